@@ -1,0 +1,23 @@
+// Accurate detection: n-gram pre-score and dictionary re-score over the same candidates as the search.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+// The setting "Smart detection" (section "Recoding Parameters", default 1), copied in by the caller.
+extern std::atomic<int> g_bSmartDetection;
+
+// Takes what the smart scorer needs from the whole source (called by PrepareSample).
+void PrepareSmartSample(const unsigned char* text, int length);
+// True when a run can be started on the prepared source: probe words in the faithful mode,
+// any Cyrillic-looking byte in the smart mode.
+bool DetectionPossible();
+// True when the prepared source already reads as Russian in Windows-1251.
+bool SourceReadsAsRussian();
+
+struct SmartScores {
+  double knownShare = 0;  // share of Cyrillic letters that stand in known word forms, 0..1
+  double ngram = 0;       // n-gram log-probability per letter pair
+};
+// Scores of a line listed by the last smart run, found by its variant string.
+bool SmartScoresOf(const std::string& variant, SmartScores& out);

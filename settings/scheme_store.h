@@ -1,0 +1,22 @@
+// The scheme store: one record (name, NUL, variant string) per scheme, in creation order.
+#pragma once
+
+#include <string>
+
+// Case rule of names, variants and value names: A-Z equal a-z, every other byte exact.
+bool SchemeTextEqual(const std::string& a, const std::string& b);
+
+bool EnumScheme(int index, std::string& name, std::string& variant, bool& more);
+bool FindSchemeByName(const std::string& name, std::string& variant, std::string* valueName = nullptr,
+                      const std::string* excludeValueName = nullptr);
+bool FindSchemeByVariant(const std::string& variant, std::string& name, std::string* valueName = nullptr,
+                         const std::string* excludeValueName = nullptr);
+int CheckSchemeConflict(const std::string& name, const std::string& variant,
+                        const std::string* excludeValueName = nullptr);
+int CreateScheme(const std::string& name, const std::string& variant);
+int ModifyScheme(const std::string& oldName, const std::string& newName, const std::string& newVariant);
+bool DeleteScheme(const std::string& nameOrVariant, bool byVariant);
+bool NewSchemeValueName(std::string& valueName);
+
+// The message of a create/modify result code 1..6 in Windows-1251 ("" for 0).
+std::string SchemeResultMessage(int code, bool english);
