@@ -1,0 +1,75 @@
+// Batch conversion: many files, one scheme, one target folder.
+//
+// How the main window calls it: construct and exec(); nothing is passed or taken back. Everything
+// comes from the settings and the scheme store. When the store holds no scheme the dialog says so
+// and exec() returns at once.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "engine/filters.h"
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class MappedFile;
+class Prompts;
+
+class CBatchDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CBatchDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
+  ~CBatchDlg() override;
+
+  int exec() override;
+
+  // ---- Own operations ----
+  virtual void DrawCaption();  // plain stand-in until the caption painter lands
+  // Creates the target (asking through the file-exists prompt) and writes the working buffer;
+  // true when written or skipped by the user's choice.
+  virtual bool WriteTarget(QString path);
+  virtual bool LoadScheme();
+  virtual void RecodeText();
+  virtual void CloseSource();
+  virtual bool OpenSource(const QString& path);
+  virtual void SetLabels();
+
+  void OnConvert();  // 1014: one run
+
+  QComboBox* SchemeCombo() const { return m_pCombo; }
+  QProgressBar* Progress() const { return m_pProgress; }
+  // Highest progress position of the last run, for tests of the progress bar.
+  int LastRunTop() const { return m_nRunTop; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool InitDialog();
+  QString Text(const char* english, const char* russian) const;
+  bool Ask(const QString& text);  // Yes/No question; true: terminate
+
+  Prompts* m_pPrompts;
+  bool m_bInitDone = false;
+  bool m_bInitFailed = false;
+  int m_nLanguage = 1;
+  int m_bWAsVe = 0;
+  int m_bNoSj = 0;
+  int m_bSaveLastScheme = 1;
+  int m_nAllFilesChoice = 0;
+  std::unique_ptr<MappedFile> m_source;
+  std::string m_result;  // the working buffer
+  int m_nChain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  int m_nRunTop = 0;
+
+  QLineEdit* m_pSchemeLabel = nullptr;  // 1017
+  QComboBox* m_pCombo = nullptr;        // 1010
+  QPushButton* m_pConvert = nullptr;    // 1014
+  QProgressBar* m_pProgress = nullptr;  // 1004
+  QPushButton* m_pClose = nullptr;      // 1
+};

@@ -1,0 +1,102 @@
+// The preview window, and the one place where a chosen variant is written out (file, clipboard,
+// scheme, printer).
+//
+// How the main window calls it: construct on the stack, fill the public inputs, call exec().
+//   - output commands: m_bActAndClose = 1 and m_nAction = 0 (file), 1 (clipboard) or 2 (save as
+//     scheme); exec() performs that one action and returns at once without the window being shown;
+//   - "View result of recoding": m_bActAndClose = 0, m_bShowSource = 0;
+//   - "View source text": m_bShowSource = 1 with m_pText / m_nSourceLength.
+// The dialog never frees what it is given; it writes back only through m_pNewFileCounter,
+// m_pViewerState and the refill of m_pSchemeCombo.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "engine/filters.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+class Prompts;
+
+class CPreviewDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `prompts` nullptr: CurrentPrompts().
+  explicit CPreviewDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
+  ~CPreviewDlg() override;
+
+  // ---- Inputs, set by the caller before exec() ----
+  QWidget* m_pFontList = nullptr;      // the view adopts this widget's font (visible modes only)
+  int m_bWAsVe = 0;                    // g_bWAsVe
+  int m_bNoSj = 0;                     // g_bNoSj
+  int m_nAction = -1;                  // act-and-close: 0 file, 1 clipboard, 2 save as scheme
+  int m_bActAndClose = 0;
+  QComboBox* m_pSchemeCombo = nullptr; // refilled after a scheme was saved
+  int m_bShowSource = 0;
+  int m_bSourceIsFile = 0;
+  QString m_strSourcePath;             // meaningful only when m_bSourceIsFile
+  std::string m_strChainNames;         // Windows-1251, as ParseVariant leaves it ("Koi->Win  ")
+  const char* m_pText = nullptr;       // the source view's text (the source document)
+  int m_nChain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  uint32_t m_nSourceLength = 0;
+  const char* m_pSource = nullptr;     // m_nSourceLength bytes, kept alive by the caller
+  int* m_pNewFileCounter = nullptr;    // &m_nNewFileCounter of the main window
+  int* m_pViewerState = nullptr;       // &m_nViewerState: 2 around our clipboard write, then 1
+
+  // Act-and-close: performs the action and returns Accepted without showing the window.
+  int exec() override;
+
+  // ---- Own operations ----
+  virtual void ShowRecoded();
+  virtual void DrawCaption();          // plain stand-in until the caption painter lands
+  virtual void SetLabels();
+  // Recodes the whole source along the chain into the working buffer; false when a temporary
+  // buffer could not be had (the text is then recoded as far as it got).
+  virtual bool RecodeText();
+  virtual void FreeResult();
+
+  // The commands, public so that the main window's tests can drive them directly.
+  void OnWriteFile();        // 1000
+  void OnWriteClipboard();   // 1002
+  void OnSaveAsScheme();     // 1003
+  void OnPrint();            // 1007
+
+  // The job title of a print: "SKARVEN II" [+ " (" + source path + ")"].
+  QString PrintJobTitle() const;
+  // Prints the view to `printer` (already set up); false when the printer failed.
+  bool PrintTo(QPrinter* printer);
+
+  QPlainTextEdit* View() const { return m_pView; }
+  int Language() const { return m_nLanguage; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void InitDialog();
+  void PerformAction(int action);
+  QString Text(const char* english, const char* russian) const;
+  void Say(const char* english, const char* russian);
+
+  Prompts* m_pPrompts;
+  bool m_bInitDone = false;
+  int m_nLanguage = 1;
+  std::string m_result;                // the working buffer: exactly the recoded bytes
+  int m_bClipboardOwnsBuffer = 0;
+
+  QPlainTextEdit* m_pView = nullptr;   // 1035
+  QLineEdit* m_pRecodingLabel = nullptr;  // 1006
+  QLineEdit* m_pChainField = nullptr;  // 1005
+  QPushButton* m_pSaveScheme = nullptr;   // 1003
+  QPushButton* m_pWriteFile = nullptr;    // 1000
+  QPushButton* m_pWriteClipboard = nullptr;  // 1002
+  QPushButton* m_pPrint = nullptr;        // 1007
+  QPushButton* m_pClose = nullptr;        // 1 (OK)
+};

@@ -1,0 +1,76 @@
+// The program's settings dialog ("Program setup").
+//
+// How the main window calls it: construct and exec(); the result is not examined. Whatever the way
+// of closing, the dialog writes its settings when it closes (the font keys at once when a font is
+// chosen). Afterwards the main window reads the settings again and applies them; the list font is
+// ListFontFromSettings() of settings/dialogs/font_settings.h.
+#pragma once
+
+#include <QDialog>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class Prompts;
+
+class CSetupDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CSetupDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
+  ~CSetupDlg() override;
+
+  // Settings members, bound to the controls.
+  int m_bShowNoAutoRecoding = 0;        // 1013 "Show no auto recoding"
+  int m_bShowWrongClipboardFormat = 0;  // 1014 "Show wrong clipboard format"
+  int m_bAutoRecode = 0;                // 1015 "Auto recode"
+  int m_bSaveLastScheme = 0;            // 1016 "Save last scheme"
+  int m_bWAsVe = 0;                     // 1017 "W as Ve"
+  int m_bNoSj = 0;                      // 1018 "No Sj"
+  int m_bPreviewOnDblClk = 0;           // 1019 "Show preview on dblckl"
+  int m_nPrecision = 0;                 // 1001 "Precision" (Recoding Parameters), 0..9
+  int m_bAutoRecodeFile = 0;            // 1020 "Auto recode file"
+  int m_bAutoRecodeClipboard = 0;       // 1021 "Auto recode clipboard"
+  int m_nLanguageChoice = -1;           // 1023 Russian = 0, 1024 English = 1
+  int m_bSetClipboardViewer = 0;        // 1026 "Set clipboard viewer"
+  int m_bSeparateEnglish = 0;           // 1028 "Sparate english"
+  int m_bSmartDetection = 0;            // 1029 "Smart detection" (Recoding Parameters)
+  int m_nLabelLanguage = 1;
+
+  int exec() override;
+  void accept() override;          // Close / Enter: only with valid values
+  void done(int result) override;  // writes the settings, whatever the way of closing
+
+  virtual void DrawCaption();  // plain stand-in until the caption painter lands
+  virtual void SetLabels();
+
+  // Takes the controls' values into the members, in the exchange order; stops at the first
+  // invalid control and shows the framework's message. False: a value was invalid.
+  bool TakeValues();
+  void OnLanguageChanged();  // 1023 / 1024
+  void OnFonts();            // 1027
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void InitDialog();
+  void PutValues();
+  void WriteSettings();
+  QString Text(const char* english, const char* russian) const;
+
+  Prompts* m_pPrompts;
+  bool m_bInitDone = false;
+  bool m_bWritten = false;
+  QCheckBox* m_pChecks[14] = {};  // by control id, see setup_dlg.cpp
+  QRadioButton* m_pRussian = nullptr;   // 1023
+  QRadioButton* m_pEnglish = nullptr;   // 1024
+  QLineEdit* m_pPrecision = nullptr;    // 1001
+  QLineEdit* m_pRecodeAfter = nullptr;  // 1022 (label)
+  QLineEdit* m_pPrecisionLabel = nullptr;  // 1025 (label)
+  QPushButton* m_pFonts = nullptr;      // 1027
+  QPushButton* m_pClose = nullptr;      // 1
+};
