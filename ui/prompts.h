@@ -22,6 +22,12 @@ class Prompts {
   // The caption is the program file's base name unless one is given.
   virtual int Message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
                       Icon icon = Icon::None, const QString& caption = {}) = 0;
+  // The same with another button than the first as the default (for instance No for a deletion).
+  virtual int MessageWithDefault(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                                 int defaultAnswer, const QString& caption = {}) {
+    (void)defaultAnswer;
+    return Message(parent, text, buttons, icon, caption);
+  }
   // Empty list: cancelled.
   virtual QStringList OpenFiles(QWidget* parent, const QString& title, const QString& dir,
                                 const QString& filter, bool multiple) = 0;

@@ -1,0 +1,54 @@
+#include "ui/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <unistd.h>
+
+#include "ui/text.h"
+
+namespace {
+
+QByteArray OwnMarker() { return QByteArray::number(static_cast<qlonglong>(getpid())); }
+
+}  // namespace
+
+Clipboard& Clipboard::Instance() {
+  static Clipboard* instance = new Clipboard();  // lives as long as the application
+  return *instance;
+}
+
+Clipboard::Clipboard() : QObject(QGuiApplication::instance()) {
+  connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+    if (mode == QClipboard::Clipboard) emit Changed();
+  });
+}
+
+bool Clipboard::HasText() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  return data && data->hasText();
+}
+
+std::optional<std::string> Clipboard::ReadText() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  if (!data || !data->hasText()) return std::nullopt;
+  QString text = data->text();
+  const qsizetype nul = text.indexOf(QChar(0));
+  if (nul >= 0) text.truncate(nul);
+  return ToCp1251(text);
+}
+
+bool Clipboard::WriteText(const std::string& text, int* writeMarker) {
+  auto* data = new QMimeData;
+  data->setText(FromCp1251(text));
+  data->setData(QString::fromLatin1(kOwnMarkerType), OwnMarker());
+  if (writeMarker) *writeMarker = 2;
+  QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+  if (writeMarker) *writeMarker = 1;
+  return HoldsOwnWrite();
+}
+
+bool Clipboard::HoldsOwnWrite() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  return data && data->data(QString::fromLatin1(kOwnMarkerType)) == OwnMarker();
+}

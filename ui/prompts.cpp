@@ -1,0 +1,144 @@
+#include "ui/prompts.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <unistd.h>
+
+namespace {
+
+QMessageBox::StandardButton ButtonOf(int answer) {
+  switch (answer) {
+    case Prompts::Ok: return QMessageBox::Ok;
+    case Prompts::Cancel: return QMessageBox::Cancel;
+    case Prompts::Yes: return QMessageBox::Yes;
+    case Prompts::No: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+  }
+}
+
+QMessageBox::StandardButtons ButtonsOf(Prompts::Buttons buttons) {
+  switch (buttons) {
+    case Prompts::Buttons::Ok: return QMessageBox::Ok;
+    case Prompts::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Prompts::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Prompts::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+int FirstAnswer(Prompts::Buttons buttons) {
+  return buttons == Prompts::Buttons::Ok || buttons == Prompts::Buttons::OkCancel ? Prompts::Ok
+                                                                                  : Prompts::Yes;
+}
+
+QMessageBox::Icon IconOf(Prompts::Icon icon) {
+  switch (icon) {
+    case Prompts::Icon::None: return QMessageBox::NoIcon;
+    case Prompts::Icon::Information: return QMessageBox::Information;
+    case Prompts::Icon::Warning: return QMessageBox::Warning;
+    case Prompts::Icon::Critical: return QMessageBox::Critical;
+    case Prompts::Icon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// Windows filters come as "Text Files|*.txt; *.eml|All Files (*.*)|*.*||"; Qt wants
+// "Text Files (*.txt *.eml);;All Files (*.*) (*.*)". Qt filters pass unchanged.
+QString QtFilter(const QString& filter) {
+  if (!filter.contains(QLatin1Char('|'))) return filter;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    out << parts[i] + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+class QtPromptsImpl final : public Prompts {
+ public:
+  int Message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+              const QString& caption) override {
+    return MessageWithDefault(parent, text, buttons, icon, FirstAnswer(buttons), caption);
+  }
+
+  int MessageWithDefault(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                         int defaultAnswer, const QString& caption) override {
+    QMessageBox box(IconOf(icon), caption.isEmpty() ? ProgramCaption() : caption, text,
+                    ButtonsOf(buttons), parent);
+    box.setDefaultButton(ButtonOf(defaultAnswer));
+    // Escape answers Cancel where there is one, No in a Yes/No box, OK in an OK box.
+    if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+      case QMessageBox::Ok: return Ok;
+      case QMessageBox::Yes: return Yes;
+      case QMessageBox::No: return No;
+      case QMessageBox::Cancel: return Cancel;
+      default:
+        return buttons == Buttons::Ok ? Ok : buttons == Buttons::YesNo ? No : Cancel;
+    }
+  }
+
+  QStringList OpenFiles(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                        bool multiple) override {
+    const auto options = QFileDialog::HideNameFilterDetails | QFileDialog::ReadOnly;
+    if (multiple) return QFileDialog::getOpenFileNames(parent, title, dir, QtFilter(filter), nullptr, options);
+    const QString one = QFileDialog::getOpenFileName(parent, title, dir, QtFilter(filter), nullptr, options);
+    return one.isEmpty() ? QStringList() : QStringList{one};
+  }
+
+  QString SaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                   bool confirmOverwrite) override {
+    QFileDialog::Options options;
+    if (!confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent, title, suggestedPath, QString(), nullptr, options);
+  }
+
+  QString Folder(QWidget* parent, const QString& title, const QString& dir) override {
+    return QFileDialog::getExistingDirectory(parent, title, dir);
+  }
+
+  std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok) return std::nullopt;
+    return font;
+  }
+
+  bool PrintDialog(QWidget* parent, QPrinter* printer) override {
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+  }
+};
+
+Prompts* g_currentPrompts = nullptr;
+
+}  // namespace
+
+Prompts& QtPrompts() {
+  static QtPromptsImpl prompts;
+  return prompts;
+}
+
+Prompts& CurrentPrompts() { return g_currentPrompts ? *g_currentPrompts : QtPrompts(); }
+
+void SetCurrentPrompts(Prompts* prompts) { g_currentPrompts = prompts; }
+
+QString ProgramCaption() {
+  QString path;
+  if (QCoreApplication::instance()) path = QCoreApplication::applicationFilePath();
+  if (path.isEmpty()) {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) path = QString::fromLocal8Bit(buffer, n);
+  }
+  return QFileInfo(path).completeBaseName();
+}
