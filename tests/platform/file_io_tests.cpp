@@ -1,0 +1,154 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+std::string Bytes(size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + seed) & 0xFF);
+  return s;
+}
+
+TEST(WriteFileReplacing, NewFileGetsExactBytesAndUsualMode) {
+  TempDir d;
+  const std::string data = Bytes(70000, 1);
+  ASSERT_EQ(WriteFileReplacing(d / "out.txt", data), WriteResult::Ok);
+  EXPECT_EQ(ReadFileBytes(d / "out.txt"), data);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(ModeOf(d / "out.txt"), 0666 & ~mask);
+  EXPECT_EQ(Listing(d.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(WriteFileReplacing, ReplacesAndKeepsMode) {
+  TempDir d;
+  WriteFileBytes(d / "f", "old contents");
+  chmod((d / "f").c_str(), 0640);
+  ASSERT_EQ(WriteFileReplacing(d / "f", "new"), WriteResult::Ok);
+  EXPECT_EQ(ReadFileBytes(d / "f"), "new");
+  EXPECT_EQ(ModeOf(d / "f"), 0640u);
+  ASSERT_EQ(WriteFileReplacing(d / "f", ""), WriteResult::Ok);
+  EXPECT_EQ(ReadFileBytes(d / "f"), "");
+  EXPECT_EQ(Listing(d.path()), std::vector<std::string>{"f"});
+}
+
+TEST(WriteFileReplacing, SymbolicLinkStaysAndItsTargetIsReplaced) {
+  TempDir d;
+  WriteFileBytes(d / "real", "old");
+  std::filesystem::create_symlink("real", d / "link");
+  ASSERT_EQ(WriteFileReplacing(d / "link", "new"), WriteResult::Ok);
+  EXPECT_TRUE(std::filesystem::is_symlink(d / "link"));
+  EXPECT_EQ(ReadFileBytes(d / "real"), "new");
+}
+
+TEST(WriteFileReplacing, CannotCreate) {
+  TempDir d;
+  EXPECT_EQ(WriteFileReplacing(d / "missing/f", "x"), WriteResult::CreateFailed);
+  std::filesystem::create_directory(d / "dir");
+  EXPECT_EQ(WriteFileReplacing(d / "dir", "x"), WriteResult::CreateFailed);
+  EXPECT_TRUE(std::filesystem::is_directory(d / "dir"));
+  EXPECT_EQ(Listing(d.path()), std::vector<std::string>{"dir"});
+}
+
+// A write that fails half-way (file size limit): the old file stays byte for byte, nothing is left.
+TEST(WriteFileReplacing, FailedWriteLeavesOldFileAndNoTemporary) {
+  TempDir d;
+  const std::string old = Bytes(5000, 7);
+  WriteFileBytes(d / "f", old);
+  for (bool replacing : {true, false}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit lim = {4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      WriteResult r = replacing ? WriteFileReplacing(d / "f", Bytes(100000, 3))
+                                : WriteFileNew(d / "g", Bytes(100000, 3));
+      _exit(r == WriteResult::WriteFailed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFileBytes(d / "f"), old);
+    EXPECT_EQ(Listing(d.path()), std::vector<std::string>{"f"});
+  }
+}
+
+TEST(WriteFileNew, WritesOnlyWhereNothingIs) {
+  TempDir d;
+  bool existed = true;
+  ASSERT_EQ(WriteFileNew(d / "a", "one", &existed), WriteResult::Ok);
+  EXPECT_FALSE(existed);
+  EXPECT_EQ(ReadFileBytes(d / "a"), "one");
+  EXPECT_EQ(WriteFileNew(d / "a", "two", &existed), WriteResult::CreateFailed);
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(ReadFileBytes(d / "a"), "one");
+  std::filesystem::create_symlink("nowhere", d / "dangling");
+  EXPECT_EQ(WriteFileNew(d / "dangling", "x", &existed), WriteResult::CreateFailed);
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(Listing(d.path()), (std::vector<std::string>{"a", "dangling"}));
+}
+
+TEST(MappedFile, RegularEmptyMissingAndFolder) {
+  TempDir d;
+  const std::string data = Bytes(12345, 9);
+  WriteFileBytes(d / "f", data);
+  WriteFileBytes(d / "empty", "");
+  MappedFile f(d / "f");
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(f.bytes(), data);
+  MappedFile e(d / "empty");
+  ASSERT_TRUE(e.ok());
+  EXPECT_EQ(e.bytes().size(), 0u);
+  EXPECT_FALSE(MappedFile(d / "missing").ok());
+  EXPECT_FALSE(MappedFile(d.path()).ok());
+}
+
+TEST(MappedFile, PipeIsReadToTheEnd) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string data = Bytes(300000, 5);  // more than a pipe holds at once
+  std::thread writer([&] {
+    size_t done = 0;
+    while (done < data.size()) {
+      ssize_t n = write(fds[1], data.data() + done, data.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(fds[1]);
+  });
+  MappedFile m(fds[0]);
+  writer.join();
+  close(fds[0]);
+  ASSERT_TRUE(m.ok());
+  EXPECT_EQ(m.bytes(), data);
+}
+
+}  // namespace

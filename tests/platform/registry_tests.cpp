@@ -1,0 +1,282 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+class RegistryTest : public FreshHome {};
+
+std::vector<std::string> ValueNames(RegKey& k) {
+  std::vector<std::string> names;
+  std::string n;
+  for (int i = 0; k.EnumValue(i, n); ++i) names.push_back(n);
+  return names;
+}
+
+std::vector<std::string> SubKeyNames(RegKey& k) {
+  std::vector<std::string> names;
+  std::string n;
+  for (int i = 0; k.EnumSubKey(i, n); ++i) names.push_back(n);
+  return names;
+}
+
+TEST_F(RegistryTest, FirstUseCreatesFolderAndPrivateFile) {
+  EXPECT_EQ(RegistryFilePath(), HivePath());
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI", true));
+  k.Close();
+  struct stat st;
+  ASSERT_EQ(stat(HivePath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(RegistryTest, HomeConfigWhenXdgUnset) {
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", dir_.path().c_str(), 1);
+  EXPECT_EQ(RegistryFilePath(), dir_.path() + "/.config/Tarnwick Labs/registry.sqlite3");
+}
+
+TEST_F(RegistryTest, OpenWithoutCreateCreatesNothing) {
+  RegKey k;
+  EXPECT_FALSE(k.Open("Software\\Nothing\\Here", false));
+  ASSERT_TRUE(k.Open("Software", true));
+  EXPECT_TRUE(SubKeyNames(k).empty());
+}
+
+TEST_F(RegistryTest, NamesCompareCaseInsensitivelyAndKeepTheirCase) {
+  {
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\veltrix.INI\\Parameters", true));
+    ASSERT_TRUE(k.WriteDword("Auto Recode", 5));
+  }
+  RegKey k;
+  ASSERT_TRUE(k.Open("SOFTWARE\\tarnwick labs\\VELTRIX.INI\\parameters", false));
+  std::uint32_t v = 0;
+  ASSERT_TRUE(k.ReadDword("auto recode", v));
+  EXPECT_EQ(v, 5u);
+  ASSERT_TRUE(k.WriteDword("AUTO RECODE", 6));  // rewrites, keeps the first spelling
+  EXPECT_EQ(ValueNames(k), std::vector<std::string>{"Auto Recode"});
+  RegKey parent;
+  ASSERT_TRUE(parent.Open("software\\TARNWICK LABS", false));
+  EXPECT_EQ(SubKeyNames(parent), std::vector<std::string>{"veltrix.INI"});
+}
+
+TEST_F(RegistryTest, OnlyAsciiLettersFoldCyrillicIsExact) {
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\T", true));
+  const std::string upper = "\xC0\xC1";  // Windows-1251 "АБ"
+  const std::string lower = "\xE0\xE1";  // "аб"
+  ASSERT_TRUE(k.WriteDword(upper, 1));
+  EXPECT_EQ(k.ValueExists(lower), RegExists::No);
+  EXPECT_EQ(k.ValueExists(upper), RegExists::Yes);
+  ASSERT_TRUE(k.WriteDword(lower, 2));
+  EXPECT_EQ(ValueNames(k), (std::vector<std::string>{upper, lower}));
+}
+
+TEST_F(RegistryTest, CreationOrderRewriteKeepsPlaceDeleteClosesGap) {
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\Order", true));
+  for (const char* n : {"c", "a", "b", "d"}) ASSERT_TRUE(k.WriteString(n, n));
+  ASSERT_TRUE(k.WriteString("A", "again"));
+  EXPECT_EQ(ValueNames(k), (std::vector<std::string>{"c", "a", "b", "d"}));
+  ASSERT_TRUE(k.DeleteValue("B"));
+  EXPECT_EQ(ValueNames(k), (std::vector<std::string>{"c", "a", "d"}));
+  std::string n;
+  EXPECT_FALSE(k.EnumValue(3, n));
+  EXPECT_FALSE(k.EnumValue(-1, n));
+  EXPECT_FALSE(k.DeleteValue("b"));  // gone already
+  ASSERT_TRUE(k.WriteString("b", "new"));  // a new value goes to the end
+  EXPECT_EQ(ValueNames(k), (std::vector<std::string>{"c", "a", "d", "b"}));
+  std::string s;
+  ASSERT_TRUE(k.ReadString("a", s));
+  EXPECT_EQ(s, "again");
+}
+
+TEST_F(RegistryTest, TypesRoundTrip) {
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\Types", true));
+  const std::string binary("ab\0cd\0", 6);
+  ASSERT_TRUE(k.WriteDword("d", 0xFFFFFFFFu));
+  ASSERT_TRUE(k.WriteString("s", "\xCF\xF0\xE8\xE2\xE5\xF2"));
+  ASSERT_TRUE(k.WriteValue("b", RegType::Binary, binary));
+  ASSERT_TRUE(k.WriteValue("empty", RegType::Binary, ""));
+  std::uint32_t d = 0;
+  ASSERT_TRUE(k.ReadDword("d", d));
+  EXPECT_EQ(d, 0xFFFFFFFFu);
+  std::string s;
+  ASSERT_TRUE(k.ReadString("s", s));
+  EXPECT_EQ(s, "\xCF\xF0\xE8\xE2\xE5\xF2");
+  RegType t;
+  std::string data;
+  ASSERT_TRUE(k.ReadValue("b", t, data));
+  EXPECT_EQ(t, RegType::Binary);
+  EXPECT_EQ(data, binary);
+  ASSERT_TRUE(k.ReadValue("empty", t, data));
+  EXPECT_EQ(data, "");
+  // A value of another type does not read as a number or a text.
+  EXPECT_FALSE(k.ReadDword("s", d));
+  EXPECT_FALSE(k.ReadString("d", s));
+  EXPECT_FALSE(k.ReadDword("missing", d));
+  std::string name;
+  ASSERT_TRUE(k.EnumValue(2, name, &t, &data));
+  EXPECT_EQ(name, "b");
+  EXPECT_EQ(t, RegType::Binary);
+  EXPECT_EQ(data, binary);
+}
+
+TEST_F(RegistryTest, DeleteSubKeyRemovesEverythingBelow) {
+  {
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Top\\Old\\Deep\\Deeper", true));
+    ASSERT_TRUE(k.WriteDword("x", 1));
+    ASSERT_TRUE(k.Open("Software\\Top\\Old", true));
+    ASSERT_TRUE(k.WriteDword("y", 1));
+    ASSERT_TRUE(k.Open("Software\\Top\\Keep", true));
+    ASSERT_TRUE(k.WriteDword("z", 1));
+    ASSERT_TRUE(k.Open("Software\\Top\\Later", true));
+  }
+  RegKey top;
+  ASSERT_TRUE(top.Open("Software\\Top", false));
+  EXPECT_EQ(SubKeyNames(top), (std::vector<std::string>{"Old", "Keep", "Later"}));
+  ASSERT_TRUE(top.DeleteSubKey("OLD"));
+  EXPECT_EQ(SubKeyNames(top), (std::vector<std::string>{"Keep", "Later"}));
+  EXPECT_FALSE(top.DeleteSubKey("Old"));
+  RegKey k;
+  EXPECT_FALSE(k.Open("Software\\Top\\Old\\Deep", false));
+  ASSERT_TRUE(k.Open("Software\\Top\\Old\\Deep\\Deeper", true));  // comes back empty
+  EXPECT_TRUE(ValueNames(k).empty());
+  ASSERT_TRUE(k.Open("Software\\Top\\Keep", false));
+  EXPECT_EQ(k.ValueExists("z"), RegExists::Yes);
+}
+
+TEST_F(RegistryTest, KeyDeletedUnderAnOpenHandleRefusesWrites) {
+  RegKey stale;
+  ASSERT_TRUE(stale.Open("Software\\Gone\\Soon", true));
+  RegKey parent;
+  ASSERT_TRUE(parent.Open("Software\\Gone", false));
+  ASSERT_TRUE(parent.DeleteSubKey("Soon"));
+  EXPECT_FALSE(stale.WriteDword("v", 1));
+  EXPECT_EQ(stale.ValueExists("v"), RegExists::No);
+  RegKey closed;
+  EXPECT_EQ(closed.ValueExists("v"), RegExists::Error);
+  EXPECT_FALSE(closed.WriteDword("v", 1));
+}
+
+TEST_F(RegistryTest, ExclusiveCommitsOrRollsBackAsOne) {
+  {
+    RegExclusive lock;
+    ASSERT_TRUE(lock.ok());
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Tx", true));
+    ASSERT_TRUE(k.WriteDword("rolled back", 1));
+  }
+  {
+    RegKey k;
+    EXPECT_FALSE(k.Open("Software\\Tx", false));
+  }
+  {
+    RegExclusive lock;
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Tx", true));
+    ASSERT_TRUE(k.WriteDword("kept", 1));
+    {
+      RegExclusive inner;  // a part of the outer one
+      ASSERT_TRUE(inner.ok());
+      ASSERT_TRUE(k.WriteDword("inner undone", 1));
+    }
+    {
+      RegExclusive inner;
+      ASSERT_TRUE(k.WriteDword("inner kept", 1));
+      ASSERT_TRUE(inner.Commit());
+    }
+    ASSERT_TRUE(lock.Commit());
+  }
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\Tx", false));
+  EXPECT_EQ(ValueNames(k), (std::vector<std::string>{"kept", "inner kept"}));
+}
+
+// A hive with a few values, closed so that everything is in the main file.
+void MakeHive() {
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Parameters", true));
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(k.WriteDword("v" + std::to_string(i), i));
+}
+
+struct Damage {
+  const char* what;
+  void (*apply)(const std::string& path);
+};
+
+void OverwriteAt(const std::string& path, size_t at, const std::string& junk) {
+  std::string bytes = ReadFileBytes(path);
+  ASSERT_LE(at + junk.size(), bytes.size());
+  bytes.replace(at, junk.size(), junk);
+  WriteFileBytes(path, bytes);
+}
+
+const Damage kDamages[] = {
+    {"header", [](const std::string& p) { OverwriteAt(p, 0, "this is no database"); }},
+    {"b-tree page", [](const std::string& p) { OverwriteAt(p, 4096, std::string(64, '\xFF')); }},
+    {"truncated", [](const std::string& p) {
+       std::string b = ReadFileBytes(p);
+       WriteFileBytes(p, b.substr(0, b.size() / 2 + 100));
+     }},
+    {"foreign database", [](const std::string& p) {
+       std::filesystem::remove(p);
+       sqlite3* db = nullptr;
+       ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+       sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+       sqlite3_close(db);
+     }},
+    {"text file", [](const std::string& p) { WriteFileBytes(p, std::string(10000, 'x')); }},
+};
+
+TEST_F(RegistryTest, DamagedFileIsNeverWritten) {
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.what);
+    std::filesystem::remove_all(dir_ / "config");
+    MakeHive();
+    ASSERT_FALSE(std::filesystem::exists(HivePath() + "-wal"));
+    d.apply(HivePath());
+    const std::string before = ReadFileBytes(HivePath());
+    std::string why;
+    EXPECT_FALSE(RegistryUsable(&why));
+    EXPECT_NE(why.find(HivePath()), std::string::npos) << why;
+    RegKey k;
+    EXPECT_FALSE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Parameters", true));
+    EXPECT_FALSE(k.Open("Software\\New", true));
+    EXPECT_FALSE(k.WriteDword("v1", 7));
+    RegExclusive lock;
+    EXPECT_FALSE(lock.ok());
+    EXPECT_EQ(ReadFileBytes(HivePath()), before);
+  }
+}
+
+TEST_F(RegistryTest, PathThatCannotBeOpened) {
+  std::filesystem::create_directories(HivePath());  // a folder where the file should be
+  std::string why;
+  EXPECT_FALSE(RegistryUsable(&why));
+  EXPECT_FALSE(why.empty());
+  RegKey k;
+  EXPECT_FALSE(k.Open("Software", true));
+  EXPECT_TRUE(std::filesystem::is_directory(HivePath()));
+}
+
+TEST_F(RegistryTest, EmptyFileBecomesAHive) {
+  std::filesystem::create_directories(dir_ / "config/Tarnwick Labs");
+  WriteFileBytes(HivePath(), "");
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software", true));
+  EXPECT_TRUE(k.WriteDword("x", 1));
+}
+
+}  // namespace
