@@ -14,6 +14,7 @@ class VariantList {
   virtual int Count() = 0;
   // index -1 appends.
   virtual void InsertAt(int index, const std::string& line) = 0;
+  // An index beyond the list deletes nothing.
   virtual void DeleteAt(int index) = 0;
 };
 
@@ -45,6 +46,11 @@ extern std::atomic<std::time_t> g_tRunStart;
 extern VariantList* g_hVariantList;
 // Set by the worker as its very last act; the window waits on it instead of a thread handle.
 extern std::atomic<int> g_bWorkerDone;
+
+// Every recoded sample listed in this run, each followed by a comma; written by the worker.
+extern std::string g_strListed;
+// The five best scores of this run, best first, each stored as score + 0.000001.
+extern float g_topScores[5];
 
 // Resets the run state as the window does before it starts a worker (list emptied by the caller).
 void ResetRunState(VariantList* list);

@@ -24,5 +24,7 @@ void UpperCaseCyrillic(unsigned char* text);
 double ScoreOf(int p4, int p3, int p2);
 // The precision test with g_nPrecision (clamped to 0..9).
 bool PassesThreshold(int p4, int p3, int p2);
+// The same with an explicit "Precision" (clamped to 0..9).
+bool PassesThresholdAt(int precision, int p4, int p3, int p2);
 // Precision as the threshold table uses it: below 0 reads as 0, above 9 as 9.
 int ClampPrecision(int precision);

@@ -1,0 +1,39 @@
+#include "engine/candidate_list.h"
+
+#include "engine/detection.h"
+#include "engine/listed_samples.h"
+
+namespace {
+
+constexpr double kRankEpsilon = 0.000001;  // an equal later score ranks below the earlier one
+
+}  // namespace
+
+void ListCandidate(const unsigned char* window, double score, const std::string& variant) {
+  if (g_listedSamples.Contains(window)) return;
+  int rank = -1;
+  for (int r = 0; r < kTopScores; ++r) {
+    if (g_topScores[r] < score) {
+      rank = r;
+      break;
+    }
+  }
+  if (rank >= 0) {
+    for (int r = kTopScores - 1; r > rank; --r) g_topScores[r] = g_topScores[r - 1];
+    g_topScores[rank] = static_cast<float>(score + kRankEpsilon);
+  }
+  g_listedSamples.Append(window);
+  std::string line(reinterpret_cast<const char*>(window), kLineSampleBytes);
+  line += kLineMarker;
+  line += variant;
+  const int totalShow = g_nTotalShow.load();
+  if (g_hVariantList) {
+    if (g_nFound.load() < totalShow) {
+      g_hVariantList->InsertAt(rank, line);
+    } else if (rank != -1 && rank < totalShow) {
+      g_hVariantList->DeleteAt(totalShow - 1);
+      g_hVariantList->InsertAt(rank, line);
+    }
+  }
+  g_nFound.fetch_add(1);
+}

@@ -1,0 +1,224 @@
+// The detection run: stored schemes, then every chain of one to four byte tables, each scored against
+// the probe words and listed when it passes and its sample is new.
+#include "engine/detection.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/candidate_list.h"
+#include "engine/composed_table.h"
+#include "engine/filter_algebra.h"
+#include "engine/listed_samples.h"
+#include "engine/scoring.h"
+#include "engine/search_tables.h"
+#include "engine/word_lists.h"
+
+std::atomic<int> g_bRunOver{1};
+std::atomic<double> g_dProgress{0.0};
+std::atomic<int> g_nFound{0};
+std::atomic<int> g_nTotalShow{20};
+std::atomic<int> g_nPrecision{7};
+std::atomic<int> g_bEnglish{1};
+std::atomic<int> g_bNoSj{0};
+std::atomic<int> g_bWAsVe{0};
+std::atomic<std::time_t> g_tRunStart{0};
+VariantList* g_hVariantList = nullptr;
+std::atomic<int> g_bWorkerDone{1};
+float g_topScores[kTopScores];
+
+namespace {
+
+constexpr double kProgressPerChain = 0.1;
+
+bool RunOver() { return g_bRunOver.load(std::memory_order_relaxed) != 0; }
+
+int Percent(int hits, int words) { return words > 0 ? 100 * hits / words : 0; }
+
+// Hits of a chain over the probe words, pass by pass as the run-over flag allows, with ApplyChain.
+void CountHits(const int slots[kChainSlots], int count, int& h2, int& h3, int& h4) {
+  h2 = h3 = h4 = 0;
+  const int passes = std::max({g_nProbe2, g_nProbe3, g_nProbe4});
+  auto hit = [&](const unsigned char* word, int m) {
+    unsigned char window[5];
+    ApplyChain(window, word, count, slots, m + 1, false);
+    UpperCaseCyrillic(window);
+    return IsListedWord(window, m);
+  };
+  for (int r = 0; r < passes; ++r) {
+    if (RunOver()) break;
+    if (r < g_nProbe2 && hit(g_probe2[r], 2)) ++h2;
+    if (r < g_nProbe3 && hit(g_probe3[r], 3)) ++h3;
+    if (r < g_nProbe4 && hit(g_probe4[r], 4)) ++h4;
+  }
+}
+
+std::string SearchVariant(const int* ids, int depth) {
+  std::string variant;
+  for (int i = 0; i < depth; ++i) {
+    variant += FilterCode(ids[i]);
+    variant += ' ';
+  }
+  return variant;
+}
+
+// One chain of the search: `letters` holds the letter codes of the probe bytes after the chain.
+void ScoreSearchChain(const SearchTables& t, const unsigned char* letters, const int* ids, int depth) {
+  int h2 = 0, h3 = 0, h4 = 0;
+  for (int r = 0; r < t.passes; ++r) {
+    if (RunOver()) break;
+    h2 += t.Hit2(letters, r);
+    h3 += t.Hit3(letters, r);
+    h4 += t.Hit4(letters, r);
+  }
+  const int precision = ClampPrecision(g_nPrecision.load(std::memory_order_relaxed));
+  if (!t.passes_[precision][h4][h3][h2]) return;
+  unsigned char table[256];
+  ComposeTables(table, ids, depth, true);
+  unsigned char window[kWindowBytes];
+  for (int j = 0; j < kWindowBytes - 1; ++j) window[j] = table[g_sample[j]];
+  window[kWindowBytes - 1] = 0;
+  ListCandidate(window, ScoreOf(Percent(h4, g_nProbe4), Percent(h3, g_nProbe3), Percent(h2, g_nProbe2)),
+                SearchVariant(ids, depth));
+}
+
+void RunStoredSchemes(SchemeSource* schemes) {
+  if (!schemes) return;
+  const int items = schemes->ItemCount();
+  if (items < 0) return;
+  for (int i = 1; i < items && !RunOver(); ++i) {
+    int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+    std::string name, variant;
+    if (!schemes->ItemText(i, name) || !schemes->FindVariantByName(name, variant)) continue;
+    std::string parsed = variant;
+    int lengthChanging = 0;
+    const int count = ParseVariant(slots, parsed, &lengthChanging, false);
+    if (count >= 2 && !lengthChanging) ScoreCandidate(slots, count, variant);
+  }
+}
+
+void RunFaithfulSearch() {
+  for (int depth = 1; depth <= 4 && !RunOver(); ++depth) SearchDepth(depth);
+}
+
+}  // namespace
+
+void ResetRunState(VariantList* list) {
+  g_hVariantList = list;
+  g_nFound = 0;
+  g_dProgress = 0.0;
+  g_listedSamples.Reset();
+  g_bWorkerDone = 0;
+  g_bRunOver = 0;
+}
+
+int DetectionWorker(SchemeSource* schemes) {
+  for (float& s : g_topScores) s = 0.0f;
+  g_tRunStart = std::time(nullptr);
+  RunStoredSchemes(schemes);
+  RunFaithfulSearch();
+  g_dProgress = 0.0;
+  g_bRunOver = 1;
+  g_bWorkerDone = 1;  // the very last act: the window may go on once it sees this
+  return 0;
+}
+
+void ScoreCandidate(const int slots[kChainSlots], int count, const std::string& variant) {
+  int h2, h3, h4;
+  CountHits(slots, count, h2, h3, h4);
+  const int p4 = Percent(h4, g_nProbe4), p3 = Percent(h3, g_nProbe3), p2 = Percent(h2, g_nProbe2);
+  if (!PassesThreshold(p4, p3, p2)) return;
+  unsigned char window[kWindowBytes];
+  ApplyChain(window, g_sample, count, slots, kWindowBytes, true);
+  ListCandidate(window, ScoreOf(p4, p3, p2), variant);
+}
+
+void SearchDepth(int depth) {
+  const SearchTables t = SearchTables::Build();
+  double progress = g_dProgress.load(std::memory_order_relaxed);
+  auto generated = [&]() {
+    progress += kProgressPerChain;
+    g_dProgress.store(progress, std::memory_order_relaxed);
+  };
+  const int* inv = g_inverseFilter;
+  unsigned char letters[kMaxProbeBytes];
+  unsigned char outer[256];
+  int ids[4];
+  switch (depth) {
+    case 1:
+      for (int f1 = 0; f1 < kTableCount; ++f1) {
+        if (RunOver()) return;
+        t.Letters(t.letterOf_, t.after1_[f1], letters);
+        ids[0] = f1;
+        ScoreSearchChain(t, letters, ids, 1);
+        generated();
+      }
+      break;
+    case 2:
+      for (int f2 = 0; f2 < kTableCount; ++f2) {
+        if (RunOver()) return;
+        for (int f1 = 0; f1 < kTableCount; ++f1) {
+          if (RunOver()) return;
+          if (f1 == inv[f2]) continue;
+          t.Letters(t.letterOf_, t.after2_[f2][f1], letters);
+          ids[0] = f1, ids[1] = f2;
+          ScoreSearchChain(t, letters, ids, 2);
+          generated();
+        }
+      }
+      break;
+    case 3:
+      for (int f3 = 0; f3 < kTableCount; ++f3) {
+        if (RunOver()) return;
+        t.Outer(outer, &f3, 1);
+        for (int f2 = 0; f2 < kTableCount; ++f2) {
+          if (RunOver()) return;
+          if (f2 == inv[f3]) continue;
+          for (int f1 = 0; f1 < kTableCount; ++f1) {
+            if (RunOver()) return;
+            if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
+            t.Letters(outer, t.after2_[f2][f1], letters);
+            ids[0] = f1, ids[1] = f2, ids[2] = f3;
+            ScoreSearchChain(t, letters, ids, 3);
+            generated();
+          }
+        }
+      }
+      break;
+    case 4:
+      for (int f4 = 0; f4 < kTableCount; ++f4) {
+        if (RunOver()) return;
+        for (int f3 = 0; f3 < kTableCount; ++f3) {
+          if (RunOver()) return;
+          if (f3 == inv[f4]) continue;
+          const int pair[2] = {f3, f4};
+          t.Outer(outer, pair, 2);
+          for (int f2 = 0; f2 < kTableCount; ++f2) {
+            if (RunOver()) return;
+            if (f2 == inv[f3] || f2 == g_closingFilter[f4][f3]) continue;
+            for (int f1 = 0; f1 < kTableCount; ++f1) {
+              if (RunOver()) return;
+              if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
+              t.Letters(outer, t.after2_[f2][f1], letters);
+              ids[0] = f1, ids[1] = f2, ids[2] = f3, ids[3] = f4;
+              ScoreSearchChain(t, letters, ids, 4);
+              generated();
+            }
+          }
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+std::string VariantOfLine(const std::string& line) {
+  const std::size_t markerSize = std::strlen(kLineMarker);
+  std::size_t at = std::string::npos;
+  if (line.size() >= kLineSampleBytes + markerSize && line.compare(kLineSampleBytes, markerSize, kLineMarker) == 0) {
+    at = kLineSampleBytes;
+  } else {
+    at = line.find(kLineMarker);
+  }
+  return at == std::string::npos ? std::string() : line.substr(at + markerSize);
+}

@@ -1,0 +1,63 @@
+// Inverse and triangle-closing filters, computed from the code pages on either side of each filter.
+#include "engine/filter_algebra.h"
+
+#include "engine/scoring.h"
+#include "engine/word_lists.h"
+
+int g_inverseFilter[kTableCount];
+int g_closingFilter[kTableCount][kTableCount];
+
+namespace {
+
+constexpr char kCyrillicPages[] = "akiwm";  // Alt, Koi, Iso, Win, Mac
+
+bool IsCyrillicPage(char c) {
+  for (const char* p = kCyrillicPages; *p; ++p) {
+    if (*p == c) return true;
+  }
+  return false;
+}
+
+// The byte-table filter from page `from` to page `to`, or -1.
+int TableFilter(char from, char to) {
+  for (int id = 0; id < kTableCount; ++id) {
+    if (g_filters[id].code[0] == from && g_filters[id].code[1] == to) return id;
+  }
+  return kNoFilter;
+}
+
+void FillSeparators() {
+  for (bool& s : g_isSeparator) s = false;
+  for (int c : {10, 13, 32, 58, 59, 61, 63, 64, 96}) g_isSeparator[c] = true;
+  for (int c = 33; c <= 47; ++c) g_isSeparator[c] = true;
+  for (int c = 91; c <= 94; ++c) g_isSeparator[c] = true;
+  for (int c = 123; c <= 126; ++c) g_isSeparator[c] = true;
+}
+
+void FillThresholds() {
+  constexpr float kThresholds[10] = {0.0f, 0.015f, 0.025f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f};
+  for (int i = 0; i < 10; ++i) g_thresholds[i] = kThresholds[i];
+}
+
+}  // namespace
+
+void InitDetectionTables() {
+  for (auto& row : g_closingFilter) {
+    for (int& entry : row) entry = kNoFilter;
+  }
+  for (int p = 0; p < kTableCount; ++p) {
+    const char x = g_filters[p].code[0], y = g_filters[p].code[1];
+    if (!IsCyrillicPage(x) || !IsCyrillicPage(y)) continue;
+    for (int q = 0; q < kTableCount; ++q) {
+      const char y2 = g_filters[q].code[0], z = g_filters[q].code[1];
+      if (y2 != y || !IsCyrillicPage(z) || z == x || z == y) continue;
+      g_closingFilter[p][q] = TableFilter(z, x);
+    }
+  }
+  for (int f = 0; f < kTableCount; ++f) {
+    g_inverseFilter[f] = TableFilter(g_filters[f].code[1], g_filters[f].code[0]);
+  }
+  FillThresholds();
+  FillSeparators();
+  LoadWordLists();
+}
