@@ -3,6 +3,11 @@
 
 #include <string>
 
+// Fixed below HKEY_CURRENT_USER, whatever the program file is called.
+constexpr const char* kSchemesKeyPath = "Software\\Tarnwick Labs\\VELTRIX.INI\\Schemes";
+// Readers take record data and value names into buffers of this size, terminator included.
+constexpr int kSchemeBufferSize = 100;
+
 // Case rule of names, variants and value names: A-Z equal a-z, every other byte exact.
 bool SchemeTextEqual(const std::string& a, const std::string& b);
 
@@ -13,6 +18,8 @@ bool FindSchemeByVariant(const std::string& variant, std::string& name, std::str
                          const std::string* excludeValueName = nullptr);
 int CheckSchemeConflict(const std::string& name, const std::string& variant,
                         const std::string* excludeValueName = nullptr);
+// The conflict test and the write (and, for the others, the lookup and the change) run in one
+// exclusive transaction, so that several running copies keep names and variants unique.
 int CreateScheme(const std::string& name, const std::string& variant);
 int ModifyScheme(const std::string& oldName, const std::string& newName, const std::string& newVariant);
 bool DeleteScheme(const std::string& nameOrVariant, bool byVariant);
@@ -20,3 +27,7 @@ bool NewSchemeValueName(std::string& valueName);
 
 // The message of a create/modify result code 1..6 in Windows-1251 ("" for 0).
 std::string SchemeResultMessage(int code, bool english);
+
+// The other messages of the callers of the store, in Windows-1251.
+enum class SchemeMessage { CantDelete, ErrorReadingConfig, CantReadSchemes };
+std::string SchemeStoreMessage(SchemeMessage which, bool english);

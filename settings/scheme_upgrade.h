@@ -5,10 +5,20 @@
 #include <string>
 
 constexpr int kSchemeFormat = 1300;
+constexpr int kDefaultSchemeCount = 32;
+// Fixed below HKEY_CURRENT_USER: the key whose foreign subkeys an upgrade removes.
+constexpr const char* kUpgradeSettingsKeyPath = "Software\\Tarnwick Labs\\VELTRIX.INI";
 
 // Asked before an older format is removed; the message is Windows-1251. True means OK.
 using UpgradeQuestion = std::function<bool(const std::string& message)>;
 
 std::string UpgradeMessage(bool english);
-// True when the program may go on; false when the user refused.
+// True when the program may go on; false when the user refused. The message follows g_bEnglish.
 bool UpgradeSchemes(const UpgradeQuestion& ask);
+
+struct DefaultScheme {
+  std::string name;  // Windows-1251
+  const char* variant;
+};
+// The 32 default schemes in the order the lists show them.
+const DefaultScheme* DefaultSchemes();
