@@ -12,10 +12,10 @@
 
 #include "engine/filters.h"
 
-class QComboBox;
+class CFlatCombo;
+class CIconButton;
+class CPercentProgress;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class MappedFile;
 class Prompts;
 
@@ -41,9 +41,9 @@ class CBatchDlg : public QDialog {
 
   void OnConvert();  // 1014: one run
 
-  QComboBox* SchemeCombo() const { return m_pCombo; }
-  QProgressBar* Progress() const { return m_pProgress; }
-  // Highest progress position of the last run, for tests of the progress bar.
+  CFlatCombo* SchemeCombo() const { return m_pCombo; }
+  CPercentProgress* Progress() const { return m_pProgress; }
+  // Highest progress position of the last run (the bar is back at 0 when a run ends).
   int LastRunTop() const { return m_nRunTop; }
 
  protected:
@@ -67,9 +67,10 @@ class CBatchDlg : public QDialog {
   int m_nChain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int m_nRunTop = 0;
 
-  QLineEdit* m_pSchemeLabel = nullptr;  // 1017
-  QComboBox* m_pCombo = nullptr;        // 1010
-  QPushButton* m_pConvert = nullptr;    // 1014
-  QProgressBar* m_pProgress = nullptr;  // 1004
-  QPushButton* m_pClose = nullptr;      // 1
+  QString m_strCaption;
+  QLineEdit* m_pSchemeLabel = nullptr;     // 1017
+  CFlatCombo* m_pCombo = nullptr;          // 1010
+  CIconButton* m_pConvert = nullptr;       // 1014
+  CPercentProgress* m_pProgress = nullptr; // 1004
+  CIconButton* m_pClose = nullptr;         // 1
 };

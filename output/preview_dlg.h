@@ -21,7 +21,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPrinter;
-class QPushButton;
+class CIconButton;
 class Prompts;
 
 class CPreviewDlg : public QDialog {
@@ -89,14 +89,14 @@ class CPreviewDlg : public QDialog {
   bool m_bInitDone = false;
   int m_nLanguage = 1;
   std::string m_result;                // the working buffer: exactly the recoded bytes
-  int m_bClipboardOwnsBuffer = 0;
+  QString m_strCaption;
 
   QPlainTextEdit* m_pView = nullptr;   // 1035
   QLineEdit* m_pRecodingLabel = nullptr;  // 1006
   QLineEdit* m_pChainField = nullptr;  // 1005
-  QPushButton* m_pSaveScheme = nullptr;   // 1003
-  QPushButton* m_pWriteFile = nullptr;    // 1000
-  QPushButton* m_pWriteClipboard = nullptr;  // 1002
-  QPushButton* m_pPrint = nullptr;        // 1007
-  QPushButton* m_pClose = nullptr;        // 1 (OK)
+  CIconButton* m_pSaveScheme = nullptr;      // 1003
+  CIconButton* m_pWriteFile = nullptr;       // 1000
+  CIconButton* m_pWriteClipboard = nullptr;  // 1002
+  CIconButton* m_pPrint = nullptr;           // 1007
+  CIconButton* m_pClose = nullptr;           // 1 (OK)
 };

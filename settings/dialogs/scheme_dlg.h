@@ -50,6 +50,7 @@ class CSchemeEditDlg : public QDialog {
   QString Text(const char* english, const char* russian) const;
 
   Prompts* m_pPrompts;
+  QString m_strCaption;
   bool m_bInitDone = false;
   int m_nLanguage = 1;
   QLineEdit* m_pLabels[5] = {};       // 1017, 1019, 1018, 1021, 1022

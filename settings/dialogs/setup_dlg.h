@@ -59,18 +59,20 @@ class CSetupDlg : public QDialog {
  private:
   void InitDialog();
   void PutValues();
-  void WriteSettings();
+  void WriteSettings(bool withPrecision);
   QString Text(const char* english, const char* russian) const;
 
   Prompts* m_pPrompts;
   bool m_bInitDone = false;
   bool m_bWritten = false;
-  QCheckBox* m_pChecks[14] = {};  // by control id, see setup_dlg.cpp
+  bool m_bPrecisionInvalid = false;  // the last exchange stopped at the precision
+  QString m_strCaption;
+  QCheckBox* m_pChecks[12] = {};  // in the exchange order of setup_dlg.cpp
   QRadioButton* m_pRussian = nullptr;   // 1023
   QRadioButton* m_pEnglish = nullptr;   // 1024
   QLineEdit* m_pPrecision = nullptr;    // 1001
-  QLineEdit* m_pRecodeAfter = nullptr;  // 1022 (label)
-  QLineEdit* m_pPrecisionLabel = nullptr;  // 1025 (label)
+  QLabel* m_pRecodeAfter = nullptr;     // 1022 (label)
+  QLabel* m_pPrecisionLabel = nullptr;  // 1025 (label)
   QPushButton* m_pFonts = nullptr;      // 1027
   QPushButton* m_pClose = nullptr;      // 1
 };

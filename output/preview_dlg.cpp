@@ -1,0 +1,294 @@
+#include "output/preview_dlg.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSignalBlocker>
+#include <cstring>
+#include <new>
+
+#include "controls/icon_button.h"
+#include "engine/recode_text.h"
+#include "output/print_view.h"
+#include "platform/file_io.h"
+#include "settings/dialogs/scheme_name_dlg.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+#include "ui/clipboard.h"
+#include "ui/dialog_units.h"
+#include "ui/prompts.h"
+#include "ui/text.h"
+#include "ui/wait_cursor.h"
+
+namespace {
+
+// Text up to its first zero byte, as a zero-terminated string reads.
+std::string_view UpToZero(const char* text, size_t length) {
+  if (!text) return {};
+  const void* zero = std::memchr(text, 0, length);
+  return {text, zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : length};
+}
+
+// Windows-1251 bytes straight into a QString, without an intermediate copy of a large document.
+QString ViewText(std::string_view bytes) {
+  static const std::u16string table = [] {
+    std::string all(256, '\0');
+    for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = static_cast<char>(i);
+    return Cp1251ToUtf16(all);
+  }();
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : bytes) *out++ = QChar(table[static_cast<unsigned char>(c)]);
+  return text;
+}
+
+CIconButton* MakeButton(QWidget* parent, int id, int firstIcon, int secondIcon, const DialogUnits& du, int x,
+                        int y, int cx, int cy) {
+  auto* button = new CIconButton(parent);
+  button->setObjectName(QString::number(id));
+  button->SetIcons(firstIcon, secondIcon);
+  button->setAutoDefault(false);
+  PlaceAt(button, du, x, y, cx, cy);
+  return button;
+}
+
+}  // namespace
+
+CPreviewDlg::CPreviewDlg(QWidget* parent, Prompts* prompts)
+    : QDialog(parent), m_pPrompts(prompts ? prompts : &CurrentPrompts()) {
+  setFont(DialogFont());
+  const DialogUnits du(font());
+  setFixedSize(du.Size(405, 223));
+  setWindowTitle(QString::fromUtf8("Предварительный просмотр части документа"));
+
+  m_pView = new QPlainTextEdit(this);
+  m_pView->setObjectName(QStringLiteral("1035"));
+  m_pView->setReadOnly(true);
+  m_pView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_pView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  PlaceAt(m_pView, du, 5, 27, 395, 169);
+
+  m_pRecodingLabel = new QLineEdit(this);
+  m_pRecodingLabel->setObjectName(QStringLiteral("1006"));
+  m_pRecodingLabel->setReadOnly(true);
+  m_pRecodingLabel->setFrame(false);
+  m_pRecodingLabel->setFocusPolicy(Qt::NoFocus);
+  m_pRecodingLabel->setStyleSheet(QStringLiteral("background: transparent"));
+  PlaceAt(m_pRecodingLabel, du, 5, 9, 112, 12);
+
+  m_pChainField = new QLineEdit(this);
+  m_pChainField->setObjectName(QStringLiteral("1005"));
+  m_pChainField->setReadOnly(true);
+  PlaceAt(m_pChainField, du, 124, 9, 144, 12);
+
+  m_pSaveScheme = MakeButton(this, 1003, 161, 160, du, 278, 5, 122, 20);
+  m_pWriteFile = MakeButton(this, 1000, 155, 154, du, 5, 198, 102, 20);
+  m_pWriteClipboard = MakeButton(this, 1002, 157, 156, du, 108, 198, 133, 20);
+  m_pPrint = MakeButton(this, 1007, 153, 152, du, 242, 198, 70, 20);
+  m_pClose = MakeButton(this, 1, 159, 158, du, 330, 198, 70, 20);
+  m_pClose->setDefault(true);
+
+  connect(m_pWriteFile, &QPushButton::clicked, this, &CPreviewDlg::OnWriteFile);
+  connect(m_pWriteClipboard, &QPushButton::clicked, this, &CPreviewDlg::OnWriteClipboard);
+  connect(m_pSaveScheme, &QPushButton::clicked, this, &CPreviewDlg::OnSaveAsScheme);
+  connect(m_pPrint, &QPushButton::clicked, this, &CPreviewDlg::OnPrint);
+  connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+CPreviewDlg::~CPreviewDlg() = default;
+
+int CPreviewDlg::exec() {
+  InitDialog();
+  if (m_bActAndClose) return QDialog::Accepted;  // the action ran; the window is never shown
+  return QDialog::exec();
+}
+
+void CPreviewDlg::showEvent(QShowEvent* event) {
+  InitDialog();
+  QDialog::showEvent(event);
+}
+
+QString CPreviewDlg::Text(const char* english, const char* russian) const {
+  return QString::fromUtf8(m_nLanguage ? english : russian);
+}
+
+void CPreviewDlg::Say(const char* english, const char* russian) {
+  QWidget* owner = m_bActAndClose ? parentWidget() : this;
+  m_pPrompts->Message(owner, Text(english, russian));
+}
+
+void CPreviewDlg::InitDialog() {
+  if (m_bInitDone) return;
+  m_bInitDone = true;
+  m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+
+  if (m_bActAndClose) {
+    PerformAction(m_nAction);
+    setResult(QDialog::Accepted);
+    SetLabels();
+    return;
+  }
+
+  if (m_pFontList) m_pView->setFont(m_pFontList->font());
+
+  if (m_bShowSource) {
+    m_strChainNames = "- -";
+    m_strCaption = Text("Preview of the source document", "Просмотр исходного документа");
+    for (QWidget* w : {static_cast<QWidget*>(m_pWriteFile), static_cast<QWidget*>(m_pWriteClipboard),
+                       static_cast<QWidget*>(m_pSaveScheme), static_cast<QWidget*>(m_pChainField),
+                       static_cast<QWidget*>(m_pRecodingLabel)})
+      w->hide();
+    const size_t length = m_nSourceLength ? m_nSourceLength : (m_pText ? std::strlen(m_pText) : 0);
+    m_pView->setPlainText(ViewText(UpToZero(m_pText, length)));
+  } else {
+    m_strCaption = Text("Preview of the result", "Предварительный просмотр результата");
+    m_pRecodingLabel->setText(Text("Recoding :", "Проведенные перекодировки :"));
+    m_pChainField->setText(FromCp1251(m_strChainNames));
+    ShowRecoded();
+  }
+  DrawCaption();
+  SetLabels();
+}
+
+void CPreviewDlg::PerformAction(int action) {
+  switch (action) {
+    case 0: OnWriteFile(); break;
+    case 1: OnWriteClipboard(); break;
+    case 2: OnSaveAsScheme(); break;
+    default: break;
+  }
+}
+
+void CPreviewDlg::DrawCaption() { setWindowTitle(m_strCaption); }
+
+void CPreviewDlg::SetLabels() {
+  m_pClose->setText(Text("Close", "Закрыть"));
+  m_pWriteFile->setText(Text("Write to the file", "Записать в файл"));
+  m_pWriteClipboard->setText(Text("Write to the clipboard", "Записать в буфер обмена"));
+  m_pSaveScheme->setText(Text("Save as scheme", "Сохранить как схему"));
+  m_pPrint->setText(Text("Print", "Печать"));
+}
+
+bool CPreviewDlg::RecodeText() {
+  // Every action starts again from the whole source and its own length.
+  RecodeResult result = ::RecodeText(std::string_view(m_pSource ? m_pSource : "", m_pSource ? m_nSourceLength : 0),
+                                     m_nChain, m_bWAsVe, m_bNoSj);
+  m_result = std::move(result.text);
+  if (!result.complete) Say("Can't allocate memory", "Ошибка при выделении памяти");
+  return result.complete;
+}
+
+void CPreviewDlg::FreeResult() { m_result = std::string(); }
+
+void CPreviewDlg::ShowRecoded() {
+  try {
+    WaitCursor wait;
+    RecodeText();
+    QString text = ViewText(UpToZero(m_result.data(), m_result.size()));
+    FreeResult();
+    m_pView->setPlainText(text);
+  } catch (const std::bad_alloc&) {
+    FreeResult();
+    m_pView->clear();
+    Say("Can't allocate memory", "Ошибка при выделении памяти");
+  }
+}
+
+void CPreviewDlg::OnWriteFile() {
+  const QString name = m_bSourceIsFile ? QFileInfo(m_strSourcePath).fileName()
+                                       : QStringLiteral("newfile_%1").arg(m_pNewFileCounter ? *m_pNewFileCounter : 0);
+  QWidget* owner = m_bActAndClose ? parentWidget() : this;
+  const QString path = m_pPrompts->SaveFile(owner, Text("Save result", "Сохранить результат"), name, true);
+  if (path.isEmpty()) return;
+
+  WriteResult written;
+  try {
+    WaitCursor wait;
+    RecodeText();
+    // A target replaces an existing file only once it is completely written.
+    written = WriteFileReplacing(QFile::encodeName(path).toStdString(), m_result);
+  } catch (const std::bad_alloc&) {
+    FreeResult();
+    Say("Can't allocate memory", "Ошибка при выделении памяти под данные");
+    return;
+  }
+  FreeResult();
+  if (written == WriteResult::CreateFailed) {
+    Say("Error creating file", "Ошибка при попытке создания файла");
+    return;
+  }
+  if (written == WriteResult::WriteFailed) Say("Error writing to file", "Ошибка при попытке записи в файл");
+  // The file was created: the next default name moves on, also after a failed write.
+  if (!m_bSourceIsFile && m_pNewFileCounter) ++*m_pNewFileCounter;
+}
+
+void CPreviewDlg::OnWriteClipboard() {
+  try {
+    WaitCursor wait;
+    RecodeText();
+    // The clipboard takes the text as far as its first zero byte, as Unicode with our own-write marker.
+    const std::string_view text = UpToZero(m_result.data(), m_result.size());
+    Clipboard::Instance().WriteText(std::string(text), m_pViewerState);
+  } catch (const std::bad_alloc&) {
+    FreeResult();
+    Say("Can't allocate memory", "Ошибка при выделении памяти");
+    // The clipboard stays empty; the marker still brackets the close.
+    if (m_pViewerState) *m_pViewerState = 2;
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    if (m_pViewerState) *m_pViewerState = 1;
+    return;
+  }
+  FreeResult();
+}
+
+void CPreviewDlg::OnSaveAsScheme() {
+  CSchemeNameDlg dialog(m_bActAndClose ? parentWidget() : this, m_pPrompts);
+  dialog.m_strChainNames = m_strChainNames;
+  for (int i = 0; i < kChainSlots; ++i) dialog.m_nChain[i] = m_nChain[i];
+  if (dialog.exec() != QDialog::Accepted || !m_pSchemeCombo) return;
+
+  // Refilled the way the system's combo box does it: no selection notices on the way.
+  const QSignalBlocker blocker(m_pSchemeCombo);
+  m_pSchemeCombo->clear();
+  m_pSchemeCombo->addItem(QStringLiteral("Auto"), -1);
+  m_pSchemeCombo->setCurrentIndex(0);
+  std::string name, variant;
+  bool more = true;
+  for (int index = 0; more; ++index) {
+    if (!EnumScheme(index, name, variant, more)) break;
+    m_pSchemeCombo->addItem(FromCp1251(name), index);
+  }
+  if (ReadIntSetting(kSectionParameters, "Save last scheme", 1)) {
+    const QString last = FromCp1251(ReadStringSetting(kSectionParameters, "Last scheme", "Auto"));
+    for (int i = 0; i < m_pSchemeCombo->count(); ++i) {
+      if (m_pSchemeCombo->itemText(i).startsWith(last, Qt::CaseInsensitive)) {
+        m_pSchemeCombo->setCurrentIndex(i);
+        break;
+      }
+    }
+  }
+}
+
+QString CPreviewDlg::PrintJobTitle() const {
+  QString title = QStringLiteral("SKARVEN II");
+  if (m_bSourceIsFile && !m_bShowSource) title += QStringLiteral(" (") + m_strSourcePath + QLatin1Char(')');
+  return title;
+}
+
+bool CPreviewDlg::PrintTo(QPrinter* printer) {
+  const PrintOutcome outcome = PrintView(printer, m_pView, PrintJobTitle());
+  if (!outcome.ok) Say("Error printing the document", "Ошибка при печати документа");
+  return outcome.ok;
+}
+
+void CPreviewDlg::OnPrint() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!m_pPrompts->PrintDialog(this, &printer)) return;
+  WaitCursor wait;
+  PrintTo(&printer);
+}

@@ -1,0 +1,20 @@
+#include "settings/dialogs/length_limit.h"
+
+#include <QLineEdit>
+
+LengthLimit::LengthLimit(QLineEdit* edit, int maxChars) : QValidator(edit), m_pEdit(edit), m_nMax(maxChars) {}
+
+QValidator::State LengthLimit::validate(QString& input, int& /*pos*/) const {
+  if (input.size() > m_nMax && input.size() > m_pEdit->text().size()) return Invalid;
+  return Acceptable;
+}
+
+QString MaxCharsMessage(int maxChars) {
+  return QStringLiteral("Please enter no more than %1 characters.").arg(maxChars);
+}
+
+QString IntegerMessage() { return QStringLiteral("Please enter an integer."); }
+
+QString IntegerRangeMessage(int low, int high) {
+  return QStringLiteral("Please enter an integer between %1 and %2.").arg(low).arg(high);
+}

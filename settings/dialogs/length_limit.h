@@ -1,0 +1,24 @@
+// Text limits of the name edits, as the system's edit control keeps them: typing that would make the
+// text longer than the limit is refused, but a longer text put in by the program stays whole until
+// the user shortens it.
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+class QLineEdit;
+
+class LengthLimit : public QValidator {
+ public:
+  LengthLimit(QLineEdit* edit, int maxChars);
+  State validate(QString& input, int& pos) const override;
+
+ private:
+  QLineEdit* m_pEdit;
+  int m_nMax;
+};
+
+// The framework's validation messages (the same in both languages).
+QString MaxCharsMessage(int maxChars);        // "Please enter no more than %1 characters."
+QString IntegerMessage();                     // "Please enter an integer."
+QString IntegerRangeMessage(int low, int high);  // "Please enter an integer between %1 and %2."

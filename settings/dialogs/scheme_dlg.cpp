@@ -1,0 +1,224 @@
+#include "settings/dialogs/scheme_dlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "controls/flat_combo.h"
+#include "controls/icon_button.h"
+#include "engine/filters.h"
+#include "settings/dialogs/length_limit.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+#include "ui/dialog_units.h"
+#include "ui/prompts.h"
+#include "ui/text.h"
+
+namespace {
+
+// The filters offered in each list, in this order, after "No".
+constexpr const char* kListCodes[] = {"ai", "ak", "aw", "am", "ia", "ik", "iw", "im", "ka", "ki", "kw", "km", "wa",
+                                      "wi", "wk", "wm", "ma", "mi", "mk", "mw", "wl", "lw", "qw", "41", "14"};
+
+struct Place {
+  int id, x, y, cx, cy;
+};
+// Labels 1017, 1019, 1018, 1021, 1022 and lists 1010..1013 (filters 1..4).
+constexpr Place kLabels[] = {{1017, 1, 4, 64, 12}, {1019, 167, 5, 56, 12}, {1018, 1, 27, 64, 12},
+                             {1021, 167, 27, 56, 12}, {1022, 1, 49, 64, 12}};
+constexpr Place kListPlaces[] = {{1010, 65, 3, 97, 68}, {1011, 223, 3, 97, 68}, {1012, 65, 25, 97, 68},
+                            {1013, 223, 25, 97, 68}};
+
+bool IsListCode(const std::string& part) {
+  for (const char* code : kListCodes)
+    if (part == code) return true;
+  return false;
+}
+
+// The variant string split as the editor reads it: at most five parts, each ended by a blank that is
+// not the first character; the rest gives its first two characters.
+std::vector<std::string> SplitVariant(const std::string& variant) {
+  std::vector<std::string> parts;
+  std::string rest = variant;
+  while (parts.size() < 5) {
+    const size_t blank = rest.find(' ');
+    if (parts.size() < 4 && blank != std::string::npos && blank > 0) {
+      parts.push_back(rest.substr(0, blank));
+      rest = rest.substr(blank + 1);
+    } else {
+      parts.push_back(rest.substr(0, 2));
+      break;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+CSchemeEditDlg::CSchemeEditDlg(QWidget* parent, Prompts* prompts)
+    : QDialog(parent), m_pPrompts(prompts ? prompts : &CurrentPrompts()) {
+  setFont(DialogFont());
+  const DialogUnits du(font());
+  setFixedSize(du.Size(324, 71));
+  setWindowTitle(QStringLiteral("Dialog"));
+
+  for (int i = 0; i < 5; ++i) {
+    auto* label = new QLineEdit(this);
+    label->setObjectName(QString::number(kLabels[i].id));
+    label->setReadOnly(true);
+    label->setFrame(false);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setStyleSheet(QStringLiteral("background: transparent"));
+    PlaceAt(label, du, kLabels[i].x, kLabels[i].y, kLabels[i].cx, kLabels[i].cy);
+    m_pLabels[i] = label;
+  }
+  for (int i = 0; i < kLists; ++i) {
+    auto* list = new CFlatCombo(this);
+    list->setObjectName(QString::number(kListPlaces[i].id));
+    // The template's height is the dropped list's; the closed box is one line high.
+    PlaceAt(list, du, kListPlaces[i].x, kListPlaces[i].y, kListPlaces[i].cx, 12);
+    list->setMaxVisibleItems(26);
+    connect(list, &QComboBox::activated, this, &CSchemeEditDlg::OnStateChanged);
+    m_pLists[i] = list;
+  }
+  m_pNameEdit = new QLineEdit(this);
+  m_pNameEdit->setObjectName(QStringLiteral("1001"));
+  m_pNameEdit->setValidator(new LengthLimit(m_pNameEdit, kMaxName));
+  PlaceAt(m_pNameEdit, du, 65, 47, 97, 12);
+
+  auto* ok = new CIconButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->SetIcons(155, 154);
+  ok->setDefault(true);
+  PlaceAt(ok, du, 179, 48, 70, 20);
+  m_pOk = ok;
+  auto* cancel = new CIconButton(QString::fromUtf8("Отмена"), this);
+  cancel->setObjectName(QStringLiteral("2"));
+  cancel->SetIcons(159, 158);
+  cancel->setAutoDefault(false);
+  PlaceAt(cancel, du, 250, 48, 70, 20);
+  m_pCancel = cancel;
+  connect(m_pOk, &QPushButton::clicked, this, &CSchemeEditDlg::accept);
+  connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CSchemeEditDlg::~CSchemeEditDlg() = default;
+
+int CSchemeEditDlg::exec() {
+  InitDialog();
+  return QDialog::exec();
+}
+
+void CSchemeEditDlg::showEvent(QShowEvent* event) {
+  InitDialog();
+  QDialog::showEvent(event);
+}
+
+QString CSchemeEditDlg::Text(const char* english, const char* russian) const {
+  return QString::fromUtf8(m_nLanguage ? english : russian);
+}
+
+QComboBox* CSchemeEditDlg::FilterList(int position) const {
+  return position >= 1 && position <= kLists ? m_pLists[position - 1] : nullptr;
+}
+
+void CSchemeEditDlg::InitDialog() {
+  if (m_bInitDone) return;
+  m_bInitDone = true;
+  m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  m_pOk->setEnabled(false);
+
+  for (QComboBox* list : m_pLists) {
+    list->clear();
+    list->addItem(Text("No", "нет"), kNoFilter);
+    for (const char* code : kListCodes) {
+      const int id = FilterIdOfCode(code);
+      list->addItem(QString::fromLatin1(FilterName(id)), id);
+    }
+    list->setCurrentIndex(0);
+  }
+
+  if (!m_bEditMode || !m_pSchemeList) {
+    m_strCaption = Text("Create new scheme", "Создание новой схемы");
+  } else {
+    const QString name = m_pSchemeList->currentText();
+    m_strCaption = Text("Edit scheme ", "Редактирование схемы ") + QLatin1Char('"') + name + QLatin1Char('"');
+    m_strName = ToCp1251(name);
+    m_pNameEdit->setText(name);
+    std::string variant;
+    if (!FindSchemeByName(m_strName, variant)) {
+      m_pPrompts->Message(this, FromCp1251(SchemeStoreMessage(SchemeMessage::ErrorReadingConfig, m_nLanguage != 0)));
+    } else {
+      const std::vector<std::string> parts = SplitVariant(variant);
+      for (int i = 0; i < kLists && i < static_cast<int>(parts.size()); ++i) {
+        if (parts[i].empty() || !IsListCode(parts[i])) break;
+        m_pLists[i]->setCurrentIndex(m_pLists[i]->findData(FilterIdOfCode(parts[i])));
+      }
+    }
+  }
+  DrawCaption();
+  // Typing and choosing update the state; the first update comes with the first change.
+  connect(m_pNameEdit, &QLineEdit::textChanged, this, &CSchemeEditDlg::OnStateChanged);
+  SetLabels();
+}
+
+void CSchemeEditDlg::DrawCaption() { setWindowTitle(m_strCaption); }
+
+void CSchemeEditDlg::SetLabels() {
+  m_pLabels[0]->setText(Text("Filter 1 :", "Фильтр 1 :"));
+  m_pLabels[1]->setText(Text("Filter 2 :", "Фильтр 2 :"));
+  m_pLabels[2]->setText(Text("Filter 3 :", "Фильтр 3 :"));
+  m_pLabels[3]->setText(Text("Filter 4 :", "Фильтр 4 :"));
+  m_pLabels[4]->setText(Text("Scheme name :", "Название схемы :"));
+  m_pCancel->setText(Text("Cancel", "Отмена"));
+}
+
+void CSchemeEditDlg::OnStateChanged() {
+  m_strName = ToCp1251(m_pNameEdit->text());
+  if (static_cast<int>(m_strName.size()) > kMaxName)
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+  m_pOk->setEnabled(static_cast<int>(m_strName.size()) >= kMinName && m_pLists[0]->currentData().toInt() != kNoFilter);
+}
+
+std::string CSchemeEditDlg::VariantString() const {
+  std::string variant;
+  for (QComboBox* list : m_pLists) {
+    const int id = list->currentData().toInt();
+    if (id == kNoFilter) break;  // filters after a "No" are ignored
+    const char* code = FilterCode(id);
+    if (!code) break;
+    if (!variant.empty()) variant += ' ';
+    variant += code;
+  }
+  return variant;
+}
+
+void CSchemeEditDlg::accept() {
+  m_strName = ToCp1251(m_pNameEdit->text());
+  if (static_cast<int>(m_strName.size()) > kMaxName) {
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    return;
+  }
+  const std::string variant = VariantString();
+  std::string oldName = m_strName;
+  int result;
+  if (m_bEditMode && m_pSchemeList) {
+    oldName = ToCp1251(m_pSchemeList->currentText());
+    result = ModifyScheme(oldName, m_strName, variant);
+  } else {
+    result = CreateScheme(m_strName, variant);
+  }
+  if (result != 0) {
+    m_pPrompts->Message(this, FromCp1251(SchemeResultMessage(result, m_nLanguage != 0)));
+    return;
+  }
+  // "Last scheme" follows a rename of the scheme it names (exactly that name, letter case included).
+  if (ReadStringSetting(kSectionParameters, "Last scheme", "Auto") == oldName)
+    WriteStringSetting(kSectionParameters, "Last scheme", m_strName);
+  QDialog::accept();
+}
+
+void CSchemeEditDlg::done(int result) {
+  if (m_pSchemeList) m_pSchemeList->setFocus();
+  QDialog::done(result);
+}

@@ -1,0 +1,126 @@
+#include "settings/dialogs/scheme_name_dlg.h"
+
+#include <QLineEdit>
+
+#include "controls/icon_button.h"
+#include "settings/dialogs/length_limit.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+#include "ui/dialog_units.h"
+#include "ui/prompts.h"
+#include "ui/text.h"
+
+CSchemeNameDlg::CSchemeNameDlg(QWidget* parent, Prompts* prompts)
+    : QDialog(parent), m_pPrompts(prompts ? prompts : &CurrentPrompts()) {
+  setFont(DialogFont());
+  const DialogUnits du(font());
+  setFixedSize(du.Size(330, 50));
+  setWindowTitle(QStringLiteral("Dialog"));
+
+  m_pLabel = new QLineEdit(this);
+  m_pLabel->setObjectName(QStringLiteral("1013"));
+  m_pLabel->setReadOnly(true);
+  m_pLabel->setFrame(false);
+  m_pLabel->setAlignment(Qt::AlignCenter);
+  m_pLabel->setFocusPolicy(Qt::NoFocus);
+  m_pLabel->setStyleSheet(QStringLiteral("background: transparent"));
+  PlaceAt(m_pLabel, du, 5, 7, 116, 12);
+
+  m_pNameEdit = new QLineEdit(this);
+  m_pNameEdit->setObjectName(QStringLiteral("1001"));
+  m_pNameEdit->setValidator(new LengthLimit(m_pNameEdit, kMaxName));
+  PlaceAt(m_pNameEdit, du, 121, 5, 204, 14);
+
+  auto* ok = new CIconButton(QString::fromUtf8("Сохранить"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->SetIcons(155, 154);
+  ok->setDefault(true);
+  PlaceAt(ok, du, 184, 25, 70, 20);
+  m_pOk = ok;
+
+  auto* cancel = new CIconButton(QString::fromUtf8("Отмена"), this);
+  cancel->setObjectName(QStringLiteral("2"));
+  cancel->SetIcons(159, 158);
+  cancel->setAutoDefault(false);
+  PlaceAt(cancel, du, 255, 25, 70, 20);
+  m_pCancel = cancel;
+
+  connect(m_pOk, &QPushButton::clicked, this, &CSchemeNameDlg::accept);
+  connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int CSchemeNameDlg::exec() {
+  InitDialog();
+  return QDialog::exec();
+}
+
+void CSchemeNameDlg::showEvent(QShowEvent* event) {
+  InitDialog();
+  QDialog::showEvent(event);
+}
+
+QString CSchemeNameDlg::Text(const char* english, const char* russian) const {
+  return QString::fromUtf8(m_nLanguage ? english : russian);
+}
+
+void CSchemeNameDlg::InitDialog() {
+  if (m_bInitDone) return;
+  m_bInitDone = true;
+  m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  DrawCaption();
+  m_pOk->setEnabled(false);
+
+  // The proposal: the chain names without the blanks around them.
+  const size_t first = m_strChainNames.find_first_not_of(' ');
+  m_strName = first == std::string::npos
+                  ? std::string()
+                  : m_strChainNames.substr(first, m_strChainNames.find_last_not_of(' ') - first + 1);
+  m_pNameEdit->setText(FromCp1251(m_strName));
+  connect(m_pNameEdit, &QLineEdit::textChanged, this, &CSchemeNameDlg::OnNameChanged);
+  OnNameChanged();
+  SetLabels();
+}
+
+void CSchemeNameDlg::DrawCaption() {
+  const QString names = FromCp1251(m_strChainNames);
+  setWindowTitle(m_nLanguage ? QStringLiteral("Save ") + names + QStringLiteral(" as scheme")
+                             : QString::fromUtf8("Сохранить ") + names + QString::fromUtf8(" как схему"));
+}
+
+void CSchemeNameDlg::SetLabels() {
+  m_pOk->setText(Text("Save", "Сохранить"));
+  m_pCancel->setText(Text("Cancel", "Отмена"));
+  m_pLabel->setText(Text("Enter scheme name", "Введите название схемы"));
+}
+
+void CSchemeNameDlg::OnNameChanged() {
+  m_strName = ToCp1251(m_pNameEdit->text());
+  const int length = static_cast<int>(m_strName.size());
+  if (length > kMaxName) m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+  m_pOk->setEnabled(length >= kMinName);
+}
+
+std::string CSchemeNameDlg::VariantString() const {
+  std::string variant;
+  for (int i = 0; i < kChainSlots && m_nChain[i] != kNoFilter; ++i) {
+    const char* code = FilterCode(m_nChain[i]);
+    if (!code) break;  // an id without a code leaves its slot empty, and the join stops there
+    if (!variant.empty()) variant += ' ';
+    variant += code;
+  }
+  return variant;
+}
+
+void CSchemeNameDlg::accept() {
+  m_strName = ToCp1251(m_pNameEdit->text());
+  if (static_cast<int>(m_strName.size()) > kMaxName) {
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    return;
+  }
+  const int result = CreateScheme(m_strName, VariantString());
+  if (result == 0) {
+    QDialog::accept();
+    return;
+  }
+  m_pPrompts->Message(this, FromCp1251(SchemeResultMessage(result, m_nLanguage != 0)));
+}

@@ -1,0 +1,313 @@
+#include "settings/dialogs/setup_dlg.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "controls/icon_button.h"
+#include "settings/dialogs/font_settings.h"
+#include "settings/dialogs/length_limit.h"
+#include "settings/settings_store.h"
+#include "ui/dialog_units.h"
+#include "ui/prompts.h"
+
+namespace {
+
+constexpr int kPrecisionLow = 0;
+constexpr int kPrecisionHigh = 9;
+
+struct CheckSpec {
+  int id;
+  int CSetupDlg::*member;
+  int x, y, cx, cy;
+  const char* english;
+  const char* russian;
+};
+
+// In the order the values are taken from the controls; the precision edit comes after 1019.
+// "Smart detection" (1029) sits with the precision, above the transliteration options, which move
+// down one line for it.
+const CheckSpec kChecksBefore[] = {
+    {1013, &CSetupDlg::m_bShowNoAutoRecoding, 7, 19, 212, 16,
+     "Don't show warning message about impossibility of auto-recoding",
+     "Не выводить сообщение о невозможности автоматической перекодировки"},
+    {1014, &CSetupDlg::m_bShowWrongClipboardFormat, 7, 39, 212, 16,
+     "Don't show warning message about wrong format of data in clipboard",
+     "Не выводить сообщение о неправильном формате данных в буфере обмена"},
+    {1015, &CSetupDlg::m_bAutoRecode, 7, 70, 68, 8, "scheme changed", "выбора схемы"},
+    {1016, &CSetupDlg::m_bSaveLastScheme, 7, 97, 212, 8, "Save last used scheme",
+     "Запоминать последнюю использованную схему"},
+    {1017, &CSetupDlg::m_bWAsVe, 7, 165, 212, 8, "Recode \"W\" as \"В\" (otherwise as \"Щ\")",
+     "Перекодировать \"W\" как \"В\" (иначе как \"Щ\")"},
+    {1018, &CSetupDlg::m_bNoSj, 7, 177, 212, 8, "Don't recode \"SJ\" as \"Щ\"", "Не перекодировать \"SJ\" как \"Щ\""},
+    {1019, &CSetupDlg::m_bPreviewOnDblClk, 7, 112, 212, 8, "Show preview window by double click",
+     "Выводить окно просмотра по двойному щелчку мыши"},
+};
+const CheckSpec kChecksAfter[] = {
+    {1020, &CSetupDlg::m_bAutoRecodeFile, 76, 70, 70, 8, "read from file", "счит. из файла"},
+    {1021, &CSetupDlg::m_bAutoRecodeClipboard, 147, 70, 70, 8, "read from clipb.", "счит. из буф. об."},
+};
+const CheckSpec kChecksLast[] = {
+    {1026, &CSetupDlg::m_bSetClipboardViewer, 7, 83, 212, 8, "Auto-refresh from clipboard",
+     "Автоматическое обновление данных из буфера обмена"},
+    {1028, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, "Separate english words", "Отделять английские слова"},
+    {1029, &CSetupDlg::m_bSmartDetection, 7, 141, 212, 8, "Smart detection (dictionary check)",
+     "Умное распознавание (проверка по словарю)"},
+};
+
+template <typename F>
+void ForEachCheck(F f) {
+  for (const CheckSpec& s : kChecksBefore) f(s);
+  for (const CheckSpec& s : kChecksAfter) f(s);
+  for (const CheckSpec& s : kChecksLast) f(s);
+}
+
+// A check box label wider than its box breaks at the last blank that fits, as a multi-line button
+// does; the blank becomes the line break.
+QString Wrapped(const QCheckBox* box, const QString& text) {
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box) +
+                        box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+  const int room = box->width() - indicator - 2;
+  const QFontMetrics metrics(box->font());
+  if (room <= 0 || metrics.horizontalAdvance(text) <= room) return text;
+  qsizetype cut = -1;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text[i] == QLatin1Char(' ') && metrics.horizontalAdvance(text.left(i)) <= room) cut = i;
+  if (cut <= 0) return text;
+  QString out = text;
+  out[cut] = QLatin1Char('\n');
+  return out;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, Qt::Alignment align, const DialogUnits& du, int x, int y,
+                  int cx, int cy) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(align);
+  PlaceAt(label, du, x, y, cx, cy);
+  return label;
+}
+
+}  // namespace
+
+CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
+    : QDialog(parent), m_pPrompts(prompts ? prompts : &CurrentPrompts()) {
+  setFont(DialogFont());
+  const DialogUnits du(font());
+  setFixedSize(du.Size(226, 227));
+  setWindowTitle(QString::fromUtf8("Установки программы"));
+
+  MakeLabel(this, QStringLiteral("Interface language  :"), Qt::AlignLeft | Qt::AlignVCenter, du, 7, 6, 81, 8);
+  m_pRussian = new QRadioButton(QStringLiteral("Russian"), this);
+  m_pRussian->setObjectName(QStringLiteral("1023"));
+  PlaceAt(m_pRussian, du, 103, 6, 46, 8);
+  m_pEnglish = new QRadioButton(QStringLiteral("English"), this);
+  m_pEnglish->setObjectName(QStringLiteral("1024"));
+  PlaceAt(m_pEnglish, du, 179, 6, 43, 8);
+  connect(m_pRussian, &QRadioButton::clicked, this, &CSetupDlg::OnLanguageChanged);
+  connect(m_pEnglish, &QRadioButton::clicked, this, &CSetupDlg::OnLanguageChanged);
+
+  int n = 0;
+  ForEachCheck([&](const CheckSpec& spec) {
+    auto* box = new QCheckBox(this);
+    box->setObjectName(QString::number(spec.id));
+    PlaceAt(box, du, spec.x, spec.y, spec.cx, spec.cy);
+    m_pChecks[n++] = box;
+  });
+
+  m_pRecodeAfter = MakeLabel(this, QString(), Qt::AlignCenter, du, 7, 58, 212, 12);
+  m_pRecodeAfter->setObjectName(QStringLiteral("1022"));
+
+  m_pPrecision = new QLineEdit(this);
+  m_pPrecision->setObjectName(QStringLiteral("1001"));
+  m_pPrecision->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pPrecision));
+  m_pPrecision->setAlignment(Qt::AlignCenter);
+  m_pPrecision->setTextMargins(0, 0, 0, 0);
+  PlaceAt(m_pPrecision, du, 7, 126, 9, 12);
+
+  m_pPrecisionLabel = MakeLabel(this, QString(), Qt::AlignLeft | Qt::AlignTop, du, 19, 124, 200, 16);
+  m_pPrecisionLabel->setObjectName(QStringLiteral("1025"));
+  m_pPrecisionLabel->setWordWrap(true);
+
+  MakeLabel(this, QStringLiteral("Latinica:"), Qt::AlignCenter, du, 7, 155, 212, 8);
+
+  auto* fonts = new CIconButton(this);
+  fonts->setObjectName(QStringLiteral("1027"));
+  fonts->SetIcons(163, 162);
+  fonts->setAutoDefault(false);
+  PlaceAt(fonts, du, 7, 202, 70, 20);
+  m_pFonts = fonts;
+  connect(m_pFonts, &QPushButton::clicked, this, &CSetupDlg::OnFonts);
+
+  auto* close = new CIconButton(this);
+  close->setObjectName(QStringLiteral("1"));
+  close->SetIcons(159, 158);
+  close->setDefault(true);
+  PlaceAt(close, du, 149, 202, 70, 20);
+  m_pClose = close;
+  connect(m_pClose, &QPushButton::clicked, this, &CSetupDlg::accept);
+}
+
+CSetupDlg::~CSetupDlg() {
+  // Settings are written whatever the way the window goes.
+  if (m_bInitDone && !m_bWritten) {
+    const bool valid = TakeValues();
+    WriteSettings(valid || !m_bPrecisionInvalid);
+  }
+}
+
+int CSetupDlg::exec() {
+  InitDialog();
+  return QDialog::exec();
+}
+
+void CSetupDlg::showEvent(QShowEvent* event) {
+  InitDialog();
+  QDialog::showEvent(event);
+}
+
+QString CSetupDlg::Text(const char* english, const char* russian) const {
+  return QString::fromUtf8(m_nLabelLanguage ? english : russian);
+}
+
+void CSetupDlg::InitDialog() {
+  if (m_bInitDone) return;
+  m_bInitDone = true;
+  m_nLabelLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  m_nPrecision = ReadIntSetting(kSectionRecoding, "Precision", 7);
+  m_bShowNoAutoRecoding = ReadIntSetting(kSectionParameters, "Show no auto recoding", 0);
+  m_bShowWrongClipboardFormat = ReadIntSetting(kSectionParameters, "Show wrong clipboard format", 0);
+  m_bAutoRecode = ReadIntSetting(kSectionParameters, "Auto recode", 1);
+  m_bAutoRecodeFile = ReadIntSetting(kSectionParameters, "Auto recode file", 1);
+  m_bAutoRecodeClipboard = ReadIntSetting(kSectionParameters, "Auto recode clipboard", 1);
+  m_bSaveLastScheme = ReadIntSetting(kSectionParameters, "Save last scheme", 1);
+  m_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
+  m_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
+  m_bPreviewOnDblClk = ReadIntSetting(kSectionParameters, "Show preview on dblckl", 0);
+  m_bSetClipboardViewer = ReadIntSetting(kSectionParameters, "Set clipboard viewer", 1);
+  m_bSeparateEnglish = ReadIntSetting(kSectionParameters, "Sparate english", 0);
+  m_bSmartDetection = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
+  m_nPrecision = std::clamp(m_nPrecision, kPrecisionLow, kPrecisionHigh);
+  m_nLanguageChoice = m_nLabelLanguage == 0 ? 0 : m_nLabelLanguage == 1 ? 1 : -1;
+  PutValues();
+  SetLabels();
+}
+
+void CSetupDlg::PutValues() {
+  int n = 0;
+  ForEachCheck([&](const CheckSpec& spec) { m_pChecks[n++]->setChecked(this->*spec.member != 0); });
+  m_pPrecision->setText(QString::number(m_nPrecision));
+  // Neither radio button is on for a language value other than 0 and 1.
+  m_pRussian->setAutoExclusive(false);
+  m_pEnglish->setAutoExclusive(false);
+  m_pRussian->setChecked(m_nLanguageChoice == 0);
+  m_pEnglish->setChecked(m_nLanguageChoice == 1);
+  m_pRussian->setAutoExclusive(true);
+  m_pEnglish->setAutoExclusive(true);
+}
+
+bool CSetupDlg::TakeValues() {
+  m_bPrecisionInvalid = false;
+  auto take = [this](const CheckSpec* begin, const CheckSpec* end, int first) {
+    for (const CheckSpec* s = begin; s != end; ++s) this->*(s->member) = m_pChecks[first++]->isChecked() ? 1 : 0;
+  };
+  constexpr int before = static_cast<int>(std::size(kChecksBefore));
+  constexpr int after = static_cast<int>(std::size(kChecksAfter));
+  take(std::begin(kChecksBefore), std::end(kChecksBefore), 0);
+
+  bool ok = false;
+  const int value = m_pPrecision->text().trimmed().toInt(&ok);
+  if (!ok) {
+    m_bPrecisionInvalid = true;
+    m_pPrompts->Message(this, IntegerMessage(), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrecision->setFocus();
+    return false;
+  }
+  if (value < kPrecisionLow || value > kPrecisionHigh) {
+    m_bPrecisionInvalid = true;
+    m_pPrompts->Message(this, IntegerRangeMessage(kPrecisionLow, kPrecisionHigh), Prompts::Buttons::Ok,
+                        Prompts::Icon::Warning);
+    m_pPrecision->setFocus();
+    m_pPrecision->selectAll();
+    return false;
+  }
+  m_nPrecision = value;
+
+  take(std::begin(kChecksAfter), std::end(kChecksAfter), before);
+  m_nLanguageChoice = m_pRussian->isChecked() ? 0 : m_pEnglish->isChecked() ? 1 : -1;
+  take(std::begin(kChecksLast), std::end(kChecksLast), before + after);
+  return true;
+}
+
+void CSetupDlg::DrawCaption() { setWindowTitle(m_strCaption); }
+
+void CSetupDlg::SetLabels() {
+  setUpdatesEnabled(false);
+  m_strCaption = Text("Program setup", "Установки программы");
+  m_pClose->setText(Text("Close", "Закрыть"));
+  m_pFonts->setText(Text("Fonts", "Шрифты"));
+  int n = 0;
+  ForEachCheck([&](const CheckSpec& spec) {
+    QCheckBox* box = m_pChecks[n++];
+    box->setText(Wrapped(box, Text(spec.english, spec.russian)));
+  });
+  m_pRecodeAfter->setText(Text("Recode immediately after:", "Перекодировать сразу после:"));
+  m_pPrecisionLabel->setText(m_nLabelLanguage
+                                 ? QStringLiteral("Precision of auto-recoding") + QString(50, QLatin1Char(' ')) +
+                                       QStringLiteral("(7-optimal, 0-show all)")
+                                 : QString::fromUtf8("Точность автоматической перекодировки  (7-оптимальная, 0-выводить все)"));
+  DrawCaption();
+  setUpdatesEnabled(true);
+}
+
+void CSetupDlg::OnLanguageChanged() {
+  TakeValues();
+  m_nLabelLanguage = m_nLanguageChoice;
+  SetLabels();
+}
+
+void CSetupDlg::OnFonts() {
+  const LogFontKeys stored = ReadFontSettings();
+  // No font chosen yet: start from the dialog's own font.
+  const QFont initial = stored.height == 0 ? font() : QFontFromLogFont(stored);
+  const std::optional<QFont> chosen = m_pPrompts->ChooseFont(this, initial);
+  if (chosen) WriteFontSettings(LogFontFromQFont(*chosen));
+}
+
+void CSetupDlg::accept() {
+  if (!TakeValues()) return;
+  QDialog::accept();
+}
+
+void CSetupDlg::done(int result) {
+  if (!m_bWritten) {
+    const bool valid = TakeValues();
+    WriteSettings(valid || !m_bPrecisionInvalid);
+  }
+  QDialog::done(result);
+}
+
+void CSetupDlg::WriteSettings(bool withPrecision) {
+  m_bWritten = true;
+  // A precision that failed its check keeps the stored value.
+  if (withPrecision) WriteIntSetting(kSectionRecoding, "Precision", m_nPrecision);
+  WriteIntSetting(kSectionParameters, "Show no auto recoding", m_bShowNoAutoRecoding);
+  WriteIntSetting(kSectionParameters, "Show wrong clipboard format", m_bShowWrongClipboardFormat);
+  WriteIntSetting(kSectionParameters, "Auto recode", m_bAutoRecode);
+  WriteIntSetting(kSectionParameters, "Auto recode file", m_bAutoRecodeFile);
+  WriteIntSetting(kSectionParameters, "Auto recode clipboard", m_bAutoRecodeClipboard);
+  WriteIntSetting(kSectionParameters, "Save last scheme", m_bSaveLastScheme);
+  WriteIntSetting(kSectionParameters, "No Sj", m_bNoSj);
+  WriteIntSetting(kSectionParameters, "W as Ve", m_bWAsVe);
+  WriteIntSetting(kSectionParameters, "Show preview on dblckl", m_bPreviewOnDblClk);
+  WriteIntSetting(kSectionParameters, "Language", m_nLanguageChoice);
+  WriteIntSetting(kSectionParameters, "Set clipboard viewer", m_bSetClipboardViewer);
+  WriteIntSetting(kSectionParameters, "Sparate english", m_bSeparateEnglish);
+  WriteIntSetting(kSectionRecoding, "Smart detection", m_bSmartDetection);
+}
