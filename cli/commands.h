@@ -1,0 +1,12 @@
+// The commands of veltrix-cli. Each takes its own arguments (argv[0] is the command's name) and
+// returns the exit status.
+#pragma once
+
+int RunDetectCommand(int argc, char** argv);
+int RunRecodeCommand(int argc, char** argv);
+int RunSchemesCommand(int argc, char** argv);
+int RunSettingsCommand(int argc, char** argv);
+int RunBatchCommand(int argc, char** argv);
+
+// The whole --help text.
+const char* UsageText();

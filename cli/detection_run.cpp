@@ -1,0 +1,119 @@
+#include "cli/detection_run.h"
+
+#include <algorithm>
+
+#include "engine/detection.h"
+#include "engine/filter_algebra.h"
+#include "engine/filters.h"
+#include "engine/scoring.h"
+#include "engine/word_lists.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+// The list of the run kept in memory, in the order the worker leaves it.
+class MemoryVariantList : public VariantList {
+ public:
+  int Count() override { return static_cast<int>(lines_.size()); }
+  void InsertAt(int index, const std::string& line) override {
+    if (index < 0 || index > Count()) index = Count();
+    lines_.insert(lines_.begin() + index, line);
+  }
+  void DeleteAt(int index) override {
+    if (index >= 0 && index < Count()) lines_.erase(lines_.begin() + index);
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The scheme list as the window fills it: "Auto", then every record the listing reaches.
+class StoreSchemeSource : public SchemeSource {
+ public:
+  StoreSchemeSource() {
+    items_.push_back("Auto");
+    bool more = true;
+    std::string name, variant;
+    for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) items_.push_back(name);
+  }
+  int ItemCount() override { return static_cast<int>(items_.size()); }
+  bool ItemText(int index, std::string& name) override {
+    if (index < 0 || index >= ItemCount()) return false;
+    name = items_[index];
+    return true;
+  }
+  bool FindVariantByName(const std::string& name, std::string& variant) override {
+    return FindSchemeByName(name, variant);
+  }
+
+ private:
+  std::vector<std::string> items_;
+};
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+// The score of a listed chain, counted over the probe words as the run counts it.
+double ScoreOfChain(const int slots[kChainSlots], int count) {
+  auto hits = [&](const unsigned char* word, int m) {
+    unsigned char window[5];
+    ApplyChain(window, word, count, slots, m + 1, false);
+    UpperCaseCyrillic(window);
+    return IsListedWord(window, m);
+  };
+  int h2 = 0, h3 = 0, h4 = 0;
+  for (int r = 0; r < g_nProbe2; ++r) h2 += hits(g_probe2[r], 2);
+  for (int r = 0; r < g_nProbe3; ++r) h3 += hits(g_probe3[r], 3);
+  for (int r = 0; r < g_nProbe4; ++r) h4 += hits(g_probe4[r], 4);
+  auto percent = [](int h, int n) { return n > 0 ? 100 * h / n : 0; };
+  return ScoreOf(percent(h4, g_nProbe4), percent(h3, g_nProbe3), percent(h2, g_nProbe2));
+}
+
+DetectedVariant Describe(const std::string& line) {
+  DetectedVariant v;
+  v.variant = TrimRight(VariantOfLine(line));
+  v.sample = TrimRight(line.substr(0, std::min<size_t>(line.size(), kLineSampleBytes)));
+  int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string parsed = v.variant;
+  const int count = ParseVariant(slots, parsed, nullptr, false);
+  for (int i = 0; i < count; ++i) v.names.push_back(FilterName(slots[i]));
+  v.score = count > 0 ? ScoreOfChain(slots, count) : 0;
+  return v;
+}
+
+}  // namespace
+
+DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow) {
+  DetectionOptions o;
+  o.precision = precision >= 0 ? precision : ReadIntSetting(kSectionRecoding, "Precision", 7);
+  o.totalShow = totalShow >= 0 ? totalShow : ReadIntSetting(kSectionRecoding, "Total Show", 20);
+  return o;
+}
+
+DetectOutcome RunDetection(std::string_view source, const DetectionOptions& options,
+                           std::vector<DetectedVariant>& out) {
+  out.clear();
+  InitDetectionTables();
+  // The engine reads the text up to a terminating zero.
+  std::string text(source);
+  PrepareSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(std::min<size_t>(text.size(), 0x7FFFFFFF)));
+  if (g_nProbe2 + g_nProbe3 + g_nProbe4 == 0) return DetectOutcome::NoProbeWords;
+
+  g_nPrecision = options.precision;
+  g_nTotalShow = options.totalShow;
+  g_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
+  g_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
+
+  MemoryVariantList list;
+  StoreSchemeSource schemes;
+  ResetRunState(&list);
+  DetectionWorker(&schemes);
+  g_hVariantList = nullptr;
+
+  for (const std::string& line : list.lines()) out.push_back(Describe(line));
+  return out.empty() ? DetectOutcome::NothingFound : DetectOutcome::Listed;
+}

@@ -1,0 +1,28 @@
+// A detection run from the command line: the stored schemes first, as the window's scheme list
+// offers them ("Auto", then the records in store order), then the search.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DetectedVariant {
+  std::string variant;             // the variant string of the line, trailing blanks removed
+  std::vector<std::string> names;  // filter names of the chain
+  double score = 0;
+  std::string sample;              // recoded sample (Windows-1251), trailing blanks removed
+};
+
+struct DetectionOptions {
+  int precision = 7;
+  int totalShow = 20;
+};
+
+enum class DetectOutcome { Listed, NoProbeWords, NothingFound };
+
+// Prepares the sample from `source` and runs the search; `out` receives the list in list order.
+DetectOutcome RunDetection(std::string_view source, const DetectionOptions& options,
+                           std::vector<DetectedVariant>& out);
+
+// "Precision" and "Total Show" from the store, overridden by the values given (-1: none).
+DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow);

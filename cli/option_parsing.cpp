@@ -1,0 +1,31 @@
+#include "cli/option_parsing.h"
+
+#include "cli/cli_common.h"
+
+int ParseOptions(int argc, char** argv, const char* shortOptions, const option* longOptions,
+                 const std::function<int(int code, const char* arg)>& on, std::vector<std::string>& operands) {
+  const std::string spec = std::string(":") + shortOptions;  // ':' reports a missing argument apart
+  optind = 1;
+  opterr = 0;
+  int code;
+  while ((code = getopt_long(argc, argv, spec.c_str(), longOptions, nullptr)) != -1) {
+    if (code == '?') {
+      const std::string opt = optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
+      return UsageError("unknown option " + opt + " for '" + argv[0] + "'");
+    }
+    if (code == ':') {
+      const std::string opt = optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
+      return UsageError("option " + opt + " needs a value");
+    }
+    if (int rc = on(code, optarg); rc != kExitOk) return rc;
+  }
+  for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
+  return kExitOk;
+}
+
+int IntOption(const char* name, const char* arg, int low, int high, int& value) {
+  if (!ParseInt(arg, value) || value < low || value > high)
+    return UsageError(std::string(name) + " takes a whole number from " + std::to_string(low) + " to " +
+                      std::to_string(high) + ", not \"" + arg + "\"");
+  return kExitOk;
+}

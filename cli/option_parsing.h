@@ -1,0 +1,19 @@
+// getopt_long for the options of one command, with our messages and exit status.
+#pragma once
+
+#include <getopt.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What an option handler returns to end the command at once with success (after --help).
+constexpr int kStopOk = 100;
+
+// Calls `on(code, argument)` for each option; `on` returns kExitOk or an exit status that stops the
+// parsing. Leaves the operands in `operands`. Returns kExitOk or the exit status to leave with.
+int ParseOptions(int argc, char** argv, const char* shortOptions, const option* longOptions,
+                 const std::function<int(int code, const char* arg)>& on, std::vector<std::string>& operands);
+
+// A whole integer option within [low, high]; a usage error otherwise.
+int IntOption(const char* name, const char* arg, int low, int high, int& value);

@@ -1,0 +1,138 @@
+// `schemes`: the stored schemes, and adding, renaming/rechaining and removing one.
+//
+// What is accepted from the terminal (as the scheme editor allows it): a name of 3 to 25 characters,
+// all of them in Windows-1251 and none a control character; a variant of 1 to 4 filter codes
+// separated by blanks, stored joined by single blanks.
+#include <cstdio>
+
+#include "cli/chain_option.h"
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/option_parsing.h"
+#include "cli/terminal_text.h"
+#include "engine/detection.h"
+#include "engine/filters.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+constexpr size_t kMinName = 3, kMaxName = 25;
+constexpr int kMaxCodes = 4;
+
+int CheckName(const std::string& arg, std::string& name) {
+  bool lossless = true;
+  name = FromTerminal(arg, &lossless);
+  if (!lossless) return UsageError("the name \"" + arg + "\" has characters that Windows-1251 cannot hold");
+  if (name.size() < kMinName || name.size() > kMaxName)
+    return UsageError("a scheme name has 3 to 25 characters, \"" + arg + "\" has " + std::to_string(name.size()));
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return UsageError("a scheme name cannot hold control characters");
+  return kExitOk;
+}
+
+int CheckVariant(const std::string& arg, std::string& variant) {
+  variant.clear();
+  int codes = 0;
+  size_t i = 0;
+  while (i < arg.size()) {
+    if (arg[i] == ' ' || arg[i] == '\t') {
+      ++i;
+      continue;
+    }
+    size_t end = arg.find_first_of(" \t", i);
+    const std::string token = arg.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    if (FilterIdOfCode(token) == kNoFilter)
+      return UsageError("\"" + token + "\" is no filter code; the codes are " + FilterCodeList());
+    if (++codes > kMaxCodes) return UsageError("a scheme has 1 to 4 filters");
+    variant += (variant.empty() ? "" : " ") + token;
+    i = end == std::string::npos ? arg.size() : end;
+  }
+  if (codes == 0) return UsageError("a scheme needs at least one filter code; the codes are " + FilterCodeList());
+  return kExitOk;
+}
+
+bool English() { return g_bEnglish.load() != 0; }
+
+int Report(int code) {
+  if (code == 0) return kExitOk;
+  SayCp1251(SchemeResultMessage(code, English()));
+  return kExitFailed;
+}
+
+int List() {
+  bool more = true;
+  std::string name, variant, out;
+  for (int i = 0; more && EnumScheme(i, name, variant, more); ++i)
+    out += ToTerminal(name) + "\t" + ToTerminal(variant) + "\n";
+  if (!WriteStdout(out)) {
+    Say("cannot write to standard output");
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+// The stored spelling of the first scheme with this name, for "Last scheme".
+bool StoredName(const std::string& name, std::string& stored) {
+  bool more = true;
+  std::string n, v;
+  for (int i = 0; more && EnumScheme(i, n, v, more); ++i)
+    if (SchemeTextEqual(n, name)) {
+      stored = n;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+int RunSchemesCommand(int argc, char** argv) {
+  static const option longOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+  std::vector<std::string> ops;
+  int rc = ParseOptions(argc, argv, "h", longOptions, [&](int, const char*) {
+    std::fputs(UsageText(), stdout);
+    return kStopOk;
+  }, ops);
+  if (rc == kStopOk) return kExitOk;
+  if (rc != kExitOk) return rc;
+
+  const std::string verb = ops.empty() ? "list" : ops[0];
+  const size_t args = ops.empty() ? 0 : ops.size() - 1;
+  std::string name, newName, variant;
+  if (verb == "list") {
+    if (args != 0) return UsageError("schemes list takes no arguments");
+    if (!OpenStore()) return kExitFailed;
+    return List();
+  }
+  if (verb == "add") {
+    if (args != 2) return UsageError("usage: schemes add NAME VARIANT");
+    if (int r = CheckName(ops[1], name); r != kExitOk) return r;
+    if (int r = CheckVariant(ops[2], variant); r != kExitOk) return r;
+    if (!OpenStore()) return kExitFailed;
+    return Report(CreateScheme(name, variant));
+  }
+  if (verb == "edit") {
+    if (args != 3) return UsageError("usage: schemes edit OLD NEW VARIANT");
+    const std::string oldName = FromTerminal(ops[1]);
+    if (int r = CheckName(ops[2], newName); r != kExitOk) return r;
+    if (int r = CheckVariant(ops[3], variant); r != kExitOk) return r;
+    if (!OpenStore()) return kExitFailed;
+    std::string stored;
+    const bool found = StoredName(oldName, stored);
+    const int code = ModifyScheme(oldName, newName, variant);
+    // As the scheme editor does: a remembered "Last scheme" follows the rename.
+    if (code == 0 && found && ReadStringSetting(kSectionParameters, "Last scheme", "Auto") == stored)
+      WriteStringSetting(kSectionParameters, "Last scheme", newName);
+    return Report(code);
+  }
+  if (verb == "rm") {
+    if (args != 1) return UsageError("usage: schemes rm NAME");
+    if (!OpenStore()) return kExitFailed;
+    if (!DeleteScheme(FromTerminal(ops[1]), false)) {
+      SayCp1251(SchemeStoreMessage(SchemeMessage::CantDelete, English()));
+      return kExitFailed;
+    }
+    return kExitOk;
+  }
+  return UsageError("unknown schemes command \"" + verb + "\" (list, add, edit, rm)");
+}

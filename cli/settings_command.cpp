@@ -1,0 +1,88 @@
+// `settings`: every key with its value (or its default), and reading or writing one of them.
+#include <cstdint>
+#include <cstdio>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/option_parsing.h"
+#include "cli/terminal_text.h"
+#include "platform/registry.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+// The value as the store gives it, and whether it was stored (false: the default).
+std::string ValueOf(const SettingInfo& s, bool& stored) {
+  RegKey k;
+  stored = false;
+  if (k.Open(SettingsKeyPath() + "\\" + s.section, true)) {
+    std::uint32_t number;
+    std::string text;
+    stored = s.isText ? k.ReadString(s.key, text) : k.ReadDword(s.key, number);
+  }
+  if (s.isText) return ToTerminal(ReadStringSetting(s.section, s.key, SettingDefaultText(s).c_str()));
+  return std::to_string(ReadIntSetting(s.section, s.key, s.intDefault));
+}
+
+const SettingInfo* Find(const std::string& section, const std::string& key, int& rc) {
+  const SettingInfo* s = FindSetting(section, key);
+  rc = s ? kExitOk : UsageError("no setting \"" + key + "\" in section \"" + section + "\" (see 'settings')");
+  return s;
+}
+
+}  // namespace
+
+int RunSettingsCommand(int argc, char** argv) {
+  static const option longOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+  std::vector<std::string> ops;
+  int rc = ParseOptions(argc, argv, "h", longOptions, [&](int, const char*) {
+    std::fputs(UsageText(), stdout);
+    return kStopOk;
+  }, ops);
+  if (rc == kStopOk) return kExitOk;
+  if (rc != kExitOk) return rc;
+
+  const std::string verb = ops.empty() ? "list" : ops[0];
+  const size_t args = ops.empty() ? 0 : ops.size() - 1;
+  if (verb == "list") {
+    if (args != 0) return UsageError("settings list takes no arguments");
+    if (!OpenStore()) return kExitFailed;
+    std::string out;
+    for (const SettingInfo& s : AllSettings()) {
+      bool stored;
+      const std::string value = ValueOf(s, stored);
+      out += std::string(s.section) + "\t" + s.key + "\t" + value + "\t" + (stored ? "stored" : "default") + "\n";
+    }
+    return WriteStdout(out) ? kExitOk : kExitFailed;
+  }
+  if (verb == "get") {
+    if (args != 2) return UsageError("usage: settings get SECTION KEY");
+    const SettingInfo* s = Find(ops[1], ops[2], rc);
+    if (!s) return rc;
+    if (!OpenStore()) return kExitFailed;
+    bool stored;
+    return WriteStdout(ValueOf(*s, stored) + "\n") ? kExitOk : kExitFailed;
+  }
+  if (verb == "set") {
+    if (args != 3) return UsageError("usage: settings set SECTION KEY VALUE");
+    const SettingInfo* s = Find(ops[1], ops[2], rc);
+    if (!s) return rc;
+    int number = 0;
+    std::string text;
+    if (!s->isText && !ParseInt(ops[3], number))
+      return UsageError(std::string("\"") + s->key + "\" takes an integer, not \"" + ops[3] + "\"");
+    if (s->isText) {
+      bool lossless = true;
+      text = FromTerminal(ops[3], &lossless);
+      if (!lossless) return UsageError("the value has characters that Windows-1251 cannot hold");
+    }
+    if (!OpenStore()) return kExitFailed;
+    const bool ok = s->isText ? WriteStringSetting(s->section, s->key, text) : WriteIntSetting(s->section, s->key, number);
+    if (!ok) {
+      Say(std::string("cannot write the setting \"") + s->key + "\"");
+      return kExitFailed;
+    }
+    return kExitOk;
+  }
+  return UsageError("unknown settings command \"" + verb + "\" (list, get, set)");
+}

@@ -1,0 +1,89 @@
+#include "cli/terminal_text.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/codepage.h"
+
+namespace {
+
+enum class Kind { Utf8, Cp1251, Other };
+Kind g_kind = Kind::Utf8;
+std::string g_codeset = "UTF-8";
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// iconv with '?' for every character that does not convert.
+std::string Convert(const char* to, const char* from, std::string_view in, bool* lossless) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (lossless) *lossless = false;
+    return std::string(in);
+  }
+  std::string out;
+  char buf[4096];
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  while (left > 0) {
+    char* dst = buf;
+    size_t room = sizeof buf;
+    size_t rc = iconv(cd, &src, &left, &dst, &room);
+    out.append(buf, static_cast<size_t>(dst - buf));
+    if (rc == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // An unconvertible or broken character: one '?' for it, then go on after it.
+      out += '?';
+      if (lossless) *lossless = false;
+      ++src;
+      --left;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+void InitTerminalText() {
+  const char* cs = nl_langinfo(CODESET);
+  std::string set = Upper(cs ? cs : "");
+  if (set.empty() || set == "ANSI_X3.4-1968" || set == "ASCII" || set == "US-ASCII" || set == "UTF-8" ||
+      set == "UTF8") {
+    g_kind = Kind::Utf8;
+  } else if (set == "CP1251" || set == "WINDOWS-1251") {
+    g_kind = Kind::Cp1251;
+  } else {
+    g_kind = Kind::Other;
+    g_codeset = cs;
+  }
+}
+
+std::string ToTerminal(std::string_view cp1251) {
+  switch (g_kind) {
+    case Kind::Utf8: return Cp1251ToUtf8(cp1251);
+    case Kind::Cp1251: return std::string(cp1251);
+    case Kind::Other: return Convert(g_codeset.c_str(), "CP1251", cp1251, nullptr);
+  }
+  return std::string(cp1251);
+}
+
+std::string FromTerminal(std::string_view text, bool* lossless) {
+  if (lossless) *lossless = true;
+  switch (g_kind) {
+    case Kind::Utf8: {
+      std::string out = Utf8ToCp1251(text);
+      if (lossless) *lossless = Cp1251ToUtf8(out) == text;
+      return out;
+    }
+    case Kind::Cp1251: return std::string(text);
+    case Kind::Other: return Convert("CP1251", g_codeset.c_str(), text, lossless);
+  }
+  return std::string(text);
+}
