@@ -1,0 +1,246 @@
+// The main window: the source, its detection runs, the variant list, the clipboard viewer, the
+// toolbar and every command of the program.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "controls/tip_window.h"
+#include "mainwnd/run_bridge.h"
+#include "ui/prompts.h"
+
+class CFlatCombo;
+class CIconButton;
+class CPercentProgress;
+class CToolBarEx;
+class CVariantList;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// Command numbers of the toolbar, the context menu and the lower panel.
+namespace cmd {
+inline constexpr int kWriteFile = 32774;        // context menu
+inline constexpr int kWriteClipboard = 32776;   // context menu, Ctrl+Insert, Ctrl+C
+inline constexpr int kSaveScheme = 32777;       // context menu
+inline constexpr int kFromFile = 32778;
+inline constexpr int kFromClipboard = 32779;
+inline constexpr int kBatch = 32780;
+inline constexpr int kToFile = 32781;
+inline constexpr int kToClipboard = 32782;
+inline constexpr int kViewSource = 32783;
+inline constexpr int kSaveAsScheme = 32784;
+inline constexpr int kSettings = 32785;
+inline constexpr int kAbout = 32786;
+inline constexpr int kViewResult = 32787;
+inline constexpr int kPreviewResult = 32788;    // context menu
+inline constexpr int kCheckUpdates = 32790;
+inline constexpr int kHelp = 32794;
+inline constexpr int kRecode = 1000;
+inline constexpr int kStop = 1002;
+inline constexpr int kEditScheme = 1021;
+inline constexpr int kCreateScheme = 1022;
+inline constexpr int kDeleteScheme = 1023;
+inline constexpr int kExit = 1028;
+}  // namespace cmd
+
+// The prompts a window was given, or the current ones.
+inline Prompts& PromptsOf(Prompts* prompts) { return prompts ? *prompts : CurrentPrompts(); }
+
+class CMainDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTemplateId = 102;
+  static constexpr int kTimerMs = 200;
+  static constexpr int kMinTotalShow = 1;
+  static constexpr int kMaxTotalShow = 999;
+
+  // `prompts` nullptr: CurrentPrompts(). `programPath` names the settings profile (its base name and
+  // ".INI"); empty: this program's own path.
+  explicit CMainDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr, QString programPath = {});
+  ~CMainDlg() override;
+
+  // Runs the start-up of the window once; false when the user declined the scheme upgrade (the
+  // dialog is then ended as cancelled). exec() and the first show run it when nobody did before.
+  bool OnInitDialog();
+  bool InitFailed() const { return m_bInitFailed; }
+  // The command line as the program got it (without the program's own name); read by OnInitDialog.
+  void SetCommandLine(const QStringList& arguments) {
+    m_arguments = arguments;
+    m_bArgumentsSet = true;
+  }
+
+  int exec() override;
+  void accept() override;  // EXIT: validate, then end with OK
+  void reject() override;  // Escape: nothing
+
+  // ---- Own operations ----
+  virtual void InitDetectionTables();
+  virtual bool LoadWinInet();  // the HTTP client of the update check
+  virtual void CreateToolBar();
+  virtual void DrawCaption();  // plain stand-in until the caption painter lands
+  virtual bool UpgradeSchemes();
+  virtual void ApplyLabels();
+  virtual bool LoadSource();
+  virtual bool ReadSourceText();
+  // Help request of a dialog (131072 + its template id) or a context number.
+  virtual void WinHelp(unsigned long data, unsigned int command = 1);
+
+  // ---- Commands (public so that tests drive them as the user would) ----
+  void OnCommand(int command);
+  void RunDetection();
+  void OnStop();
+  void OnFromFile();
+  void OnFromClipboard();
+  void OnDropFiles(const QStringList& paths);
+  void OnSchemeChosen();
+  void OnListSelChange();
+  void OnListDblClk();
+  void OnListRightButton(int notice, const QPoint& point);
+  void OnTotalShowChanged();
+  void OnTimer();
+  void OnClipboardChange();
+  void OnDeleteScheme();
+  void OnSchemeDialog(bool edit);
+  void OnSettings();
+  void OnOutput(int action);  // 0 file, 1 clipboard, 2 save as scheme
+  void OnViewResult();
+  void OnViewSource();
+  void OnBatch();
+  void OnAbout();
+  void OnHelp();
+  void OnCheckUpdates();
+
+  void JoinViewer();
+  void LeaveViewer();
+  // Stops a run and waits for its worker; safe at any time.
+  void StopWorker();
+  // Refills the scheme combo from the store: "Auto" (data -1) and every scheme.
+  void FillSchemeCombo(bool selectLastScheme);
+
+  // ---- State, for the tests ----
+  bool IsRunning() const { return m_worker.joinable(); }
+  bool ViewerJoined() const { return m_bViewerJoined != 0; }
+  int ViewerState() const { return m_nViewerState; }
+  const std::string& SourceText() const { return m_strSourceText; }
+  int SourceLength() const { return m_nSourceLength; }
+  bool SourceIsFile() const { return m_bSourceIsFile != 0; }
+  QString SourcePath() const { return m_strSourcePath; }
+  bool TipShown() const { return m_bTipShown != 0; }
+  CTipWindow* VariantTip() { return &m_wndTip; }
+  CToolBarEx* ToolBar() const { return m_pToolBar; }
+  CVariantList* VariantListBox() const { return m_pList; }
+  CFlatCombo* SchemeCombo() const { return m_pCombo; }
+  QMenu* ContextMenu() const { return m_pContextMenu; }
+  QFont ListFont() const { return m_listFont; }
+  QString PlaceholderText() const;
+  // Runs `command` as the user would: only when its button or item exists and is enabled.
+  bool Trigger(int command);
+  bool IsCommandEnabled(int command) const;
+  // Help: where the pages opened (for tests); opened with the shell otherwise.
+  using HelpOpener = void (*)(const QString& url);
+  static void SetHelpOpener(HelpOpener opener);
+  static QString HelpUrl(int context);
+  static int HelpContextOf(unsigned long data);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void done(int result) override;
+
+ private:
+  enum class Entry { StartUp, FromFile, Drop, Clipboard };
+
+  void BuildControls();
+  QLineEdit* MakeEdit(int id, int x, int y, int cx, int cy, Qt::Alignment align, bool label);
+  CIconButton* MakeIconButton(int id, int x, int y, int cx, int cy, int firstIcon, int secondIcon);
+  void PlaceControls(int top);
+  void ReadSettings(bool atStart);
+  void LoadFrom(Entry entry);
+  void ResetListAndFields();
+  void SetOutputCommands(bool enabled);
+  void UpdateSchemeButtons();
+  bool TakeSelectedVariant(int chain[], std::string& chainNames) const;
+  bool IsPlaceholder(const std::string& line) const;
+  void ShowVariantTip(int index);
+  void FinishRun();
+  void DestroyWindow();
+  bool ValidateTotalShow(bool showMessage, int* value);
+  int Ask(const QString& text, int buttons = 0);
+  void Say(const QString& text);
+  QString Text(const char* english, const char* russian) const;
+  bool ModalOpen() const;
+  QString ProgramPath() const;
+
+  // Member order follows the window's data model.
+  QString m_strSourcePath;
+  QTimer m_timer;
+  QLineEdit* m_pLabels[6] = {};  // 1020, 1019, 1018, 1017, 1016, 1015
+  QLineEdit* m_pHeader = nullptr;    // 1013
+  CFlatCombo* m_pCombo = nullptr;    // 1010
+  QLineEdit* m_pFound = nullptr;     // 1005
+  CPercentProgress* m_pProgress = nullptr;  // 1004
+  CVariantList* m_pList = nullptr;   // 1003
+  QLineEdit* m_pTime = nullptr;      // 1001
+  int m_nTotalShow = 0;
+  QLineEdit* m_pTotalShow = nullptr;  // 1006
+  CIconButton* m_pButtons[6] = {};    // 1023, 1022, 1021, 1000, 1002, 1028
+  CTipWindow m_wndTip;
+  int m_bTipShown = 0;
+  QIcon m_hIcon;
+  int m_hWinInet = 0;
+  CToolBarEx* m_pToolBar = nullptr;
+  QFont m_listFont;
+  int m_nInitialWidth = 0;
+  int m_bCaptionActive = 0;
+  int m_bViewerJoined = 0;
+  int m_nViewerState = 0;
+  int m_bAutoRecodeClipboard = 0;
+  int m_bAutoRecodeFile = 0;
+  int m_bPreviewOnDblClk = 0;
+  int m_nNewFileCounter = 0;
+  int m_bMinimized = 0;
+  QMenu* m_pContextMenu = nullptr;
+  std::string m_strLastScheme;
+  int m_bSaveLastScheme = 0;
+  int m_bAutoRecode = 0;
+  int m_bHideWrongClipMsg = 0;
+  int m_bHideNoAutoMsg = 0;
+  int m_bSourceIsFile = 0;
+  int m_nSourceLength = 0;
+  std::string m_strSourceText;
+
+  // Qt's side of the window.
+  int m_bSetClipboardViewer = 0;
+  Prompts* m_pPrompts;
+  QString m_strProgramPath;
+  QStringList m_arguments;
+  bool m_bArgumentsSet = false;
+  bool m_bInitDone = false;
+  bool m_bInitFailed = false;
+  bool m_bDestroyed = false;
+  bool m_bFlash = false;
+  const QEvent* m_pLastKey = nullptr;
+  quint64 m_nLastKeyTime = 0;
+  int m_nModalDepth = 0;  // our own modal questions and dialogs open over the window
+  QGroupBox* m_pLowerFrame = nullptr;
+  QGroupBox* m_pComboFrame = nullptr;
+  QPushButton* m_pDefault = nullptr;  // 1029
+  std::unique_ptr<UiVariantList> m_listBridge;
+  std::unique_ptr<SchemeSnapshot> m_schemeSource;
+  std::thread m_worker;
+  QMetaObject::Connection m_viewerConnection;
+
+};

@@ -1,0 +1,259 @@
+// The commands of the toolbar, the context menu, the lower panel's buttons and the keys.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+
+#include "controls/flat_combo.h"
+#include "controls/icon_button.h"
+#include "controls/toolbar_ex.h"
+#include "engine/detection.h"
+#include "engine/smart_detection.h"
+#include "mainwnd/main_dlg.h"
+#include "mainwnd/main_texts.h"
+#include "mainwnd/modal_scope.h"
+#include "mainwnd/variant_list.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+#include "ui/prompts.h"
+#include "ui/text.h"
+
+#ifdef VELTRIX_HAVE_PREVIEW
+#include "output/preview_dlg.h"
+#endif
+#ifdef VELTRIX_HAVE_BATCH
+#include "output/batch_dlg.h"
+#endif
+#ifdef VELTRIX_HAVE_SCHEME_DLG
+#include "settings/dialogs/scheme_dlg.h"
+#endif
+#ifdef VELTRIX_HAVE_SETUP_DLG
+#include "settings/dialogs/setup_dlg.h"
+#endif
+#ifdef VELTRIX_HAVE_ABOUT_DLG
+#include "auxiliary/about_dlg.h"
+#endif
+#ifdef VELTRIX_HAVE_UPDATE_CHECK
+#include "auxiliary/update_check.h"
+#endif
+
+void CMainDlg::OnCommand(int command) {
+  switch (command) {
+    case cmd::kRecode: RunDetection(); break;
+    case cmd::kStop: OnStop(); break;
+    case cmd::kCreateScheme: OnSchemeDialog(false); break;
+    case cmd::kEditScheme: OnSchemeDialog(true); break;
+    case cmd::kDeleteScheme: OnDeleteScheme(); break;
+    case cmd::kExit: accept(); break;
+    case cmd::kFromFile: OnFromFile(); break;
+    case cmd::kFromClipboard: OnFromClipboard(); break;
+    case cmd::kBatch: OnBatch(); break;
+    case cmd::kToFile:
+    case cmd::kWriteFile: OnOutput(0); break;
+    case cmd::kToClipboard:
+    case cmd::kWriteClipboard: OnOutput(1); break;
+    case cmd::kSaveAsScheme:
+    case cmd::kSaveScheme: OnOutput(2); break;
+    case cmd::kViewSource: OnViewSource(); break;
+    case cmd::kViewResult:
+    case cmd::kPreviewResult: OnViewResult(); break;
+    case cmd::kSettings: OnSettings(); break;
+    case cmd::kAbout: OnAbout(); break;
+    case cmd::kHelp: OnHelp(); break;
+    case cmd::kCheckUpdates: OnCheckUpdates(); break;
+    default: break;
+  }
+}
+
+bool CMainDlg::IsCommandEnabled(int command) const {
+  if (m_pToolBar && m_pToolBar->Action(command)) return m_pToolBar->IsButtonEnabled(command);
+  if (m_pContextMenu)
+    for (QAction* action : m_pContextMenu->actions())
+      if (action->objectName() == QString::number(command)) return action->isEnabled();
+  if (auto* button = findChild<QWidget*>(QString::number(command), Qt::FindDirectChildrenOnly))
+    return button->isEnabled();
+  return false;
+}
+
+bool CMainDlg::Trigger(int command) {
+  if (!IsCommandEnabled(command)) return false;
+  OnCommand(command);
+  return true;
+}
+
+void CMainDlg::OnFromFile() {
+  const QStringList files = [this] {
+    ModalScope busy(m_nModalDepth);
+    return PromptsOf(m_pPrompts)
+        .OpenFiles(this, Text(main_texts::kFileDialogTitle.english, main_texts::kFileDialogTitle.russian),
+                   QString(), QString::fromLatin1(main_texts::kFileFilter), false);
+  }();
+  if (files.isEmpty()) return;
+  m_nViewerState = 0;
+  m_strSourcePath = files.first();
+  LoadFrom(Entry::FromFile);
+  m_nViewerState = 1;
+}
+
+void CMainDlg::OnOutput(int action) {
+  int chain[kChainSlots];
+  std::string chainNames;
+  if (!TakeSelectedVariant(chain, chainNames)) return;
+#ifdef VELTRIX_HAVE_PREVIEW
+  ModalScope busy(m_nModalDepth);
+  CPreviewDlg dialog(this, m_pPrompts);
+  dialog.m_nAction = action;
+  dialog.m_bActAndClose = 1;
+  dialog.m_pSchemeCombo = m_pCombo;
+  dialog.m_strChainNames = chainNames;
+  for (int i = 0; i < kChainSlots; ++i) dialog.m_nChain[i] = chain[i];
+  dialog.m_pViewerState = &m_nViewerState;
+  if (action != 2) {
+    dialog.m_bWAsVe = g_bWAsVe;
+    dialog.m_bNoSj = g_bNoSj;
+    dialog.m_bShowSource = 0;
+    dialog.m_bSourceIsFile = m_bSourceIsFile;
+    if (m_bSourceIsFile) dialog.m_strSourcePath = m_strSourcePath;
+    dialog.m_nSourceLength = static_cast<uint32_t>(m_nSourceLength);
+    dialog.m_pSource = m_strSourceText.c_str();
+  }
+  if (action == 0) dialog.m_pNewFileCounter = &m_nNewFileCounter;
+  dialog.exec();
+  if (action == 2) UpdateSchemeButtons();
+#else
+  (void)action;
+#endif
+}
+
+void CMainDlg::OnViewResult() {
+  int chain[kChainSlots];
+  std::string chainNames;
+  if (!TakeSelectedVariant(chain, chainNames)) return;
+#ifdef VELTRIX_HAVE_PREVIEW
+  ModalScope busy(m_nModalDepth);
+  CPreviewDlg dialog(this, m_pPrompts);
+  dialog.m_pFontList = m_pList;
+  dialog.m_bWAsVe = g_bWAsVe;
+  dialog.m_bNoSj = g_bNoSj;
+  dialog.m_bActAndClose = 0;
+  dialog.m_pSchemeCombo = m_pCombo;
+  dialog.m_bShowSource = 0;
+  dialog.m_bSourceIsFile = m_bSourceIsFile;
+  if (m_bSourceIsFile) dialog.m_strSourcePath = m_strSourcePath;
+  dialog.m_strChainNames = chainNames;
+  for (int i = 0; i < kChainSlots; ++i) dialog.m_nChain[i] = chain[i];
+  dialog.m_nSourceLength = static_cast<uint32_t>(m_nSourceLength);
+  dialog.m_pSource = m_strSourceText.c_str();
+  dialog.m_pNewFileCounter = &m_nNewFileCounter;
+  dialog.m_pViewerState = &m_nViewerState;
+  dialog.exec();
+  UpdateSchemeButtons();
+#endif
+}
+
+void CMainDlg::OnViewSource() {
+#ifdef VELTRIX_HAVE_PREVIEW
+  ModalScope busy(m_nModalDepth);
+  CPreviewDlg dialog(this, m_pPrompts);
+  dialog.m_pFontList = m_pList;
+  dialog.m_bActAndClose = 0;
+  dialog.m_bShowSource = 1;
+  dialog.m_pText = m_strSourceText.c_str();
+  dialog.m_nSourceLength = static_cast<uint32_t>(m_nSourceLength);
+  dialog.m_pSource = m_strSourceText.c_str();
+  dialog.m_pViewerState = &m_nViewerState;
+  dialog.exec();
+#endif
+}
+
+void CMainDlg::OnBatch() {
+#ifdef VELTRIX_HAVE_BATCH
+  ModalScope busy(m_nModalDepth);
+  CBatchDlg dialog(this, m_pPrompts);
+  dialog.exec();
+#endif
+}
+
+void CMainDlg::OnAbout() {
+#ifdef VELTRIX_HAVE_ABOUT_DLG
+  ModalScope busy(m_nModalDepth);
+  CAboutDlg dialog(this, m_pPrompts);
+  dialog.exec();
+#endif
+}
+
+void CMainDlg::OnCheckUpdates() {
+#ifdef VELTRIX_HAVE_UPDATE_CHECK
+  if (!m_hWinInet) return;
+  ModalScope busy(m_nModalDepth);
+  CheckForUpdates(this, PromptsOf(m_pPrompts));
+#endif
+}
+
+void CMainDlg::OnSettings() {
+#ifdef VELTRIX_HAVE_SETUP_DLG
+  {
+    ModalScope busy(m_nModalDepth);
+    CSetupDlg dialog(this, m_pPrompts);
+    dialog.exec();
+  }
+#endif
+  ReadSettings(false);
+  if (m_bSaveLastScheme) {
+    const int found = m_pCombo->FindPrefix(FromCp1251(m_strLastScheme));
+    if (found >= 0) m_pCombo->setCurrentIndex(found);
+  }
+  UpdateSchemeButtons();
+  const bool viewer = ReadIntSetting(kSectionParameters, "Set clipboard viewer", 1) != 0;
+  if (viewer && !m_bViewerJoined) JoinViewer();
+  else if (!viewer && m_bViewerJoined) LeaveViewer();
+  ApplyLabels();
+}
+
+void CMainDlg::OnSchemeDialog(bool edit) {
+  if (edit && m_pCombo->SelectedData() == -1) return;
+#ifdef VELTRIX_HAVE_SCHEME_DLG
+  int result = 0;
+  {
+    ModalScope busy(m_nModalDepth);
+    CSchemeEditDlg dialog(this, m_pPrompts);
+    dialog.m_bEditMode = edit ? 1 : 0;
+    dialog.m_pSchemeList = m_pCombo;
+    result = dialog.exec();
+  }
+  if (result != QDialog::Accepted) return;
+  FillSchemeCombo(m_bSaveLastScheme != 0);
+  UpdateSchemeButtons();
+#endif
+}
+
+void CMainDlg::OnDeleteScheme() {
+  m_pCombo->setFocus();
+  if (m_pCombo->SelectedData() == -1) return;
+  if (Ask(Text(main_texts::kConfirmDelete.english, main_texts::kConfirmDelete.russian), 2) != Prompts::Yes) return;
+  if (!DeleteScheme(ToCp1251(m_pCombo->currentText()), false)) {
+    Say(Text(main_texts::kDeleteFailed.english, main_texts::kDeleteFailed.russian));
+    return;
+  }
+  const int index = m_pCombo->currentIndex();
+  m_pCombo->removeItem(index);
+  m_pCombo->setCurrentIndex(std::max(0, index - 1));
+}
+
+void CMainDlg::OnListRightButton(int notice, const QPoint& point) {
+  if (notice != CVariantList::kRightButtonNotice) return;
+  const int index = m_pList->ItemAt(point);
+  if (index < 0) return;
+  {
+    // Selecting from here is not the user's selection change: no tip.
+    const QSignalBlocker quiet(m_pList);
+    m_pList->setCurrentRow(index);
+    m_pList->viewport()->update();
+  }
+  if (IsPlaceholder(m_pList->Line(index))) {
+    SetOutputCommands(false);
+    return;
+  }
+  SetOutputCommands(true);
+  m_pContextMenu->popup(QCursor::pos());
+}

@@ -1,0 +1,326 @@
+// The source, its detection runs and the variant list.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QLineEdit>
+#include <cstring>
+#include <ctime>
+
+#include "controls/flat_combo.h"
+#include "controls/icon_button.h"
+#include "controls/percent_progress.h"
+#include "controls/toolbar_ex.h"
+#include "engine/detection.h"
+#include "engine/filters.h"
+#include "engine/scoring.h"
+#include "engine/smart_detection.h"
+#include "mainwnd/main_dlg.h"
+#include "mainwnd/main_texts.h"
+#include "mainwnd/variant_list.h"
+#include "platform/file_io.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+#include "ui/clipboard.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr int kMarkerLength = 60;
+constexpr int kLineWindow = 200;   // a list line's recoded sample and its zero
+constexpr int kTipWindow = 1000;   // the tip's recoded sample
+constexpr int kVariantBuffer = 100;
+
+// One step below the normal priority of the process, for the calling thread only.
+void LowerThreadPriority() {
+  const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+  if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(tid), std::min(current + 1, 19));
+}
+
+std::string CString(const unsigned char* bytes, size_t max) {
+  const void* end = std::memchr(bytes, 0, max);
+  const size_t n = end ? static_cast<size_t>(static_cast<const unsigned char*>(end) - bytes) : max;
+  return std::string(reinterpret_cast<const char*>(bytes), n);
+}
+
+// True when a run can start on the prepared source.
+bool CanRunDetection() {
+#ifdef VELTRIX_HAVE_SMART
+  return DetectionPossible();
+#else
+  return g_nProbe2 + g_nProbe3 + g_nProbe4 > 0;
+#endif
+}
+
+}  // namespace
+
+bool CMainDlg::ReadSourceText() {
+  m_nSourceLength = 0;
+  if (m_bSourceIsFile) {
+    const MappedFile file(QFile::encodeName(m_strSourcePath).toStdString());
+    if (!file.ok() || file.bytes().empty()) return false;
+    const std::string_view bytes = file.bytes();
+    const size_t nul = bytes.find('\0');
+    m_strSourceText.assign(bytes.substr(0, nul == std::string_view::npos ? bytes.size() : nul));
+  } else {
+    const std::optional<std::string> text = Clipboard::Instance().ReadText();
+    if (!text) return false;
+    m_strSourceText = *text;
+  }
+  m_nSourceLength = static_cast<int>(m_strSourceText.size());
+  return true;
+}
+
+bool CMainDlg::LoadSource() {
+  if (!ReadSourceText()) return false;
+  PrepareSample(reinterpret_cast<const unsigned char*>(m_strSourceText.c_str()), m_nSourceLength);
+  return true;
+}
+
+void CMainDlg::ResetListAndFields() {
+  m_pTime->setText(QString::fromLatin1(main_texts::kNoValue));
+  m_pFound->setText(QString::fromLatin1(main_texts::kNoValue));
+  m_nTotalShow = g_nTotalShow;
+  m_pTotalShow->setText(QString::number(m_nTotalShow));
+  m_pList->clear();
+  m_pList->AddLine(ToCp1251(PlaceholderText()));
+}
+
+void CMainDlg::LoadFrom(Entry entry) {
+  using namespace main_texts;
+  if (entry != Entry::StartUp) SetOutputCommands(false);
+  m_bSourceIsFile = entry == Entry::Clipboard ? 0 : 1;
+  ResetListAndFields();
+  m_wndTip.hide();
+  m_bTipShown = 0;
+
+  if (LoadSource()) {
+    m_pButtons[3]->setEnabled(true);
+    m_pToolBar->SetButtonEnabled(cmd::kViewSource, true);
+    if (!CanRunDetection() && !m_bHideNoAutoMsg) {
+      const Bilingual& text = entry == Entry::Clipboard ? kCannotRecodeClipboard
+                              : entry == Entry::Drop    ? kCannotRecodeDrop
+                                                        : kCannotRecodeFile;
+      Say(Text(text.english, text.russian));
+    }
+    const bool automatic = entry == Entry::Clipboard ? m_bAutoRecodeClipboard : m_bAutoRecodeFile;
+    if (automatic) RunDetection();
+    return;
+  }
+  m_strSourceText.clear();
+  m_pButtons[3]->setEnabled(false);
+  m_pToolBar->SetButtonEnabled(cmd::kViewSource, false);
+  if (entry == Entry::Clipboard) {
+    if (!m_bHideWrongClipMsg) Say(Text(kWrongClipboard.english, kWrongClipboard.russian));
+  } else if (entry == Entry::StartUp) {
+    Say(Text(kErrorFromFile.english, kErrorFromFile.russian));
+  } else {
+    Say(Text(kErrorFile.english, kErrorFile.russian));
+  }
+}
+
+void CMainDlg::OnDropFiles(const QStringList& paths) {
+  if (!m_pToolBar->IsButtonEnabled(cmd::kFromFile) || paths.isEmpty() || paths.first().isEmpty()) return;
+  m_strSourcePath = paths.first();
+  LoadFrom(Entry::Drop);
+}
+
+void CMainDlg::RunDetection() {
+  if (m_bSaveLastScheme)
+    WriteStringSetting(kSectionParameters, "Last scheme", ToCp1251(m_pCombo->currentText()));
+
+  if (m_pCombo->SelectedData() != -1) {
+    std::string variant;
+    if (!FindSchemeByName(ToCp1251(m_pCombo->currentText()), variant)) {
+      Say(Text(main_texts::kSchemeUnreadable.english, main_texts::kSchemeUnreadable.russian));
+      return;
+    }
+    if (variant.size() >= kVariantBuffer) variant.resize(kVariantBuffer - 1);
+    int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+    int lengthChanging = 0;
+    const int count = ParseVariant(chain, variant, &lengthChanging, true);
+    if (count == 0) return;
+    SetOutputCommands(false);
+    unsigned char window[kLineWindow + 8] = {};
+    ApplyChain(window, g_sample, count, chain, kLineWindow, true);
+    m_pList->clear();
+    m_pList->AddLine(CString(window, kLineWindow) + kLineMarker + variant);
+    return;
+  }
+
+  if (!CanRunDetection() || IsRunning()) return;
+  SetOutputCommands(false);
+  m_wndTip.hide();
+  m_bTipShown = 0;
+  if (!m_listBridge) m_listBridge = std::make_unique<UiVariantList>(m_pList);
+  m_listBridge->Open();
+  m_pList->clear();
+  m_pProgress->SetRange(0, kProgressRange);
+  m_pProgress->SetStep(1);
+  ResetRunState(m_listBridge.get());
+  g_hVariantList = m_listBridge.get();
+  g_bWorkerDone = 0;
+  g_bRunOver = 0;
+  m_pToolBar->SetButtonEnabled(cmd::kFromFile, false);
+  m_pToolBar->SetButtonEnabled(cmd::kFromClipboard, false);
+  m_pButtons[3]->setEnabled(false);
+  m_pButtons[4]->setEnabled(true);
+  m_timer.start();
+
+  // The worker reads the scheme names as they are now; the combo may change while it runs.
+  std::vector<std::string> names;
+  for (int i = 0; i < m_pCombo->count(); ++i) names.push_back(ToCp1251(m_pCombo->itemText(i)));
+  m_schemeSource = std::make_unique<SchemeSnapshot>(std::move(names));
+  SchemeSource* source = m_schemeSource.get();
+  m_worker = std::thread([source] {
+    LowerThreadPriority();
+    DetectionWorker(source);
+    g_bWorkerDone = 1;
+  });
+}
+
+void CMainDlg::OnStop() { g_bRunOver = 1; }
+
+void CMainDlg::OnTimer() {
+  m_pFound->setText(QString::number(g_nFound.load()));
+  if (g_nFound > 0 && m_bMinimized) {
+    m_bFlash = !m_bFlash;
+    if (m_bFlash) QApplication::alert(this, kTimerMs);
+  }
+  if (!g_bRunOver) {
+    m_pProgress->SetPos(static_cast<int>(g_dProgress.load()));
+    return;
+  }
+  if (!g_bWorkerDone) return;
+  FinishRun();
+}
+
+void CMainDlg::FinishRun() {
+  if (m_worker.joinable()) m_worker.join();
+  m_schemeSource.reset();
+  m_timer.stop();
+  m_pProgress->SetPos(0);
+  m_pFound->setText(QString::number(g_nFound.load()));
+  m_pTime->setText(QString::number(static_cast<long long>(std::time(nullptr) - g_tRunStart.load())));
+  m_pToolBar->SetButtonEnabled(cmd::kFromFile, true);
+  m_pToolBar->SetButtonEnabled(cmd::kFromClipboard, true);
+  m_pButtons[3]->setEnabled(true);
+  m_pButtons[4]->setEnabled(false);
+  if (g_nFound > 0 && m_bMinimized) showNormal();
+}
+
+void CMainDlg::StopWorker() {
+  if (!m_worker.joinable()) return;
+  g_bRunOver = 1;
+  // A list call the worker waits for now returns at once, so the join below cannot wait on us.
+  if (m_listBridge) m_listBridge->Close();
+  m_worker.join();
+  m_schemeSource.reset();
+  m_timer.stop();
+}
+
+void CMainDlg::OnSchemeChosen() {
+  if (m_pButtons[3]->isEnabled() && m_bAutoRecode) RunDetection();
+  UpdateSchemeButtons();
+}
+
+bool CMainDlg::IsPlaceholder(const std::string& line) const {
+  using main_texts::kPlaceholder;
+  return line == ToCp1251(QString::fromUtf8(kPlaceholder.english)) ||
+         line == ToCp1251(QString::fromUtf8(kPlaceholder.russian));
+}
+
+void CMainDlg::OnListSelChange() {
+  const int index = m_pList->SelectedIndex();
+  if (index < 0) return;
+  SetOutputCommands(!IsPlaceholder(m_pList->Line(index)));
+  if (m_bPreviewOnDblClk) return;
+  if (m_bTipShown) {
+    m_wndTip.hide();
+    m_bTipShown = 0;
+  }
+  ShowVariantTip(index);
+}
+
+void CMainDlg::ShowVariantTip(int index) {
+  const std::string line = m_pList->Line(index);
+  const size_t marker = line.find(kLineMarker);
+  if (marker == std::string::npos || marker == 0) return;
+  std::string variant = line.substr(marker + kMarkerLength);
+  int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  int lengthChanging = 0;
+  const int count = ParseVariant(chain, variant, &lengthChanging, false);
+  if (count == 0) return;
+
+  unsigned char source[kTipWindow + 8] = {};
+  std::memcpy(source, g_sample, kSampleSize);
+  unsigned char window[kTipWindow + 8] = {};
+  ApplyChain(window, source, count, chain, kTipWindow, false);
+  const std::string tip = std::string(6, ' ') + variant + "\n\n" + CString(window, kTipWindow) + "\n";
+
+  const QPoint offset = m_pList->mapFromGlobal(QCursor::pos() + QPoint(0, 20));
+  const QRect area(m_pList->mapToGlobal(QPoint(0, 0)), m_pList->size());
+  m_bTipShown = 1;
+  m_wndTip.SetTipEnabled(true);
+  const QString text = FromCp1251(tip);
+  m_wndTip.ShowTip(area, text, offset.x(), offset.y());
+  m_wndTip.ShowTip(area, text, offset.x(), offset.y());
+}
+
+void CMainDlg::OnListDblClk() {
+  if (m_bPreviewOnDblClk) OnCommand(cmd::kViewResult);
+}
+
+void CMainDlg::OnTotalShowChanged() {
+  int value = 0;
+  if (ValidateTotalShow(true, &value)) m_nTotalShow = value;
+  g_nTotalShow = m_nTotalShow;
+  WriteIntSetting(kSectionRecoding, "Total Show", m_nTotalShow);
+}
+
+void CMainDlg::SetOutputCommands(bool enabled) {
+  for (int command : {cmd::kToFile, cmd::kToClipboard, cmd::kSaveAsScheme, cmd::kViewResult})
+    m_pToolBar->SetButtonEnabled(command, enabled);
+}
+
+void CMainDlg::UpdateSchemeButtons() {
+  const bool scheme = m_pCombo->SelectedData() != -1;
+  m_pButtons[2]->setEnabled(scheme);  // 1021
+  m_pButtons[0]->setEnabled(scheme);  // 1023
+}
+
+bool CMainDlg::TakeSelectedVariant(int chain[], std::string& chainNames) const {
+  const int index = m_pList->SelectedIndex();
+  if (index < 0) return false;
+  const std::string line = m_pList->Line(index);
+  const size_t marker = line.find(kLineMarker);
+  if (marker == std::string::npos || marker == 0) return false;
+  chainNames = line.substr(marker + kMarkerLength);
+  int parsed[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  int lengthChanging = 0;
+  const int count = ParseVariant(parsed, chainNames, &lengthChanging, false);
+  if (count == 0) return false;
+  for (int i = 0; i < kChainSlots; ++i) chain[i] = i < count ? parsed[i] : kNoFilter;
+  return true;
+}
+
+void CMainDlg::FillSchemeCombo(bool selectLastScheme) {
+  m_pCombo->clear();
+  m_pCombo->addItem(QStringLiteral("Auto"), -1);
+  m_pCombo->setCurrentIndex(0);
+  std::string name, variant;
+  bool more = true;
+  for (int index = 0; more; ++index) {
+    if (!EnumScheme(index, name, variant, more)) break;
+    m_pCombo->addItem(FromCp1251(name), index);
+  }
+  if (selectLastScheme) {
+    const int found = m_pCombo->FindPrefix(FromCp1251(m_strLastScheme));
+    if (found >= 0) m_pCombo->setCurrentIndex(found);
+  }
+}

@@ -1,0 +1,97 @@
+#include "mainwnd/variant_list.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include "ui/text.h"
+
+namespace {
+
+constexpr int kLineRole = Qt::UserRole + 1;
+
+QListWidgetItem* MakeItem(const std::string& line) {
+  auto* item = new QListWidgetItem(FromCp1251(line));
+  item->setData(kLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+  return item;
+}
+
+}  // namespace
+
+CVariantList::CVariantList(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The line marker pushes the variant string out of sight: show lines as they are, cut at the edge.
+  setTextElideMode(Qt::ElideNone);
+  setWordWrap(false);
+  setUniformItemSizes(true);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+void CVariantList::AddLine(const std::string& line) { addItem(MakeItem(line)); }
+
+void CVariantList::InsertLine(int index, const std::string& line) {
+  if (index < 0 || index > count()) index = count();
+  insertItem(index, MakeItem(line));
+}
+
+bool CVariantList::DeleteLine(int index) {
+  if (index < 0 || index >= count()) return false;
+  delete takeItem(index);
+  return true;
+}
+
+std::string CVariantList::Line(int index) const {
+  const QListWidgetItem* it = item(index);
+  if (!it) return {};
+  const QByteArray bytes = it->data(kLineRole).toByteArray();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+int CVariantList::SelectedIndex() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+int CVariantList::ItemAt(const QPoint& point) const {
+  QListWidgetItem* it = itemAt(point);
+  if (!it) return -1;
+  return visualItemRect(it).contains(point) ? row(it) : -1;
+}
+
+void CVariantList::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) emit RightButtonReport(kRightButtonNotice, event->position().toPoint());
+  QListWidget::mouseReleaseEvent(event);
+}
+
+void CVariantList::keyPressEvent(QKeyEvent* event) {
+  // A list box copies nothing by itself: Ctrl+C is the window's "Put whole document to the clipboard".
+  if (event->matches(QKeySequence::Copy)) {
+    event->ignore();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void CVariantList::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void CVariantList::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void CVariantList::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    paths << (url.isLocalFile() ? url.toLocalFile() : QString());
+  event->acceptProposedAction();
+  emit FilesDropped(paths);
+}

@@ -1,0 +1,36 @@
+// The variant list: a list box that reports right clicks to its owner and takes dropped files.
+#pragma once
+
+#include <QListWidget>
+#include <QStringList>
+#include <string>
+
+class CVariantList : public QListWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRightButtonNotice = 516;
+
+  explicit CVariantList(QWidget* parent = nullptr);
+
+  // Lines are Windows-1251 bytes; each item shows them and keeps them exactly.
+  void AddLine(const std::string& line);
+  void InsertLine(int index, const std::string& line);  // -1 appends
+  bool DeleteLine(int index);
+  std::string Line(int index) const;
+  int SelectedIndex() const;
+  // The item under `point` (list client coordinates) when the point lies inside it; -1 otherwise.
+  int ItemAt(const QPoint& point) const;
+
+ signals:
+  // Sent when the right mouse button is released over the list; `point` in the list's coordinates.
+  void RightButtonReport(int notice, const QPoint& point);
+  void FilesDropped(const QStringList& paths);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
