@@ -1,0 +1,138 @@
+#include "auxiliary/link_label.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/shell.h"
+#include "ui/prompts.h"
+
+namespace {
+
+struct ErrorText {
+  int code;
+  const char* text;
+};
+
+constexpr ErrorText kErrorTexts[] = {
+    {0, "The operating system is out\nof memory or resources."},
+    {2, "The specified file was not found."},
+    {3, "The specified path was not found."},
+    {5, "The operating system denied\naccess to the specified file."},
+    {8, "There was not enough memory to complete the operation."},
+    {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
+    {26, "A sharing violation occurred. "},
+    {27, "The filename association is\nincomplete or invalid."},
+    {28, "The DDE transaction could not\nbe completed because the request timed out."},
+    {29, "The DDE transaction failed."},
+    {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
+    {31, "There is no application associated\nwith the given filename extension."},
+    {32, "The specified dynamic-link library was not found."},
+};
+
+int TextFlags(Qt::Alignment alignment, bool wrap) {
+  return static_cast<int>(alignment) | (wrap ? Qt::TextWordWrap : 0);
+}
+
+}  // namespace
+
+CLinkLabel::CLinkLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setCursor(Qt::ArrowCursor);
+}
+
+CLinkLabel::CLinkLabel(const QString& text, QWidget* parent) : CLinkLabel(parent) { setText(text); }
+
+void CLinkLabel::SetAddress(const QString& address) {
+  m_strAddress = address;
+  // An empty text shows the address; the tooltip always does.
+  if (text().isEmpty()) setText(address);
+  Refit();
+  setToolTip(address);
+}
+
+void CLinkLabel::SetColors(const QColor& link, const QColor& visited) {
+  m_linkColor = link;
+  m_visitedColor = visited;
+  update();
+}
+
+void CLinkLabel::MarkVisited(bool visited) {
+  m_bVisited = visited;
+  update();
+}
+
+void CLinkLabel::SetUnderlined(bool underline) {
+  m_bUnderline = underline;
+  update();
+}
+
+void CLinkLabel::SetFitToText(bool fit) {
+  m_bFitToText = fit;
+  Refit();
+}
+
+void CLinkLabel::SetLinkCursor(const QCursor& cursor) { setCursor(cursor); }
+
+void CLinkLabel::Refit() {
+  if (!m_bFitToText) return;
+  const QRect old = geometry();
+  const QSize text = fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), TextFlags(Qt::AlignLeft, false), this->text()).size();
+  QRect fitted(old.topLeft(), text);
+  const Qt::Alignment a = alignment();
+  if (a & Qt::AlignVCenter) {
+    fitted.setTop(old.top());
+    fitted.setHeight(old.height());
+  }
+  if (a & Qt::AlignHCenter) fitted.moveLeft(old.left() + (old.width() - text.width()) / 2);
+  else if (a & Qt::AlignRight) fitted.moveLeft(old.right() + 1 - text.width());
+  setGeometry(fitted);
+}
+
+void CLinkLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QFont f = font();
+  f.setUnderline(m_bUnderline);
+  painter.setFont(f);
+  painter.setPen(m_bVisited ? m_visitedColor : m_linkColor);
+  // No background: the dialog shows through.
+  painter.drawText(contentsRect(), TextFlags(alignment(), wordWrap() || text().contains(QLatin1Char('\n'))), text());
+}
+
+void CLinkLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_bPressed = true;
+  QLabel::mousePressEvent(event);
+}
+
+void CLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = m_bPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  m_bPressed = false;
+  QLabel::mouseReleaseEvent(event);
+  if (click) Click();
+}
+
+void CLinkLabel::Click() {
+  Prompts& prompts = m_prompts ? *m_prompts : CurrentPrompts();
+  const bool ok = OpenAndReport(window(), prompts, m_strAddress);
+  if (ok) MarkVisited(true);
+  emit opened(ok);
+}
+
+int CLinkLabel::OpenAddress(const QString& address, int /*showCommand*/) {
+  return ::OpenAddress(address.toUtf8().toStdString());
+}
+
+QString CLinkLabel::OpenErrorMessage(int code) {
+  QString text = QStringLiteral("Unknown Error (%1) occurred.").arg(code);
+  for (const ErrorText& e : kErrorTexts)
+    if (e.code == code) text = QString::fromLatin1(e.text);
+  return QStringLiteral("Unable to open hyperlink:\n\n") + text;
+}
+
+bool CLinkLabel::OpenAndReport(QWidget* parent, Prompts& prompts, const QString& address) {
+  const int result = OpenAddress(address, kShowNormal);
+  if (result > 32) return true;
+  QApplication::beep();
+  prompts.Message(parent, OpenErrorMessage(result), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+  return false;
+}

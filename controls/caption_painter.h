@@ -1,0 +1,100 @@
+// The program's own caption bar: a horizontal gradient from the caption colour, brighter towards the
+// middle and back again, with the window's title on it.
+//
+// A dialog adopts it with one call, CCaptionPainter::Install, which makes the window frameless and puts
+// this bar (and a thin raised frame) around the dialog's own controls. Dragging the bar moves the
+// window; the close and minimize buttons are the ones the window asks for; the keyboard works as
+// before (Escape, Alt+F4). On screens of 8 bits per pixel or fewer nothing is installed and the window
+// manager's caption stays.
+//
+// Colours come from the dialog's palette: the active caption is the Active group's Highlight with
+// HighlightedText on it, the inactive caption the Inactive group's Dark with Light on it. A caption
+// colour whose channels are all 0 gives a plain bar of that colour.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+class QDialog;
+
+enum class CaptionKind {
+  Standard,  // dialogs with a close button at the right
+  Main,      // the main window: a small icon at the left, room for three buttons at the right
+  Small,     // a small caption without buttons (the About box)
+};
+
+class CCaptionPainter : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum Button { NoButtons = 0, CloseButton = 1, MinimizeButton = 2 };
+
+  // Installs the bar on `dialog`; nullptr when the screen has 8 bits per pixel or fewer (`screenDepth`
+  // -1 asks the screen). The controls of the dialog move right and down by the frame and the bar on
+  // its first show, and the dialog grows to match.
+  static CCaptionPainter* Install(QDialog* dialog, CaptionKind kind, int buttons, int screenDepth = -1);
+  // The bar installed on `window`, or nullptr.
+  static CCaptionPainter* Of(const QWidget* window);
+  // Repaints the bar of `window`, if it has one (the dialogs' DrawCaption).
+  static void Draw(QWidget* window);
+
+  // Metrics of the bar in pixels, in window coordinates, as the gradient needs them.
+  struct Metrics {
+    int frame = 3;        // the window's border
+    int cxEdge = 2, cyEdge = 2;
+    int cxSize = 18;      // width of a caption button's place
+    int cxSmIcon = 16;
+    int captionHeight = 18;
+    int barHeight = 22;   // everything above the dialog's own controls
+  };
+  // Where the gradient lies for a window of width `windowWidth`.
+  struct Geometry {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    int textTop = 0;
+  };
+
+  CaptionKind Kind() const { return m_kind; }
+  int Buttons() const { return m_buttons; }
+  const Metrics& CaptionMetrics() const { return m_metrics; }
+  Geometry GradientGeometry(int windowWidth) const;
+  // Whether the bar shows the active colours at this moment.
+  bool ShowsActive() const { return m_bActive; }
+  QFont CaptionFont() const;
+
+  // The caption colour and its text colour of `palette`.
+  static QColor CaptionColor(const QPalette& palette, bool active);
+  static QColor CaptionTextColor(const QPalette& palette, bool active);
+  // The gradient alone, `w` x `h`, from `base`.
+  static QImage Gradient(const QColor& base, int w, int h);
+
+  QRect CloseButtonRect() const;
+  QRect MinimizeButtonRect() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  CCaptionPainter(QDialog* dialog, CaptionKind kind, int buttons);
+  void MakeRoom();
+  void PaintFrame(QPainter& painter, const QRect& outer) const;
+  void PaintButton(QPainter& painter, const QRect& r, int which) const;
+  int ButtonAt(const QPoint& pos) const;
+
+  QDialog* m_dialog;
+  CaptionKind m_kind;
+  int m_buttons;
+  Metrics m_metrics;
+  bool m_bActive = false;
+  bool m_bRoomMade = false;
+  int m_nPressedButton = 0;
+  bool m_bPressedOnButton = false;
+  bool m_bDragging = false;
+  QPoint m_dragStart;
+  QPoint m_windowStart;
+};
