@@ -3,8 +3,10 @@
 #include "cli/cli_common.h"
 
 int ParseOptions(int argc, char** argv, const char* shortOptions, const option* longOptions,
-                 const std::function<int(int code, const char* arg)>& on, std::vector<std::string>& operands) {
-  const std::string spec = std::string(":") + shortOptions;  // ':' reports a missing argument apart
+                 const std::function<int(int code, const char* arg)>& on, std::vector<std::string>& operands,
+                 bool optionsFirst) {
+  // ':' reports a missing argument apart; '+' stops at the first operand.
+  const std::string spec = std::string(optionsFirst ? "+:" : ":") + shortOptions;
   optind = 1;
   opterr = 0;
   int code;

@@ -38,7 +38,7 @@ int RunSettingsCommand(int argc, char** argv) {
   int rc = ParseOptions(argc, argv, "h", longOptions, [&](int, const char*) {
     std::fputs(UsageText(), stdout);
     return kStopOk;
-  }, ops);
+  }, ops, true);
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
 

@@ -1,0 +1,435 @@
+// veltrix-cli end to end: the built program, a fresh settings folder per test.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/registry.h"
+#include "run_cli.h"
+#include "../platform/temp_dir.h"
+
+namespace {
+
+// glibc's conversion, independent of the program's own tables.
+std::string Iconv(const char* to, const char* from, const std::string& in) {
+  iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string out(in.size() * 4 + 8, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size(), room = out.size();
+  char* dst = out.data();
+  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+const std::string kRussian =
+    "Когда текст попадает не в ту кодовую страницу, вместо русских букв на экране появляется "
+    "бессмыслица. Эта программа сама находит, как его прочитать: она пробует цепочки перекодировок "
+    "и выбирает ту, после которой в тексте больше всего знакомых слов. Ещё раз: так ли это?\n"
+    "Да, это так, и он был там же, где все они.\n";
+
+CliOptions WithInput(const std::string& input) {
+  CliOptions o;
+  o.input = input;
+  return o;
+}
+
+CliOptions OnTerminal(const std::string& answer) {
+  CliOptions o;
+  o.terminal = true;
+  o.terminalAnswer = answer;
+  return o;
+}
+
+std::string Koi8() { return Iconv("KOI8-R", "UTF-8", kRussian); }
+std::string Win1251() { return Iconv("CP1251", "UTF-8", kRussian); }
+
+class CliTest : public FreshHome {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteFileBytes(dir_ / name, bytes);
+    return dir_ / name;
+  }
+  std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t nl = text.find('\n', at);
+      if (nl == std::string::npos) nl = text.size();
+      lines.push_back(text.substr(at, nl - at));
+      at = nl + 1;
+    }
+    return lines;
+  }
+  static bool Has(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+  }
+};
+
+TEST_F(CliTest, UsageErrorsExitTwo) {
+  const std::string f = Write("t.txt", Koi8());
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{}, "a command is needed"},
+      {{"frobnicate"}, "unknown command"},
+      {{"recode", f}, "exactly one of"},
+      {{"recode", "-c", "kw", "-s", "Koi->Win", f}, "exactly one of"},
+      {{"recode", "-c", "zz", f}, "names no filter"},
+      {{"recode", "-c", " kw", f}, "names no filter"},
+      {{"recode", "-c"}, "needs a value"},
+      {{"detect", "--precision", "10", f}, "--precision"},
+      {{"detect", "--precision", "7x", f}, "--precision"},
+      {{"detect", "--total-show", "0", f}, "--total-show"},
+      {{"detect", f, f}, "one file"},
+      {{"detect", "--bogus", f}, "unknown option --bogus"},
+      {{"settings", "set", "Recoding Parameters", "Precision", "abc"}, "takes an integer"},
+      {{"settings", "set", "Recoding Parameters", "Precision", "7.5"}, "takes an integer"},
+      {{"settings", "get", "Parameters", "Nope"}, "no setting"},
+      {{"schemes", "add", "ab", "kw"}, "3 to 25"},
+      {{"schemes", "add", "A name far longer than 25 chars", "kw"}, "3 to 25"},
+      {{"schemes", "add", "Name", "zz"}, "no filter code"},
+      {{"schemes", "add", "Name", "kw kw kw kw kw"}, "1 to 4"},
+      {{"schemes", "add", "Name", " "}, "at least one"},
+      {{"schemes", "add", "漢字漢字", "kw"}, "Windows-1251 cannot hold"},
+      {{"schemes", "frob"}, "unknown schemes command"},
+      {{"batch", "-c", "kw", f}, "-d DIR"},
+      {{"batch", "-c", "kw", "-d", dir_.path()}, "at least one file"},
+      {{"batch", "-c", "kw", "-d", dir_.path(), "--skip", "--overwrite", f}, "at most one"},
+  };
+  for (const Case& c : cases) {
+    CliRun r = RunCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  CliRun v = RunCli({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, "Version 1.5\n");
+  for (const char* h : {"--help", "-h"}) {
+    CliRun r = RunCli({h});
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"detect", "recode", "schemes add", "schemes edit", "schemes rm", "settings get",
+                             "settings set", "batch", "--overwrite", "--rename", "--json", "Exit status"})
+      EXPECT_TRUE(Has(r.out, word)) << word;
+  }
+  EXPECT_EQ(RunCli({"recode", "--help"}).status, 0);
+}
+
+TEST_F(CliTest, DetectKoiText) {
+  const std::string f = Write("koi.txt", Koi8());
+  CliRun r = RunCli({"detect", f});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_LE(lines.size(), 20u);  // "Total Show" 20
+  EXPECT_EQ(lines[0].rfind("kw\tKoi->Win\t", 0), 0u) << lines[0];
+  // The sample is shown in UTF-8: the start of the text, line break as a blank.
+  EXPECT_TRUE(Has(lines[0], "\tКогда текст попадает не в ту кодовую страницу")) << lines[0];
+  // Scores are listed best first among the first lines.
+  auto score = [](const std::string& l) {
+    size_t a = l.find('\t', l.find('\t') + 1);
+    return std::stod(l.substr(a + 1));
+  };
+  EXPECT_GE(score(lines[0]), score(lines[1]));
+
+  CliRun one = RunCli({"detect", "--total-show", "1", "-"}, WithInput(Koi8()));
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(Lines(one.out).size(), 1u);
+  ASSERT_EQ(RunCli({"settings", "set", "recoding parameters", "total show", "3"}).status, 0);
+  EXPECT_EQ(Lines(RunCli({"detect", f}).out).size(), 3u);
+}
+
+TEST_F(CliTest, DetectJsonIsValidAndEscaped) {
+  // Quotes, a backslash and a tab in the sample.
+  const std::string f = Write("j.txt", Koi8().substr(0, 60) + " \"q\" \\ \t end " + Koi8().substr(60));
+  CliRun r = RunCli({"detect", "--json", f});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"variants\": [", 0), 0u);
+  EXPECT_TRUE(Has(r.out, "{\"variant\": \"kw\", \"chain\": [\"Koi->Win\"], \"score\": ")) << r.out.substr(0, 300);
+  EXPECT_TRUE(Has(r.out, "\\\"q\\\" \\\\ ")) << r.out.substr(0, 600);
+  const std::string json = Write("out.json", r.out);
+  const std::string check = "python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+                            "assert d[\"variants\"][0][\"variant\"]==\"kw\"; "
+                            "assert d[\"variants\"][0][\"sample\"].startswith(\"Когда текст\")' " + json;
+  EXPECT_EQ(system(check.c_str()), 0) << "python3 finds the JSON invalid";
+}
+
+TEST_F(CliTest, NoProbeWordCannotBeAutoRecoded) {
+  const std::string f = Write("latin.txt", "hello world, nothing Cyrillic here\n");
+  for (auto args : std::vector<std::vector<std::string>>{{"detect", f}, {"recode", "--auto", f}}) {
+    CliRun r = RunCli(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "This text can not be auto-recoding\n");
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST_F(CliTest, RecodeWholeDocument) {
+  const std::string f = Write("koi.txt", Koi8());
+  const std::string want = Win1251();
+  struct Case {
+    std::vector<std::string> args;
+  } cases[] = {{{"recode", "-c", "kw", f}},      {{"recode", "--auto", f}},
+               {{"recode", "-s", "Koi->Win", f}}, {{"recode", "-s", "KOI->win", f}},
+               {{"recode", "--scheme=Koi->Win", "-"}}};
+  for (const Case& c : cases) {
+    CliRun r = RunCli(c.args, WithInput(Koi8()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, want) << c.args[1];
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+  // A longer chain and transliteration, bytes exact.
+  CliRun lat = RunCli({"recode", "-c", "kw wl", f});
+  ASSERT_EQ(lat.status, 0);
+  EXPECT_EQ(lat.out.rfind("Kogda tekst popadaet", 0), 0u) << lat.out.substr(0, 40);
+  // To a file, replacing it and keeping its mode.
+  const std::string out = Write("out.txt", "old");
+  chmod(out.c_str(), 0640);
+  CliRun o = RunCli({"recode", "-c", "kw", "-o", out, f});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(o.out.empty());
+  EXPECT_EQ(ReadFileBytes(out), want);
+  struct stat st;
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(CliTest, RecodeFailures) {
+  const std::string empty = Write("empty.txt", "");
+  const std::string f = Write("koi.txt", Koi8());
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"recode", "-c", "kw", empty}, "Error reading file\n"},
+      {{"recode", "-c", "kw", dir_ / "missing.txt"}, "Error reading file\n"},
+      {{"recode", "-c", "kw", "-"}, "Error reading file\n"},  // empty standard input
+      {{"detect", empty}, "Error reading file\n"},
+      {{"recode", "-s", "No such scheme", f}, "Error reading config file\n"},
+      {{"recode", "-c", "kw", "-o", dir_ / "no/such/dir/out", f}, nullptr},
+  };
+  for (const Case& c : cases) {
+    CliRun r = RunCli(c.args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    if (c.err) {
+      EXPECT_EQ(r.err, c.err);
+    } else {
+      EXPECT_TRUE(Has(r.err, "Can't write to file ")) << r.err;
+    }
+    EXPECT_TRUE(r.out.empty());
+  }
+  // Messages follow "Language".
+  ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Language", "0"}).status, 0);
+  CliRun ru = RunCli({"recode", "-s", "No such scheme", f});
+  EXPECT_EQ(ru.status, 1);
+  EXPECT_EQ(ru.err, "Ошибка при чтении файла конфигурации\n");
+  EXPECT_EQ(RunCli({"recode", "-c", "kw", empty}).err, "Ошибка при попытке считывания из файла\n");
+}
+
+TEST_F(CliTest, FreshAccountHoldsTheDefaultSchemes) {
+  CliRun r = RunCli({"schemes"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 32u);
+  EXPECT_EQ(lines[0], "Alt->Iso\tai");
+  EXPECT_EQ(lines[20], "Двойная Win->Koi\twk wk");
+  EXPECT_EQ(lines[22], "Koi->Latinica\tkw wl");
+  EXPECT_EQ(lines[31], "1252->437\t14");
+  EXPECT_EQ(RunCli({"settings", "get", "Parameters", "Flag"}).out, "1300\n");
+}
+
+TEST_F(CliTest, SchemesAddEditRemove) {
+  struct Step {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } steps[] = {
+      {{"schemes", "add", "Моя схема", "kw wl"}, 1, "Scheme with this variant of recoding already exists\n"},
+      {{"schemes", "add", "KOI->WIN", "ak ka"}, 1, "Scheme with this name already exists\n"},
+      {{"schemes", "add", "koi->win", "kw"}, 1, "Scheme with this name and variant of recoding already exists\n"},
+      {{"schemes", "add", "Моя схема", "wk  ka"}, 0, ""},
+      {{"schemes", "add", "МОЯ СХЕМА", "wk ki"}, 0, ""},  // Cyrillic letters compare exactly
+      {{"schemes", "add", "Моя схема", "wk kw"}, 1, "Scheme with this name already exists\n"},
+      {{"schemes", "edit", "Моя схема", "Моя новая", "wk ka kw"}, 0, ""},
+      {{"schemes", "edit", "Нет такой", "Любая", "ka"}, 1, "Can't save scheme!\n"},
+      {{"schemes", "edit", "МОЯ СХЕМА", "Koi->Win", "wk ki"}, 1, "Scheme with this name already exists\n"},
+      {{"schemes", "rm", "Alt->ISO"}, 0, ""},
+      {{"schemes", "rm", "Alt->Iso"}, 1, "Can't delete this scheme!\n"},
+  };
+  for (const Step& s : steps) {
+    CliRun r = RunCli(s.args);
+    EXPECT_EQ(r.status, s.status) << s.args[1] << " " << s.args[2] << ": " << r.err;
+    EXPECT_EQ(r.err, s.err);
+  }
+  const auto lines = Lines(RunCli({"schemes", "list"}).out);
+  ASSERT_EQ(lines.size(), 33u);
+  EXPECT_EQ(lines[0], "Alt->Koi\tak");
+  EXPECT_EQ(lines[31], "Моя новая\twk ka kw");
+  EXPECT_EQ(lines[32], "МОЯ СХЕМА\twk ki");
+  // Stored as Windows-1251.
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Schemes", false));
+  std::string name, data;
+  ASSERT_TRUE(k.EnumValue(31, name, nullptr, &data));
+  EXPECT_EQ(data, Iconv("CP1251", "UTF-8", "Моя новая") + std::string(1, '\0') + "wk ka kw");
+}
+
+TEST_F(CliTest, RenamingTheLastSchemeMovesTheSetting) {
+  ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Last scheme", "Koi->Win"}).status, 0);
+  ASSERT_EQ(RunCli({"schemes", "edit", "koi->win", "KOI->WIN", "kw"}).status, 0);
+  EXPECT_EQ(RunCli({"settings", "get", "Parameters", "Last scheme"}).out, "KOI->WIN\n");
+}
+
+TEST_F(CliTest, SettingsListGetSet) {
+  CliRun all = RunCli({"settings"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  const auto lines = Lines(all.out);
+  ASSERT_EQ(lines.size(), 30u);
+  EXPECT_EQ(lines[0], "Parameters\tLanguage\t1\tdefault");
+  EXPECT_EQ(lines[12], "Parameters\tLast scheme\tAuto\tdefault");
+  EXPECT_EQ(lines[16], "Parameters\tFlag\t1300\tstored");
+  EXPECT_EQ(lines[26], "Parameters\tFontName\t \tdefault");
+  EXPECT_EQ(lines[27], "Recoding Parameters\tTotal Show\t20\tdefault");
+  EXPECT_EQ(lines[28], "Recoding Parameters\tPrecision\t7\tdefault");
+  EXPECT_EQ(lines[29], "Recoding Parameters\tSmart detection\t1\tdefault");
+  EXPECT_EQ(lines[15], "Parameters\tLast batch target dir\t" + std::filesystem::current_path().string() + "\tdefault");
+
+  ASSERT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Precision", "-2"}).status, 0);
+  EXPECT_EQ(RunCli({"settings", "get", "RECODING parameters", "PRECISION"}).out, "-2\n");
+  ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Last batch scheme", "Схема"}).status, 0);
+  EXPECT_EQ(RunCli({"settings", "get", "Parameters", "Last batch scheme"}).out, "Схема\n");
+  EXPECT_TRUE(Has(RunCli({"settings"}).out, "Recoding Parameters\tPrecision\t-2\tstored\n"));
+}
+
+// An older store ("Flag" neither 0 nor 1300) with a foreign subkey beside the sections.
+void MakeOlderStore() {
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\veltrix.INI\\Parameters", true));
+  ASSERT_TRUE(k.WriteDword("Flag", 1));
+  ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", true));
+}
+
+TEST_F(CliTest, OlderStoreNeedsConsentOnATerminal) {
+  MakeOlderStore();
+  CliRun none = RunCli({"schemes"});  // no terminal: refused
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(Has(none.err, "no terminal")) << none.err;
+  EXPECT_TRUE(none.out.empty());
+  CliRun no = RunCli({"schemes"}, OnTerminal("n"));
+  EXPECT_EQ(no.status, 1) << no.err;
+  RegKey k;
+  EXPECT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", false));
+  CliRun yes = RunCli({"schemes"}, OnTerminal("y"));
+  EXPECT_EQ(yes.status, 0) << yes.err;
+  EXPECT_EQ(Lines(yes.out).size(), 32u);
+  EXPECT_FALSE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", false));
+  EXPECT_EQ(RunCli({"settings", "get", "Parameters", "Flag"}).out, "1300\n");
+}
+
+TEST_F(CliTest, DamagedStoreSaysSoOnceAndGoesOnWithDefaults) {
+  std::filesystem::create_directories(std::filesystem::path(HivePath()).parent_path());
+  const std::string junk(8192, 'J');
+  WriteFileBytes(HivePath(), junk);
+  CliRun get = RunCli({"settings", "get", "Recoding Parameters", "Precision"});
+  EXPECT_EQ(get.status, 0);
+  EXPECT_EQ(get.out, "7\n");
+  const std::string said = "settings store cannot be used";
+  ASSERT_TRUE(Has(get.err, said)) << get.err;
+  EXPECT_EQ(get.err.find(said), get.err.rfind(said));  // once
+  const std::string f = Write("koi.txt", Koi8());
+  CliRun rec = RunCli({"recode", "-c", "kw", f});
+  EXPECT_EQ(rec.status, 0);
+  EXPECT_EQ(rec.out, Win1251());
+  EXPECT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Precision", "3"}).status, 1);
+  EXPECT_EQ(RunCli({"schemes", "add", "Name", "kw"}).err.substr(get.err.size()), "Can't save scheme!\n");
+  EXPECT_EQ(ReadFileBytes(HivePath()), junk);
+}
+
+class BatchTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    std::filesystem::create_directories(dir_ / "src");
+    std::filesystem::create_directories(dir_ / "out");
+    ASSERT_EQ(RunCli({"schemes"}).status, 0);  // the store's first use, outside any file size limit
+  }
+  std::vector<std::string> OutNames() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "out")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(BatchTest, ConvertsEachFileAndHandlesExistingTargets) {
+  const std::string a = Write("src/a.txt", Koi8());
+  const std::string b = Write("src/b.eml", Koi8().substr(0, 100));
+  const std::string empty = Write("src/empty.txt", "");
+  Write("out/b.eml", "old b");
+  CliRun r = RunCli({"batch", "-s", "koi->win", "-d", dir_ / "out", a, b, empty, dir_ / "src/missing.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "Can't open file " + empty + "\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "Can't open file " + (dir_ / "src/missing.txt") + "\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "skipped " + (dir_ / "out") + "/b.eml")) << r.err;
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/a.txt"), Win1251());
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/b.eml"), "old b");
+
+  CliRun ren = RunCli({"batch", "-c", "kw", "-d", dir_ / "out/", "--rename", a, b});
+  EXPECT_EQ(ren.status, 0) << ren.err;
+  CliRun ren2 = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", "--rename", b});
+  EXPECT_EQ(ren2.status, 0) << ren2.err;
+  EXPECT_EQ(OutNames(), (std::vector<std::string>{"a (1).txt", "a.txt", "b (1).eml", "b (2).eml", "b.eml"}));
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/b.eml"), "old b");
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/b (2).eml"), Win1251().substr(0, 100));
+
+  CliRun over = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", "--overwrite", b});
+  EXPECT_EQ(over.status, 0) << over.err;
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/b.eml"), Win1251().substr(0, 100));
+  EXPECT_EQ(RunCli({"batch", "-c", "kw", "-d", dir_ / "nowhere", a}).status, 1);
+  EXPECT_EQ(RunCli({"batch", "-s", "Nope", "-d", dir_ / "out", a}).err, "Error reading config file\n");
+}
+
+TEST_F(BatchTest, SourceThatIsItsOwnTarget) {
+  const std::string a = Write("out/a.txt", Koi8());
+  CliRun skip = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", a});
+  EXPECT_EQ(skip.status, 0);
+  EXPECT_EQ(ReadFileBytes(a), Koi8());
+  CliRun over = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", "--overwrite", a});
+  EXPECT_EQ(over.status, 0) << over.err;
+  EXPECT_EQ(ReadFileBytes(a), Win1251());
+  EXPECT_EQ(OutNames(), std::vector<std::string>{"a.txt"});
+}
+
+// A write that fails half-way (a file size limit) leaves the file it would replace byte for byte.
+TEST_F(BatchTest, FailedWriteKeepsTheOldFile) {
+  std::string big;
+  while (big.size() < 200000) big += Koi8();
+  const std::string src = Write("src/big.txt", big);
+  const std::string old = "the old target, which must survive\n";
+  Write("out/big.txt", old);
+  const std::string self = Write("out/self.txt", big);
+  CliOptions limited;
+  limited.fileSizeLimitBlocks = 128;  // 64 KiB
+  CliRun r = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", "--overwrite", src, self}, limited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "Can't write to file " + (dir_ / "out/big.txt") + "\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "Can't write to file " + (dir_ / "out/self.txt") + "\n")) << r.err;
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/big.txt"), old);
+  EXPECT_EQ(ReadFileBytes(self), big);
+  EXPECT_EQ(OutNames(), (std::vector<std::string>{"big.txt", "self.txt"}));  // no temporary left
+  CliRun rec = RunCli({"recode", "-c", "kw", "-o", dir_ / "out/big.txt", src}, limited);
+  EXPECT_EQ(rec.status, 1);
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/big.txt"), old);
+  EXPECT_EQ(OutNames(), (std::vector<std::string>{"big.txt", "self.txt"}));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "run_cli.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#ifndef VELTRIX_CLI_PATH
+#error "VELTRIX_CLI_PATH must name the built program"
+#endif
+
+CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
+  std::vector<std::string> argv;
+  if (options.fileSizeLimitBlocks > 0) {
+    argv = {"/bin/sh", "-c", "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && exec \"$0\" \"$@\"",
+            VELTRIX_CLI_PATH};
+  } else {
+    argv = {VELTRIX_CLI_PATH};
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+
+  int in[2], out[2], err[2];
+  if (pipe(in) || pipe(out) || pipe(err)) return {};
+  int master = -1;
+  std::string slaveName;
+  if (options.terminal) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) || unlockpt(master)) return {};
+    slaveName = ptsname(master);
+  }
+  pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    setsid();  // no controlling terminal unless the pseudo-terminal becomes one
+    if (options.terminal) {
+      // Kept open: the terminal hangs up when its last descriptor in the session closes.
+      if (open(slaveName.c_str(), O_RDWR) < 0) _exit(127);
+    }
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], master})
+      if (fd > 2) close(fd);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (options.terminal && !options.terminalAnswer.empty()) {
+    const std::string typed = options.terminalAnswer + "\n";
+    (void)!write(master, typed.data(), typed.size());
+  }
+  // Standard input is written while the outputs are read, so that neither side can block the other.
+  signal(SIGPIPE, SIG_IGN);
+  size_t written = 0;
+  int inFd = in[1];
+  if (options.input.empty()) {
+    close(inFd);
+    inFd = -1;
+  }
+  CliRun run;
+  bool outOpen = true, errOpen = true;
+  while (outOpen || errOpen) {
+    pollfd fds[4];
+    int n = 0;
+    if (outOpen) fds[n++] = {out[0], POLLIN, 0};
+    if (errOpen) fds[n++] = {err[0], POLLIN, 0};
+    if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
+    if (master >= 0) fds[n++] = {master, POLLIN, 0};
+    if (poll(fds, n, 30000) <= 0) break;  // a run that hangs ends the test instead of the suite
+    for (int i = 0; i < n; ++i) {
+      if (!fds[i].revents) continue;
+      if (fds[i].fd == inFd) {
+        ssize_t w = write(inFd, options.input.data() + written, options.input.size() - written);
+        if (w > 0) written += static_cast<size_t>(w);
+        if (w <= 0 || written == options.input.size()) {
+          close(inFd);
+          inFd = -1;
+        }
+        continue;
+      }
+      char buf[65536];
+      ssize_t r = read(fds[i].fd, buf, sizeof buf);
+      if (fds[i].fd == master) {
+        if (r <= 0) {
+          close(master);
+          master = -1;
+        }
+        continue;
+      }
+      std::string& dst = fds[i].fd == out[0] ? run.out : run.err;
+      if (r > 0) {
+        dst.append(buf, static_cast<size_t>(r));
+      } else {
+        (fds[i].fd == out[0] ? outOpen : errOpen) = false;
+      }
+    }
+  }
+  if (inFd >= 0) close(inFd);
+  if (master >= 0) close(master);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  if (outOpen || errOpen) kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
