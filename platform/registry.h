@@ -66,6 +66,8 @@ class RegKey {
 // depends on it cannot be interleaved with another process. Commit() makes the work durable;
 // destruction without Commit() rolls it back. One made while another is held on the thread is a part
 // of it: its Commit() keeps its work for the outer one, its destruction undoes only its own work.
+// Open the keys after the RegExclusive: a key opened before it has a connection of its own, whose
+// writes would wait for the lock this thread holds.
 class RegExclusive {
  public:
   RegExclusive();
