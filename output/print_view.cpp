@@ -24,6 +24,8 @@ QFont PrinterFont(const QFont& viewFont) {
 }
 
 struct LineBox {
+  const QTextLayout* layout;
+  int line;
   qreal top;
   qreal bottom;
 };
@@ -56,12 +58,13 @@ PrintOutcome PrintView(QPrinter* printer, const QPlainTextEdit* view, const QStr
 
   // Every laid-out line, top to bottom, in document coordinates.
   std::vector<LineBox> lines;
+  document.documentLayout()->documentSize();  // lays the whole document out
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const QRectF blockRect = document.documentLayout()->blockBoundingRect(block);
     const QTextLayout* layout = block.layout();
+    const qreal top = layout->position().y();
     for (int i = 0; i < layout->lineCount(); ++i) {
       const QTextLine line = layout->lineAt(i);
-      lines.push_back({blockRect.top() + line.y(), blockRect.top() + line.y() + line.height()});
+      lines.push_back({layout, i, top + line.y(), top + line.y() + line.height()});
     }
   }
 
@@ -81,10 +84,12 @@ PrintOutcome PrintView(QPrinter* printer, const QPlainTextEdit* view, const QStr
       outcome.stoppedEarly = next < lines.size();
       break;
     }
-    const qreal stop = end < lines.size() ? lines[end].top : lines[end - 1].bottom;
+    // Only the lines of this page are drawn, each whole.
     painter.save();
     painter.translate(printRect.left(), printRect.top() - start);
-    document.drawContents(&painter, QRectF(0, start, printRect.width(), stop - start));
+    painter.setFont(document.defaultFont());
+    for (size_t i = next; i < end; ++i)
+      lines[i].layout->lineAt(lines[i].line).draw(&painter, lines[i].layout->position());
     painter.restore();
     next = end;
     if (next >= lines.size()) break;

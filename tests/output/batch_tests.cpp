@@ -1,0 +1,402 @@
+#include "output/batch_dlg.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QSet>
+#include <deque>
+
+#include "controls/flat_combo.h"
+#include "controls/percent_progress.h"
+#include "engine/recode_text.h"
+#include "gui_test_support.h"
+#include "output/file_exists_dlg.h"
+#include "settings/scheme_store.h"
+#include "settings/scheme_upgrade.h"
+#include "ui/text.h"
+
+namespace {
+std::string Koi(const std::string& utf8) { return Iconv(utf8, "KOI8-R"); }
+std::string Win(const std::string& utf8) { return Iconv(utf8, "CP1251"); }
+
+const std::string kA = "Первый файл: съешь же ещё этих мягких булок.\n";
+const std::string kB = "Второй файл: да выпей же чаю.\n";
+const std::string kC = "Третий файл: щука и жук.\n";
+const std::string kOld = "old target, never to be lost\n";
+
+class BatchTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_TRUE(UpgradeSchemes([](const std::string&) { return true; }));
+    WriteStringSetting(kSectionParameters, "Last batch scheme", "Koi->Win");
+    src_ = Dir("src");
+    dst_ = Dir("dst");
+    WriteFileBytes(src_ + "/a.txt", Koi(kA));
+    WriteFileBytes(src_ + "/b.txt", Koi(kB));
+    WriteFileBytes(src_ + "/c.txt", Koi(kC));
+  }
+  QStringList Sources(std::initializer_list<const char*> names, const std::string& folder = {}) const {
+    QStringList files;
+    for (const char* name : names) files << QString::fromStdString((folder.empty() ? src_ : folder) + "/" + name);
+    return files;
+  }
+  // One run: the files, the folder, the answers to the file-exists prompts by button id.
+  // `more` adds the questions expected after the folder.
+  void Run(CBatchDlg& dlg, const QStringList& files, const std::string& folder, std::deque<const char*> answers = {},
+           const std::function<void()>& more = {}) {
+    prompts().ExpectOpenFiles(files, QStringLiteral("Select file(s) for converting"))
+        .ExpectFolder(QString::fromStdString(folder), QStringLiteral("Select folder for output file(s)"));
+    if (more) more();
+    ModalDriver driver;
+    driver.On<CFileExistsDlg>([&](CFileExistsDlg* d) {
+      asked_ << d->findChild<QLineEdit*>(QStringLiteral("1001"))->text();
+      if (answers.empty()) {
+        ADD_FAILURE() << "unexpected prompt";
+        d->reject();
+        return;
+      }
+      const char* id = answers.front();
+      answers.pop_front();
+      if (std::string(id) == "escape") d->reject(); else Click(d, id);
+    });
+    if (!dlg.isVisible()) dlg.show();
+    Click(&dlg, "1014");
+    EXPECT_TRUE(answers.empty()) << answers.size() << " prompt answers unused";
+    EXPECT_EQ(dlg.Progress()->GetPos(), 0);
+  }
+  QString Exists(const std::string& path) const { return QStringLiteral("The file %1 is already exists.").arg(QString::fromStdString(path)); }
+  std::string T(const char* name) const { return dst_ + "/" + name; }
+
+  std::string src_, dst_;
+  QStringList asked_;
+};
+
+TEST_F(BatchTest, EachAnswerToAnExistingTargetDoesWhatItSays) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> existing;
+    std::deque<const char*> answers;
+    std::string changedTo;  // the save dialog's answer after Change name; "-" cancels it
+    std::map<std::string, std::string> expected;  // target name -> UTF-8 text (kOld: untouched)
+    int prompts;
+  };
+  const Case cases[] = {
+      {"overwrite", {"b.txt"}, {"1000"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1},
+      {"skip", {"b.txt"}, {"1003"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1},
+      {"escape skips", {"b.txt"}, {"escape"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1},
+      {"overwrite all", {"b.txt", "c.txt"}, {"1004"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1},
+      {"skip all", {"a.txt", "c.txt"}, {"1005"}, "", {{"a.txt", kOld}, {"b.txt", kB}, {"c.txt", kOld}}, 1},
+      {"change name", {"b.txt"}, {"1002"}, "b2.txt",
+       {{"a.txt", kA}, {"b.txt", kOld}, {"b2.txt", kB}, {"c.txt", kC}}, 1},
+      {"change name cancelled", {"b.txt"}, {"1002"}, "-", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1},
+      {"change name to another existing one", {"b.txt", "x.txt"}, {"1002", "1000"}, "x.txt",
+       {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}, {"x.txt", kB}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dst_);
+    dst_ = Dir("dst");
+    for (const char* name : c.existing) WriteFileBytes(T(name), kOld);
+    asked_.clear();
+    CBatchDlg dlg(nullptr, &prompts());
+    Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_, c.answers, [&] {
+      if (!c.changedTo.empty())
+        prompts().ExpectSaveFile(c.changedTo == "-" ? QString() : QString::fromStdString(T(c.changedTo.c_str())));
+    });
+    EXPECT_EQ(asked_.size(), c.prompts);
+    if (!asked_.isEmpty()) {
+      EXPECT_EQ(asked_.front(), Exists(T(c.existing.front())));
+    }
+    if (!c.changedTo.empty()) {
+      const auto& log = prompts().Log();
+      const auto save = *std::find_if(log.rbegin(), log.rend(),
+                                      [](const auto& a) { return a.kind == ScriptedPrompts::Kind::SaveFile; });
+      EXPECT_EQ(save.kind, ScriptedPrompts::Kind::SaveFile);
+      EXPECT_EQ(save.dir, QString::fromStdString(T("b.txt")));
+      EXPECT_FALSE(save.confirmOverwrite);
+      if (c.prompts == 2) {
+        EXPECT_EQ(asked_.back(), Exists(T("x.txt")));
+      }
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, text] : c.expected) {
+      names.push_back(name);
+      EXPECT_EQ(ReadFileBytes(T(name.c_str())), text == kOld ? kOld : Win(text)) << name;
+    }
+    EXPECT_EQ(Entries(dst_), names);  // nothing else, no temporary file
+    EXPECT_EQ(dlg.LastRunTop(), 3);   // written and skipped files count alike
+    EXPECT_TRUE(prompts().Verify());
+  }
+}
+
+TEST_F(BatchTest, OverwriteAllLastsOneRun) {
+  WriteFileBytes(T("a.txt"), kOld);
+  WriteFileBytes(T("b.txt"), kOld);
+  CBatchDlg dlg(nullptr, &prompts());
+  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {"1004"});
+  EXPECT_EQ(asked_.size(), 1);
+  EXPECT_EQ(ReadFileBytes(T("b.txt")), Win(kB));
+  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {"1003", "1003"});  // a new run asks again
+  EXPECT_EQ(asked_.size(), 3);
+}
+
+TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
+  struct Case {
+    int language;
+    const char* open;
+    const char* terminate;
+  };
+  const Case cases[] = {{1, "Can't open file ", ". Terminate convert?"},
+                        {0, "Не могу открыть файл ", ". Прекратить преобразование?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    WriteIntSetting(kSectionParameters, "Language", c.language);
+    std::filesystem::remove_all(dst_);
+    dst_ = Dir("dst");
+    WriteFileBytes(src_ + "/empty.txt", "");
+    const QStringList files = Sources({"a.txt", "empty.txt", "gone.txt", "c.txt"});
+    prompts().ExpectOpenFiles(files).ExpectFolder(QString::fromStdString(dst_));
+    for (const int i : {1, 2}) {
+      prompts().ExpectMessage(QString::fromUtf8(c.open) + files[i] + QString::fromUtf8(c.terminate), Prompts::No,
+                              Prompts::Buttons::YesNo, Prompts::Icon::Critical);
+    }
+    CBatchDlg dlg(nullptr, &prompts());
+    dlg.show();
+    dlg.OnConvert();
+    EXPECT_EQ(Entries(dst_), (std::vector<std::string>{"a.txt", "c.txt"}));
+    EXPECT_EQ(ReadFileBytes(T("c.txt")), Win(kC));
+    EXPECT_EQ(dlg.LastRunTop(), 2);  // passed-over files do not count
+    for (const auto& asked : prompts().Log())
+      if (asked.kind == ScriptedPrompts::Kind::Message) {
+        EXPECT_EQ(asked.defaultAnswer, Prompts::No);
+      }
+    EXPECT_TRUE(prompts().Verify());
+  }
+}
+
+TEST_F(BatchTest, YesEndsTheRun) {
+  WriteFileBytes(src_ + "/empty.txt", "");
+  const QStringList files = Sources({"empty.txt", "a.txt"});
+  CBatchDlg dlg(nullptr, &prompts());
+  Run(dlg, files, dst_, {}, [&] {
+    prompts().ExpectMessage(QStringLiteral("Can't open file ") + files[0] + QStringLiteral(". Terminate convert?"),
+                            Prompts::Yes);
+  });
+  EXPECT_TRUE(Entries(dst_).empty());
+}
+
+TEST_F(BatchTest, SourceThatIsItsOwnTargetIsReplacedByItsRecoding) {
+  CBatchDlg dlg(nullptr, &prompts());
+  Run(dlg, Sources({"b.txt"}), src_, {"1000"});
+  EXPECT_EQ(asked_, QStringList{Exists(src_ + "/b.txt")});
+  EXPECT_EQ(ReadFileBytes(src_ + "/b.txt"), Win(kB));
+  EXPECT_EQ(Entries(src_), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+// Writes its targets under a file size limit, as a full disk or a quota would stop them.
+class LimitedBatch : public CBatchDlg {
+ public:
+  LimitedBatch(Prompts* prompts, rlim_t limit) : CBatchDlg(nullptr, prompts), limit_(limit) {}
+  bool WriteTarget(QString path) override {
+    ScopedFileSizeLimit limit(limit_);
+    return CBatchDlg::WriteTarget(path);
+  }
+
+ private:
+  rlim_t limit_;
+};
+
+TEST_F(BatchTest, FailedWriteLeavesTheOldTargetAndTheRunGoesOnAfterNo) {
+  std::string big;
+  while (big.size() < 100 * 1024) big += Koi(kB);
+  WriteFileBytes(src_ + "/b.txt", big);
+  WriteFileBytes(T("b.txt"), kOld);
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "over an old target" : "a new target");
+    if (!existing) std::filesystem::remove(T("b.txt"));
+    LimitedBatch dlg(&prompts(), 8192);
+    Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_,
+        existing ? std::deque<const char*>{"1000"} : std::deque<const char*>{}, [&] {
+          prompts().ExpectMessage(
+              QStringLiteral("Can't write to file %1. Terminate convert?").arg(QString::fromStdString(T("b.txt"))),
+              Prompts::No);
+        });
+    if (existing) {
+      EXPECT_EQ(ReadFileBytes(T("b.txt")), kOld);
+      EXPECT_EQ(Entries(dst_), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    } else {
+      EXPECT_EQ(Entries(dst_), (std::vector<std::string>{"a.txt", "c.txt"}));
+    }
+    EXPECT_EQ(ReadFileBytes(T("c.txt")), Win(kC));
+    EXPECT_EQ(dlg.LastRunTop(), 2);
+    EXPECT_TRUE(prompts().Verify());
+    std::filesystem::remove(T("a.txt"));
+    std::filesystem::remove(T("c.txt"));
+  }
+}
+
+TEST_F(BatchTest, FolderThatRefusesNewFiles) {
+  std::string folder = Dir("readonly");
+  if (geteuid() == 0) {
+    folder = "/proc/self";  // root writes into a mode-0555 folder; here no one creates files
+  } else {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  CBatchDlg dlg(nullptr, &prompts());
+  Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), folder, {}, [&] {
+    const QString f = QString::fromStdString(folder);
+    prompts()
+        .ExpectMessage(QStringLiteral("Can't write to file %1/a.txt. Terminate convert?").arg(f), Prompts::No)
+        .ExpectMessage(QStringLiteral("Can't write to file %1/b.txt. Terminate convert?").arg(f), Prompts::Yes);
+  });
+  EXPECT_FALSE(std::filesystem::exists(folder + "/c.txt"));
+  EXPECT_EQ(dlg.LastRunTop(), 0);
+}
+
+TEST_F(BatchTest, RunRemembersFoldersAndScheme) {
+  CBatchDlg dlg(nullptr, &prompts());
+  dlg.show();
+  EXPECT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Koi->Win"));
+  dlg.SchemeCombo()->setCurrentIndex(dlg.SchemeCombo()->FindPrefix(QStringLiteral("Koi->Latinica")));
+  Run(dlg, Sources({"a.txt", "b.txt"}), dst_);
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch source dir", nullptr), src_);
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch target dir", nullptr), dst_);
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch scheme", nullptr), "Koi->Latinica");
+  int ids[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string variant = "kw wl";
+  ParseVariant(ids, variant, nullptr, false);
+  EXPECT_EQ(ReadFileBytes(T("a.txt")), RecodeText(Koi(kA), ids, 0, 0).text);
+
+  // One file: its whole path; the next run starts in the remembered folders.
+  Run(dlg, Sources({"c.txt"}), dst_);
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch source dir", nullptr), src_ + "/c.txt");
+  Run(dlg, Sources({"c.txt"}), dst_, {"1003"});
+  const auto& log = prompts().Log();
+  EXPECT_EQ(log[log.size() - 2].dir, QString::fromStdString(src_ + "/c.txt"));
+  EXPECT_EQ(log.back().dir, QString::fromStdString(dst_));
+
+  // A new dialog reselects the remembered scheme.
+  CBatchDlg again(nullptr, &prompts());
+  again.show();
+  EXPECT_EQ(again.SchemeCombo()->currentText(), QStringLiteral("Koi->Latinica"));
+}
+
+TEST_F(BatchTest, WithoutSaveLastSchemeTheBatchSchemeIsNeitherReadNorWritten) {
+  WriteIntSetting(kSectionParameters, "Save last scheme", 0);
+  CBatchDlg dlg(nullptr, &prompts());
+  dlg.show();
+  EXPECT_EQ(dlg.SchemeCombo()->currentIndex(), 0);
+  EXPECT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Alt->Iso"));
+  dlg.SchemeCombo()->setCurrentIndex(dlg.SchemeCombo()->FindPrefix(QStringLiteral("Win->Koi")));
+  Run(dlg, Sources({"a.txt"}), dst_);
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch scheme", nullptr), "Koi->Win");
+  int ids[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string variant = "wk";
+  ParseVariant(ids, variant, nullptr, false);
+  EXPECT_EQ(ReadFileBytes(T("a.txt")), RecodeText(Koi(kA), ids, 0, 0).text);
+}
+
+TEST_F(BatchTest, FirstTargetFolderIsTheCurrentDirectory) {
+  prompts().ExpectOpenFiles(QStringList());  // cancelled: the run ends
+  CBatchDlg dlg(nullptr, &prompts());
+  dlg.show();
+  dlg.OnConvert();
+  prompts().ExpectOpenFiles(Sources({"a.txt"})).ExpectFolder(QString());  // cancelled
+  dlg.OnConvert();
+  EXPECT_EQ(prompts().Log().back().dir, QDir::currentPath());
+  EXPECT_EQ(prompts().Log().front().dir, QString());
+  EXPECT_TRUE(Entries(dst_).empty());
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch source dir", "unset"), "unset");
+}
+
+TEST_F(BatchTest, SchemeWithWlAppliesNothingAfterIt) {
+  ASSERT_EQ(CreateScheme("Koi-Lat-Koi", "kw wl wk"), 0);
+  CBatchDlg dlg(nullptr, &prompts());
+  dlg.show();
+  dlg.SchemeCombo()->setCurrentIndex(dlg.SchemeCombo()->FindPrefix(QStringLiteral("Koi-Lat-Koi")));
+  Run(dlg, Sources({"c.txt"}), dst_);
+  int ids[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string variant = "kw wl";
+  ParseVariant(ids, variant, nullptr, false);
+  EXPECT_EQ(ReadFileBytes(T("c.txt")), RecodeText(Koi(kC), ids, 0, 0).text);
+  EXPECT_EQ(ReadFileBytes(T("c.txt")).substr(0, 6), "Tretij");
+}
+
+TEST_F(BatchTest, StoreWithoutSchemesClosesTheDialog) {
+  for (int i = kDefaultSchemeCount - 1; i >= 0; --i) {
+    std::string name, variant;
+    bool more = false;
+    ASSERT_TRUE(EnumScheme(0, name, variant, more));
+    ASSERT_TRUE(DeleteScheme(name, false));
+  }
+  prompts().ExpectMessage(QStringLiteral("Can't read schemes"));
+  CBatchDlg dlg(nullptr, &prompts());
+  EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+  EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(BatchTest, SchemeGoneFromTheStoreEndsTheRunBeforeAnyFile) {
+  CBatchDlg dlg(nullptr, &prompts());
+  dlg.show();
+  ASSERT_TRUE(DeleteScheme("Koi->Win", false));
+  prompts().ExpectOpenFiles(Sources({"a.txt"})).ExpectFolder(QString::fromStdString(dst_)).ExpectMessage(
+      QStringLiteral("Error reading config file"));
+  dlg.OnConvert();
+  EXPECT_TRUE(Entries(dst_).empty());
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch target dir", "unset"), "unset");
+}
+
+TEST_F(BatchTest, LabelsFollowTheLanguage) {
+  struct Case {
+    int language;
+    const char* caption;
+    const char* texts[3];  // 1, 1017, 1014
+  };
+  for (const Case& c : {Case{1, "Batch convert", {"Close", "Scheme", "Convert"}},
+                        Case{0, "Пакетное преобразование", {"Закрыть", "Схема", "Конвертировать"}}}) {
+    WriteIntSetting(kSectionParameters, "Language", c.language);
+    CBatchDlg dlg(nullptr, &prompts());
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1"))->text(), QString::fromUtf8(c.texts[0]));
+    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1017"))->text(), QString::fromUtf8(c.texts[1]));
+    EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1014"))->text(), QString::fromUtf8(c.texts[2]));
+    EXPECT_EQ(dlg.SchemeCombo()->count(), kDefaultSchemeCount);
+  }
+}
+
+// Counts the progress bar's paints and the positions they showed.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(CPercentProgress* bar) : bar_(bar) { bar->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) positions_.insert(bar_->GetPos());
+    return false;
+  }
+  QSet<int> positions_;
+
+ private:
+  CPercentProgress* bar_;
+};
+
+TEST_F(BatchTest, LongRunKeepsTheWindowPainted) {
+  constexpr int kFiles = 200;
+  QStringList files;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string path = src_ + "/many" + std::to_string(i) + ".txt";
+    WriteFileBytes(path, Koi(kC));
+    files << QString::fromStdString(path);
+  }
+  CBatchDlg dlg(nullptr, &prompts());
+  dlg.show();
+  PaintWatch watch(dlg.Progress());
+  Run(dlg, files, dst_);
+  EXPECT_EQ(dlg.LastRunTop(), kFiles);
+  EXPECT_EQ(Entries(dst_).size(), static_cast<size_t>(kFiles));
+  // The bar was painted at many positions along the way, not only at the start and the end.
+  EXPECT_GT(watch.positions_.size(), 20) << watch.positions_.size();
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "output/file_exists_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui_test_support.h"
+
+namespace {
+
+TEST(FileExistsDlgTest, EachButtonReportsItsChoice) {
+  const std::pair<const char*, int> buttons[] = {
+      {"1002", 0}, {"1000", 1}, {"1004", 2}, {"1003", 3}, {"1005", 4}};
+  for (const auto& [id, expected] : buttons) {
+    int choice = 3;
+    CFileExistsDlg dlg;
+    dlg.m_pChoice = &choice;
+    dlg.m_strFileName = QStringLiteral("/tmp/x.txt");
+    ModalDriver driver;
+    driver.On<CFileExistsDlg>([id = id](CFileExistsDlg* d) { Click(d, id); });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(choice, expected) << id;
+  }
+}
+
+TEST(FileExistsDlgTest, EscapeKeepsThePresetAndEnterChangesTheName) {
+  for (const auto& [key, expected] : {std::pair{Qt::Key_Escape, 3}, std::pair{Qt::Key_Return, 0}}) {
+    int choice = 3;
+    CFileExistsDlg dlg;
+    dlg.m_pChoice = &choice;
+    ModalDriver driver;
+    driver.On<CFileExistsDlg>([key = key](CFileExistsDlg* d) {
+      EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("1002"))->hasFocus());
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, key);
+    });
+    dlg.exec();
+    EXPECT_EQ(choice, expected);
+  }
+}
+
+TEST(FileExistsDlgTest, MessageAndButtonsInBothLanguages) {
+  struct Case {
+    int language;
+    const char* message;
+    const char* texts[5];  // 1000, 1004, 1002, 1003, 1005
+  };
+  const Case cases[] = {
+      {1, "The file /home/u/a.txt is already exists.", {"Overwrite", "Overwrite All", "Change name", "Skip", "Skip All"}},
+      {0, "Файл /home/u/a.txt уже существует.",
+       {"Перезаписать", "Перезаписать Все", "Изменить имя", "Пропустить", "Пропустить Все"}},
+  };
+  for (const Case& c : cases) {
+    int choice = 3;
+    CFileExistsDlg dlg;
+    dlg.m_pChoice = &choice;
+    dlg.m_nLanguage = c.language;
+    dlg.m_strFileName = QStringLiteral("/home/u/a.txt");
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Skarven II"));
+    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1001"))->text(), QString::fromUtf8(c.message));
+    const char* ids[] = {"1000", "1004", "1002", "1003", "1005"};
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(dlg.findChild<QPushButton*>(QString::fromLatin1(ids[i]))->text(), QString::fromUtf8(c.texts[i]));
+    EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1002"))->isDefault());
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowSystemMenuHint);
+  }
+}
+
+}  // namespace

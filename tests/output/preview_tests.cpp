@@ -1,0 +1,368 @@
+#include "output/preview_dlg.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "engine/recode_text.h"
+#include "gui_test_support.h"
+#include "settings/dialogs/scheme_name_dlg.h"
+#include "settings/scheme_store.h"
+#include "settings/scheme_upgrade.h"
+#include "ui/clipboard.h"
+#include "ui/text.h"
+
+namespace {
+const std::string kLetter =
+    "Дорогой друг!\nСъешь же ещё этих мягких французских булок, да выпей чаю.\n"
+    "Щука и жук живут в Подмосковье. Ёлка, ЮЛА, ЭХО - конец.\n";
+
+struct Chain {
+  int ids[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string names;
+};
+
+Chain ChainOf(const std::string& variant) {
+  Chain chain;
+  chain.names = variant;
+  int lengthChanging = 0;
+  EXPECT_GT(ParseVariant(chain.ids, chain.names, &lengthChanging, false), 0) << variant;
+  return chain;
+}
+
+class PreviewTest : public GuiTest {
+ protected:
+  // Fills the inputs as the main window does for its output commands.
+  void Fill(CPreviewDlg& dlg, const std::string& variant, bool isFile, const QString& path = {}) {
+    chain_ = ChainOf(variant);
+    for (int i = 0; i < kChainSlots; ++i) dlg.m_nChain[i] = chain_.ids[i];
+    dlg.m_strChainNames = chain_.names;
+    dlg.m_pSource = source_.data();
+    dlg.m_nSourceLength = static_cast<uint32_t>(source_.size());
+    dlg.m_bSourceIsFile = isFile ? 1 : 0;
+    dlg.m_strSourcePath = path;
+    dlg.m_pNewFileCounter = &counter_;
+    dlg.m_pViewerState = &viewerState_;
+  }
+  // Runs one act-and-close action.
+  void Act(int action, const std::string& variant, bool isFile = false, const QString& path = {}) {
+    CPreviewDlg dlg(nullptr, &prompts());
+    Fill(dlg, variant, isFile, path);
+    dlg.m_bActAndClose = 1;
+    dlg.m_nAction = action;
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+  }
+  std::string Expected(const std::string& variant) {
+    const Chain chain = ChainOf(variant);
+    return RecodeText(source_, chain.ids, 0, 0).text;
+  }
+  QString Suggested(size_t index) const { return prompts_->Log().at(index).dir; }
+
+  std::string source_ = Iconv(kLetter, "KOI8-R");
+  Chain chain_;
+  int counter_ = 0;
+  int viewerState_ = 1;
+};
+
+TEST_F(PreviewTest, FileGetsTheWholeDocumentRecodingUnderTheSourcesOwnName) {
+  const std::string out = Dir("out") + "/letter.txt";
+  prompts().ExpectSaveFile(QString::fromStdString(out), QStringLiteral("Save result"));
+  Act(0, "kw", true, QString::fromStdString(Dir("in") + "/letter.txt"));
+  EXPECT_EQ(ReadFileBytes(out), Iconv(kLetter, "CP1251"));
+  ASSERT_EQ(prompts().Log().size(), 1u);
+  EXPECT_EQ(Suggested(0), QStringLiteral("letter.txt"));
+  EXPECT_TRUE(prompts().Log()[0].confirmOverwrite);
+  EXPECT_EQ(counter_, 0);  // a file source never advances the counter
+}
+
+TEST_F(PreviewTest, LengthChangingFiltersChangeTheLengthWritten) {
+  struct Case {
+    const char* variant;
+    std::string source;
+    std::string expected;  // empty: the engine's whole-document recoding
+  };
+  const Case cases[] = {
+      {"qw", "=D9=F3=EA=E0 =E8 =E6=F3=EA", Iconv("Щука и жук", "CP1251")},
+      {"lw", "Shchuka i zhuk", ""},
+      {"kw wl", Iconv("Щука и жук", "KOI8-R"), ""},
+      {"kw wk", Iconv("Щука", "KOI8-R"), Iconv("Щука", "KOI8-R")},  // a control: same length
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variant);
+    source_ = c.source;
+    const std::string out = Dir("out") + "/r" + std::to_string(n++);
+    prompts().ExpectSaveFile(QString::fromStdString(out));
+    Act(0, c.variant);
+    const std::string expected = c.expected.empty() ? Expected(c.variant) : c.expected;
+    EXPECT_EQ(ReadFileBytes(out), expected);
+    if (std::string(c.variant) != "kw wk") {
+      EXPECT_NE(expected.size(), c.source.size());
+    }
+  }
+}
+
+TEST_F(PreviewTest, NothingIsAppliedAfterWl) {
+  // "°" is no letter: transliteration keeps it, a later byte table would not.
+  source_ = Iconv("Щука и жук, 20°", "CP1251");
+  const std::string out = Dir("out") + "/wl";
+  prompts().ExpectSaveFile(QString::fromStdString(out));
+  Act(0, "wl wk ka");
+  const std::string stopped = Expected("wl");
+  EXPECT_EQ(ReadFileBytes(out), stopped);
+  const Chain wk = ChainOf("wk");
+  EXPECT_NE(RecodeText(stopped, wk.ids, 0, 0).text, stopped);  // "wk" after "wl" would have shown
+}
+
+TEST_F(PreviewTest, DefaultNamesCountSavesOfAClipboardSource) {
+  const std::string out = Dir("out");
+  prompts().ExpectSaveFile(QString::fromStdString(out + "/a"));  // newfile_0
+  Act(0, "kw");
+  prompts().ExpectSaveFile(QString());  // cancelled: newfile_1, not counted
+  Act(0, "kw");
+  prompts().ExpectSaveFile(QString::fromStdString(out + "/b"));  // newfile_1
+  Act(0, "kw");
+  // Not created: not counted.
+  prompts().ExpectSaveFile(QString::fromStdString(out + "/missing/c")).ExpectMessage(QStringLiteral("Error creating file"));
+  Act(0, "kw");
+  // Created but not written: counted.
+  prompts().ExpectSaveFile(QString::fromStdString(out + "/d")).ExpectMessage(QStringLiteral("Error writing to file"));
+  {
+    ScopedFileSizeLimit limit(16);
+    Act(0, "kw");
+  }
+  prompts().ExpectSaveFile(QString());  // newfile_3
+  Act(0, "kw");
+
+  const QStringList expected = {"newfile_0", "newfile_1", "newfile_1", "newfile_2", "newfile_2", "newfile_3"};
+  QStringList suggested;
+  for (const auto& asked : prompts().Log())
+    if (asked.kind == ScriptedPrompts::Kind::SaveFile) suggested << asked.dir;
+  EXPECT_EQ(suggested, expected);
+  EXPECT_EQ(counter_, 3);
+  EXPECT_EQ(ReadFileBytes(out + "/a"), Iconv(kLetter, "CP1251"));
+  EXPECT_EQ(ReadFileBytes(out + "/b"), Iconv(kLetter, "CP1251"));
+  EXPECT_EQ(Entries(out), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(PreviewTest, WriteThatFailsHalfWayLeavesTheOldFileByteForByte) {
+  const std::string out = Dir("out");
+  const std::string target = out + "/old.txt";
+  const std::string old = "the old file, which must survive\n";
+  WriteFileBytes(target, old);
+  source_.clear();
+  while (source_.size() < 64 * 1024) source_ += Iconv(kLetter, "KOI8-R");
+  prompts().ExpectSaveFile(QString::fromStdString(target)).ExpectMessage(QStringLiteral("Error writing to file"));
+  {
+    ScopedFileSizeLimit limit(4096);
+    Act(0, "kw");
+  }
+  EXPECT_EQ(ReadFileBytes(target), old);
+  EXPECT_EQ(Entries(out), std::vector<std::string>{"old.txt"});  // no temporary file left behind
+}
+
+TEST_F(PreviewTest, FolderThatRefusesNewFilesIsReportedInTheDialogsLanguage) {
+  struct Case {
+    int language;
+    const char* message;
+  };
+  for (const Case& c : {Case{1, "Error creating file"}, Case{0, "Ошибка при попытке создания файла"}}) {
+    WriteIntSetting(kSectionParameters, "Language", c.language);
+    std::string folder = Dir("readonly");
+    if (geteuid() == 0) {
+      folder = "/proc/self";  // root writes into any mode-0555 folder; no one creates files here
+    } else {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    prompts().ExpectSaveFile(QString::fromStdString(folder + "/out.txt")).ExpectMessage(QString::fromUtf8(c.message));
+    Act(0, "kw");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out.txt"));
+    std::filesystem::permissions(Dir("readonly"), std::filesystem::perms::owner_all);
+  }
+}
+
+TEST_F(PreviewTest, ClipboardGetsTheRecodedTextAsOurOwnWrite) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  int markerAtChange = -1;
+  QObject context;
+  QObject::connect(clipboard, &QClipboard::changed, &context, [&](QClipboard::Mode mode) {
+    if (mode == QClipboard::Clipboard) markerAtChange = viewerState_;
+  });
+  Act(1, "kw");
+  EXPECT_EQ(clipboard->text(), QString::fromUtf8(kLetter.c_str()));
+  EXPECT_EQ(markerAtChange, 2);
+  EXPECT_EQ(viewerState_, 1);
+  EXPECT_TRUE(Clipboard::Instance().HoldsOwnWrite());
+
+  Act(1, "kw wl");
+  EXPECT_EQ(clipboard->text(), FromCp1251(Expected("kw wl")));
+  EXPECT_NE(FromCp1251(Expected("kw wl")).size(), QString::fromUtf8(kLetter.c_str()).size());
+}
+
+TEST_F(PreviewTest, ClipboardTakesTheTextUpToItsFirstZeroByte) {
+  source_ = Iconv("до нуля", "KOI8-R") + std::string(1, '\0') + Iconv("после", "KOI8-R");
+  Act(1, "kw");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("до нуля"));
+}
+
+TEST_F(PreviewTest, SaveAsSchemeStoresTheChainAndRefillsTheSchemeCombo) {
+  ASSERT_TRUE(UpgradeSchemes([](const std::string&) { return true; }));
+  WriteStringSetting(kSectionParameters, "Last scheme", "koi->w");  // a prefix, in other letter case
+  QComboBox combo;
+  combo.addItem(QStringLiteral("Auto"), -1);
+  combo.addItem(QStringLiteral("stale"), 0);
+  QSignalSpy changes(&combo, &QComboBox::currentIndexChanged);
+
+  ModalDriver driver;
+  QString caption;
+  driver.On<CSchemeNameDlg>([&](CSchemeNameDlg* d) {
+    caption = d->windowTitle();
+    d->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QString::fromUtf8("Моя схема"));
+    Click(d, "1");
+  });
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, "kw wi", false);
+  dlg.m_pSchemeCombo = &combo;
+  dlg.m_bActAndClose = 1;
+  dlg.m_nAction = 2;
+  dlg.exec();
+  EXPECT_EQ(driver.Handled(), 1);
+  EXPECT_EQ(caption, QStringLiteral("Save Koi->Win  Win->Iso   as scheme"));
+
+  std::string variant;
+  ASSERT_TRUE(FindSchemeByName(Utf8ToCp1251("Моя схема"), variant));
+  EXPECT_EQ(variant, "kw wi");
+  ASSERT_EQ(combo.count(), kDefaultSchemeCount + 2);
+  EXPECT_EQ(combo.itemText(0), QStringLiteral("Auto"));
+  EXPECT_EQ(combo.itemData(0).toInt(), -1);
+  for (int i = 1; i < combo.count(); ++i) EXPECT_EQ(combo.itemData(i).toInt(), i - 1);
+  EXPECT_EQ(combo.itemText(combo.count() - 1), QString::fromUtf8("Моя схема"));
+  EXPECT_EQ(combo.currentText(), QStringLiteral("Koi->Win"));
+  EXPECT_EQ(changes.count(), 0);  // refilled without selection notices
+}
+
+TEST_F(PreviewTest, CancelledSaveAsSchemeLeavesTheComboAlone) {
+  QComboBox combo;
+  combo.addItem(QStringLiteral("Auto"), -1);
+  ModalDriver driver;
+  driver.On<CSchemeNameDlg>([](CSchemeNameDlg* d) { Click(d, "2"); });
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, "kw wi", false);
+  dlg.m_pSchemeCombo = &combo;
+  dlg.m_bActAndClose = 1;
+  dlg.m_nAction = 2;
+  dlg.exec();
+  EXPECT_EQ(combo.count(), 1);
+  bool more = false;
+  std::string name, variant;
+  EXPECT_FALSE(EnumScheme(0, name, variant, more));
+}
+
+TEST_F(PreviewTest, SourceViewShowsOnlyPrintAndClose) {
+  QWidget fontList;
+  QFont listFont(QStringLiteral("DejaVu Sans Mono"), 13);
+  fontList.setFont(listFont);
+  const std::string text = Iconv(kLetter, "CP1251");
+  CPreviewDlg dlg(nullptr, &prompts());
+  dlg.m_bShowSource = 1;
+  dlg.m_pText = text.c_str();
+  dlg.m_nSourceLength = static_cast<uint32_t>(text.size());
+  dlg.m_pFontList = &fontList;
+  dlg.show();
+  for (const char* id : {"1007", "1"}) EXPECT_TRUE(dlg.findChild<QWidget*>(id)->isVisible()) << id;
+  for (const char* id : {"1000", "1002", "1003", "1005", "1006"})
+    EXPECT_FALSE(dlg.findChild<QWidget*>(id)->isVisible()) << id;
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Preview of the source document"));
+  EXPECT_EQ(dlg.View()->toPlainText(), QString::fromUtf8(kLetter.c_str()));
+  EXPECT_EQ(dlg.View()->font().family(), listFont.family());
+  EXPECT_EQ(dlg.PrintJobTitle(), QStringLiteral("SKARVEN II"));
+  EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1007"))->text(), QStringLiteral("Print"));
+}
+
+TEST_F(PreviewTest, ResultViewShowsTheRecodedDocumentInTheDialogsLanguage) {
+  struct Case {
+    int language;
+    const char* caption;
+    const char* label;
+    const char* buttons[5];  // 1, 1000, 1002, 1003, 1007
+  };
+  const Case cases[] = {
+      {1, "Preview of the result", "Recoding :",
+       {"Close", "Write to the file", "Write to the clipboard", "Save as scheme", "Print"}},
+      {0, "Предварительный просмотр результата", "Проведенные перекодировки :",
+       {"Закрыть", "Записать в файл", "Записать в буфер обмена", "Сохранить как схему", "Печать"}},
+  };
+  for (const Case& c : cases) {
+    WriteIntSetting(kSectionParameters, "Language", c.language);
+    CPreviewDlg dlg(nullptr, &prompts());
+    Fill(dlg, "kw", true, QStringLiteral("/home/u/letter.txt"));
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1006"))->text(), QString::fromUtf8(c.label));
+    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1005"))->text(), QStringLiteral("Koi->Win  "));
+    const char* ids[] = {"1", "1000", "1002", "1003", "1007"};
+    for (int i = 0; i < 5; ++i) {
+      auto* button = dlg.findChild<QPushButton*>(QString::fromLatin1(ids[i]));
+      EXPECT_TRUE(button->isVisible()) << ids[i];
+      EXPECT_EQ(button->text(), QString::fromUtf8(c.buttons[i]));
+    }
+    EXPECT_EQ(dlg.View()->toPlainText(), QString::fromUtf8(kLetter.c_str()));
+    EXPECT_EQ(dlg.PrintJobTitle(), QStringLiteral("SKARVEN II (/home/u/letter.txt)"));
+  }
+}
+
+TEST_F(PreviewTest, ResultViewShowsTheTextUpToItsFirstZeroByte) {
+  source_ = Iconv("видно", "KOI8-R") + std::string(1, '\0') + Iconv("не видно", "KOI8-R");
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, "kw", false);
+  dlg.show();
+  EXPECT_EQ(dlg.View()->toPlainText(), QString::fromUtf8("видно"));
+}
+
+TEST_F(PreviewTest, ActionsOfTheResultViewStartFromTheWholeSourceEachTime) {
+  const std::string out = Dir("out");
+  prompts()
+      .ExpectSaveFile(QString::fromStdString(out + "/1"))
+      .ExpectSaveFile(QString::fromStdString(out + "/2"));
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, "kw wl", false);
+  dlg.show();
+  Click(&dlg, "1000");
+  Click(&dlg, "1002");
+  Click(&dlg, "1000");
+  EXPECT_EQ(ReadFileBytes(out + "/1"), Expected("kw wl"));
+  EXPECT_EQ(ReadFileBytes(out + "/2"), Expected("kw wl"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), FromCp1251(Expected("kw wl")));
+  EXPECT_EQ(counter_, 2);
+}
+
+TEST_F(PreviewTest, ChainWithoutFiltersWritesTheSourceUnchanged) {
+  const std::string out = Dir("out") + "/same";
+  prompts().ExpectSaveFile(QString::fromStdString(out));
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, "kw", false);
+  for (int& slot : dlg.m_nChain) slot = kNoFilter;
+  dlg.m_bActAndClose = 1;
+  dlg.m_nAction = 0;
+  dlg.exec();
+  EXPECT_EQ(ReadFileBytes(out), source_);
+}
+
+TEST_F(PreviewTest, AnUnknownActionDoesNothing) {
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, "kw", false);
+  dlg.m_bActAndClose = 1;
+  dlg.m_nAction = 7;
+  EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+  EXPECT_EQ(prompts().Log().size(), 0u);
+}
+
+}  // namespace
