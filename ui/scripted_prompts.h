@@ -51,10 +51,10 @@ class ScriptedPrompts : public Prompts {
   // Runs when the question just added is asked, before its answer is returned (the "modal" moment).
   ScriptedPrompts& Then(std::function<void()> action);
 
-  int Message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
-              const QString& caption) override;
+  int Message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+              const QString& caption = {}) override;
   int MessageWithDefault(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
-                         int defaultAnswer, const QString& caption) override;
+                         int defaultAnswer, const QString& caption = {}) override;
   QStringList OpenFiles(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
                         bool multiple) override;
   QString SaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
