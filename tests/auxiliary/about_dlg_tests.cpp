@@ -1,0 +1,110 @@
+// The About box: its controls, both languages, the links' settings, and screenshots to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include "auxiliary/about_dlg.h"
+#include "auxiliary/link_label.h"
+#include "auxiliary/update_check.h"
+#include "controls/caption_painter.h"
+#include "controls/icon_button.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+template <typename T>
+T* Control(QWidget& dialog, const char* id) {
+  T* control = dialog.findChild<T*>(QString::fromLatin1(id));
+  EXPECT_NE(control, nullptr) << id;
+  return control;
+}
+
+void SaveScreenshot(QWidget& window, const QString& name) {
+  window.activateWindow();
+  QTRY_VERIFY(window.isActiveWindow());
+  const QString dir = QStringLiteral(VELTRIX_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  EXPECT_TRUE(window.grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+TEST(AboutDlg, EnglishControlsAndLinks) {
+  CAboutDlg dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("About program"));
+  EXPECT_EQ(Control<CIconButton>(dlg, "1")->text(), QStringLiteral("Close"));
+  EXPECT_TRUE(Control<CIconButton>(dlg, "1")->isDefault());
+  QLineEdit* version = Control<QLineEdit>(dlg, "1001");
+  EXPECT_EQ(version->text(), QStringLiteral("Version 1.5"));
+  EXPECT_TRUE(version->isReadOnly());
+
+  CLinkLabel* home = Control<CLinkLabel>(dlg, "1032");
+  EXPECT_EQ(home, dlg.HomeLink());
+  EXPECT_EQ(home->text(), QStringLiteral("SKARVEN official home page"));
+  EXPECT_EQ(home->Address(), QString::fromLatin1(kDefaultHomePage));
+  EXPECT_EQ(home->toolTip(), home->Address());
+  EXPECT_EQ(home->LinkColor(), QColor(0, 0, 238));
+  EXPECT_EQ(home->VisitedColor(), QColor(255, 0, 0));
+  EXPECT_TRUE(home->IsUnderlined());
+  EXPECT_EQ(home->cursor().shape(), Qt::PointingHandCursor);
+
+  CLinkLabel* maker = Control<CLinkLabel>(dlg, "1033");
+  EXPECT_EQ(maker->Address(), QString::fromLatin1(kDefaultMakerPage));
+  EXPECT_EQ(maker->LinkColor(), QColor(20, 20, 50));
+  EXPECT_EQ(maker->VisitedColor(), QColor(40, 40, 100));
+  EXPECT_EQ(maker->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_FALSE(maker->IsVisited());
+
+  CCaptionPainter* caption = CCaptionPainter::Of(&dlg);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->Kind(), CaptionKind::Small);
+  EXPECT_EQ(caption->Buttons(), CCaptionPainter::NoButtons);
+  SaveScreenshot(dlg, QStringLiteral("about_en.png"));
+}
+
+TEST(AboutDlg, RussianLabelsAndAddressesFromTheSettings) {
+  WriteIntSetting(kSectionParameters, "Language", 0);
+  WriteStringSetting(kSectionParameters, kHomePageKey, "http://home.example.test/");
+  WriteStringSetting(kSectionParameters, kMakerPageKey, "http://maker.example.test/");
+  CAboutDlg dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("О программе"));
+  EXPECT_EQ(Control<CIconButton>(dlg, "1")->text(), QString::fromUtf8("Закрыть"));
+  EXPECT_EQ(dlg.HomeLink()->Address(), QStringLiteral("http://home.example.test/"));
+  EXPECT_EQ(dlg.MakerLink()->Address(), QStringLiteral("http://maker.example.test/"));
+  // The link control keeps its one language.
+  EXPECT_EQ(dlg.HomeLink()->text(), QStringLiteral("SKARVEN official home page"));
+  SaveScreenshot(dlg, QStringLiteral("about_ru.png"));
+}
+
+TEST(AboutDlg, CloseAndEscapeEndTheBox) {
+  {
+    CAboutDlg dlg;
+    dlg.show();
+    QTest::mouseClick(Control<CIconButton>(dlg, "1"), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+  }
+  CAboutDlg dlg;
+  dlg.show();
+  QTest::keyClick(&dlg, Qt::Key_Escape);
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(AboutDlg, ControlsSitBelowTheCaptionBar) {
+  CAboutDlg dlg;
+  dlg.show();
+  const CCaptionPainter* caption = CCaptionPainter::Of(&dlg);
+  ASSERT_NE(caption, nullptr);
+  const int bar = caption->CaptionMetrics().barHeight;
+  for (QWidget* child : dlg.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child == caption) continue;
+    EXPECT_GE(child->geometry().top(), bar) << child->metaObject()->className();
+    EXPECT_LE(child->geometry().bottom(), dlg.height() - caption->CaptionMetrics().frame);
+    EXPECT_GE(child->geometry().left(), caption->CaptionMetrics().frame);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, lists what was installed and checks the files that make
+# the program a desktop citizen. Usage: install_tree_test.sh BUILD_DIR GUI(ON|OFF)
+set -euo pipefail
+build=$1
+gui=$2
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-install-XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+fail=0
+problem() { echo "FAILED: $*"; fail=1; }
+
+cmake --install "$build" --prefix "$prefix" >"$prefix/.install.log" 2>&1 || { cat "$prefix/.install.log"; exit 1; }
+echo "Installed into $prefix:"
+(cd "$prefix" && find . -path ./.install.log -prune -o -type f -print | sort | sed 's|^\./|  |')
+
+expect=(bin/veltrix-cli share/man/man1/veltrix-cli.1)
+if [ "$gui" = ON ]; then
+  expect+=(bin/veltrix share/applications/veltrix.desktop share/man/man1/veltrix.1
+           share/icons/hicolor/scalable/apps/veltrix.svg share/veltrix/help/index.html)
+  for size in 16 32 48 64 128 256; do expect+=("share/icons/hicolor/${size}x${size}/apps/veltrix.png"); done
+fi
+for f in "${expect[@]}"; do [ -s "$prefix/$f" ] || problem "missing $f"; done
+for f in bin/veltrix-cli bin/veltrix; do
+  [ -e "$prefix/$f" ] && { [ -x "$prefix/$f" ] || problem "$f is not executable"; }
+done
+
+# The installed command line runs from its new place.
+[ "$("$prefix/bin/veltrix-cli" --version)" = "Version 1.5" ] || problem "veltrix-cli --version"
+
+# Every PNG of the theme has the size of its folder.
+if [ "$gui" = ON ]; then
+  for size in 16 32 48 64 128 256; do
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/veltrix.png"
+    got=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$png") \
+      || problem "$png is no PNG"
+    [ "$got" = "${size}x${size}" ] || problem "$png is $got"
+  done
+  entry="$prefix/share/applications/veltrix.desktop"
+  for line in 'Exec=veltrix %f' 'Icon=veltrix' 'Categories=Utility;TextTools;' 'MimeType=text/plain;' 'Type=Application'; do
+    grep -qxF "$line" "$entry" || problem "the desktop entry lacks '$line'"
+  done
+  grep -q '^Comment=.' "$entry" || problem "no English comment"
+  grep -q '^Comment\[ru\]=.' "$entry" || problem "no Russian comment"
+  if command -v desktop-file-validate >/dev/null; then
+    out=$(desktop-file-validate "$entry" 2>&1) || problem "desktop-file-validate: $out"
+    [ -z "$out" ] || echo "desktop-file-validate says: $out"
+  else
+    echo "desktop-file-validate is not installed: not run"
+  fi
+fi
+
+# The manual pages format without a warning.
+if command -v man >/dev/null; then
+  for page in "$prefix"/share/man/man1/*.1; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || problem "man -l $page failed"
+    [ -z "$warnings" ] || problem "man -l $page: $warnings"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q '^NAME' || problem "$page has no NAME section"
+  done
+else
+  echo "man is not installed: pages not checked"
+fi
+
+[ $fail -eq 0 ] && echo "install tree: 1 passed, 0 failed" || echo "install tree: 0 passed, 1 failed"
+exit $fail
