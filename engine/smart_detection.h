@@ -4,6 +4,8 @@
 #include <atomic>
 #include <string>
 
+class SchemeSource;
+
 // The setting "Smart detection" (section "Recoding Parameters", default 1), copied in by the caller.
 extern std::atomic<int> g_bSmartDetection;
 
@@ -21,3 +23,9 @@ struct SmartScores {
 };
 // Scores of a line listed by the last smart run, found by its variant string.
 bool SmartScoresOf(const std::string& variant, SmartScores& out);
+
+// The run of the smart mode, in place of the faithful one when g_bSmartDetection is set: the same
+// candidates, ordered by the share of known words, listed through g_hVariantList. Returns 0.
+int SmartDetectionWorker(SchemeSource* schemes);
+// The least share of known letters a line needs at a "Precision" (clamped to 0..9).
+double MinKnownShare(int precision);

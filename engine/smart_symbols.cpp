@@ -79,7 +79,9 @@ void TextUnits(const unsigned char* text, int length, std::vector<uint8_t>& unit
     }
     int j = i;
     while (j < length && text[j] < 0x80) ++j;
-    units.push_back(static_cast<uint8_t>(AsciiRunSymbol(text + i, text + j, j == length)));
+    const int symbol = AsciiRunSymbol(text + i, text + j, j == length);
+    // Blanks before the first letter leave the text's start as the letter's neighbour.
+    if (!(i == 0 && symbol == kSymSpace)) units.push_back(static_cast<uint8_t>(symbol));
     i = j;
   }
   if (units.back() != kSymSpace) units.push_back(kSymSpace);

@@ -1,0 +1,29 @@
+# The accurate detection: its sources, the letter-pair model (committed, engine/model) and the word
+# forms, expanded from Debian's hunspell-ru at build time into a compiled-in automaton.
+set(VELTRIX_HUNSPELL_RU_DIC /usr/share/hunspell/ru_RU.dic CACHE FILEPATH "hunspell-ru dictionary")
+set(VELTRIX_HUNSPELL_RU_AFF /usr/share/hunspell/ru_RU.aff CACHE FILEPATH "hunspell-ru affix file")
+if(NOT EXISTS ${VELTRIX_HUNSPELL_RU_DIC} OR NOT EXISTS ${VELTRIX_HUNSPELL_RU_AFF})
+  message(FATAL_ERROR "The Russian dictionary is missing (Debian package hunspell-ru): run scripts/deps.sh build")
+endif()
+
+add_executable(make_word_forms ${PROJECT_SOURCE_DIR}/tools/make_word_forms.cpp)
+set(word_forms_source ${CMAKE_CURRENT_BINARY_DIR}/word_forms_data.cpp)
+add_custom_command(
+  OUTPUT ${word_forms_source}
+  COMMAND make_word_forms ${VELTRIX_HUNSPELL_RU_DIC} ${VELTRIX_HUNSPELL_RU_AFF} ${word_forms_source}
+          --list ${CMAKE_CURRENT_BINARY_DIR}/word_forms.txt
+  DEPENDS make_word_forms ${VELTRIX_HUNSPELL_RU_DIC} ${VELTRIX_HUNSPELL_RU_AFF}
+  COMMENT "Expanding the hunspell-ru word forms"
+  VERBATIM)
+
+target_sources(veltrix_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/smart_detection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smart_exact.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smart_ngram.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smart_sample.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smart_search.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smart_symbols.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smart_word_forms.cpp
+  ${word_forms_source})
+# The per-prefix sums over 24 lanes are the hot loop of the smart run.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/smart_search.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -1,0 +1,14 @@
+// The exact stage of the accurate detection: how much of a candidate's text is known Russian words.
+#pragma once
+
+#include "engine/smart_sample.h"
+
+// Weights of a known word by how its case fits (a word of small letters at a sentence's start, a
+// name in small letters, an abbreviation not in capitals, a common word in capitals among small letters).
+constexpr double kRightCaseWeight = 1.0;
+constexpr double kWrongCaseWeight = 0.5;
+
+// Share (0..1) of the sample's word bytes that the byte table turns into letters of known word forms,
+// each word weighted by how well its case fits. A word with a capital inside it, or touching a byte
+// that is neither a letter nor a typographic mark, is not known.
+double KnownShare(const SmartSample& sample, const unsigned char table[128]);

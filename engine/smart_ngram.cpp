@@ -1,0 +1,30 @@
+#include "engine/smart_ngram.h"
+
+#include <cstddef>
+
+const float g_pairLogP[kSymbolCount][kSymbolCount] =
+#include "engine/model/ngram_model.inc"
+    ;
+
+void CountUnitPairs(const std::vector<uint8_t>& units, std::vector<UnitPair>& pairs) {
+  pairs.clear();
+  // Index of each (first, second) pair in `pairs`, by the two unit values.
+  std::vector<int> slot(256 * 256, -1);
+  for (std::size_t i = 0; i + 1 < units.size(); ++i) {
+    // Two ASCII runs never meet, and no table moves them: such pairs would score alike everywhere.
+    if (units[i] < 0x80 && units[i + 1] < 0x80) continue;
+    const int key = units[i] << 8 | units[i + 1];
+    if (slot[key] < 0) {
+      slot[key] = static_cast<int>(pairs.size());
+      pairs.push_back({units[i], units[i + 1], 0.0f});
+    }
+    pairs[slot[key]].count += 1;
+  }
+}
+
+double PairScore(const std::vector<UnitPair>& pairs, const unsigned char table[128]) {
+  double sum = 0;
+  for (const UnitPair& p : pairs)
+    sum += p.count * g_pairLogP[UnitSymbol(p.first, table)][UnitSymbol(p.second, table)];
+  return sum;
+}

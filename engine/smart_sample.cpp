@@ -1,0 +1,80 @@
+#include "engine/smart_sample.h"
+
+#include <algorithm>
+
+#include "engine/smart_detection.h"
+#include "engine/smart_exact.h"
+#include "engine/scoring.h"
+
+SmartSample g_smartSample;
+
+namespace {
+
+// The identity reading must be this good before a source counts as Russian already.
+constexpr double kReadsAsRussianShare = 0.75;
+// How far back the stretch may start before its first high byte, to take in that line's start.
+constexpr int kLineStartReach = 64;
+
+const unsigned char* IdentityTable() {
+  static const struct Identity {
+    unsigned char t[128];
+    Identity() { for (int i = 0; i < 128; ++i) t[i] = static_cast<unsigned char>(0x80 + i); }
+  } identity;
+  return identity.t;
+}
+
+}  // namespace
+
+void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample) {
+  sample = SmartSample{};
+  const unsigned char* firstHigh = std::find_if(text, text + length, [](unsigned char c) { return c >= 0x80; });
+  if (firstHigh == text + length) return;
+  sample.hasHighBytes = true;
+
+  int begin = static_cast<int>(firstHigh - text);
+  for (int reach = 0; begin > 0 && reach < kLineStartReach && text[begin - 1] != '\n'; ++reach) --begin;
+  int end = std::min(length, begin + kSmartTextBytes);
+  while (end < length && end < begin + kSmartTextMaxBytes && text[end] >= 0x80 && text[end - 1] >= 0x80) ++end;
+  sample.text.assign(text + begin, text + end);
+
+  int pairBytes = std::min(static_cast<int>(sample.text.size()), kPairTextBytes);
+  while (pairBytes < static_cast<int>(sample.text.size()) && sample.text[pairBytes] >= 0x80 &&
+         sample.text[pairBytes - 1] >= 0x80)
+    ++pairBytes;  // finish the word under way
+  std::vector<uint8_t> units;
+  TextUnits(sample.text.data(), pairBytes, units);
+  CountUnitPairs(units, sample.pairs);
+
+  bool present[128] = {};
+  for (unsigned char c : sample.text)
+    if (c >= 0x80) present[c - 0x80] = true;
+  for (int i = 0; i < 128; ++i)
+    if (present[i]) sample.highBytes.push_back(static_cast<uint8_t>(0x80 + i));
+
+  // Words: runs of high bytes. A run starts a sentence when the ASCII before it ends one.
+  const int n = static_cast<int>(sample.text.size());
+  for (int i = 0; i < n && static_cast<int>(sample.words.size()) < kMaxCheckedWords;) {
+    if (sample.text[i] < 0x80) { ++i; continue; }
+    int j = i;
+    while (j < n && sample.text[j] >= 0x80) ++j;
+    int k = i;
+    while (k > 0 && sample.text[k - 1] < 0x80) --k;
+    const bool atStart = k == 0 && begin == 0;
+    const bool afterStop = k < i && AsciiRunSymbol(sample.text.data() + k, sample.text.data() + i, false) == kSymSentence;
+    sample.words.push_back({i, j - i, atStart || afterStop});
+    sample.wordBytes += j - i;
+    i = j;
+  }
+  sample.readsAsRussian = KnownShare(sample, IdentityTable()) >= kReadsAsRussianShare;
+}
+
+void PrepareSmartSample(const unsigned char* text, int length) {
+  BuildSmartSample(text, length, g_smartSample);
+}
+
+bool DetectionPossible() {
+  if (g_bSmartDetection.load(std::memory_order_relaxed)) return g_smartSample.hasHighBytes;
+  return g_nProbe2 + g_nProbe3 + g_nProbe4 > 0;
+}
+
+bool SourceReadsAsRussian() { return g_smartSample.readsAsRussian; }

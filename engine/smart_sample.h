@@ -1,0 +1,39 @@
+// What the accurate detection takes from a source: a stretch of the text, its letter pairs and its
+// words, read once when the source is prepared and only read during a run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/smart_ngram.h"
+
+// The stretch scored: from the line of the first byte of 0x80 or above, this many bytes (the run of
+// such bytes under way at the end is finished). Longer sources cost no more than this.
+constexpr int kSmartTextBytes = 1536;
+constexpr int kSmartTextMaxBytes = kSmartTextBytes + 64;  // with the unfinished run
+// The letter-pair model reads the first this many bytes of the stretch: enough to rank the repair
+// among the few dozen the dictionary then checks.
+constexpr int kPairTextBytes = 768;
+// At most this many words (runs of bytes of 0x80 or above) are checked against the dictionary.
+constexpr int kMaxCheckedWords = 256;
+
+struct SourceWord {
+  int begin = 0;             // offset in SmartSample::text
+  int length = 0;
+  bool sentenceStart = false;  // at the text's start or after "." "!" "?" and a blank
+};
+
+struct SmartSample {
+  bool hasHighBytes = false;     // any byte of 0x80 or above in the whole source
+  std::vector<unsigned char> text;
+  std::vector<UnitPair> pairs;   // the unit pairs of the first kPairTextBytes of `text`
+  std::vector<uint8_t> highBytes;  // the distinct bytes of 0x80 or above in `text`, ascending
+  std::vector<SourceWord> words;
+  int wordBytes = 0;             // bytes in `words`: every one could be a letter
+  bool readsAsRussian = false;   // the text as it stands is Russian in Windows-1251
+};
+
+extern SmartSample g_smartSample;
+
+// Fills `sample` from a source of `length` bytes.
+void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample);
