@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -68,6 +69,7 @@ QLineEdit* CMainDlg::MakeEdit(int id, int x, int y, int cx, int cy, Qt::Alignmen
   edit->setObjectName(QString::number(id));
   edit->setAlignment(align | Qt::AlignVCenter);
   edit->setProperty("template", QRect(x, y, cx, cy));
+  edit->setAcceptDrops(false);  // only the variant list takes dropped files
   if (label) {
     // A read-only edit used as a label: no frame, the window's own background.
     edit->setReadOnly(true);
@@ -331,7 +333,7 @@ void CMainDlg::accept() {
     return;
   }
   m_nTotalShow = value;
-  QDialog::done(QDialog::Accepted);
+  done(QDialog::Accepted);
 }
 
 void CMainDlg::reject() {}
@@ -339,7 +341,7 @@ void CMainDlg::reject() {}
 void CMainDlg::closeEvent(QCloseEvent* event) {
   // Close from the system menu or the caption ends the window as cancelled.
   event->accept();
-  QDialog::done(QDialog::Rejected);
+  done(QDialog::Rejected);
 }
 
 void CMainDlg::done(int result) {
@@ -359,13 +361,16 @@ void CMainDlg::changeEvent(QEvent* event) {
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) m_pLastKey = nullptr;
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    auto* receiver = static_cast<QWidget*>(watched);
     // A key that its receiver passes on to the parent comes by once more: act on it once.
-    if (key == m_pLastKey && key->timestamp() == m_nLastKeyTime) return QDialog::eventFilter(watched, event);
+    const bool passedOn = key == m_pLastKey && m_pLastKeyReceiver && receiver->isAncestorOf(m_pLastKeyReceiver);
     m_pLastKey = key;
-    m_nLastKeyTime = key->timestamp();
+    m_pLastKeyReceiver = receiver;
+    if (passedOn) return QDialog::eventFilter(watched, event);
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool paste = (key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
                        (key->key() == Qt::Key_V && mods == Qt::ControlModifier);
@@ -390,6 +395,18 @@ void CMainDlg::DestroyWindow() {
   m_wndTip.hide();
   delete m_pContextMenu;
   m_pContextMenu = nullptr;
+}
+
+void CMainDlg::FitLabel(QLineEdit* label) {
+  // The template was measured for another dialog font: a text that does not fit gets a smaller font.
+  QFont font = this->font();
+  const int room = label->width() - 6;
+  const int needed = QFontMetrics(font).horizontalAdvance(label->text());
+  if (needed > room && needed > 0 && room > 0) {
+    font.setPointSizeF(std::max(font.pointSizeF() * 0.7, font.pointSizeF() * room / needed));
+  }
+  label->setFont(font);
+  label->setCursorPosition(0);
 }
 
 QString CMainDlg::PlaceholderText() const {

@@ -167,6 +167,7 @@ class CMainDlg : public QDialog {
   QLineEdit* MakeEdit(int id, int x, int y, int cx, int cy, Qt::Alignment align, bool label);
   CIconButton* MakeIconButton(int id, int x, int y, int cx, int cy, int firstIcon, int secondIcon);
   void PlaceControls(int top);
+  void FitLabel(QLineEdit* label);
   void ReadSettings(bool atStart);
   void LoadFrom(Entry entry);
   void ResetListAndFields();
@@ -232,8 +233,8 @@ class CMainDlg : public QDialog {
   bool m_bInitFailed = false;
   bool m_bDestroyed = false;
   bool m_bFlash = false;
-  const QEvent* m_pLastKey = nullptr;
-  quint64 m_nLastKeyTime = 0;
+  const QEvent* m_pLastKey = nullptr;  // the key press being passed from child to parent
+  QPointer<QWidget> m_pLastKeyReceiver;
   int m_nModalDepth = 0;  // our own modal questions and dialogs open over the window
   QGroupBox* m_pLowerFrame = nullptr;
   QGroupBox* m_pComboFrame = nullptr;

@@ -87,7 +87,10 @@ void CMainDlg::ApplyLabels() {
   for (const main_texts::Label& label : main_texts::kLabels) {
     const QString text = Text(label.text.english, label.text.russian);
     QWidget* widget = findChild<QWidget*>(QString::number(label.id), Qt::FindDirectChildrenOnly);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      edit->setText(text);
+      FitLabel(edit);
+    }
     else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(text);
   }
   for (const main_texts::Label& button : main_texts::kToolbar)

@@ -64,6 +64,15 @@ int CVariantList::ItemAt(const QPoint& point) const {
   return visualItemRect(it).contains(point) ? row(it) : -1;
 }
 
+void CVariantList::mousePressEvent(QMouseEvent* event) {
+  // The right button selects nothing by itself: the owner selects on the report of its release.
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QListWidget::mousePressEvent(event);
+}
+
 void CVariantList::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) emit RightButtonReport(kRightButtonNotice, event->position().toPoint());
   QListWidget::mouseReleaseEvent(event);

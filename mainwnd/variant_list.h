@@ -28,6 +28,7 @@ class CVariantList : public QListWidget {
   void FilesDropped(const QStringList& paths);
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,0 +1,140 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+#include "engine/detection.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+#include "tests/mainwnd/main_window_support.h"
+#include "ui/clipboard.h"
+#include "ui/text.h"
+
+namespace {
+
+using Commands = MainWindowTest;
+
+TEST_F(Commands, RightClickOnThePlaceholderSelectsItWithoutAMenu) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ClickLine(0, Qt::RightButton);
+  EXPECT_EQ(List()->SelectedIndex(), 0);
+  EXPECT_FALSE(window->ContextMenu()->isVisible());
+  for (int id : {32781, 32782, 32784, 32787}) EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(Commands, RightClickOnAVariantSelectsItAndOffersTheMenu) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 2);
+  ClickLine(1, Qt::RightButton);
+  EXPECT_EQ(List()->SelectedIndex(), 1);
+  for (int id : {32781, 32782, 32784, 32787}) EXPECT_TRUE(Enabled(id)) << id;
+  QTRY_VERIFY(window->ContextMenu()->isVisible());
+  EXPECT_FALSE(window->TipShown());
+  window->ContextMenu()->hide();
+}
+
+TEST_F(Commands, RightClickBelowTheLastLineDoesNothing) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  QTest::mouseClick(List()->viewport(), Qt::RightButton, Qt::NoModifier,
+                    QPoint(20, List()->viewport()->height() - 5));
+  EXPECT_EQ(List()->SelectedIndex(), -1);
+  EXPECT_FALSE(window->ContextMenu()->isVisible());
+}
+
+TEST_F(Commands, CopyKeysWithoutASelectionDoNothing) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  QGuiApplication::clipboard()->setText("untouched");
+  QTRY_VERIFY(!window->IsRunning());
+  ASSERT_TRUE(WaitRunOver());
+  const std::string source = window->SourceText();
+  List()->clearSelection();
+  QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(List(), Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "untouched");
+}
+
+TEST_F(Commands, PasteKeysLoadTheClipboardUnlessARunIsGoingOn) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  SetInt(kSectionParameters, "Auto recode clipboard", 0);
+  Open();
+  QGuiApplication::clipboard()->setText(FromCp1251(Koi8Text()));
+  QTest::keyClick(List(), Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_FALSE(window->SourceIsFile());
+  EXPECT_EQ(window->SourceText(), Koi8Text());
+  EXPECT_TRUE(Enabled(1000));
+
+  window->OnCommand(1000);
+  ASSERT_TRUE(window->IsRunning());
+  QGuiApplication::clipboard()->setText("during the run");
+  QTest::keyClick(List(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(window->SourceText(), Koi8Text());
+  ASSERT_TRUE(WaitRunOver());
+  prompts.ExpectMessage("This text can not be auto-recoding");
+  QTest::keyClick(List(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(window->SourceText(), "during the run");
+}
+
+TEST_F(Commands, FromClipboardWithoutTextSaysSoUnlessSuppressed) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  Open();
+  QGuiApplication::clipboard()->clear();
+  prompts.ExpectMessage("Clipboard contains wrong data format");
+  EXPECT_TRUE(window->Trigger(32779));
+  EXPECT_FALSE(Enabled(1000));
+  window.reset();
+  SetInt(kSectionParameters, "Show wrong clipboard format", 1);
+  Open();
+  window->OnCommand(32779);  // no message
+  EXPECT_FALSE(Enabled(1000));
+}
+
+TEST_F(Commands, DeleteSchemeAsksAndSelectsTheEntryAbove) {
+  Open();
+  CFlatCombo* combo = window->SchemeCombo();
+  combo->setCurrentIndex(1);  // "Alt->Iso", the first stored scheme
+  emit combo->activated(1);
+  EXPECT_TRUE(Enabled(1023));
+  prompts.ExpectMessage("Do you really want to delete this scheme?", Prompts::No, Prompts::Buttons::YesNo,
+                        Prompts::Icon::Question);
+  window->OnCommand(1023);
+  EXPECT_EQ(prompts.Log().back().defaultAnswer, Prompts::No);
+  EXPECT_EQ(combo->count(), 33);
+  prompts.ExpectMessage("Do you really want to delete this scheme?", Prompts::Yes);
+  window->OnCommand(1023);
+  EXPECT_EQ(combo->count(), 32);
+  EXPECT_EQ(combo->currentText(), "Auto");
+  std::string variant;
+  EXPECT_FALSE(FindSchemeByName("Alt->Iso", variant));
+  // With "Auto" selected, edit and delete do nothing.
+  window->OnCommand(1023);
+  window->OnCommand(1021);
+}
+
+TEST_F(Commands, DeleteSchemeInRussian) {
+  SetInt(kSectionParameters, "Language", 0);
+  Open();
+  window->SchemeCombo()->setCurrentIndex(3);
+  prompts.ExpectMessage(QString::fromUtf8("Вы действительно хотите удалить эту схему?"), Prompts::No);
+  window->OnCommand(1023);
+}
+
+TEST_F(Commands, ToClipboardPutsTheRepairAndTheViewerDoesNotReloadIt) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  ClickLine(0);
+  ASSERT_TRUE(Enabled(32782));
+  const std::string source = window->SourceText();
+  QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), RussianText());
+  EXPECT_TRUE(Clipboard::Instance().HoldsOwnWrite());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_TRUE(window->SourceIsFile());
+  EXPECT_EQ(window->SourceText(), source);
+  EXPECT_EQ(window->ViewerState(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <QAbstractItemModel>
+#include <QApplication>
+
+#include "controls/percent_progress.h"
+#include "engine/detection.h"
+#include "engine/filters.h"
+#include "settings/settings_store.h"
+#include "tests/mainwnd/main_window_support.h"
+#include "ui/text.h"
+
+namespace {
+
+using DetectionRun = MainWindowTest;
+
+// The shown part of a variant line.
+std::string ShownText(const std::string& line) {
+  const size_t marker = line.find(kLineMarker);
+  return marker == std::string::npos ? line : line.substr(0, marker);
+}
+
+std::string Flattened(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 15) c = ' ';
+  return text;
+}
+
+TEST_F(DetectionRun, Koi8FileGivesItsRepairFirstAndTheListKeepsItsLimit) {
+  SetInt(kSectionRecoding, "Total Show", 3);
+  const QString path = WriteSource("koi8.txt", Koi8Text());
+  int longest = 0;
+  window = std::make_unique<CMainDlg>(nullptr, nullptr, QString::fromLatin1(kProgramPath));
+  QObject::connect(window->VariantListBox()->model(), &QAbstractItemModel::rowsInserted, window.get(),
+                   [&] { longest = std::max(longest, window->VariantListBox()->count()); });
+  window->SetCommandLine({path});
+  window->OnInitDialog();  // the command-line file is loaded and the run starts before the window shows
+  EXPECT_TRUE(window->IsRunning());
+  EXPECT_FALSE(Enabled(1000));
+  EXPECT_TRUE(Enabled(1002));
+  EXPECT_FALSE(Enabled(32778));
+  EXPECT_FALSE(Enabled(32779));
+  window->show();
+  ASSERT_TRUE(WaitRunOver());
+
+  ASSERT_GE(List()->count(), 1);
+  EXPECT_LE(longest, 3);
+  EXPECT_LE(List()->count(), 3);
+  const int found = EditText(1005).toInt();
+  EXPECT_GE(found, List()->count());
+  EXPECT_EQ(found, g_nFound.load());
+  bool isNumber = false;
+  EXPECT_GE(EditText(1001).toInt(&isNumber), 0);
+  EXPECT_TRUE(isNumber);
+
+  const std::string best = List()->Line(0);
+  EXPECT_EQ(VariantOfLine(best), "kw ");
+  // The best line reads as the original Russian (a piece of it, controls shown as blanks).
+  const std::string original = Flattened(Cp1251(RussianText()));
+  std::string shown = ShownText(best);
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  ASSERT_GT(shown.size(), 20u);
+  EXPECT_NE(original.find(shown.substr(0, 150)), std::string::npos) << FromCp1251(shown).toStdString();
+
+  // Back in the state "source loaded", output commands waiting for a selection.
+  EXPECT_TRUE(Enabled(32778));
+  EXPECT_TRUE(Enabled(32779));
+  EXPECT_TRUE(Enabled(32783));
+  EXPECT_FALSE(Enabled(32781));
+  EXPECT_EQ(window->findChild<CPercentProgress*>("1004")->GetPos(), 0);
+}
+
+TEST_F(DetectionRun, StopLeavesWhatWasListedAndTheButtonsReturnOnlyAfterTheWorker) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  window->OnCommand(1000);
+  ASSERT_TRUE(window->IsRunning());
+  // The worker waits for its first insertion, which needs this thread: it cannot have ended yet.
+  window->OnCommand(1002);
+  EXPECT_EQ(g_bRunOver.load(), 1);
+  EXPECT_FALSE(Enabled(1000));
+  EXPECT_TRUE(Enabled(1002));
+  ASSERT_TRUE(WaitRunOver());
+  EXPECT_FALSE(Enabled(1002));
+  EXPECT_TRUE(Enabled(1000));
+  EXPECT_EQ(EditText(1005).toInt(), g_nFound.load());
+  EXPECT_LE(List()->count(), 1);
+  EXPECT_NE(EditText(1001), "- -");
+  EXPECT_EQ(g_dProgress.load(), 0.0);
+}
+
+TEST_F(DetectionRun, ClosingDuringARunStopsAndJoinsTheWorker) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  window->OnCommand(1000);
+  ASSERT_TRUE(window->IsRunning());
+  // The worker is now waiting for this thread to insert its first line.
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_EQ(g_bWorkerDone.load(), 1);
+  window.reset();
+}
+
+TEST_F(DetectionRun, DestroyingTheWindowDuringARunJoinsTheWorkerFirst) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  window->OnCommand(1000);
+  ASSERT_TRUE(window->IsRunning());
+  QCoreApplication::processEvents();  // let a few insertions through
+  window.reset();
+  EXPECT_EQ(g_bWorkerDone.load(), 1);
+  EXPECT_EQ(g_bRunOver.load(), 1);
+}
+
+TEST_F(DetectionRun, StoredSchemeIsAppliedToTheSample) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  CFlatCombo* combo = window->SchemeCombo();
+  const int index = combo->findText("Koi->Win");
+  ASSERT_GT(index, 0);
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);  // "Auto recode" is on: choosing the scheme applies it
+  EXPECT_FALSE(window->IsRunning());
+  ASSERT_EQ(List()->count(), 1);
+  const std::string line = List()->Line(0);
+  EXPECT_EQ(VariantOfLine(line).substr(0, 2), "kw");
+  const std::string original = Flattened(Cp1251(RussianText()));
+  EXPECT_NE(original.find(ShownText(line).substr(0, 120)), std::string::npos);
+  EXPECT_EQ(EditText(1005), "- -");  // no count, time or progress for a scheme
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last scheme", ""), "Koi->Win");
+  EXPECT_TRUE(Enabled(1021));
+  EXPECT_TRUE(Enabled(1023));
+}
+
+TEST_F(DetectionRun, SchemeChangeWithoutAutoRecodeWaitsForRecode) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  SetInt(kSectionParameters, "Auto recode", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  CFlatCombo* combo = window->SchemeCombo();
+  combo->setCurrentIndex(combo->findText("Koi->Win"));
+  emit combo->activated(combo->currentIndex());
+  EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
+  window->OnCommand(1000);
+  ASSERT_EQ(List()->count(), 1);
+  EXPECT_EQ(VariantOfLine(List()->Line(0)).substr(0, 2), "kw");
+}
+
+TEST_F(DetectionRun, SelectingALineShowsItsTipAndEnablesTheOutputs) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  ClickLine(0);
+  EXPECT_EQ(List()->SelectedIndex(), 0);
+  for (int id : {32781, 32782, 32784, 32787}) EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_TRUE(window->TipShown());
+  QTRY_VERIFY(window->VariantTip()->isVisible());
+  const QString tip = window->VariantTip()->Text();
+  EXPECT_TRUE(tip.startsWith("      Koi->Win  \n\n")) << tip.toStdString();
+  // The sample recoded along the chain: a good stretch of the original text.
+  const QString body = tip.mid(QString("      Koi->Win  \n\n").size(), 60);
+  EXPECT_TRUE(RussianText().contains(body)) << body.toStdString();
+}
+
+TEST_F(DetectionRun, SelectingThePlaceholderDisablesTheOutputs) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ClickLine(0);
+  for (int id : {32781, 32782, 32784, 32787}) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_FALSE(window->TipShown());
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "engine/detection.h"
+#include "engine/scoring.h"
+#include "settings/settings_store.h"
+#include "tests/mainwnd/main_window_support.h"
+#include "ui/text.h"
+
+namespace {
+
+using SourceLoading = MainWindowTest;
+
+void Drop(QWidget* target, const QStringList& paths) {
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  QMimeData data;
+  data.setUrls(urls);
+  // As a drag does it: the drop goes to the widget that took the drag's entry.
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+}
+
+TEST_F(SourceLoading, FileWithANulByteIsLoadedUpToIt) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  const std::string before = Koi8Text();
+  const QString path = WriteSource("nul.txt", before + std::string("\0after the nul", 14));
+  Open({path});
+  EXPECT_TRUE(window->SourceIsFile());
+  EXPECT_EQ(window->SourcePath(), path);
+  EXPECT_EQ(window->SourceLength(), static_cast<int>(before.size()));
+  EXPECT_EQ(window->SourceText(), before);
+  EXPECT_TRUE(Enabled(1000));
+  EXPECT_TRUE(Enabled(32783));
+}
+
+TEST_F(SourceLoading, EmptyFileAtStartUpIsAnErrorReadingFromFile) {
+  const QString path = WriteSource("empty.txt", "");
+  prompts.ExpectMessage("Error reading from file");
+  Open({path});
+  EXPECT_FALSE(Enabled(1000));
+  EXPECT_FALSE(Enabled(32783));
+  EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
+  EXPECT_EQ(EditText(1001), "- -");
+  EXPECT_EQ(EditText(1005), "- -");
+}
+
+TEST_F(SourceLoading, EmptyOrMissingFileFromTheFileDialogIsAnErrorReadingFile) {
+  Open();
+  const QString empty = WriteSource("empty.txt", "");
+  prompts.ExpectOpenFiles({empty}, "Select file for converting");
+  prompts.ExpectMessage("Error reading file");
+  EXPECT_TRUE(window->Trigger(32778));
+  EXPECT_FALSE(Enabled(1000));
+  EXPECT_EQ(window->ViewerState(), 1);
+  EXPECT_EQ(prompts.Log()[0].filter, "Text Files (.txt;.eml)|*.txt; *.eml|All Files (*.*)|*.*||");
+
+  prompts.ExpectOpenFiles({files.filePath("missing.txt")});
+  prompts.ExpectMessage("Error reading file");
+  window->OnCommand(32778);
+  EXPECT_FALSE(Enabled(1000));
+}
+
+TEST_F(SourceLoading, CancelledFileDialogChangesNothing) {
+  const QString path = WriteSource("letter.txt", Koi8Text());
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({path});
+  prompts.ExpectOpenFiles({});
+  window->OnCommand(32778);
+  EXPECT_EQ(window->SourcePath(), path);
+  EXPECT_TRUE(Enabled(1000));
+}
+
+TEST_F(SourceLoading, RussianFileDialogTitle) {
+  SetInt(kSectionParameters, "Language", 0);
+  Open();
+  prompts.ExpectOpenFiles({}, QString::fromUtf8("Выберите файл для преобразования"));
+  window->OnCommand(32778);
+}
+
+TEST_F(SourceLoading, PureAsciiTextCannotBeRecodedAutomatically) {
+  const QString path = WriteSource("english.txt", "This is plain English text with no Cyrillic at all.\n");
+  prompts.ExpectMessage("This text can not be auto-recoding");
+  Open({path});
+  EXPECT_TRUE(Enabled(1000));  // the source stays loaded
+  EXPECT_FALSE(window->IsRunning());
+  // "Auto" then does nothing.
+  EXPECT_TRUE(window->Trigger(1000));
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
+  // A stored scheme still gives its one line.
+  CFlatCombo* combo = window->SchemeCombo();
+  combo->setCurrentIndex(combo->findText("Win->Koi"));
+  emit combo->activated(combo->currentIndex());
+  ASSERT_EQ(List()->count(), 1);
+  EXPECT_EQ(VariantOfLine(List()->Line(0)).substr(0, 2), "wk");
+}
+
+TEST_F(SourceLoading, CannotRecodeMessageIsSuppressedBySetting) {
+  SetInt(kSectionParameters, "Show no auto recoding", 1);
+  const QString path = WriteSource("english.txt", "Plain English.\n");
+  Open({path});  // no message expected
+  EXPECT_TRUE(Enabled(1000));
+}
+
+TEST_F(SourceLoading, DroppedFilesLoadTheFirstOnlyAndOnlyOnTheList) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open();
+  const QString first = WriteSource("first.txt", Koi8Text());
+  const QString second = WriteSource("second.txt", "second");
+  EXPECT_TRUE(List()->acceptDrops());
+  EXPECT_FALSE(window->acceptDrops());
+  for (QWidget* child : window->findChildren<QWidget*>())
+    if (child != List() && child != List()->viewport()) {
+      EXPECT_FALSE(child->acceptDrops()) << child->objectName().toStdString();
+    }
+  Drop(List()->viewport(), {first, second});
+  EXPECT_EQ(window->SourcePath(), first);
+  EXPECT_EQ(window->SourceText(), Koi8Text());
+  EXPECT_TRUE(Enabled(1000));
+}
+
+TEST_F(SourceLoading, DroppedEnglishFileHasItsOwnMessage) {
+  Open();
+  const QString path = WriteSource("english.txt", "English only.\n");
+  prompts.ExpectMessage("This tex can not be auto-recoding");
+  Drop(List()->viewport(), {path});
+  EXPECT_TRUE(Enabled(1000));
+}
+
+TEST_F(SourceLoading, RussianMessages) {
+  SetInt(kSectionParameters, "Language", 0);
+  const QString empty = WriteSource("empty.txt", "");
+  prompts.ExpectMessage(QString::fromUtf8("Ошибка при попытке считывания из файла"));
+  Open({empty});
+  const QString english = WriteSource("english.txt", "English only.\n");
+  prompts.ExpectOpenFiles({english});
+  prompts.ExpectMessage(QString::fromUtf8("К сожалению, этот файл не может быть автоматически перекодирован"));
+  window->OnCommand(32778);
+}
+
+TEST_F(SourceLoading, OptionsAreSkippedAndTheFirstFileIsLoaded) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  const QString path = WriteSource("letter.txt", Koi8Text());
+  Open({"-x", "/nosuchoption", path, WriteSource("other.txt", "other")});
+  EXPECT_EQ(window->SourcePath(), path);
+  EXPECT_TRUE(Enabled(1000));
+}
+
+}  // namespace

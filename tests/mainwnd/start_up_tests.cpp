@@ -1,0 +1,241 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QToolButton>
+
+#include "engine/detection.h"
+#include "settings/scheme_store.h"
+#include "settings/scheme_upgrade.h"
+#include "settings/settings_store.h"
+#include "tests/mainwnd/main_window_support.h"
+#include "ui/dialog_units.h"
+#include "ui/text.h"
+
+namespace {
+
+using StartUp = MainWindowTest;
+
+TEST_F(StartUp, FirstStartHasTheDefaults) {
+  Open();
+  EXPECT_EQ(window->windowTitle(), "Skarven II");
+  EXPECT_EQ(g_bEnglish.load(), 1);
+  EXPECT_EQ(g_nTotalShow.load(), 20);
+  EXPECT_EQ(g_nPrecision.load(), 7);
+  EXPECT_EQ(EditText(1006), "20");
+  EXPECT_EQ(EditText(1001), "- -");
+  EXPECT_EQ(EditText(1005), "- -");
+  EXPECT_TRUE(window->ViewerJoined());
+  EXPECT_EQ(window->ViewerState(), 1);
+
+  CFlatCombo* combo = window->SchemeCombo();
+  ASSERT_EQ(combo->count(), 33);  // "Auto" and the 32 default schemes
+  EXPECT_EQ(combo->currentText(), "Auto");
+  EXPECT_EQ(combo->ItemData(0), -1);
+  EXPECT_EQ(combo->itemText(1), "Alt->Iso");
+  EXPECT_EQ(combo->ItemData(1), 0);
+  EXPECT_EQ(combo->ItemData(32), 31);
+  EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
+
+  // Labels, in English.
+  EXPECT_EQ(Control<QPushButton>(1028)->text(), "EXIT");
+  EXPECT_EQ(EditText(1013), "Select one variant of recoding :");
+  EXPECT_EQ(EditText(1015), "Time of last recoding :");
+  EXPECT_EQ(EditText(1016), "sec.");
+  EXPECT_EQ(EditText(1017), "Whole found :");
+  EXPECT_EQ(EditText(1018), "var.");
+  EXPECT_EQ(EditText(1019), "Don't show more than :");
+  EXPECT_EQ(EditText(1020), "var.");
+  EXPECT_EQ(Control(1000)->toolTip(), "Recode");
+  EXPECT_EQ(Control(1003)->toolTip(), "Variants of recoding");
+  EXPECT_EQ(window->ToolBar()->Tip(32778), "From file");
+  EXPECT_EQ(window->ToolBar()->Tip(32790), "Check the new versions");
+
+  // Enabling before any source is loaded.
+  for (int id : {1000, 1002, 32781, 32782, 32783, 32784, 32787, 1021, 1023}) EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {32778, 32779, 32780, 32785, 32786, 32794, 1022, 1028}) EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Flag", 0), kSchemeFormat);
+}
+
+TEST_F(StartUp, RussianLabelsTipsAndMenu) {
+  SetInt(kSectionParameters, "Language", 0);
+  Open();
+  EXPECT_EQ(g_bEnglish.load(), 0);
+  EXPECT_EQ(Control<QPushButton>(1028)->text(), QString::fromUtf8("ВЫХОД"));
+  EXPECT_EQ(EditText(1013), QString::fromUtf8("Варианты перекодировки (выберите подходящий вариант) :"));
+  EXPECT_EQ(EditText(1015), QString::fromUtf8("Время последней перекодировки :"));
+  EXPECT_EQ(EditText(1016), QString::fromUtf8("сек."));
+  EXPECT_EQ(EditText(1017), QString::fromUtf8("Всего найдено :"));
+  EXPECT_EQ(EditText(1018), QString::fromUtf8("вариант."));
+  EXPECT_EQ(EditText(1019), QString::fromUtf8("Выводить не более :"));
+  EXPECT_EQ(ListTexts(), QStringList{QString::fromUtf8("Перекодировок не производилось!")});
+
+  const std::pair<int, const char*> toolbar[] = {
+      {32778, "Из файла"},         {32779, "Из буфера обмена"},
+      {32780, "Пакетный режим"},   {32781, "Записать в файл"},
+      {32782, "Положить в буфер обмена"}, {32784, "Сохранить как схему"},
+      {32783, "Просмотр исходного текста"}, {32787, "Просмотр результата перекодирования"},
+      {32785, "Установки"},        {32786, "О программе"},
+      {32794, "Помощь"},           {32790, "Проверка новых версий"}};
+  for (const auto& [command, tip] : toolbar) EXPECT_EQ(window->ToolBar()->Tip(command), QString::fromUtf8(tip));
+
+  const std::pair<int, const char*> tips[] = {
+      {1000, "Перекодировать"}, {1002, "Остановить перекодирование"}, {1022, "Создать новую схему"},
+      {1021, "Редактировать схему"}, {1010, "Схемы для перекодирования"}, {1003, "Варианты перекодировки"},
+      {1023, "Удалить схему"}};
+  for (const auto& [id, tip] : tips) EXPECT_EQ(Control(id)->toolTip(), QString::fromUtf8(tip)) << id;
+
+  QMenu* menu = window->ContextMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* action : menu->actions()) items << action->objectName() + "=" + action->text();
+  EXPECT_EQ(items, (QStringList{QString::fromUtf8("32774=Записать весь документ в файл"),
+                                QString::fromUtf8("32776=Положить весь документ в буфер обмена"),
+                                QString::fromUtf8("32777=Сохранить как схему"),
+                                QString::fromUtf8("32788=Просмотреть результат перекодирования")}));
+}
+
+TEST_F(StartUp, EnglishContextMenu) {
+  Open();
+  QStringList items;
+  for (QAction* action : window->ContextMenu()->actions()) items << action->text();
+  EXPECT_EQ(items, (QStringList{"Write whole document to the file", "Put whole document to the clipboard",
+                                "Save as scheme", "Preview result of recoding"}));
+}
+
+TEST_F(StartUp, ControlsSitAtTheirTemplatePlacesBelowTheToolbar) {
+  Open();
+  const DialogUnits units(window->font());
+  const int top = window->ToolBar()->height();
+  EXPECT_GT(top, 0);
+  EXPECT_EQ(window->ToolBar()->geometry().top(), 0);
+  const struct {
+    int id, x, y, cx, cy;
+  } places[] = {{1013, 1, 0, 401, 12},   {1003, 0, 11, 403, 149}, {1000, 4, 165, 33, 17},
+                {1002, 37, 165, 18, 17}, {1022, 69, 165, 18, 17}, {1021, 87, 165, 18, 17},
+                {1023, 207, 165, 18, 17}, {1017, 229, 164, 54, 12}, {1005, 286, 164, 16, 12},
+                {1018, 303, 164, 32, 12}, {1015, 4, 185, 119, 12}, {1001, 129, 185, 16, 12},
+                {1016, 145, 185, 28, 12}, {1019, 197, 185, 86, 12}, {1006, 285, 182, 17, 12},
+                {1020, 303, 185, 32, 12}, {1028, 335, 165, 64, 28}, {1004, 3, 198, 396, 10}};
+  for (const auto& p : places)
+    EXPECT_EQ(Control(p.id)->geometry(), units.Rect(p.x, p.y, p.cx, p.cy).translated(0, top)) << p.id;
+  EXPECT_EQ(Control(1010)->geometry().topLeft(), units.Rect(107, 167, 97, 68).translated(0, top).topLeft());
+  EXPECT_EQ(window->size(), QSize(units.X(404), units.Y(213) + top));
+  EXPECT_FALSE(Control(1029)->isVisible());
+  EXPECT_TRUE(Control<QPushButton>(1029)->isDefault());
+}
+
+TEST_F(StartUp, StoredLastSchemeIsSelectedAndAMissingOneLeavesAuto) {
+  ASSERT_TRUE(WriteStringSetting(kSectionParameters, "Last scheme", "koi->w"));
+  Open();
+  EXPECT_EQ(window->SchemeCombo()->currentText(), "Koi->Win");
+  EXPECT_TRUE(Enabled(1021));
+  EXPECT_TRUE(Enabled(1023));
+  window.reset();
+  ASSERT_TRUE(WriteStringSetting(kSectionParameters, "Last scheme", "No such scheme"));
+  Open();
+  EXPECT_EQ(window->SchemeCombo()->currentText(), "Auto");
+  EXPECT_FALSE(Enabled(1021));
+}
+
+TEST_F(StartUp, DeclinedUpgradeEndsTheWindow) {
+  SetInt(kSectionParameters, "Flag", 1200);
+  prompts.ExpectMessage(FromCp1251(UpgradeMessage(true)), Prompts::Cancel, Prompts::Buttons::OkCancel);
+  window = std::make_unique<CMainDlg>(nullptr, nullptr, QString::fromLatin1(kProgramPath));
+  window->SetCommandLine({});
+  EXPECT_FALSE(window->OnInitDialog());
+  EXPECT_TRUE(window->InitFailed());
+  EXPECT_EQ(window->exec(), QDialog::Rejected);
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST_F(StartUp, AcceptedUpgradeFillsTheDefaults) {
+  SetInt(kSectionParameters, "Flag", 1200);
+  prompts.ExpectMessage(FromCp1251(UpgradeMessage(true)), Prompts::Ok, Prompts::Buttons::OkCancel);
+  Open();
+  EXPECT_FALSE(window->InitFailed());
+  EXPECT_EQ(window->SchemeCombo()->count(), 33);
+}
+
+TEST_F(StartUp, EscapeAndEnterLeaveTheWindowOpen) {
+  Open();
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  QTest::keyClick(window.get(), Qt::Key_Enter);
+  QTest::keyClick(Control(1006), Qt::Key_Escape);
+  QTest::keyClick(Control(1006), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->result(), 0);
+}
+
+TEST_F(StartUp, ExitValidatesTheLimitFirst) {
+  Open();
+  auto* edit = Control<QLineEdit>(1006);
+  edit->setText("abc");
+  prompts.ExpectMessage("Please enter an integer.");
+  EXPECT_TRUE(window->Trigger(1028));
+  EXPECT_TRUE(window->isVisible());
+  edit->setText("1000");
+  prompts.ExpectMessage("Please enter an integer between 1 and 999.");
+  window->OnCommand(1028);
+  EXPECT_TRUE(window->isVisible());
+  edit->setText("999");
+  window->OnCommand(1028);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+TEST_F(StartUp, CloseEndsTheWindowAsCancelled) {
+  Open();
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+  EXPECT_FALSE(window->ViewerJoined());
+}
+
+TEST_F(StartUp, TypingTheLimitStoresItAndRefusesBadValues) {
+  Open();
+  auto* edit = Control<QLineEdit>(1006);
+  edit->setFocus();
+  edit->selectAll();
+  prompts.ExpectMessage("Please enter an integer.");  // the field is empty after the first key
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 20);  // the previous value stored again
+  QTest::keyClicks(edit, "35");
+  EXPECT_EQ(g_nTotalShow.load(), 35);
+  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 35);
+  prompts.ExpectMessage("Please enter an integer between 1 and 999.");
+  QTest::keyClick(edit, '0');  // 350 is fine, 3500 is not
+  QTest::keyClick(edit, '0');
+  EXPECT_EQ(g_nTotalShow.load(), 350);
+  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 350);
+}
+
+TEST_F(StartUp, HelpOpensThePageOfEachContext) {
+  static QStringList opened;
+  opened.clear();
+  CMainDlg::SetHelpOpener([](const QString& url) { opened << url; });
+  Open();
+  QTest::keyClick(window->VariantListBox(), Qt::Key_F1);
+  EXPECT_TRUE(window->Trigger(32794));
+  CMainDlg::SetHelpOpener(nullptr);
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_TRUE(opened[0].endsWith("/main-window.html#context-80")) << opened[0].toStdString();
+  EXPECT_TRUE(opened[1].endsWith("/index.html#context-110")) << opened[1].toStdString();
+
+  const std::pair<unsigned long, int> requests[] = {{131174, 80}, {131201, 260}, {131203, 420}, {131205, 270},
+                                                    {131206, 240}, {131213, 170}, {131217, 210}, {131072, 10},
+                                                    {5, 10}};
+  for (const auto& [request, context] : requests) {
+    EXPECT_EQ(CMainDlg::HelpContextOf(request), context);
+    const QUrl url(CMainDlg::HelpUrl(context));
+    ASSERT_TRUE(url.isLocalFile());
+    QFile page(url.toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << url.toLocalFile().toStdString();
+    EXPECT_TRUE(page.readAll().contains(QStringLiteral("id=\"context-%1\"").arg(context).toUtf8())) << context;
+  }
+}
+
+}  // namespace
