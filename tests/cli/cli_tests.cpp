@@ -354,7 +354,7 @@ TEST_F(CliTest, DamagedStoreSaysSoOnceAndGoesOnWithDefaults) {
   EXPECT_EQ(ReadFileBytes(HivePath()), junk);
 }
 
-class BatchTest : public CliTest {
+class CliBatchTest : public CliTest {
  protected:
   void SetUp() override {
     CliTest::SetUp();
@@ -370,7 +370,7 @@ class BatchTest : public CliTest {
   }
 };
 
-TEST_F(BatchTest, ConvertsEachFileAndHandlesExistingTargets) {
+TEST_F(CliBatchTest, ConvertsEachFileAndHandlesExistingTargets) {
   const std::string a = Write("src/a.txt", Koi8());
   const std::string b = Write("src/b.eml", Koi8().substr(0, 100));
   const std::string empty = Write("src/empty.txt", "");
@@ -398,7 +398,7 @@ TEST_F(BatchTest, ConvertsEachFileAndHandlesExistingTargets) {
   EXPECT_EQ(RunCli({"batch", "-s", "Nope", "-d", dir_ / "out", a}).err, "Error reading config file\n");
 }
 
-TEST_F(BatchTest, SourceThatIsItsOwnTarget) {
+TEST_F(CliBatchTest, SourceThatIsItsOwnTarget) {
   const std::string a = Write("out/a.txt", Koi8());
   CliRun skip = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", a});
   EXPECT_EQ(skip.status, 0);
@@ -410,7 +410,7 @@ TEST_F(BatchTest, SourceThatIsItsOwnTarget) {
 }
 
 // A write that fails half-way (a file size limit) leaves the file it would replace byte for byte.
-TEST_F(BatchTest, FailedWriteKeepsTheOldFile) {
+TEST_F(CliBatchTest, FailedWriteKeepsTheOldFile) {
   std::string big;
   while (big.size() < 200000) big += Koi8();
   const std::string src = Write("src/big.txt", big);
