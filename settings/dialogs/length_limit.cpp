@@ -2,10 +2,14 @@
 
 #include <QLineEdit>
 
-LengthLimit::LengthLimit(QLineEdit* edit, int maxChars) : QValidator(edit), m_pEdit(edit), m_nMax(maxChars) {}
+LengthLimit::LengthLimit(QLineEdit* edit, int maxChars) : QValidator(edit), m_nMax(maxChars) {
+  m_nLength = static_cast<int>(edit->text().size());
+  connect(edit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { m_nLength = static_cast<int>(text.size()); });
+}
 
 QValidator::State LengthLimit::validate(QString& input, int& /*pos*/) const {
-  if (input.size() > m_nMax && input.size() > m_pEdit->text().size()) return Invalid;
+  if (input.size() > m_nMax && input.size() > m_nLength) return Invalid;
   return Acceptable;
 }
 

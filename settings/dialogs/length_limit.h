@@ -14,8 +14,8 @@ class LengthLimit : public QValidator {
   State validate(QString& input, int& pos) const override;
 
  private:
-  QLineEdit* m_pEdit;
   int m_nMax;
+  int m_nLength = 0;  // of the text the edit holds (while validating, the edit may show the new one)
 };
 
 // The framework's validation messages (the same in both languages).

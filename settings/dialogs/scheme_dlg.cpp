@@ -83,7 +83,6 @@ CSchemeEditDlg::CSchemeEditDlg(QWidget* parent, Prompts* prompts)
   }
   m_pNameEdit = new QLineEdit(this);
   m_pNameEdit->setObjectName(QStringLiteral("1001"));
-  m_pNameEdit->setValidator(new LengthLimit(m_pNameEdit, kMaxName));
   PlaceAt(m_pNameEdit, du, 65, 47, 97, 12);
 
   auto* ok = new CIconButton(QStringLiteral("OK"), this);
@@ -157,6 +156,8 @@ void CSchemeEditDlg::InitDialog() {
     }
   }
   DrawCaption();
+  // Attached after a stored name, which may be longer and stays whole until shortened.
+  m_pNameEdit->setValidator(new LengthLimit(m_pNameEdit, kMaxName));
   // Typing and choosing update the state; the first update comes with the first change.
   connect(m_pNameEdit, &QLineEdit::textChanged, this, &CSchemeEditDlg::OnStateChanged);
   SetLabels();

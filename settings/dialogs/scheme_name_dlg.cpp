@@ -28,7 +28,6 @@ CSchemeNameDlg::CSchemeNameDlg(QWidget* parent, Prompts* prompts)
 
   m_pNameEdit = new QLineEdit(this);
   m_pNameEdit->setObjectName(QStringLiteral("1001"));
-  m_pNameEdit->setValidator(new LengthLimit(m_pNameEdit, kMaxName));
   PlaceAt(m_pNameEdit, du, 121, 5, 204, 14);
 
   auto* ok = new CIconButton(QString::fromUtf8("Сохранить"), this);
@@ -76,6 +75,8 @@ void CSchemeNameDlg::InitDialog() {
                   ? std::string()
                   : m_strChainNames.substr(first, m_strChainNames.find_last_not_of(' ') - first + 1);
   m_pNameEdit->setText(FromCp1251(m_strName));
+  // Attached after the proposal, which may be longer and stays whole until shortened.
+  m_pNameEdit->setValidator(new LengthLimit(m_pNameEdit, kMaxName));
   connect(m_pNameEdit, &QLineEdit::textChanged, this, &CSchemeNameDlg::OnNameChanged);
   OnNameChanged();
   SetLabels();

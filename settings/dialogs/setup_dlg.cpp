@@ -67,8 +67,8 @@ void ForEachCheck(F f) {
   for (const CheckSpec& s : kChecksLast) f(s);
 }
 
-// A check box label wider than its box breaks at the last blank that fits, as a multi-line button
-// does; the blank becomes the line break.
+// A label wider than its two-line check box breaks at the last blank that fits, as a multi-line
+// button does; the blank becomes the line break.
 QString Wrapped(const QCheckBox* box, const QString& text) {
   QStyleOptionButton option;
   option.initFrom(box);
@@ -76,6 +76,8 @@ QString Wrapped(const QCheckBox* box, const QString& text) {
                         box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
   const int room = box->width() - indicator - 2;
   const QFontMetrics metrics(box->font());
+  // Boxes one line high keep their text on one line.
+  if (box->height() < 2 * metrics.height() - 2) return text;
   if (room <= 0 || metrics.horizontalAdvance(text) <= room) return text;
   qsizetype cut = -1;
   for (qsizetype i = 0; i < text.size(); ++i)

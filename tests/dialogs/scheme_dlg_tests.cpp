@@ -1,0 +1,300 @@
+#include "settings/dialogs/scheme_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "../output/gui_test_support.h"
+#include "controls/flat_combo.h"
+#include "engine/recode_text.h"
+#include "platform/codepage.h"
+#include "settings/scheme_store.h"
+#include "settings/scheme_upgrade.h"
+#include "ui/text.h"
+
+namespace {
+
+class SchemeDlgTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_TRUE(UpgradeSchemes([](const std::string&) { return true; }));
+    // The main window's scheme combo: "Auto", then the store.
+    window_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window_.get());
+    other_ = new QLineEdit(window_.get());
+    combo_ = new QComboBox(window_.get());
+    layout->addWidget(other_);
+    layout->addWidget(combo_);
+    Refill();
+    window_->show();
+    other_->setFocus();
+  }
+  void Refill() {
+    combo_->clear();
+    combo_->addItem(QStringLiteral("Auto"), -1);
+    std::string name, variant;
+    bool more = true;
+    for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) combo_->addItem(FromCp1251(name), i);
+  }
+  void Select(const QString& name) {
+    const int index = combo_->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    combo_->setCurrentIndex(index);
+  }
+  std::unique_ptr<CSchemeEditDlg> Open(bool edit) {
+    auto dlg = std::make_unique<CSchemeEditDlg>(nullptr, &prompts());
+    dlg->m_bEditMode = edit ? 1 : 0;
+    dlg->m_pSchemeList = combo_;
+    dlg->show();
+    return dlg;
+  }
+  // Chooses `name` in filter list `position` as the user does (an accepted selection).
+  static void Choose(CSchemeEditDlg& d, int position, const char* name) {
+    QComboBox* list = d.FilterList(position);
+    const int index = list->findText(QString::fromUtf8(name));
+    ASSERT_GE(index, 0) << name;
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+  static QString Chosen(CSchemeEditDlg& d, int position) { return d.FilterList(position)->currentText(); }
+  static QLineEdit* Name(CSchemeEditDlg& d) { return d.findChild<QLineEdit*>(QStringLiteral("1001")); }
+  static QPushButton* Ok(CSchemeEditDlg& d) { return d.findChild<QPushButton*>(QStringLiteral("1")); }
+  static std::string Variant(const std::string& name) {
+    std::string variant;
+    return FindSchemeByName(name, variant) ? variant : std::string("<none>");
+  }
+
+  std::unique_ptr<QWidget> window_;
+  QLineEdit* other_ = nullptr;
+  QComboBox* combo_ = nullptr;
+};
+
+TEST_F(SchemeDlgTest, EveryListOffersTheFiltersInOrder) {
+  auto dlg = Open(false);
+  EXPECT_EQ(dlg->findChildren<QComboBox*>().size(), 4);  // no place for a fifth filter
+  const char* names[] = {"No", "Alt->Iso", "Alt->Koi", "Alt->Win", "Alt->Mac", "Iso->Alt", "Iso->Koi", "Iso->Win",
+                         "Iso->Mac", "Koi->Alt", "Koi->Iso", "Koi->Win", "Koi->Mac", "Win->Alt", "Win->Iso",
+                         "Win->Koi", "Win->Mac", "Mac->Alt", "Mac->Iso", "Mac->Koi", "Mac->Win", "Win->Latinica",
+                         "Latinica->Win", "Quoted-printable->Win", "437->1252", "1252->437"};
+  for (int position = 1; position <= 4; ++position) {
+    QComboBox* list = dlg->FilterList(position);
+    ASSERT_EQ(list->count(), 26);
+    for (int i = 0; i < 26; ++i) EXPECT_EQ(list->itemText(i), QString::fromLatin1(names[i]));
+    EXPECT_EQ(list->itemData(0).toInt(), kNoFilter);
+    EXPECT_EQ(list->itemData(11).toInt(), FilterIdOfCode("kw"));
+    EXPECT_EQ(list->currentIndex(), 0);
+  }
+  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Create new scheme"));
+  const std::pair<const char*, const char*> labels[] = {
+      {"1017", "Filter 1 :"}, {"1019", "Filter 2 :"}, {"1018", "Filter 3 :"}, {"1021", "Filter 4 :"}, {"1022", "Scheme name :"}};
+  for (const auto& [id, text] : labels) EXPECT_EQ(dlg->findChild<QLineEdit*>(id)->text(), QString::fromLatin1(text));
+}
+
+TEST_F(SchemeDlgTest, RussianTexts) {
+  WriteIntSetting(kSectionParameters, "Language", 0);
+  auto dlg = Open(false);
+  EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("Создание новой схемы"));
+  EXPECT_EQ(dlg->FilterList(1)->itemText(0), QString::fromUtf8("нет"));
+  EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1022"))->text(), QString::fromUtf8("Название схемы :"));
+  EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1019"))->text(), QString::fromUtf8("Фильтр 2 :"));
+  EXPECT_EQ(dlg->findChild<QPushButton*>(QStringLiteral("2"))->text(), QString::fromUtf8("Отмена"));
+  EXPECT_EQ(Ok(*dlg)->text(), QStringLiteral("OK"));
+}
+
+TEST_F(SchemeDlgTest, ChainOfFourIsStored) {
+  auto dlg = Open(false);
+  EXPECT_FALSE(Ok(*dlg)->isEnabled());
+  Name(*dlg)->setText(QStringLiteral("Four of them"));
+  EXPECT_FALSE(Ok(*dlg)->isEnabled());  // filter 1 is still "No"
+  Choose(*dlg, 1, "Koi->Win");
+  EXPECT_TRUE(Ok(*dlg)->isEnabled());
+  Choose(*dlg, 2, "Win->Alt");
+  Choose(*dlg, 3, "Alt->Koi");
+  Choose(*dlg, 4, "Koi->Iso");
+  Ok(*dlg)->click();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_EQ(Variant("Four of them"), "kw wa ak ki");
+  EXPECT_EQ(combo_->window()->focusWidget(), combo_);  // the focus went back to the scheme list
+}
+
+TEST_F(SchemeDlgTest, NameNeedsThreeCharactersAndFilterOne) {
+  auto dlg = Open(false);
+  Choose(*dlg, 1, "Koi->Win");
+  for (const auto& [name, enabled] : {std::pair{"ab", false}, std::pair{"abc", true}, std::pair{"   ", true}}) {
+    Name(*dlg)->setText(QString::fromLatin1(name));
+    EXPECT_EQ(Ok(*dlg)->isEnabled(), enabled) << name;
+  }
+  Choose(*dlg, 1, "No");
+  EXPECT_FALSE(Ok(*dlg)->isEnabled());
+}
+
+TEST_F(SchemeDlgTest, FiltersAfterANoAreIgnored) {
+  auto dlg = Open(false);
+  Name(*dlg)->setText(QStringLiteral("Gap"));
+  Choose(*dlg, 1, "Win->Koi");
+  Choose(*dlg, 3, "Koi->Win");
+  Choose(*dlg, 4, "Win->Alt");
+  prompts().ExpectMessage(QStringLiteral("Scheme with this variant of recoding already exists"));
+  Ok(*dlg)->click();  // "wk" alone is the default scheme "Win->Koi"
+  EXPECT_TRUE(dlg->isVisible());
+  Choose(*dlg, 2, "Koi->Mac");
+  Ok(*dlg)->click();
+  EXPECT_EQ(Variant("Gap"), "wk km kw wa");
+}
+
+TEST_F(SchemeDlgTest, WlEndsTheChainItIsPartOf) {
+  auto dlg = Open(false);
+  Name(*dlg)->setText(QStringLiteral("To Latin and on"));
+  Choose(*dlg, 1, "Koi->Win");
+  Choose(*dlg, 2, "Win->Latinica");
+  Choose(*dlg, 3, "Win->Koi");
+  Ok(*dlg)->click();
+  ASSERT_EQ(Variant("To Latin and on"), "kw wl wk");
+  // Recoding with it applies nothing after "wl".
+  const std::string koi = Iconv("Щука и жук, 20°", "KOI8-R");
+  EXPECT_EQ(RecodeVariant(koi, "kw wl wk", 0, 0).text, RecodeVariant(koi, "kw wl", 0, 0).text);
+}
+
+TEST_F(SchemeDlgTest, NameOrVariantAlreadyStored) {
+  struct Case {
+    const char* name;
+    const char* filter1;
+    const char* filter2;
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {"koi->WIN", "Koi->Mac", "Mac->Iso", "Scheme with this name already exists", "Схема с таким названием уже существует"},
+      {"Another", "Koi->Win", "Win->Latinica", "Scheme with this variant of recoding already exists",
+       "Схема с таким вариантом перекодировки уже существует"},
+      {"KOI->LATINICA", "Koi->Win", "Win->Latinica", "Scheme with this name and variant of recoding already exists",
+       "Схема с таким названием и вариантом перекодировки уже существует"},
+  };
+  for (int language : {1, 0}) {
+    WriteIntSetting(kSectionParameters, "Language", language);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto dlg = Open(false);
+      Name(*dlg)->setText(QString::fromLatin1(c.name));
+      Choose(*dlg, 1, c.filter1);
+      Choose(*dlg, 2, c.filter2);
+      prompts().ExpectMessage(QString::fromUtf8(language ? c.english : c.russian));
+      Ok(*dlg)->click();
+      EXPECT_TRUE(dlg->isVisible());
+      EXPECT_EQ(Name(*dlg)->text(), QString::fromLatin1(c.name));
+      EXPECT_EQ(Chosen(*dlg, 2), QString::fromLatin1(c.filter2));
+      EXPECT_TRUE(prompts().Verify());
+    }
+  }
+}
+
+TEST_F(SchemeDlgTest, EditOpensOnTheSelectedScheme) {
+  Select(QStringLiteral("Koi->Latinica"));
+  auto dlg = Open(true);
+  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Edit scheme \"Koi->Latinica\""));
+  EXPECT_EQ(Name(*dlg)->text(), QStringLiteral("Koi->Latinica"));
+  EXPECT_EQ(Chosen(*dlg, 1), QStringLiteral("Koi->Win"));
+  EXPECT_EQ(Chosen(*dlg, 2), QStringLiteral("Win->Latinica"));
+  EXPECT_EQ(Chosen(*dlg, 3), QStringLiteral("No"));
+  EXPECT_EQ(Chosen(*dlg, 4), QStringLiteral("No"));
+  EXPECT_FALSE(Ok(*dlg)->isEnabled());  // until the first change
+}
+
+TEST_F(SchemeDlgTest, FiveCodesShowAndSaveOnlyFour) {
+  ASSERT_EQ(CreateScheme("Five", "kw wa ak ki iw"), 0);
+  Refill();
+  Select(QStringLiteral("Five"));
+  auto dlg = Open(true);
+  EXPECT_EQ(Chosen(*dlg, 4), QStringLiteral("Koi->Iso"));
+  Name(*dlg)->setText(QStringLiteral("Four now"));
+  Ok(*dlg)->click();
+  EXPECT_EQ(Variant("Four now"), "kw wa ak ki");
+  EXPECT_EQ(Variant("Five"), "<none>");
+}
+
+TEST_F(SchemeDlgTest, VariantsThatAreNoFilterCodesLeaveTheListsOnNo) {
+  ASSERT_EQ(CreateScheme("Blank first", " kw"), 0);
+  ASSERT_EQ(CreateScheme("Stray", "kw xx wa"), 0);
+  Refill();
+  Select(QStringLiteral("Blank first"));
+  auto blank = Open(true);
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(Chosen(*blank, p), QStringLiteral("No")) << p;
+  Select(QStringLiteral("Stray"));
+  auto stray = Open(true);
+  EXPECT_EQ(Chosen(*stray, 1), QStringLiteral("Koi->Win"));
+  for (int p = 2; p <= 4; ++p) EXPECT_EQ(Chosen(*stray, p), QStringLiteral("No")) << p;
+}
+
+TEST_F(SchemeDlgTest, SchemeMissingFromTheStore) {
+  combo_->addItem(QStringLiteral("Ghost"), 99);
+  Select(QStringLiteral("Ghost"));
+  prompts().ExpectMessage(QStringLiteral("Error reading config file"));
+  auto dlg = Open(true);
+  EXPECT_EQ(Name(*dlg)->text(), QStringLiteral("Ghost"));
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(Chosen(*dlg, p), QStringLiteral("No"));
+  // Saving then finds no record to rewrite.
+  Choose(*dlg, 1, "Koi->Mac");
+  prompts().ExpectMessage(QStringLiteral("Can't save scheme!"));
+  Ok(*dlg)->click();
+  EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(SchemeDlgTest, CyrillicNamesAndLastSchemeFollowingARename) {
+  const std::string cyrillic = Utf8ToCp1251("Двойная Win->Koi");
+  struct Case {
+    const char* last;  // "Last scheme" before, UTF-8
+    const char* renameTo;
+    const char* lastAfter;
+  };
+  const Case cases[] = {
+      {"Двойная Win->Koi", "Дважды Win->Koi", "Дважды Win->Koi"},   // follows
+      {"Дважды Win->Koi", "ДВАЖДЫ win->koi", "ДВАЖДЫ win->koi"},   // a change of letter case only
+      {"дважды WIN->KOI", "Снова Win->Koi", "дважды WIN->KOI"},    // differs in case: left alone
+  };
+  QString current = QString::fromUtf8("Двойная Win->Koi");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.renameTo);
+    WriteStringSetting(kSectionParameters, "Last scheme", Utf8ToCp1251(c.last));
+    Refill();
+    Select(current);
+    auto dlg = Open(true);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Edit scheme \"") + current + QLatin1Char('"'));
+    EXPECT_EQ(Chosen(*dlg, 1), QStringLiteral("Win->Koi"));
+    EXPECT_EQ(Chosen(*dlg, 2), QStringLiteral("Win->Koi"));
+    Name(*dlg)->setText(QString::fromUtf8(c.renameTo));
+    Ok(*dlg)->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(Variant(Utf8ToCp1251(c.renameTo)), "wk wk");
+    EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last scheme", nullptr), Utf8ToCp1251(c.lastAfter));
+    current = QString::fromUtf8(c.renameTo);
+  }
+  EXPECT_EQ(Variant(cyrillic), "<none>");
+}
+
+TEST_F(SchemeDlgTest, ChangingFiltersToThoseOfAnotherScheme) {
+  Select(QStringLiteral("Koi->Alt"));
+  auto dlg = Open(true);
+  Choose(*dlg, 1, "Koi->Win");
+  prompts().ExpectMessage(QStringLiteral("Scheme with this variant of recoding already exists"));
+  Ok(*dlg)->click();
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_EQ(Variant("Koi->Alt"), "ka");
+}
+
+TEST_F(SchemeDlgTest, EscapeWritesNothingAndGivesTheFocusBack) {
+  Select(QStringLiteral("Koi->Alt"));
+  auto dlg = Open(true);
+  Choose(*dlg, 1, "Koi->Mac");
+  Name(*dlg)->setText(QStringLiteral("Changed"));
+  QTest::keyClick(dlg.get(), Qt::Key_Escape);
+  EXPECT_EQ(dlg->result(), QDialog::Rejected);
+  EXPECT_EQ(Variant("Koi->Alt"), "ka");
+  EXPECT_EQ(combo_->window()->focusWidget(), combo_);
+}
+
+}  // namespace

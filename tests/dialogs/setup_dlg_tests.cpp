@@ -1,0 +1,267 @@
+#include "settings/dialogs/setup_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "../output/gui_test_support.h"
+#include "settings/dialogs/font_settings.h"
+
+namespace {
+
+const QString kRange = QStringLiteral("Please enter an integer between 0 and 9.");
+
+struct Key {
+  const char* section;
+  const char* key;
+  int def;
+  const char* id;  // the check box, or nullptr
+};
+// Every setting the dialog writes, with its default and its control.
+const Key kKeys[] = {
+    {kSectionRecoding, "Precision", 7, nullptr},
+    {kSectionParameters, "Show no auto recoding", 0, "1013"},
+    {kSectionParameters, "Show wrong clipboard format", 0, "1014"},
+    {kSectionParameters, "Auto recode", 1, "1015"},
+    {kSectionParameters, "Auto recode file", 1, "1020"},
+    {kSectionParameters, "Auto recode clipboard", 1, "1021"},
+    {kSectionParameters, "Save last scheme", 1, "1016"},
+    {kSectionParameters, "No Sj", 0, "1018"},
+    {kSectionParameters, "W as Ve", 0, "1017"},
+    {kSectionParameters, "Show preview on dblckl", 0, "1019"},
+    {kSectionParameters, "Language", 1, nullptr},
+    {kSectionParameters, "Set clipboard viewer", 1, "1026"},
+    {kSectionParameters, "Sparate english", 0, "1028"},
+    {kSectionRecoding, "Smart detection", 1, "1029"},
+};
+
+constexpr int kUnset = -12345;
+int Stored(const Key& k) { return ReadIntSetting(k.section, k.key, kUnset); }
+
+class SetupTest : public GuiTest {
+ protected:
+  std::unique_ptr<CSetupDlg> Open() {
+    auto dlg = std::make_unique<CSetupDlg>(nullptr, &prompts());
+    dlg->show();
+    return dlg;
+  }
+  static QCheckBox* Check(CSetupDlg& d, const char* id) { return d.findChild<QCheckBox*>(QString::fromLatin1(id)); }
+  static QLineEdit* Precision(CSetupDlg& d) { return d.findChild<QLineEdit*>(QStringLiteral("1001")); }
+  static void Close(CSetupDlg& d) { d.findChild<QPushButton*>(QStringLiteral("1"))->click(); }
+  // A check box label as one line (the dialog breaks long ones).
+  static QString Label(CSetupDlg& d, const char* id) {
+    return Check(d, id)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+  }
+};
+
+TEST_F(SetupTest, OpeningAndClosingWritesEveryKeyWithItsDefault) {
+  for (const Key& k : kKeys) EXPECT_EQ(Stored(k), kUnset) << k.key;
+  auto dlg = Open();
+  for (const Key& k : kKeys) {
+    if (k.id) {
+      EXPECT_EQ(Check(*dlg, k.id)->isChecked(), k.def != 0) << k.key;
+    }
+  }
+  EXPECT_EQ(Precision(*dlg)->text(), QStringLiteral("7"));
+  EXPECT_TRUE(dlg->findChild<QRadioButton*>(QStringLiteral("1024"))->isChecked());
+  Close(*dlg);
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  for (const Key& k : kKeys) EXPECT_EQ(Stored(k), k.def) << k.key;
+}
+
+TEST_F(SetupTest, EveryCheckBoxIsWrittenToItsKey) {
+  for (const Key& k : kKeys) {
+    if (!k.id) continue;
+    SCOPED_TRACE(k.key);
+    auto dlg = Open();
+    Check(*dlg, k.id)->click();
+    Close(*dlg);
+    EXPECT_EQ(Stored(k), k.def ? 0 : 1);
+    auto again = Open();
+    EXPECT_EQ(Check(*again, k.id)->isChecked(), k.def == 0);  // read back when it opens
+    Check(*again, k.id)->click();
+    Close(*again);
+    EXPECT_EQ(Stored(k), k.def);
+  }
+}
+
+TEST_F(SetupTest, PrecisionAndLanguageAreWritten) {
+  auto dlg = Open();
+  Precision(*dlg)->setText(QStringLiteral("3"));
+  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  Close(*dlg);
+  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Precision", kUnset), 3);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Language", kUnset), 0);
+  auto again = Open();
+  EXPECT_EQ(Precision(*again)->text(), QStringLiteral("3"));
+  EXPECT_TRUE(again->findChild<QRadioButton*>(QStringLiteral("1023"))->isChecked());
+  EXPECT_EQ(again->windowTitle(), QString::fromUtf8("Установки программы"));
+}
+
+TEST_F(SetupTest, StoredPrecisionOutsideTheRangeIsShownAndWrittenWithinIt) {
+  for (const auto& [stored, shown] : {std::pair{12, 9}, std::pair{-3, 0}}) {
+    WriteIntSetting(kSectionRecoding, "Precision", stored);
+    auto dlg = Open();
+    EXPECT_EQ(Precision(*dlg)->text(), QString::number(shown));
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Precision", kUnset), shown);
+  }
+}
+
+TEST_F(SetupTest, InvalidPrecisionKeepsTheDialogOpen) {
+  const std::pair<const char*, QString> cases[] = {{"12", kRange}, {"", QStringLiteral("Please enter an integer.")}};
+  for (const auto& [text, message] : cases) {
+    auto dlg = Open();
+    Precision(*dlg)->setText(QString::fromLatin1(text));
+    prompts().ExpectMessage(message);
+    Close(*dlg);
+    EXPECT_TRUE(dlg->isVisible()) << text;
+    EXPECT_TRUE(prompts().Verify());
+    Precision(*dlg)->setText(QStringLiteral("5"));
+    Close(*dlg);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Precision", kUnset), 5);
+  }
+}
+
+TEST_F(SetupTest, EscapeWithAnInvalidPrecisionLeavesItStored) {
+  WriteIntSetting(kSectionRecoding, "Precision", 6);
+  auto dlg = Open();
+  Check(*dlg, "1013")->click();  // taken before the precision: saved
+  Check(*dlg, "1020")->click();  // taken after it: keeps the value read at opening
+  Precision(*dlg)->setText(QStringLiteral("12"));
+  prompts().ExpectMessage(kRange);
+  Close(*dlg);
+  prompts().ExpectMessage(kRange);  // again while closing
+  QTest::keyClick(dlg.get(), Qt::Key_Escape);
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Precision", kUnset), 6);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Show no auto recoding", kUnset), 1);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Auto recode file", kUnset), 1);
+}
+
+TEST_F(SetupTest, EscapeSavesChangedCheckBoxes) {
+  auto dlg = Open();
+  Check(*dlg, "1019")->click();
+  Check(*dlg, "1026")->click();
+  QTest::keyClick(dlg.get(), Qt::Key_Escape);
+  EXPECT_EQ(dlg->result(), QDialog::Rejected);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Show preview on dblckl", kUnset), 1);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Set clipboard viewer", kUnset), 0);
+}
+
+TEST_F(SetupTest, LanguageButtonsRelabelAtOnceAndWriteOnlyOnClosing) {
+  struct Texts {
+    const char* caption;
+    const char* close;
+    const char* fonts;
+    std::vector<std::pair<const char*, const char*>> checks;
+    const char* recodeAfter;
+    const char* precision;
+  };
+  const Texts english = {
+      "Program setup", "Close", "Fonts",
+      {{"1013", "Don't show warning message about impossibility of auto-recoding"},
+       {"1014", "Don't show warning message about wrong format of data in clipboard"},
+       {"1015", "scheme changed"}, {"1020", "read from file"}, {"1021", "read from clipb."},
+       {"1016", "Save last used scheme"}, {"1019", "Show preview window by double click"},
+       {"1017", "Recode \"W\" as \"В\" (otherwise as \"Щ\")"}, {"1018", "Don't recode \"SJ\" as \"Щ\""},
+       {"1026", "Auto-refresh from clipboard"}, {"1028", "Separate english words"},
+       {"1029", "Smart detection (dictionary check)"}},
+      "Recode immediately after:",
+      "Precision of auto-recoding                                                  (7-optimal, 0-show all)"};
+  const Texts russian = {
+      "Установки программы", "Закрыть", "Шрифты",
+      {{"1013", "Не выводить сообщение о невозможности автоматической перекодировки"},
+       {"1014", "Не выводить сообщение о неправильном формате данных в буфере обмена"},
+       {"1015", "выбора схемы"}, {"1020", "счит. из файла"}, {"1021", "счит. из буф. об."},
+       {"1016", "Запоминать последнюю использованную схему"},
+       {"1019", "Выводить окно просмотра по двойному щелчку мыши"},
+       {"1017", "Перекодировать \"W\" как \"В\" (иначе как \"Щ\")"}, {"1018", "Не перекодировать \"SJ\" как \"Щ\""},
+       {"1026", "Автоматическое обновление данных из буфера обмена"}, {"1028", "Отделять английские слова"},
+       {"1029", "Умное распознавание (проверка по словарю)"}},
+      "Перекодировать сразу после:",
+      "Точность автоматической перекодировки  (7-оптимальная, 0-выводить все)"};
+  auto expect = [](CSetupDlg& d, const Texts& t) {
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8(t.caption));
+    EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("1"))->text(), QString::fromUtf8(t.close));
+    EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("1027"))->text(), QString::fromUtf8(t.fonts));
+    for (const auto& [id, text] : t.checks) EXPECT_EQ(Label(d, id), QString::fromUtf8(text)) << id;
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("1022"))->text(), QString::fromUtf8(t.recodeAfter));
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("1025"))->text(), QString::fromUtf8(t.precision));
+  };
+  auto dlg = Open();
+  expect(*dlg, english);
+  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  expect(*dlg, russian);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Language", kUnset), kUnset);
+  dlg->findChild<QRadioButton*>(QStringLiteral("1024"))->click();
+  expect(*dlg, english);
+  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  Close(*dlg);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Language", kUnset), 0);
+}
+
+TEST_F(SetupTest, LanguageOtherThanZeroOrOneSelectsNeitherButton) {
+  WriteIntSetting(kSectionParameters, "Language", 5);
+  auto dlg = Open();
+  EXPECT_FALSE(dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->isChecked());
+  EXPECT_FALSE(dlg->findChild<QRadioButton*>(QStringLiteral("1024"))->isChecked());
+  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Program setup"));
+}
+
+// Records the font the dialog starts from.
+class FontPrompts : public ScriptedPrompts {
+ public:
+  FontPrompts() : ScriptedPrompts([](const QString& f) { ADD_FAILURE() << f.toStdString(); }, false) {}
+  std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override {
+    initial_ = initial;
+    return ScriptedPrompts::ChooseFont(parent, initial);
+  }
+  QFont initial_;
+};
+
+TEST_F(SetupTest, ChosenFontIsStoredAtOnceAndBecomesTheListFont) {
+  FontPrompts fonts;
+  QFont chosen(QStringLiteral("DejaVu Sans Mono"));
+  chosen.setPixelSize(15);
+  chosen.setBold(true);
+  chosen.setItalic(true);
+  fonts.ExpectFont(std::nullopt).ExpectFont(chosen);
+  CSetupDlg dlg(nullptr, &fonts);
+  dlg.show();
+  dlg.findChild<QPushButton*>(QStringLiteral("1027"))->click();  // cancelled: nothing written
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "FontHeight", kUnset), kUnset);
+  EXPECT_EQ(fonts.initial_, dlg.font());  // no font stored: the dialog's own
+  dlg.findChild<QPushButton*>(QStringLiteral("1027"))->click();
+  EXPECT_TRUE(fonts.Verify());
+
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "FontHeight", kUnset), -15);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "FontWeight", kUnset), 700);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "FontItalic", kUnset), 1);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "FontCharSet", kUnset), 204);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "FontFamily", kUnset), 0x31);  // modern, fixed pitch
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "FontName", nullptr), "DejaVu Sans Mono");
+  for (const char* key : {"FontWidth", "FontOut", "FontClip", "FontQualit"})
+    EXPECT_NE(ReadIntSetting(kSectionParameters, key, kUnset), kUnset) << key;
+
+  const QFont list = ListFontFromSettings(QFont(QStringLiteral("DejaVu Serif"), 9));
+  EXPECT_EQ(list.family(), QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(list.pixelSize(), 15);
+  EXPECT_EQ(list.weight(), QFont::Bold);
+  EXPECT_TRUE(list.italic());
+
+  // The next choice starts from the stored font.
+  fonts.ExpectFont(std::nullopt);
+  dlg.findChild<QPushButton*>(QStringLiteral("1027"))->click();
+  EXPECT_EQ(fonts.initial_.family(), QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(fonts.initial_.pixelSize(), 15);
+  EXPECT_TRUE(fonts.Verify());
+}
+
+}  // namespace
