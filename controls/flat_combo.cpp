@@ -1,6 +1,32 @@
 #include "controls/flat_combo.h"
 
-CFlatCombo::CFlatCombo(QWidget* parent) : QComboBox(parent) { setEditable(false); }
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+namespace {
+
+bool g_bHot = false;  // shared by every box
+constexpr int kTickMs = 10;
+
+void Frame(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  p.setPen(topLeft);
+  p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+  p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+  p.setPen(bottomRight);
+  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+
+}  // namespace
+
+CFlatCombo::CFlatCombo(QWidget* parent) : QComboBox(parent) {
+  setEditable(false);
+  setMouseTracking(true);
+}
+
+bool CFlatCombo::HotFlag() { return g_bHot; }
 
 int CFlatCombo::ItemData(int index) const {
   if (index < 0 || index >= count()) return -2;
@@ -13,4 +39,148 @@ int CFlatCombo::FindPrefix(const QString& prefix) const {
   for (int i = 0; i < count(); ++i)
     if (itemText(i).startsWith(prefix, Qt::CaseInsensitive)) return i;
   return -1;
+}
+
+bool CFlatCombo::CursorInside() const {
+  return m_bInside;
+}
+
+void CFlatCombo::Show(Look look) {
+  if (look == m_look) return;
+  m_look = look;
+  update();
+}
+
+// The timer's tick, as often as the mouse may leave: left button down shows pressed, the mouse inside
+// raises the box unless another box holds the hot flag, the mouse outside lets it go.
+void CFlatCombo::Tick() {
+  const bool leftDown = m_bLButtonDown && (QApplication::mouseButtons() & Qt::LeftButton);
+  if (leftDown) {
+    m_timer.stop();
+    if (g_bHot) {
+      Show(Look::Pressed);
+      g_bHot = false;
+    }
+  } else if (CursorInside()) {
+    if (!g_bHot) {
+      g_bHot = true;
+      Show(Look::Raised);
+    }
+  } else {
+    m_timer.stop();
+    if (g_bHot) {
+      Show(Look::Flat);
+      g_bHot = false;
+    } else if (m_look != Look::Flat) {
+      Show(Look::Flat);
+    }
+  }
+}
+
+void CFlatCombo::mouseMoveEvent(QMouseEvent* event) {
+  QComboBox::mouseMoveEvent(event);
+  m_bInside = rect().contains(event->position().toPoint());
+  if (isEnabled()) m_timer.start(kTickMs, this);
+}
+
+void CFlatCombo::enterEvent(QEnterEvent* event) {
+  QComboBox::enterEvent(event);
+  m_bInside = true;
+  if (isEnabled()) m_timer.start(kTickMs, this);
+}
+
+void CFlatCombo::leaveEvent(QEvent* event) {
+  QComboBox::leaveEvent(event);
+  m_bInside = false;
+  if (m_timer.isActive() || m_look != Look::Flat) m_timer.start(kTickMs, this);
+}
+
+void CFlatCombo::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_bLButtonDown = true;
+  QComboBox::mousePressEvent(event);
+}
+
+void CFlatCombo::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_bLButtonDown = false;
+  QComboBox::mouseReleaseEvent(event);
+  update();
+}
+
+void CFlatCombo::hidePopup() {
+  QComboBox::hidePopup();
+  // The release that closed the list went to the list, not to the box.
+  m_bLButtonDown = false;
+  m_bInside = underMouse();
+  Show(Look::Flat);
+  if (isEnabled()) m_timer.start(kTickMs, this);
+}
+
+void CFlatCombo::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == m_timer.timerId()) Tick();
+  else QComboBox::timerEvent(event);
+}
+
+void CFlatCombo::changeEvent(QEvent* event) {
+  QComboBox::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+    m_timer.stop();
+    if (m_look != Look::Flat && g_bHot) g_bHot = false;
+    m_look = Look::Flat;
+    update();
+  }
+}
+
+void CFlatCombo::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QPalette& pal = palette();
+  const QColor face = pal.color(QPalette::Button);
+  const QColor highlight = pal.color(QPalette::Light);
+  const QColor shadow = pal.color(QPalette::Dark);
+  const bool enabled = isEnabled();
+  const QRect r = rect();
+
+  // The field with the current entry.
+  const QRect field = r.adjusted(2, 2, -2 - kButtonWidth, -2);
+  const bool selected = hasFocus() && enabled;
+  p.fillRect(field, enabled ? pal.color(QPalette::Base) : face);
+  const QRect textRect = field.adjusted(2, 0, -1, 0);
+  if (selected) p.fillRect(field.adjusted(1, 1, -1, -1), pal.color(QPalette::Highlight));
+  p.setPen(!enabled ? pal.color(QPalette::Disabled, QPalette::Text)
+                    : selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+  p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+             fontMetrics().elidedText(currentText(), Qt::ElideRight, textRect.width()));
+
+  // The drop button with its arrow.
+  QRect button(r.right() - 1 - kButtonWidth, r.top() + 2, kButtonWidth, r.height() - 4);
+  p.fillRect(button, face);
+  const int shift = m_look == Look::Pressed && enabled ? 1 : 0;
+  const QPoint c = button.center() + QPoint(shift + 1, shift + 1);
+  p.setPen(Qt::NoPen);
+  p.setBrush(enabled ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Disabled, QPalette::ButtonText));
+  const QPoint arrow[3] = {c + QPoint(-4, -2), c + QPoint(3, -2), c + QPoint(0, 2)};
+  p.drawPolygon(arrow, 3);
+  p.setBrush(Qt::NoBrush);
+
+  // 1: the outer frame; 2: one pixel in; 3: two frames in face colour over the button.
+  if (m_look == Look::Flat || !enabled) Frame(p, r, face, face);
+  else Frame(p, r, shadow, highlight);
+  Frame(p, r.adjusted(1, 1, -1, -1), enabled ? face : highlight, enabled ? face : highlight);
+  Frame(p, button, face, face);
+  Frame(p, button.adjusted(1, 1, -1, -1), face, face);
+
+  // 4: the button's own look, on the button one pixel taller each way.
+  if (!enabled) return;
+  const QRect b = button.adjusted(0, -1, 0, 1);
+  switch (m_look) {
+    case Look::Flat:
+      Frame(p, b, highlight, highlight);
+      Frame(p, b.adjusted(-1, 0, 0, 0), highlight, highlight);
+      break;
+    case Look::Raised:
+      Frame(p, b, highlight, shadow);
+      break;
+    case Look::Pressed:
+      Frame(p, b.translated(1, 1), shadow, highlight);
+      break;
+  }
 }

@@ -1,5 +1,6 @@
 // Push button with two icons: the first while the mouse is over it or it is pressed, the second
-// otherwise. Plain Qt painting for now.
+// otherwise. Flat by default: it paints itself, raises a thin frame while the mouse is over it in an
+// active window, and takes the keyboard focus then.
 #pragma once
 
 #include <QIcon>
@@ -36,9 +37,14 @@ class CIconButton : public QPushButton {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ShowCurrentIcon();
+  void TrackHot();
+  void SetHot(bool hot);
 
   bool m_bShowText = true;
   int m_nIconPlacement = 0;

@@ -1,7 +1,31 @@
 #include "controls/toolbar_ex.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
 #include <QToolButton>
+
+namespace {
+
+constexpr int kHoverMs = 250;
+
+void Frame(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  p.setPen(topLeft);
+  p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+  p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+  p.setPen(bottomRight);
+  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+
+bool IsSeparator(const QObject* object) {
+  return object && qstrcmp(object->metaObject()->className(), "QToolBarSeparator") == 0;
+}
+
+}  // namespace
 
 CToolBarEx::CToolBarEx(QWidget* parent) : QToolBar(parent) {
   setObjectName(QStringLiteral("59392"));
@@ -9,6 +33,8 @@ CToolBarEx::CToolBarEx(QWidget* parent) : QToolBar(parent) {
   setFloatable(false);
   setIconSize(QSize(16, 16));
   setToolButtonStyle(Qt::ToolButtonIconOnly);
+  setMouseTracking(true);
+  MakeRoomForGripper();
 }
 
 QAction* CToolBarEx::AddButton(int command, const QIcon& icon, const QString& tip) {
@@ -24,8 +50,33 @@ QAction* CToolBarEx::AddButton(int command, const QIcon& icon, const QString& ti
 
 void CToolBarEx::AddSeparator() { addSeparator(); }
 
+// The gripper's room is an empty first item of the bar.
+void CToolBarEx::MakeRoomForGripper() {
+  auto* room = new QWidget(this);
+  room->setObjectName(QStringLiteral("gripper"));
+  room->setFixedWidth(kGripperWidth - 4);
+  room->setAttribute(Qt::WA_TransparentForMouseEvents);
+  addWidget(room);
+}
+
+void CToolBarEx::actionEvent(QActionEvent* event) {
+  QToolBar::actionEvent(event);
+  // Every button and separator the bar makes is painted here.
+  if (event->type() == QEvent::ActionAdded) {
+    if (QWidget* widget = widgetForAction(event->action())) {
+      widget->installEventFilter(this);
+      widget->setMouseTracking(false);
+    }
+  } else if (event->type() == QEvent::ActionRemoved) {
+    if (m_hot && m_hot->defaultAction() == event->action()) m_hot = nullptr;
+  }
+}
+
 void CToolBarEx::SetButtonEnabled(int command, bool enabled) {
-  if (QAction* action = Action(command)) action->setEnabled(enabled);
+  if (QAction* action = Action(command)) {
+    action->setEnabled(enabled);
+    if (!enabled && m_hot && m_hot->defaultAction() == action) SetHot(nullptr);
+  }
 }
 
 bool CToolBarEx::IsButtonEnabled(int command) const {
@@ -50,4 +101,174 @@ bool CToolBarEx::Trigger(int command) {
   if (!action || !action->isEnabled()) return false;
   action->trigger();
   return true;
+}
+
+int CToolBarEx::HotCommand() const {
+  if (!m_hot || !m_hot->defaultAction()) return 0;
+  return m_hot->defaultAction()->objectName().toInt();
+}
+
+void CToolBarEx::SetFlatLook(bool flat) {
+  m_bFlat = flat;
+  if (!flat) SetHot(nullptr);
+  update();
+  for (QToolButton* b : findChildren<QToolButton*>()) b->update();
+}
+
+QToolButton* CToolBarEx::ButtonAt(const QPoint& pos) const {
+  for (QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!b->isVisible() || !b->geometry().contains(pos)) continue;
+    const QAction* action = b->defaultAction();
+    if (!action || action->isSeparator() || !action->isEnabled()) return nullptr;
+    return b;
+  }
+  return nullptr;
+}
+
+void CToolBarEx::SetHot(QToolButton* button) {
+  if (button == m_hot) return;
+  if (m_hot) m_hot->update();
+  m_hot = button;
+  if (m_hot) m_hot->update();
+}
+
+void CToolBarEx::mouseMoveEvent(QMouseEvent* event) {
+  QToolBar::mouseMoveEvent(event);
+  if (!m_bFlat) return;
+  SetHot(ButtonAt(event->position().toPoint()));
+  m_hoverTimer.start(kHoverMs, this);
+}
+
+void CToolBarEx::leaveEvent(QEvent* event) {
+  QToolBar::leaveEvent(event);
+  SetHot(nullptr);
+  m_hoverTimer.stop();
+}
+
+void CToolBarEx::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_hoverTimer.timerId()) {
+    QToolBar::timerEvent(event);
+    return;
+  }
+  if (!underMouse()) {
+    SetHot(nullptr);
+    m_hoverTimer.stop();
+  }
+}
+
+bool CToolBarEx::eventFilter(QObject* watched, QEvent* event) {
+  if (!m_bFlat) return QToolBar::eventFilter(watched, event);
+  if (event->type() == QEvent::Paint) {
+    if (auto* button = qobject_cast<QToolButton*>(watched); button && button->parent() == this) {
+      PaintButton(button);
+      return true;
+    }
+    if (IsSeparator(watched)) {
+      PaintSeparator(static_cast<QWidget*>(watched));
+      return true;
+    }
+  }
+  if (event->type() == QEvent::MouseMove) {
+    // Moves over a button reach the bar as well, so the hot button follows the mouse everywhere.
+    auto* widget = static_cast<QWidget*>(watched);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (widget->parent() == this && !(mouse->buttons() & Qt::LeftButton)) {
+      SetHot(ButtonAt(widget->mapToParent(mouse->position().toPoint())));
+      m_hoverTimer.start(kHoverMs, this);
+    }
+  }
+  if (event->type() == QEvent::Enter) {
+    if (auto* button = qobject_cast<QToolButton*>(watched); button && button->parent() == this) {
+      SetHot(ButtonAt(button->geometry().center()));
+      m_hoverTimer.start(kHoverMs, this);
+    }
+  }
+  return QToolBar::eventFilter(watched, event);
+}
+
+void CToolBarEx::PaintButton(QToolButton* button) {
+  QPainter p(button);
+  const QPalette& pal = palette();
+  const QColor face = pal.color(QPalette::Button);
+  const QColor highlight = pal.color(QPalette::Light);
+  const QColor shadow = pal.color(QPalette::Dark);
+  QColor light = pal.color(QPalette::Midlight);
+  if (light == face) light = highlight;
+
+  const QAction* action = button->defaultAction();
+  const bool enabled = button->isEnabled();
+  const bool hot = button == m_hot && enabled;
+  const bool checked = button->isChecked();
+  const bool pressed = button->isDown();
+  const QRect r = button->rect();
+
+  p.fillRect(r, (checked || (pressed && !hot)) ? light : face);
+  if (checked || pressed) {
+    Frame(p, r, shadow, highlight);
+    if (!hot) Frame(p, r.adjusted(1, 1, -1, -1), face, face);
+  } else if (enabled && hot) {
+    Frame(p, r, highlight, shadow);
+  }
+
+  const QIcon icon = action ? action->icon() : button->icon();
+  const QSize size = iconSize();
+  QPoint at((r.width() - size.width()) / 2, (r.height() - size.height()) / 2);
+  if (checked || pressed) at += QPoint(1, 1);
+  if (enabled) {
+    icon.paint(&p, QRect(at, size));
+  } else {
+    // Embossed: a highlight copy one pixel right and down, a shadow copy on top, both from the
+    // image's mask.
+    const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    // The monochrome mask: the image's dark, opaque pixels.
+    QImage mask(image.size(), QImage::Format_ARGB32);
+    for (const auto& [colour, offset] : {std::pair{highlight, QPoint(1, 1)}, std::pair{shadow, QPoint(0, 0)}}) {
+      mask.fill(Qt::transparent);
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QRgb pixel = image.pixel(x, y);
+          if (qAlpha(pixel) >= 128 && qGray(pixel) < 200) mask.setPixelColor(x, y, colour);
+        }
+      p.drawImage(at + offset, mask);
+    }
+  }
+  if (button->toolButtonStyle() != Qt::ToolButtonIconOnly && action) {
+    p.setPen(enabled ? pal.color(QPalette::ButtonText) : shadow);
+    p.drawText(QRect(0, at.y() + size.height(), r.width(), r.height() - at.y() - size.height()),
+               Qt::AlignHCenter | Qt::AlignTop, action->iconText());
+  }
+}
+
+void CToolBarEx::PaintSeparator(QWidget* separator) {
+  QPainter p(separator);
+  const QPalette& pal = palette();
+  const QRect r = separator->rect();
+  if (orientation() == Qt::Horizontal) {
+    const int x = r.width() / 2 - 1;
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawLine(x, r.top() + 2, x, r.bottom() - 2);
+    p.setPen(pal.color(QPalette::Light));
+    p.drawLine(x + 1, r.top() + 2, x + 1, r.bottom() - 2);
+  } else {
+    const int y = r.height() / 2 - 1;
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawLine(r.left() + 2, y, r.right() - 2, y);
+    p.setPen(pal.color(QPalette::Light));
+    p.drawLine(r.left() + 2, y + 1, r.right() - 2, y + 1);
+  }
+}
+
+void CToolBarEx::paintEvent(QPaintEvent* event) {
+  if (!m_bFlat) {
+    QToolBar::paintEvent(event);
+    return;
+  }
+  // The bar in the buttons' face colour, and the gripper: two raised bars, three pixels thick.
+  QPainter p(this);
+  const QPalette& pal = palette();
+  p.fillRect(rect(), pal.color(QPalette::Button));
+  for (int x : {2, 5}) {
+    const QRect bar(x, 4, 3, height() - 8);
+    Frame(p, bar, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+  }
 }

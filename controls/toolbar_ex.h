@@ -1,12 +1,15 @@
 // The main window's toolbar: buttons named by command number, with tips and enabling per command.
-// Plain Qt painting for now.
+// Drawn flat: the button under the mouse gets a raised frame, a pressed or checked one a sunken frame,
+// a disabled one an embossed image; a gripper at the left.
 #pragma once
 
+#include <QBasicTimer>
 #include <QIcon>
 #include <QMap>
 #include <QToolBar>
 
 class QAction;
+class QToolButton;
 
 class CToolBarEx : public QToolBar {
   Q_OBJECT
@@ -27,10 +30,34 @@ class CToolBarEx : public QToolBar {
   // Runs a command as a click on its button would: only when it exists and is enabled.
   bool Trigger(int command);
 
+  // The command of the button under the mouse, 0 when none.
+  int HotCommand() const;
+  void SetFlatLook(bool flat);
+  bool FlatLook() const { return m_bFlat; }
+  // Room the gripper takes at the left edge.
+  static constexpr int kGripperWidth = 10;
+
  signals:
   void Command(int command);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void actionEvent(QActionEvent* event) override;
+
  private:
+  void SetHot(QToolButton* button);
+  void MakeRoomForGripper();
+  void PaintButton(QToolButton* button);
+  void PaintSeparator(QWidget* separator);
+  QToolButton* ButtonAt(const QPoint& pos) const;
+
   QMap<int, QAction*> m_actions;
   QList<int> m_order;
+  bool m_bFlat = true;
+  QToolButton* m_hot = nullptr;
+  QBasicTimer m_hoverTimer;
 };
