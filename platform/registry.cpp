@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -257,7 +258,11 @@ std::string RegistryFilePath() {
     base = xdg;
   } else {
     const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : ".") + "/.config";
+    if (!home || !*home) {
+      const passwd* pw = getpwuid(getuid());
+      home = pw && pw->pw_dir ? pw->pw_dir : ".";
+    }
+    base = std::string(home) + "/.config";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/Tarnwick Labs/registry.sqlite3";
