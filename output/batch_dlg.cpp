@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <new>
 
+#include "controls/caption_painter.h"
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
@@ -72,6 +73,7 @@ CBatchDlg::CBatchDlg(QWidget* parent, Prompts* prompts)
   m_pClose->setDefault(true);
   PlaceAt(m_pClose, du, 155, 37, 70, 20);
   connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
 }
 
 CBatchDlg::~CBatchDlg() = default;
@@ -120,7 +122,10 @@ bool CBatchDlg::InitDialog() {
   return true;
 }
 
-void CBatchDlg::DrawCaption() { setWindowTitle(m_strCaption); }
+void CBatchDlg::DrawCaption() {
+  setWindowTitle(m_strCaption);
+  CCaptionPainter::Draw(this);
+}
 
 void CBatchDlg::SetLabels() {
   m_strCaption = Text("Batch convert", "Пакетное преобразование");

@@ -9,9 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTimer>
 #include <cstring>
 #include <new>
 
+#include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "engine/recode_text.h"
 #include "output/print_view.h"
@@ -46,6 +49,9 @@ QString ViewText(std::string_view bytes) {
   for (const char c : bytes) *out++ = QChar(table[static_cast<unsigned char>(c)]);
   return text;
 }
+
+// Characters put into the view at a time: a piece takes well under a tenth of a second.
+constexpr qsizetype kViewPiece = 1 << 19;
 
 CIconButton* MakeButton(QWidget* parent, int id, int firstIcon, int secondIcon, const DialogUnits& du, int x,
                         int y, int cx, int cy) {
@@ -98,6 +104,7 @@ CPreviewDlg::CPreviewDlg(QWidget* parent, Prompts* prompts)
   connect(m_pSaveScheme, &QPushButton::clicked, this, &CPreviewDlg::OnSaveAsScheme);
   connect(m_pPrint, &QPushButton::clicked, this, &CPreviewDlg::OnPrint);
   connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
 }
 
 CPreviewDlg::~CPreviewDlg() = default;
@@ -144,7 +151,7 @@ void CPreviewDlg::InitDialog() {
                        static_cast<QWidget*>(m_pRecodingLabel)})
       w->hide();
     const size_t length = m_nSourceLength ? m_nSourceLength : (m_pText ? std::strlen(m_pText) : 0);
-    m_pView->setPlainText(ViewText(UpToZero(m_pText, length)));
+    SetViewText(ViewText(UpToZero(m_pText, length)));
   } else {
     m_strCaption = Text("Preview of the result", "Предварительный просмотр результата");
     m_pRecodingLabel->setText(Text("Recoding :", "Проведенные перекодировки :"));
@@ -164,7 +171,10 @@ void CPreviewDlg::PerformAction(int action) {
   }
 }
 
-void CPreviewDlg::DrawCaption() { setWindowTitle(m_strCaption); }
+void CPreviewDlg::DrawCaption() {
+  setWindowTitle(m_strCaption);
+  CCaptionPainter::Draw(this);
+}
 
 void CPreviewDlg::SetLabels() {
   m_pClose->setText(Text("Close", "Закрыть"));
@@ -191,12 +201,44 @@ void CPreviewDlg::ShowRecoded() {
     RecodeText();
     QString text = ViewText(UpToZero(m_result.data(), m_result.size()));
     FreeResult();
-    m_pView->setPlainText(text);
+    SetViewText(std::move(text));
   } catch (const std::bad_alloc&) {
     FreeResult();
     m_pView->clear();
     Say("Can't allocate memory", "Ошибка при выделении памяти");
   }
+}
+
+void CPreviewDlg::SetViewText(QString text) {
+  m_pView->document()->setUndoRedoEnabled(false);
+  m_pView->clear();
+  m_pendingText = std::move(text);
+  m_nPendingPos = 0;
+  AppendViewPiece();
+}
+
+void CPreviewDlg::AppendViewPiece() {
+  const qsizetype size = m_pendingText.size();
+  if (m_nPendingPos >= size) {
+    m_pendingText = QString();
+    return;
+  }
+  qsizetype n = std::min(kViewPiece, size - m_nPendingPos);
+  // A line end "\r\n" stays in one piece, or it would count as two.
+  if (m_nPendingPos + n < size && m_pendingText[m_nPendingPos + n - 1] == QLatin1Char('\r')) ++n;
+  QTextCursor cursor(m_pView->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(m_pendingText.mid(m_nPendingPos, n));
+  m_nPendingPos += n;
+  if (m_nPendingPos < size) {
+    QTimer::singleShot(0, this, &CPreviewDlg::AppendViewPiece);
+  } else {
+    m_pendingText = QString();
+  }
+}
+
+void CPreviewDlg::FinishView() {
+  while (!m_pendingText.isEmpty()) AppendViewPiece();
 }
 
 void CPreviewDlg::OnWriteFile() {
@@ -281,6 +323,7 @@ QString CPreviewDlg::PrintJobTitle() const {
 }
 
 bool CPreviewDlg::PrintTo(QPrinter* printer) {
+  FinishView();
   const PrintOutcome outcome = PrintView(printer, m_pView, PrintJobTitle());
   if (!outcome.ok) Say("Error printing the document", "Ошибка при печати документа");
   return outcome.ok;

@@ -74,6 +74,10 @@ class CPreviewDlg : public QDialog {
   bool PrintTo(QPrinter* printer);
 
   QPlainTextEdit* View() const { return m_pView; }
+  // A large text goes into the view a piece at a time from the event loop, so that the window
+  // answers meanwhile. True once the whole text is in; FinishView() puts the rest in at once.
+  bool ViewFilled() const { return m_pendingText.isEmpty(); }
+  void FinishView();
   int Language() const { return m_nLanguage; }
 
  protected:
@@ -82,6 +86,8 @@ class CPreviewDlg : public QDialog {
  private:
   void InitDialog();
   void PerformAction(int action);
+  void SetViewText(QString text);
+  void AppendViewPiece();
   QString Text(const char* english, const char* russian) const;
   void Say(const char* english, const char* russian);
 
@@ -90,6 +96,8 @@ class CPreviewDlg : public QDialog {
   int m_nLanguage = 1;
   std::string m_result;                // the working buffer: exactly the recoded bytes
   QString m_strCaption;
+  QString m_pendingText;               // what is still to go into the view
+  qsizetype m_nPendingPos = 0;
 
   QPlainTextEdit* m_pView = nullptr;   // 1035
   QLineEdit* m_pRecodingLabel = nullptr;  // 1006

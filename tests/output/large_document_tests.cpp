@@ -1,0 +1,93 @@
+// A large document in the preview: shown whole, once. Run by hand to see the times
+// (--gtest_also_run_disabled_tests); tests never assert on time.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "engine/recode_text.h"
+#include "gui_test_support.h"
+#include "output/preview_dlg.h"
+
+namespace {
+
+class LargeDocumentTest : public GuiTest {
+ protected:
+  void Fill(CPreviewDlg& dlg, const std::string& source, const char* variant) {
+    std::string names = variant;
+    ParseVariant(dlg.m_nChain, names, nullptr, false);
+    dlg.m_strChainNames = names;
+    dlg.m_pSource = source.data();
+    dlg.m_nSourceLength = static_cast<uint32_t>(source.size());
+    dlg.m_pNewFileCounter = &counter_;
+    dlg.m_pViewerState = &marker_;
+  }
+  int counter_ = 0;
+  int marker_ = 1;
+};
+
+TEST_F(LargeDocumentTest, LargeTextGoesIntoTheViewWholeWhileTheWindowAnswers) {
+  // Windows line ends, so that some piece boundaries fall between "\r" and "\n".
+  const std::string line = Iconv("Съешь же ещё этих мягких булок, да выпей чаю.\r\n", "KOI8-R");
+  std::string source;
+  while (source.size() < (3u << 20)) source += line;
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, source, "kw");
+  dlg.show();
+  EXPECT_FALSE(dlg.ViewFilled());  // the window is up before the whole text is in
+  QTRY_VERIFY_WITH_TIMEOUT(dlg.ViewFilled(), 60000);
+  QPlainTextEdit whole;
+  whole.setPlainText(QString::fromStdString(Iconv(source, "UTF-8", "KOI8-R")));
+  EXPECT_EQ(dlg.View()->blockCount(), whole.blockCount());
+  EXPECT_TRUE(dlg.View()->toPlainText() == whole.toPlainText());
+}
+
+TEST_F(LargeDocumentTest, DISABLED_FiftyMegabytesInTheResultView) {
+  const std::string line = Iconv("Съешь же ещё этих мягких французских булок, да выпей чаю. 0123456789\n", "KOI8-R");
+  std::string source;
+  source.reserve(50u << 20);
+  while (source.size() + line.size() <= (50u << 20)) source += line;
+  int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string names = "kw";
+  ParseVariant(chain, names, nullptr, false);
+
+  QElapsedTimer timer;
+  timer.start();
+  const std::string recoded = RecodeText(source, chain, 0, 0).text;
+  const qint64 recodeMs = timer.elapsed();
+
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, source, "kw");
+  timer.restart();
+  dlg.show();
+  const qint64 showMs = timer.elapsed();
+
+  // The longest wait of a 5 ms timer while the view fills: how long the window does not answer.
+  QElapsedTimer tick;
+  tick.start();
+  qint64 longestGap = 0;
+  QTimer probe;
+  probe.setInterval(5);
+  QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
+    longestGap = std::max(longestGap, tick.restart());
+  });
+  probe.start();
+  QTRY_VERIFY_WITH_TIMEOUT(dlg.ViewFilled(), 120000);
+  probe.stop();
+  const qint64 fillMs = timer.elapsed();
+
+  EXPECT_EQ(dlg.View()->document()->characterCount() - 1, static_cast<int>(source.size()));
+  timer.restart();
+  dlg.View()->verticalScrollBar()->setValue(dlg.View()->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  const qint64 scrollMs = timer.elapsed();
+  std::printf("50 MB: recoding alone %lld ms; window shown after %lld ms; whole text in after %lld ms; "
+              "longest unanswered stretch while filling %lld ms; scroll to the end %lld ms\n",
+              static_cast<long long>(recodeMs), static_cast<long long>(showMs), static_cast<long long>(fillMs),
+              static_cast<long long>(longestGap), static_cast<long long>(scrollMs));
+}
+
+}  // namespace
