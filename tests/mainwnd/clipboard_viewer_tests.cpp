@@ -38,9 +38,10 @@ TEST_F(ClipboardViewer, CopiesDuringARunAreDroppedNotQueued) {
   ASSERT_TRUE(WaitRunOver());
   QCoreApplication::processEvents();
   EXPECT_EQ(window->SourceText(), source);
-  // The same text copied again after the run is loaded.
-  Copy("\xcf\xf0\xe8\xe2\xe5\xf2 after the run");
-  QTRY_COMPARE(window->SourceText(), std::string("\xcf\xf0\xe8\xe2\xe5\xf2 after the run"));
+  // A copy after the run is loaded.
+  const std::string after = Iconv("Это он, и мы с ним.", "UTF-8", "KOI8-R");
+  Copy(after);
+  QTRY_COMPARE(window->SourceText(), after);
 }
 
 TEST_F(ClipboardViewer, CopiesWhileAQuestionIsOpenAreDropped) {

@@ -53,6 +53,9 @@ void MainWindowTest::SetUp() {
   SetBundledIconsOnly(true);
   SetRegistryKey("Tarnwick Labs");
   SetProfileFromProgram(kProgramPath);
+  // The runs of these tests are the search as the window's own rules describe it; the accurate
+  // detection has its own tests.
+  ASSERT_TRUE(WriteIntSetting(kSectionRecoding, "Smart detection", 0));
 }
 
 void MainWindowTest::SetInt(const char* section, const char* key, int value) {

@@ -107,9 +107,10 @@ TEST_F(StartUp, EnglishContextMenu) {
 TEST_F(StartUp, ControlsSitAtTheirTemplatePlacesBelowTheToolbar) {
   Open();
   const DialogUnits units(window->font());
+  // The dialog's own area starts where the toolbar is (a caption bar of our own may lie above it).
+  const QPoint origin = window->ToolBar()->geometry().topLeft();
   const int top = window->ToolBar()->height();
   EXPECT_GT(top, 0);
-  EXPECT_EQ(window->ToolBar()->geometry().top(), 0);
   const struct {
     int id, x, y, cx, cy;
   } places[] = {{1013, 1, 0, 401, 12},   {1003, 0, 11, 403, 149}, {1000, 4, 165, 33, 17},
@@ -119,9 +120,13 @@ TEST_F(StartUp, ControlsSitAtTheirTemplatePlacesBelowTheToolbar) {
                 {1016, 145, 185, 28, 12}, {1019, 197, 185, 86, 12}, {1006, 285, 182, 17, 12},
                 {1020, 303, 185, 32, 12}, {1028, 335, 165, 64, 28}, {1004, 3, 198, 396, 10}};
   for (const auto& p : places)
-    EXPECT_EQ(Control(p.id)->geometry(), units.Rect(p.x, p.y, p.cx, p.cy).translated(0, top)) << p.id;
-  EXPECT_EQ(Control(1010)->geometry().topLeft(), units.Rect(107, 167, 97, 68).translated(0, top).topLeft());
-  EXPECT_EQ(window->size(), QSize(units.X(404), units.Y(213) + top));
+    EXPECT_EQ(Control(p.id)->geometry(), units.Rect(p.x, p.y, p.cx, p.cy).translated(origin + QPoint(0, top)))
+        << p.id;
+  EXPECT_EQ(Control(1010)->geometry().topLeft(),
+            units.Rect(107, 167, 97, 68).translated(origin + QPoint(0, top)).topLeft());
+  EXPECT_EQ(window->ToolBar()->width(), units.X(404));
+  EXPECT_GE(window->width(), units.X(404) + origin.x());
+  EXPECT_GE(window->height(), units.Y(213) + top + origin.y());
   EXPECT_FALSE(Control(1029)->isVisible());
   EXPECT_TRUE(Control<QPushButton>(1029)->isDefault());
 }
