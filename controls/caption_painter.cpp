@@ -337,7 +337,14 @@ bool CCaptionPainter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_dialog) return false;
   switch (event->type()) {
     case QEvent::Show:
-      MakeRoom();
+      if (!m_bRoomMade) {
+        // Dialogs place their controls while they are first shown: let the dialog have its show
+        // event first, then move what it placed.
+        static_cast<QObject*>(m_dialog)->event(event);
+        MakeRoom();
+        m_bActive = m_dialog->isActiveWindow();
+        return true;
+      }
       m_bActive = m_dialog->isActiveWindow();
       break;
     case QEvent::Resize:

@@ -32,8 +32,9 @@ class CCaptionPainter : public QWidget {
   enum Button { NoButtons = 0, CloseButton = 1, MinimizeButton = 2 };
 
   // Installs the bar on `dialog`; nullptr when the screen has 8 bits per pixel or fewer (`screenDepth`
-  // -1 asks the screen). The controls of the dialog move right and down by the frame and the bar on
-  // its first show, and the dialog grows to match.
+  // -1 asks the screen). Call it while the dialog is not shown yet (in its constructor). On its first
+  // show, after the dialog's own show event, the controls move right and down by the frame and the
+  // bar, and the dialog grows to match.
   static CCaptionPainter* Install(QDialog* dialog, CaptionKind kind, int buttons, int screenDepth = -1);
   // The bar installed on `window`, or nullptr.
   static CCaptionPainter* Of(const QWidget* window);

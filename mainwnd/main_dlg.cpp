@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QWindowStateChangeEvent>
 
+#include "controls/caption_painter.h"
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
@@ -52,6 +53,7 @@ CMainDlg::CMainDlg(QWidget* parent, Prompts* prompts, QString programPath)
   m_timer.setInterval(kTimerMs);
   connect(&m_timer, &QTimer::timeout, this, &CMainDlg::OnTimer);
   BuildControls();
+  CCaptionPainter::Install(this, CaptionKind::Main, CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton);
 }
 
 CMainDlg::~CMainDlg() { DestroyWindow(); }
@@ -269,7 +271,7 @@ bool CMainDlg::LoadWinInet() {
   return m_hWinInet != 0;
 }
 
-void CMainDlg::DrawCaption() {}
+void CMainDlg::DrawCaption() { CCaptionPainter::Draw(this); }
 
 bool CMainDlg::UpgradeSchemes() {
   return ::UpgradeSchemes([this](const std::string& message) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "controls/flat_combo.h"
+#include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "engine/filters.h"
 #include "settings/dialogs/length_limit.h"
@@ -99,6 +100,7 @@ CSchemeEditDlg::CSchemeEditDlg(QWidget* parent, Prompts* prompts)
   m_pCancel = cancel;
   connect(m_pOk, &QPushButton::clicked, this, &CSchemeEditDlg::accept);
   connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
 }
 
 CSchemeEditDlg::~CSchemeEditDlg() = default;
@@ -163,7 +165,10 @@ void CSchemeEditDlg::InitDialog() {
   SetLabels();
 }
 
-void CSchemeEditDlg::DrawCaption() { setWindowTitle(m_strCaption); }
+void CSchemeEditDlg::DrawCaption() {
+  setWindowTitle(m_strCaption);
+  CCaptionPainter::Draw(this);
+}
 
 void CSchemeEditDlg::SetLabels() {
   m_pLabels[0]->setText(Text("Filter 1 :", "Фильтр 1 :"));

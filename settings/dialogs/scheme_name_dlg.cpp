@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "settings/dialogs/length_limit.h"
 #include "settings/scheme_store.h"
@@ -46,6 +47,7 @@ CSchemeNameDlg::CSchemeNameDlg(QWidget* parent, Prompts* prompts)
 
   connect(m_pOk, &QPushButton::clicked, this, &CSchemeNameDlg::accept);
   connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
 }
 
 int CSchemeNameDlg::exec() {
@@ -86,6 +88,7 @@ void CSchemeNameDlg::DrawCaption() {
   const QString names = FromCp1251(m_strChainNames);
   setWindowTitle(m_nLanguage ? QStringLiteral("Save ") + names + QStringLiteral(" as scheme")
                              : QString::fromUtf8("Сохранить ") + names + QString::fromUtf8(" как схему"));
+  CCaptionPainter::Draw(this);
 }
 
 void CSchemeNameDlg::SetLabels() {

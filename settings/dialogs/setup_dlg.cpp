@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "settings/dialogs/font_settings.h"
 #include "settings/dialogs/length_limit.h"
@@ -154,6 +155,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   PlaceAt(close, du, 149, 202, 70, 20);
   m_pClose = close;
   connect(m_pClose, &QPushButton::clicked, this, &CSetupDlg::accept);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
 }
 
 CSetupDlg::~CSetupDlg() {
@@ -247,7 +249,10 @@ bool CSetupDlg::TakeValues() {
   return true;
 }
 
-void CSetupDlg::DrawCaption() { setWindowTitle(m_strCaption); }
+void CSetupDlg::DrawCaption() {
+  setWindowTitle(m_strCaption);
+  CCaptionPainter::Draw(this);
+}
 
 void CSetupDlg::SetLabels() {
   setUpdatesEnabled(false);

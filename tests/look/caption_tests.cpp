@@ -226,6 +226,33 @@ TEST(CaptionBar, MakesRoomForItselfAndTheFrame) {
   EXPECT_EQ(t.corner->pos(), QPoint(m.frame, m.barHeight));
 }
 
+// A dialog that places its controls and fixes its size only when it is first shown.
+class LateDialog : public QDialog {
+ public:
+  LateDialog() { button = new QPushButton(QStringLiteral("late"), this); }
+  QPushButton* button;
+  int shows = 0;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    ++shows;
+    button->setGeometry(20, 0, 80, 24);
+    setFixedSize(300, 90);
+    QDialog::showEvent(event);
+  }
+};
+
+TEST(CaptionBar, ControlsPlacedWhileShowingMoveToo) {
+  LateDialog dialog;
+  CCaptionPainter* bar = CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton);
+  ASSERT_NE(bar, nullptr);
+  dialog.show();
+  const CCaptionPainter::Metrics& m = bar->CaptionMetrics();
+  EXPECT_EQ(dialog.shows, 1);
+  EXPECT_EQ(dialog.button->pos(), QPoint(20 + m.frame, m.barHeight));
+  EXPECT_EQ(dialog.size(), QSize(300 + 2 * m.frame, 90 + m.barHeight + m.frame));
+}
+
 TEST(CaptionBar, ScreensOfEightBitsKeepTheWindowManagersCaption) {
   QDialog dialog;
   dialog.setFixedSize(300, 80);
