@@ -1,7 +1,6 @@
 // The toolbar, the texts of the window in its language, the list font and the help pages.
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/variant_list.h"
+#include "platform/shell.h"
 #include "ui/icons.h"
 
 #ifdef VELTRIX_HAVE_FONT_SETTINGS
@@ -23,7 +23,8 @@
 
 namespace {
 
-void OpenWithDesktop(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+// The user's browser, started without a shell.
+void OpenWithDesktop(const QString& url) { OpenAddress(url.toStdString()); }
 
 CMainDlg::HelpOpener g_helpOpener = &OpenWithDesktop;
 

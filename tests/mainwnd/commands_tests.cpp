@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QMenu>
+#include <QRadioButton>
+#include <QTimer>
 
+#include "auxiliary/update_check.h"
 #include "engine/detection.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
@@ -135,6 +139,43 @@ TEST_F(Commands, ToClipboardPutsTheRepairAndTheViewerDoesNotReloadIt) {
   EXPECT_TRUE(window->SourceIsFile());
   EXPECT_EQ(window->SourceText(), source);
   EXPECT_EQ(window->ViewerState(), 1);
+}
+
+TEST_F(Commands, SettingsAreAppliedWhenTheSetupDialogCloses) {
+  Open();
+  ASSERT_TRUE(window->ViewerJoined());
+  bool seen = false;
+  // The setup dialog is modal: change it as the user would once it is open, then close it.
+  QTimer::singleShot(0, window.get(), [&] {
+    QWidget* setup = QApplication::activeModalWidget();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(setup, window.get());
+    seen = true;
+    setup->findChild<QRadioButton*>("1023")->click();  // Russian
+    setup->findChild<QCheckBox*>("1026")->setChecked(false);  // no clipboard viewer
+    setup->findChild<QCheckBox*>("1019")->setChecked(true);   // preview on double click
+    setup->findChild<QPushButton*>("1")->click();
+  });
+  EXPECT_TRUE(window->Trigger(32785));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(g_bEnglish.load(), 0);
+  EXPECT_EQ(Control<QPushButton>(1028)->text(), QString::fromUtf8("ВЫХОД"));
+  EXPECT_EQ(window->ToolBar()->Tip(32785), QString::fromUtf8("Установки"));
+  EXPECT_EQ(Control(1000)->toolTip(), QString::fromUtf8("Перекодировать"));
+  EXPECT_EQ(window->ContextMenu()->actions().first()->text(), QString::fromUtf8("Записать весь документ в файл"));
+  EXPECT_FALSE(window->ViewerJoined());
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Show preview on dblckl", 0), 1);
+  // With the preview on double click, selecting a line shows no tip.
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  ClickLine(0);
+  EXPECT_TRUE(Enabled(32787));
+  EXPECT_FALSE(window->TipShown());
+}
+
+TEST_F(Commands, CheckTheNewVersionsFollowsTheHttpClient) {
+  Open();
+  EXPECT_EQ(Enabled(32790), UpdateCheckAvailable());
 }
 
 }  // namespace
