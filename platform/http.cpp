@@ -1,6 +1,7 @@
 #include "platform/http.h"
 
 #include <dlfcn.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <chrono>

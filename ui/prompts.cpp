@@ -75,6 +75,7 @@ class QtPromptsImpl final : public Prompts {
     QMessageBox box(IconOf(icon), caption.isEmpty() ? ProgramCaption() : caption, text,
                     ButtonsOf(buttons), parent);
     box.setDefaultButton(ButtonOf(defaultAnswer));
+    box.setTextFormat(Qt::PlainText);  // texts from outside (an update's description) are never markup
     // Escape answers Cancel where there is one, No in a Yes/No box, OK in an OK box.
     if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {
