@@ -362,27 +362,43 @@ void CMainDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
+// The template number of a dialog of the program, for its help request; 0 for any other window.
+int CMainDlg::TemplateOf(const QWidget* window) const {
+  static const struct {
+    const char* className;
+    int id;
+  } kDialogs[] = {{"CPreviewDlg", 129}, {"CAboutDlg", 131}, {"CSetupDlg", 133}, {"CSchemeNameDlg", 134},
+                  {"CSchemeEditDlg", 141}, {"CBatchDlg", 145}};
+  if (window == this) return kTemplateId;
+  for (const auto& d : kDialogs)
+    if (window && window->inherits(d.className)) return d.id;
+  return 0;
+}
+
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) m_pLastKey = nullptr;
-  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->window() == this) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    auto* receiver = static_cast<QWidget*>(watched);
-    // A key that its receiver passes on to the parent comes by once more: act on it once.
-    const bool passedOn = key == m_pLastKey && m_pLastKeyReceiver && receiver->isAncestorOf(m_pLastKeyReceiver);
-    m_pLastKey = key;
-    m_pLastKeyReceiver = receiver;
-    if (passedOn) return QDialog::eventFilter(watched, event);
-    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool paste = (key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
-                       (key->key() == Qt::Key_V && mods == Qt::ControlModifier);
-    const bool copy = (key->key() == Qt::Key_Insert && mods == Qt::ControlModifier) ||
-                      (key->key() == Qt::Key_C && mods == Qt::ControlModifier);
-    if (paste && !key->isAutoRepeat() && m_pToolBar->IsButtonEnabled(cmd::kFromClipboard)) OnFromClipboard();
-    if (copy && !key->isAutoRepeat()) OnOutput(1);
-    if (key->key() == Qt::Key_F1 && mods == Qt::NoModifier) WinHelp(131072 + kTemplateId);
-    // The key goes on as it came.
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QDialog::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  auto* receiver = static_cast<QWidget*>(watched);
+  // A key that its receiver passes on to the parent comes by once more: act on it once.
+  const bool passedOn = key == m_pLastKey && m_pLastKeyReceiver && receiver->isAncestorOf(m_pLastKeyReceiver);
+  m_pLastKey = key;
+  m_pLastKeyReceiver = receiver;
+  if (passedOn) return QDialog::eventFilter(watched, event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  // F1 in any of the program's dialogs asks for the help of that dialog.
+  if (key->key() == Qt::Key_F1 && mods == Qt::NoModifier && !key->isAutoRepeat()) {
+    WinHelp(131072 + TemplateOf(receiver->window()));
+    return QDialog::eventFilter(watched, event);
   }
+  if (receiver->window() != this) return QDialog::eventFilter(watched, event);
+  const bool paste = (key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
+                     (key->key() == Qt::Key_V && mods == Qt::ControlModifier);
+  const bool copy = (key->key() == Qt::Key_Insert && mods == Qt::ControlModifier) ||
+                    (key->key() == Qt::Key_C && mods == Qt::ControlModifier);
+  if (paste && !key->isAutoRepeat() && m_pToolBar->IsButtonEnabled(cmd::kFromClipboard)) OnFromClipboard();
+  if (copy && !key->isAutoRepeat()) OnOutput(1);
+  // The key goes on as it came.
   return QDialog::eventFilter(watched, event);
 }
 

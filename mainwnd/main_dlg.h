@@ -168,6 +168,7 @@ class CMainDlg : public QDialog {
   CIconButton* MakeIconButton(int id, int x, int y, int cx, int cy, int firstIcon, int secondIcon);
   void PlaceControls(int top);
   void FitLabel(QLineEdit* label);
+  int TemplateOf(const QWidget* window) const;
   void ReadSettings(bool atStart);
   void LoadFrom(Entry entry);
   void ResetListAndFields();

@@ -167,4 +167,16 @@ TEST_F(DetectionRun, SelectingThePlaceholderDisablesTheOutputs) {
   EXPECT_FALSE(window->TipShown());
 }
 
+TEST_F(DetectionRun, ARunEndingWhileMinimizedRestoresTheWindow) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  window->showMinimized();
+  QTRY_VERIFY(window->isMinimized());
+  window->OnCommand(1000);
+  ASSERT_TRUE(window->IsRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(!window->IsRunning(), kRunTimeoutMs);
+  ASSERT_GT(g_nFound.load(), 0);
+  QTRY_VERIFY(!window->isMinimized());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "engine/detection.h"
+#include "settings/dialogs/setup_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"
 #include "settings/settings_store.h"
@@ -225,8 +226,16 @@ TEST_F(StartUp, HelpOpensThePageOfEachContext) {
   Open();
   QTest::keyClick(window->VariantListBox(), Qt::Key_F1);
   EXPECT_TRUE(window->Trigger(32794));
+  {
+    // F1 in another of the program's dialogs opens that dialog's page.
+    CSetupDlg setup(window.get());
+    setup.show();
+    QTest::keyClick(&setup, Qt::Key_F1);
+    setup.hide();
+  }
   CMainDlg::SetHelpOpener(nullptr);
-  ASSERT_EQ(opened.size(), 2);
+  ASSERT_EQ(opened.size(), 3);
+  EXPECT_TRUE(opened[2].endsWith("/settings.html#context-270")) << opened[2].toStdString();
   EXPECT_TRUE(opened[0].endsWith("/main-window.html#context-80")) << opened[0].toStdString();
   EXPECT_TRUE(opened[1].endsWith("/index.html#context-110")) << opened[1].toStdString();
 
