@@ -31,9 +31,7 @@
 #include "ui/prompts.h"
 #include "ui/text.h"
 
-#ifdef VELTRIX_HAVE_UPDATE_CHECK
 #include "auxiliary/update_check.h"
-#endif
 
 namespace {
 
@@ -263,11 +261,7 @@ void CMainDlg::ReadSettings(bool atStart) {
 void CMainDlg::InitDetectionTables() { ::InitDetectionTables(); }
 
 bool CMainDlg::LoadWinInet() {
-#ifdef VELTRIX_HAVE_UPDATE_CHECK
   m_hWinInet = UpdateCheckAvailable() ? 1 : 0;
-#else
-  m_hWinInet = 0;
-#endif
   return m_hWinInet != 0;
 }
 

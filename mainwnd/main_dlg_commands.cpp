@@ -18,24 +18,12 @@
 #include "ui/prompts.h"
 #include "ui/text.h"
 
-#ifdef VELTRIX_HAVE_PREVIEW
 #include "output/preview_dlg.h"
-#endif
-#ifdef VELTRIX_HAVE_BATCH
 #include "output/batch_dlg.h"
-#endif
-#ifdef VELTRIX_HAVE_SCHEME_DLG
 #include "settings/dialogs/scheme_dlg.h"
-#endif
-#ifdef VELTRIX_HAVE_SETUP_DLG
 #include "settings/dialogs/setup_dlg.h"
-#endif
-#ifdef VELTRIX_HAVE_ABOUT_DLG
 #include "auxiliary/about_dlg.h"
-#endif
-#ifdef VELTRIX_HAVE_UPDATE_CHECK
 #include "auxiliary/update_check.h"
-#endif
 
 void CMainDlg::OnCommand(int command) {
   switch (command) {
@@ -99,7 +87,6 @@ void CMainDlg::OnOutput(int action) {
   int chain[kChainSlots];
   std::string chainNames;
   if (!TakeSelectedVariant(chain, chainNames)) return;
-#ifdef VELTRIX_HAVE_PREVIEW
   ModalScope busy(m_nModalDepth);
   CPreviewDlg dialog(this, m_pPrompts);
   dialog.m_nAction = action;
@@ -120,16 +107,12 @@ void CMainDlg::OnOutput(int action) {
   if (action == 0) dialog.m_pNewFileCounter = &m_nNewFileCounter;
   dialog.exec();
   if (action == 2) UpdateSchemeButtons();
-#else
-  (void)action;
-#endif
 }
 
 void CMainDlg::OnViewResult() {
   int chain[kChainSlots];
   std::string chainNames;
   if (!TakeSelectedVariant(chain, chainNames)) return;
-#ifdef VELTRIX_HAVE_PREVIEW
   ModalScope busy(m_nModalDepth);
   CPreviewDlg dialog(this, m_pPrompts);
   dialog.m_pFontList = m_pList;
@@ -148,11 +131,9 @@ void CMainDlg::OnViewResult() {
   dialog.m_pViewerState = &m_nViewerState;
   dialog.exec();
   UpdateSchemeButtons();
-#endif
 }
 
 void CMainDlg::OnViewSource() {
-#ifdef VELTRIX_HAVE_PREVIEW
   ModalScope busy(m_nModalDepth);
   CPreviewDlg dialog(this, m_pPrompts);
   dialog.m_pFontList = m_pList;
@@ -163,41 +144,32 @@ void CMainDlg::OnViewSource() {
   dialog.m_pSource = m_strSourceText.c_str();
   dialog.m_pViewerState = &m_nViewerState;
   dialog.exec();
-#endif
 }
 
 void CMainDlg::OnBatch() {
-#ifdef VELTRIX_HAVE_BATCH
   ModalScope busy(m_nModalDepth);
   CBatchDlg dialog(this, m_pPrompts);
   dialog.exec();
-#endif
 }
 
 void CMainDlg::OnAbout() {
-#ifdef VELTRIX_HAVE_ABOUT_DLG
   ModalScope busy(m_nModalDepth);
   CAboutDlg dialog(this, m_pPrompts);
   dialog.exec();
-#endif
 }
 
 void CMainDlg::OnCheckUpdates() {
-#ifdef VELTRIX_HAVE_UPDATE_CHECK
   if (!m_hWinInet) return;
   ModalScope busy(m_nModalDepth);
   CheckForUpdates(this, PromptsOf(m_pPrompts));
-#endif
 }
 
 void CMainDlg::OnSettings() {
-#ifdef VELTRIX_HAVE_SETUP_DLG
   {
     ModalScope busy(m_nModalDepth);
     CSetupDlg dialog(this, m_pPrompts);
     dialog.exec();
   }
-#endif
   ReadSettings(false);
   if (m_bSaveLastScheme) {
     const int found = m_pCombo->FindPrefix(FromCp1251(m_strLastScheme));
@@ -212,7 +184,6 @@ void CMainDlg::OnSettings() {
 
 void CMainDlg::OnSchemeDialog(bool edit) {
   if (edit && m_pCombo->SelectedData() == -1) return;
-#ifdef VELTRIX_HAVE_SCHEME_DLG
   int result = 0;
   {
     ModalScope busy(m_nModalDepth);
@@ -224,7 +195,6 @@ void CMainDlg::OnSchemeDialog(bool edit) {
   if (result != QDialog::Accepted) return;
   FillSchemeCombo(m_bSaveLastScheme != 0);
   UpdateSchemeButtons();
-#endif
 }
 
 void CMainDlg::OnDeleteScheme() {

@@ -17,9 +17,7 @@
 #include "platform/shell.h"
 #include "ui/icons.h"
 
-#ifdef VELTRIX_HAVE_FONT_SETTINGS
 #include "settings/dialogs/font_settings.h"
-#endif
 
 namespace {
 
@@ -111,11 +109,7 @@ void CMainDlg::ApplyLabels() {
     if (QWidget* widget = findChild<QWidget*>(QString::number(tip.id), Qt::FindDirectChildrenOnly))
       widget->setToolTip(Text(tip.text.english, tip.text.russian));
 
-#ifdef VELTRIX_HAVE_FONT_SETTINGS
   m_listFont = ListFontFromSettings(font());
-#else
-  m_listFont = font();
-#endif
   m_pList->setFont(m_listFont);
 }
 
