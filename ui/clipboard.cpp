@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <unistd.h>
 
 #include "ui/text.h"
@@ -14,7 +15,9 @@ QByteArray OwnMarker() { return QByteArray::number(static_cast<qlonglong>(getpid
 }  // namespace
 
 Clipboard& Clipboard::Instance() {
-  static Clipboard* instance = new Clipboard();  // lives as long as the application
+  // Lives as long as the application; a later application object gets a new one.
+  static QPointer<Clipboard> instance;
+  if (!instance) instance = new Clipboard();
   return *instance;
 }
 
