@@ -61,21 +61,51 @@ std::string SearchVariant(const int* ids, int depth) {
   return variant;
 }
 
-// One chain of the search: `letters` holds the letter codes of the probe bytes after the chain.
-void ScoreSearchChain(const SearchTables& t, const unsigned char* letters, const int* ids, int depth) {
+// The composed sample table of the filters applied after the first two, made when first needed.
+struct OuterSample {
+  const int* ids = nullptr;  // filters applied after f2, in order
+  int count = 0;
+  bool made = false;
+  unsigned char table[256];
+
+  void Reset(const int* outerIds, int outerCount) {
+    ids = outerIds, count = outerCount, made = false;
+  }
+  const unsigned char* Table() {
+    if (!made) {
+      ComposeTables(table, ids, count, true);
+      made = true;
+    }
+    return table;
+  }
+};
+
+// One chain of the search. `after` holds the probe bytes after its first one or two filters, `sample`
+// gives the sample after them; `outer` the filters that follow.
+template <typename SampleAfter>
+void ScoreSearchChain(const SearchTables& t, const LetterTables& letters, const unsigned char* after,
+                      SampleAfter&& sample, OuterSample* outer, const int* ids, int depth) {
+  const int precision = ClampPrecision(g_nPrecision.load(std::memory_order_relaxed));
+  HitMasks m;
+  // A chain that fails with every probe word counted also fails when a stop cuts the counting short:
+  // fewer hits never score more.
+  if (!t.Hits(letters, after, precision, m)) return;
   int h2 = 0, h3 = 0, h4 = 0;
   for (int r = 0; r < t.passes; ++r) {
     if (RunOver()) break;
-    h2 += t.Hit2(letters, r);
-    h3 += t.Hit3(letters, r);
-    h4 += t.Hit4(letters, r);
+    h2 += (m.two >> r) & 1;
+    h3 += (m.three >> r) & 1;
+    h4 += (m.four >> r) & 1;
   }
-  const int precision = ClampPrecision(g_nPrecision.load(std::memory_order_relaxed));
-  if (!t.passes_[precision][h4][h3][h2]) return;
-  unsigned char table[256];
-  ComposeTables(table, ids, depth, true);
+  if (!t.passesAt[precision][h4][h3][h2]) return;
   unsigned char window[kWindowBytes];
-  for (int j = 0; j < kWindowBytes - 1; ++j) window[j] = table[g_sample[j]];
+  const unsigned char* recoded = sample();
+  if (outer) {
+    const unsigned char* table = outer->Table();
+    for (int j = 0; j < kSearchSampleBytes; ++j) window[j] = table[recoded[j]];
+  } else {
+    std::memcpy(window, recoded, kSearchSampleBytes);
+  }
   window[kWindowBytes - 1] = 0;
   ListCandidate(window, ScoreOf(Percent(h4, g_nProbe4), Percent(h3, g_nProbe3), Percent(h2, g_nProbe2)),
                 SearchVariant(ids, depth));
@@ -112,6 +142,10 @@ void ResetRunState(VariantList* list) {
 }
 
 int DetectionWorker(SchemeSource* schemes) {
+  return FaithfulDetectionWorker(schemes);
+}
+
+int FaithfulDetectionWorker(SchemeSource* schemes) {
   for (float& s : g_topScores) s = 0.0f;
   g_tRunStart = std::time(nullptr);
   RunStoredSchemes(schemes);
@@ -133,35 +167,36 @@ void ScoreCandidate(const int slots[kChainSlots], int count, const std::string& 
 }
 
 void SearchDepth(int depth) {
-  const SearchTables t = SearchTables::Build();
+  const std::unique_ptr<SearchTables> tables = SearchTables::Build();
+  SearchTables& t = *tables;
   double progress = g_dProgress.load(std::memory_order_relaxed);
   auto generated = [&]() {
     progress += kProgressPerChain;
     g_dProgress.store(progress, std::memory_order_relaxed);
   };
   const int* inv = g_inverseFilter;
-  unsigned char letters[kMaxProbeBytes];
-  unsigned char outer[256];
+  LetterTables letters;
+  OuterSample outer;
   int ids[4];
   switch (depth) {
     case 1:
+      SearchTables::Letters(letters, nullptr, 0);
       for (int f1 = 0; f1 < kTableCount; ++f1) {
         if (RunOver()) return;
-        t.Letters(t.letterOf_, t.after1_[f1], letters);
         ids[0] = f1;
-        ScoreSearchChain(t, letters, ids, 1);
+        ScoreSearchChain(t, letters, t.after1[f1], [&] { return t.SampleAfter1(f1); }, nullptr, ids, 1);
         generated();
       }
       break;
     case 2:
+      SearchTables::Letters(letters, nullptr, 0);
       for (int f2 = 0; f2 < kTableCount; ++f2) {
         if (RunOver()) return;
         for (int f1 = 0; f1 < kTableCount; ++f1) {
           if (RunOver()) return;
           if (f1 == inv[f2]) continue;
-          t.Letters(t.letterOf_, t.after2_[f2][f1], letters);
           ids[0] = f1, ids[1] = f2;
-          ScoreSearchChain(t, letters, ids, 2);
+          ScoreSearchChain(t, letters, t.after2[f2][f1], [&] { return t.SampleAfter2(f2, f1); }, nullptr, ids, 2);
           generated();
         }
       }
@@ -169,16 +204,17 @@ void SearchDepth(int depth) {
     case 3:
       for (int f3 = 0; f3 < kTableCount; ++f3) {
         if (RunOver()) return;
-        t.Outer(outer, &f3, 1);
+        ids[2] = f3;
+        SearchTables::Letters(letters, ids + 2, 1);
+        outer.Reset(ids + 2, 1);
         for (int f2 = 0; f2 < kTableCount; ++f2) {
           if (RunOver()) return;
           if (f2 == inv[f3]) continue;
           for (int f1 = 0; f1 < kTableCount; ++f1) {
             if (RunOver()) return;
             if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-            t.Letters(outer, t.after2_[f2][f1], letters);
-            ids[0] = f1, ids[1] = f2, ids[2] = f3;
-            ScoreSearchChain(t, letters, ids, 3);
+            ids[0] = f1, ids[1] = f2;
+            ScoreSearchChain(t, letters, t.after2[f2][f1], [&] { return t.SampleAfter2(f2, f1); }, &outer, ids, 3);
             generated();
           }
         }
@@ -190,17 +226,18 @@ void SearchDepth(int depth) {
         for (int f3 = 0; f3 < kTableCount; ++f3) {
           if (RunOver()) return;
           if (f3 == inv[f4]) continue;
-          const int pair[2] = {f3, f4};
-          t.Outer(outer, pair, 2);
+          ids[2] = f3, ids[3] = f4;
+          SearchTables::Letters(letters, ids + 2, 2);
+          outer.Reset(ids + 2, 2);
           for (int f2 = 0; f2 < kTableCount; ++f2) {
             if (RunOver()) return;
             if (f2 == inv[f3] || f2 == g_closingFilter[f4][f3]) continue;
             for (int f1 = 0; f1 < kTableCount; ++f1) {
               if (RunOver()) return;
               if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-              t.Letters(outer, t.after2_[f2][f1], letters);
-              ids[0] = f1, ids[1] = f2, ids[2] = f3, ids[3] = f4;
-              ScoreSearchChain(t, letters, ids, 4);
+              ids[0] = f1, ids[1] = f2;
+              ScoreSearchChain(t, letters, t.after2[f2][f1], [&] { return t.SampleAfter2(f2, f1); }, &outer, ids,
+                               4);
               generated();
             }
           }

@@ -56,6 +56,8 @@ extern float g_topScores[5];
 void ResetRunState(VariantList* list);
 // The thread routine of a run. Returns 0.
 int DetectionWorker(SchemeSource* schemes);
+// The run as the dictionary scoring does it: stored schemes, then SearchDepth(1..4). Returns 0.
+int FaithfulDetectionWorker(SchemeSource* schemes);
 void SearchDepth(int depth);
 void ScoreCandidate(const int slots[kChainSlots], int count, const std::string& variant);
 

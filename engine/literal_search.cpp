@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "engine/filter_algebra.h"
+#include "engine/listed_samples.h"
 #include "engine/scoring.h"
 
 namespace {
 
 struct LiteralRun {
-  std::string listed;  // every listed sample, each followed by a comma
+  std::string& listed = g_strListed;  // every listed sample, each followed by a comma
   float top[5] = {0, 0, 0, 0, 0};
 
   bool Hit(const unsigned char* word, int m, const int* slots, int count) {

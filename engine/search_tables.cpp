@@ -6,37 +6,42 @@ namespace {
 
 unsigned char Through(int id, unsigned char b) { return b >= 0x80 ? g_codePageTables[id][b - 0x80] : b; }
 
+// The blank-controls form of a table filter, as the sample is recoded.
+unsigned char SampleThrough(int id, unsigned char b) {
+  return b >= 0x80 ? g_codePageTables[id][b - 0x80] : (b < 15 ? ' ' : b);
+}
+
 int Percent(int hits, int words) { return words > 0 ? 100 * hits / words : 0; }
 
 }  // namespace
 
-SearchTables SearchTables::Build() {
-  SearchTables t;
-  t.passes = std::max({g_nProbe2, g_nProbe3, g_nProbe4});
+std::unique_ptr<SearchTables> SearchTables::Build() {
+  auto t = std::make_unique<SearchTables>();
+  t->n2 = g_nProbe2, t->n3 = g_nProbe3, t->n4 = g_nProbe4;
+  t->passes = std::max({t->n2, t->n3, t->n4});
   auto add = [&t](const unsigned char* word, int m) {
-    const int at = t.bytes;
-    for (int i = 0; i < m; ++i) t.probe_[t.bytes++] = word[i];
+    const int at = t->bytes;
+    for (int i = 0; i < m; ++i) t->probe[t->bytes++] = word[i];
     return at;
   };
-  for (int r = 0; r < g_nProbe2; ++r) t.offset2[r] = add(g_probe2[r], 2);
-  for (int r = 0; r < g_nProbe3; ++r) t.offset3[r] = add(g_probe3[r], 3);
-  for (int r = 0; r < g_nProbe4; ++r) t.offset4[r] = add(g_probe4[r], 4);
+  for (int r = 0; r < t->n2; ++r) t->offset2[r] = add(g_probe2[r], 2);
+  for (int r = 0; r < t->n3; ++r) t->offset3[r] = add(g_probe3[r], 3);
+  for (int r = 0; r < t->n4; ++r) t->offset4[r] = add(g_probe4[r], 4);
 
-  for (int x = 0; x < 256; ++x) t.letterOf_[x] = x >= 0xC0 ? (x & 0x1F) : kNoLetter;
   for (int f1 = 0; f1 < kTableCount; ++f1) {
-    for (int k = 0; k < t.bytes; ++k) t.after1_[f1][k] = Through(f1, t.probe_[k]);
+    for (int k = 0; k < t->bytes; ++k) t->after1[f1][k] = Through(f1, t->probe[k]);
   }
   for (int f2 = 0; f2 < kTableCount; ++f2) {
     for (int f1 = 0; f1 < kTableCount; ++f1) {
-      for (int k = 0; k < t.bytes; ++k) t.after2_[f2][f1][k] = Through(f2, t.after1_[f1][k]);
+      for (int k = 0; k < t->bytes; ++k) t->after2[f2][f1][k] = Through(f2, t->after1[f1][k]);
     }
   }
   for (int p = 0; p < 10; ++p) {
-    for (int h4 = 0; h4 <= g_nProbe4; ++h4) {
-      for (int h3 = 0; h3 <= g_nProbe3; ++h3) {
-        for (int h2 = 0; h2 <= g_nProbe2; ++h2) {
-          t.passes_[p][h4][h3][h2] =
-              PassesThresholdAt(p, Percent(h4, g_nProbe4), Percent(h3, g_nProbe3), Percent(h2, g_nProbe2));
+    for (int h4 = 0; h4 <= t->n4; ++h4) {
+      for (int h3 = 0; h3 <= t->n3; ++h3) {
+        for (int h2 = 0; h2 <= t->n2; ++h2) {
+          t->passesAt[p][h4][h3][h2] =
+              PassesThresholdAt(p, Percent(h4, t->n4), Percent(h3, t->n3), Percent(h2, t->n2));
         }
       }
     }
@@ -44,10 +49,30 @@ SearchTables SearchTables::Build() {
   return t;
 }
 
-void SearchTables::Outer(unsigned char out[256], const int* ids, int count) const {
+void SearchTables::Letters(LetterTables& out, const int* ids, int count) {
   for (int x = 0; x < 256; ++x) {
     unsigned char y = static_cast<unsigned char>(x);
     for (int i = 0; i < count; ++i) y = Through(ids[i], y);
-    out[x] = letterOf_[y];
+    // Upper-case folding sends а..я onto А..Я, so every byte of 0xC0 and above is a letter.
+    for (int pos = 0; pos < 4; ++pos) {
+      out.shifted[pos][x] = y >= 0xC0 ? static_cast<std::uint32_t>(y & 0x1F) << (5 * pos) : kNotALetter;
+    }
   }
+}
+
+const unsigned char* SearchTables::SampleAfter1(int f1) {
+  if (!haveSample1[f1]) {
+    for (int j = 0; j < kSearchSampleBytes; ++j) sampleAfter1[f1][j] = SampleThrough(f1, g_sample[j]);
+    haveSample1[f1] = true;
+  }
+  return sampleAfter1[f1];
+}
+
+const unsigned char* SearchTables::SampleAfter2(int f2, int f1) {
+  if (!haveSample2[f2][f1]) {
+    const unsigned char* first = SampleAfter1(f1);
+    for (int j = 0; j < kSearchSampleBytes; ++j) sampleAfter2[f2][f1][j] = SampleThrough(f2, first[j]);
+    haveSample2[f2][f1] = true;
+  }
+  return sampleAfter2[f2][f1];
 }

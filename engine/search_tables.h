@@ -1,49 +1,87 @@
-// What the search precomputes per run: the probe bytes after every filter and pair of filters, and
-// the precision test for every hit count. A chain then costs one lookup per probe byte.
+// What the search precomputes per depth: the probe bytes and the sample after every filter and pair
+// of filters, and the precision test for every hit count. A chain then costs one lookup per probe byte
+// and one per letter of each probe word; only a passing chain recodes its sample.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 #include "engine/filters.h"
 #include "engine/scoring.h"
 #include "engine/word_lists.h"
 
 constexpr int kMaxProbeBytes = kMaxProbeWords * (2 + 3 + 4);
-constexpr unsigned char kNoLetter = 0x20;  // letter code of a byte outside А..Я / а..я
+constexpr int kSearchSampleBytes = 199;
+
+// Per letter position (counted from the end of the word): the letter code shifted into place, or
+// kNotALetter for a byte that is no letter after folding. OR-ing a word's entries gives its index in
+// the word set, with kNotALetter set when any byte was no letter.
+constexpr std::uint32_t kNotALetter = 1u << 20;
+struct LetterTables {
+  std::uint32_t shifted[4][256];
+};
+
+// Hits of one chain, one bit per probe word (bit r for the word of pass r).
+struct HitMasks {
+  unsigned two = 0, three = 0, four = 0;
+};
 
 struct SearchTables {
-  int passes = 0;     // passes over the probe words: the largest of the three counts
-  int bytes = 0;      // probe bytes in use
+  int passes = 0;  // passes over the probe words: the largest of the three counts
+  int bytes = 0;   // probe bytes in use
+  int n2 = 0, n3 = 0, n4 = 0;
   int offset2[kMaxProbeWords] = {}, offset3[kMaxProbeWords] = {}, offset4[kMaxProbeWords] = {};
-  unsigned char probe_[kMaxProbeBytes] = {};
-  unsigned char after1_[kTableCount][kMaxProbeBytes] = {};
-  unsigned char after2_[kTableCount][kTableCount][kMaxProbeBytes] = {};  // [later][earlier]
-  unsigned char letterOf_[256] = {};  // letter code after upper-case folding
-  bool passes_[10][kMaxProbeWords + 1][kMaxProbeWords + 1][kMaxProbeWords + 1] = {};  // [prec][h4][h3][h2]
+  unsigned char probe[kMaxProbeBytes] = {};
+  unsigned char after1[kTableCount][kMaxProbeBytes] = {};
+  unsigned char after2[kTableCount][kTableCount][kMaxProbeBytes] = {};  // [later][earlier]
+  bool passesAt[10][kMaxProbeWords + 1][kMaxProbeWords + 1][kMaxProbeWords + 1] = {};  // [prec][h4][h3][h2]
 
-  static SearchTables Build();
+  // The sample (blank-controls form) after every filter and pair of filters, made when first needed.
+  unsigned char sampleAfter1[kTableCount][kSearchSampleBytes] = {};
+  unsigned char sampleAfter2[kTableCount][kTableCount][kSearchSampleBytes] = {};
+  bool haveSample1[kTableCount] = {};
+  bool haveSample2[kTableCount][kTableCount] = {};
 
-  // Letter codes after the filters `ids` (applied in order) and the folding, for every byte value.
-  void Outer(unsigned char out[256], const int* ids, int count) const;
+  static std::unique_ptr<SearchTables> Build();
 
-  void Letters(const unsigned char outer[256], const unsigned char* after, unsigned char* letters) const {
-    for (int k = 0; k < bytes; ++k) letters[k] = outer[after[k]];
+  // Letter tables for the filters `ids` applied in order to the bytes first.
+  static void Letters(LetterTables& out, const int* ids, int count);
+
+  // Counts the hits of one chain into `m` (`after`: the probe bytes after its first filters). Words
+  // are taken four-letter first, and counting gives up as soon as the chain cannot pass at
+  // `precision` even if every word left were a hit; then it returns false. True: the chain passes
+  // with all its hits counted.
+  bool Hits(const LetterTables& letters, const unsigned char* after, int precision, HitMasks& m) const {
+    const auto& pass = passesAt[precision];
+    int h4 = 0, h3 = 0, h2 = 0;
+    for (int r = 0; r < n4; ++r) {
+      const unsigned char* p = after + offset4[r];
+      const std::uint32_t i = letters.shifted[3][p[0]] | letters.shifted[2][p[1]] | letters.shifted[1][p[2]] |
+                              letters.shifted[0][p[3]];
+      const unsigned hit = TestBit(g_wordSet4, i & 0xFFFFF) & ~(i >> 20);
+      m.four |= hit << r;
+      h4 += hit;
+      if (!pass[h4 + n4 - 1 - r][n3][n2]) return false;
+    }
+    for (int r = 0; r < n3; ++r) {
+      const unsigned char* p = after + offset3[r];
+      const std::uint32_t i = letters.shifted[2][p[0]] | letters.shifted[1][p[1]] | letters.shifted[0][p[2]];
+      const unsigned hit = TestBit(g_wordSet3, i & 0x7FFF) & ~(i >> 20);
+      m.three |= hit << r;
+      h3 += hit;
+      if (!pass[h4][h3 + n3 - 1 - r][n2]) return false;
+    }
+    for (int r = 0; r < n2; ++r) {
+      const unsigned char* p = after + offset2[r];
+      const std::uint32_t i = letters.shifted[1][p[0]] | letters.shifted[0][p[1]];
+      const unsigned hit = TestBit(g_wordSet2, i & 0x3FF) & ~(i >> 20);
+      m.two |= hit << r;
+      h2 += hit;
+      if (!pass[h4][h3][h2 + n2 - 1 - r]) return false;
+    }
+    return pass[h4][h3][h2];
   }
-  int Hit2(const unsigned char* l, int r) const {
-    if (r >= g_nProbe2) return 0;
-    const unsigned char* p = l + offset2[r];
-    if ((p[0] | p[1]) & kNoLetter) return 0;
-    return TestBit(g_wordSet2, static_cast<unsigned>(p[0]) << 5 | p[1]);
-  }
-  int Hit3(const unsigned char* l, int r) const {
-    if (r >= g_nProbe3) return 0;
-    const unsigned char* p = l + offset3[r];
-    if ((p[0] | p[1] | p[2]) & kNoLetter) return 0;
-    return TestBit(g_wordSet3, static_cast<unsigned>(p[0]) << 10 | static_cast<unsigned>(p[1]) << 5 | p[2]);
-  }
-  int Hit4(const unsigned char* l, int r) const {
-    if (r >= g_nProbe4) return 0;
-    const unsigned char* p = l + offset4[r];
-    if ((p[0] | p[1] | p[2] | p[3]) & kNoLetter) return 0;
-    return TestBit(g_wordSet4, static_cast<unsigned>(p[0]) << 15 | static_cast<unsigned>(p[1]) << 10 |
-                                   static_cast<unsigned>(p[2]) << 5 | p[3]);
-  }
+
+  const unsigned char* SampleAfter1(int f1);
+  const unsigned char* SampleAfter2(int f2, int f1);
 };

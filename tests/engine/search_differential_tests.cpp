@@ -1,0 +1,124 @@
+// The real search against the literal one on many texts, settings and stored schemes: the same list,
+// line for line, the same count and the same listed text.
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/detection.h"
+#include "engine/scoring.h"
+#include "tests/engine/search_fixtures.h"
+#include "tests/engine/test_support.h"
+#include "tests/engine/test_texts.h"
+
+namespace {
+
+constexpr int kTrials = VELTRIX_TEST_TRIALS;
+constexpr int kShards = 8;  // the trials are spread over this many tests, so ctest can run them side by side
+
+struct Trial {
+  std::string text, how;
+  int precision = 7, totalShow = 20;
+  MemorySchemes schemes;
+  bool withSchemes = false;
+};
+
+// A text whose sample has few distinct high bytes: at "Precision" 0 the literal search stays quick.
+std::string FewLetterText(std::mt19937& rng, std::string* how) {
+  const char a = static_cast<char>(0x80 + rng() % 128), b = static_cast<char>(0x80 + rng() % 128);
+  std::string text;
+  text += a;
+  text += ' ';
+  const std::string filler = "plain words, digits 123 and (brackets) ";
+  while (text.size() < 260) text += filler;
+  std::string probes = RandomRussianText(rng, 40);
+  *how = "two letters " + HexBytes(std::string{a, b}) + " then random Russian";
+  if (rng() % 2) text += b;
+  return text + probes;
+}
+
+Trial MakeTrial(int trial) {
+  EnsureDetectionTables();
+  std::mt19937 rng(static_cast<unsigned>(1234 + trial));
+  Trial t;
+  const int kind = static_cast<int>(rng() % 10);
+  if (kind < 3) {
+    const auto& texts = RealTexts();
+    t.text = Garble(texts[rng() % texts.size()], rng, &t.how);
+    t.how = "real text " + t.how;
+  } else if (kind < 7) {
+    t.text = Garble(RandomRussianText(rng, 20 + static_cast<int>(rng() % 120)), rng, &t.how);
+    t.how = "random Russian " + t.how;
+  } else if (kind < 9) {
+    // Without probe words every chain passes, which only the few-letter texts keep quick for the
+    // literal search: random bytes that happen to hold none get one in front.
+    t.text = RandomBytes(rng, 50 + rng() % 2000);
+    t.how = "random bytes";
+    PrepareSample(reinterpret_cast<const unsigned char*>(t.text.data()), static_cast<int>(t.text.size()));
+    if (g_nProbe2 + g_nProbe3 + g_nProbe4 == 0) {
+      t.text = std::string{static_cast<char>(0x80 + rng() % 128), static_cast<char>(0x80 + rng() % 128), ' '} + t.text;
+      t.how += " after a probe word";
+    }
+  } else {
+    t.text = FewLetterText(rng, &t.how);
+  }
+  // "Precision" 0 lists nearly every chain, which only the few-letter texts keep quick for the
+  // literal search; values outside 0..9 read as the nearest end.
+  static const int precisions[] = {1, 2, 3, 4, 5, 6, 7, 7, 8, 9, 15};
+  t.precision = precisions[rng() % std::size(precisions)];
+  if (kind == 9) t.precision = rng() % 2 ? 0 : -3;
+  static const int totals[] = {1, 2, 5, 6, 20, 20, 50, 1000};
+  t.totalShow = totals[rng() % std::size(totals)];
+  t.withSchemes = rng() % 2;
+  if (t.withSchemes) {
+    static const char* const variants[] = {"wk wk", "kw", "ka ak wk", "iw wi kw", "mw wk", "aw wk kw",
+                                           "kw wl", "qw kw", "wk  kw", "xx", "ai ik kw wm", "wk kw wk kw wk",
+                                           "14 41 kw", "kw ", "am ma aw"};
+    const int n = static_cast<int>(rng() % 6);
+    for (int i = 0; i < n; ++i) {
+      const std::string name = "scheme" + std::to_string(i);
+      t.schemes.schemes.emplace_back(name, variants[rng() % std::size(variants)]);
+      t.schemes.items.push_back(rng() % 5 ? name : "missing" + name);
+    }
+  }
+  return t;
+}
+
+void RunTrial(int trial) {
+  Trial t = MakeTrial(trial);
+  EnsureDetectionTables();
+  PrepareSample(reinterpret_cast<const unsigned char*>(t.text.data()), static_cast<int>(t.text.size()));
+  const int savedPrecision = g_nPrecision, savedTotal = g_nTotalShow;
+  g_nPrecision = t.precision;
+  g_nTotalShow = t.totalShow;
+  SchemeSource* schemes = t.withSchemes ? &t.schemes : nullptr;
+  const RunResult literal = RunDetection(false, schemes);
+  const RunResult fast = RunDetection(true, schemes);
+  g_nPrecision = savedPrecision;
+  g_nTotalShow = savedTotal;
+
+  std::ostringstream what;
+  what << "seed " << 1234 + trial << " (" << t.how << "), Precision " << t.precision << ", Total Show "
+       << t.totalShow << ", schemes";
+  for (const auto& [name, variant] : t.schemes.schemes) what << " [" << name << ": " << variant << "]";
+  what << "\n  input \"" << HexBytes(t.text) << "\"";
+  ASSERT_EQ(fast.found, literal.found) << what.str();
+  ASSERT_EQ(fast.lines.size(), literal.lines.size()) << what.str();
+  for (std::size_t i = 0; i < fast.lines.size(); ++i) {
+    ASSERT_TRUE(SameBytes(fast.lines[i], literal.lines[i]))
+        << "line " << i << ", chain " << VariantOfLine(literal.lines[i]) << "\n" << what.str();
+  }
+  ASSERT_TRUE(fast.listed == literal.listed) << what.str();
+}
+
+class SearchDifferential : public testing::TestWithParam<int> {};
+
+}  // namespace
+
+TEST_P(SearchDifferential, FastListEqualsLiteralList) {
+  for (int trial = GetParam(); trial < kTrials; trial += kShards) {
+    RunTrial(trial);
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SearchDifferential, testing::Range(0, kShards));

@@ -1,0 +1,58 @@
+// A variant list and a scheme source held in memory, for the search tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/detection.h"
+
+class MemoryList : public VariantList {
+ public:
+  std::vector<std::string> lines;
+  std::function<void()> onInsert;  // called after each insertion
+
+  int Count() override { return static_cast<int>(lines.size()); }
+  void InsertAt(int index, const std::string& line) override {
+    if (index < 0 || index > Count()) index = Count();
+    lines.insert(lines.begin() + index, line);
+    if (onInsert) onInsert();
+  }
+  void DeleteAt(int index) override {
+    if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
+  }
+};
+
+class MemorySchemes : public SchemeSource {
+ public:
+  std::vector<std::pair<std::string, std::string>> schemes;  // name, variant
+  std::vector<std::string> items;                            // combo items after "Auto"
+  bool countFails = false;
+
+  int ItemCount() override { return countFails ? -1 : static_cast<int>(items.size()) + 1; }
+  bool ItemText(int index, std::string& name) override {
+    if (index < 1 || index > static_cast<int>(items.size())) return false;
+    name = items[static_cast<std::size_t>(index - 1)];
+    return true;
+  }
+  bool FindVariantByName(const std::string& name, std::string& variant) override {
+    for (const auto& [n, v] : schemes) {
+      if (n == name) {
+        variant = v;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// What a finished run leaves behind.
+struct RunResult {
+  std::vector<std::string> lines;
+  int found = 0;
+  std::string listed;
+};
+
+// Runs the real worker (fast = true) or the literal one on the prepared source.
+RunResult RunDetection(bool fast, SchemeSource* schemes, const std::function<void(MemoryList&)>& setup = {});
