@@ -33,38 +33,70 @@ const Chain kChains[] = {
     {"wk ka ai iw", {11, 6, 0, 5, -1}},
 };
 
-std::string PerByte(const std::string& source, const int* slots) {
-  std::string out = source;
-  for (char& c : out) {
-    unsigned char b = static_cast<unsigned char>(c);
+// The plain form: each byte through each filter in turn, into `out`.
+void PerByte(const std::string& source, const int* slots, std::string& out) {
+  out.resize(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(source[i]);
     for (int s = 0; s < kChainSlots && slots[s] >= 0; ++s) {
       if (b >= 0x80) b = g_codePageTables[slots[s]][b - 0x80];
     }
-    c = static_cast<char>(b);
+    out[i] = static_cast<char>(b);
   }
-  return out;
 }
 
-void BM_RecodeText(benchmark::State& state) {
+// Each iteration gets a fresh 100 MB result (its pages are new to the process every time).
+void BM_RecodeTextFresh(benchmark::State& state) {
   const Chain& chain = kChains[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(RecodeText(Document(), chain.slots, 0, 0));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
   state.SetLabel(chain.variant);
 }
-void BM_PerByteLoop(benchmark::State& state) {
+void BM_PerByteLoopFresh(benchmark::State& state) {
   const Chain& chain = kChains[state.range(0)];
-  for (auto _ : state) benchmark::DoNotOptimize(PerByte(Document(), chain.slots));
+  for (auto _ : state) {
+    std::string out;
+    PerByte(Document(), chain.slots, out);
+    benchmark::DoNotOptimize(out);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
   state.SetLabel(chain.variant);
 }
-BENCHMARK(BM_RecodeText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PerByteLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The recoding work alone: the result buffer is kept from one iteration to the next.
+void BM_RecodeText(benchmark::State& state) {
+  const Chain& chain = kChains[state.range(0)];
+  RecodeResult result;
+  for (auto _ : state) {
+    RecodeTextInto(Document(), chain.slots, 0, 0, result);
+    benchmark::DoNotOptimize(result.text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+  state.SetLabel(chain.variant);
+}
+void BM_PerByteLoop(benchmark::State& state) {
+  const Chain& chain = kChains[state.range(0)];
+  std::string out;
+  for (auto _ : state) {
+    PerByte(Document(), chain.slots, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+  state.SetLabel(chain.variant);
+}
+#define RECODE_BENCH(fn) \
+  BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+RECODE_BENCH(BM_RecodeText);
+RECODE_BENCH(BM_PerByteLoop);
+RECODE_BENCH(BM_RecodeTextFresh);
+RECODE_BENCH(BM_PerByteLoopFresh);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   for (const Chain& c : kChains) {
-    if (RecodeText(Document(), c.slots, 0, 0).text != PerByte(Document(), c.slots)) {
+    std::string plain;
+    PerByte(Document(), c.slots, plain);
+    if (RecodeText(Document(), c.slots, 0, 0).text != plain) {
       std::printf("RecodeText and the per-byte loop differ for \"%s\"\n", c.variant);
       return 1;
     }
@@ -72,14 +104,22 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n100 MB, median MB/s:\n");
-  for (int i = 0; i < 2; ++i) {
-    const double recode = reporter.medianNs["BM_RecodeText/" + std::to_string(i)];
-    const double loop = reporter.medianNs["BM_PerByteLoop/" + std::to_string(i)];
-    if (recode <= 0 || loop <= 0) continue;
-    const double recodeMBs = kSize / kMegabyte / (recode / 1e9), loopMBs = kSize / kMegabyte / (loop / 1e9);
-    std::printf("  %-12s RecodeText %7.0f MB/s, per-byte loop %6.0f MB/s, ratio %.1fx\n", kChains[i].variant,
-                recodeMBs, loopMBs, recodeMBs / loopMBs);
+  auto mbs = [&](const std::string& name) {
+    const double ns = reporter.medianNs[name];
+    return ns > 0 ? static_cast<double>(kSize / kMegabyte) / (ns / 1e9) : 0.0;
+  };
+  std::printf("\n100 MB document, median MB/s:\n");
+  for (const char* kind : {"", "Fresh"}) {
+    std::printf("%s\n", *kind ? "  with a fresh result buffer each time (page faults included):"
+                               : "  into a kept result buffer (the recoding work):");
+    for (int i = 0; i < 2; ++i) {
+      const std::string arg = "/" + std::to_string(i);
+      const double recode = mbs(std::string("BM_RecodeText") + kind + arg);
+      const double loop = mbs(std::string("BM_PerByteLoop") + kind + arg);
+      if (recode <= 0 || loop <= 0) continue;
+      std::printf("    %-12s RecodeText %7.0f MB/s, per-byte loop %6.0f MB/s, ratio %.1fx\n", kChains[i].variant,
+                  recode, loop, recode / loop);
+    }
   }
   benchmark::Shutdown();
   return 0;

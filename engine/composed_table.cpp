@@ -2,8 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/filters.h"
+
+namespace {
+
+// From this size on, a table of byte pairs pays for itself: one lookup per two bytes.
+constexpr std::size_t kPairTableFrom = 1 << 16;
+
+}  // namespace
 
 void ComposeTables(unsigned char out[256], const int* ids, int count, bool blankControls) {
   for (int x = 0; x < 256; ++x) {
@@ -19,17 +27,29 @@ void ComposeTables(unsigned char out[256], const int* ids, int count, bool blank
   }
 }
 
-void ApplyTable(const unsigned char table[256], unsigned char* text, unsigned long size) {
-  // Eight bytes per step; words without a byte of 0x80 or above are left as they are when the
-  // table keeps every byte below 0x80.
-  bool lowIdentity = true;
-  for (int x = 0; x < 0x80; ++x) lowIdentity = lowIdentity && table[x] == x;
-  unsigned long i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text + i, 8);
-    if (lowIdentity && (w & 0x8080808080808080ull) == 0) continue;
-    for (int k = 0; k < 8; ++k) text[i + k] = table[text[i + k]];
+void TranslateBytes(const unsigned char table[256], const unsigned char* in, unsigned char* out, std::size_t size) {
+  std::size_t i = 0;
+  if (size >= kPairTableFrom) {
+    // Indexed by two bytes as they lie in memory, so the byte order of the machine does not matter.
+    std::vector<std::uint16_t> pairs(1 << 16);
+    for (unsigned v = 0; v < (1u << 16); ++v) {
+      const std::uint16_t value = static_cast<std::uint16_t>(v);
+      unsigned char b[2];
+      std::memcpy(b, &value, 2);
+      b[0] = table[b[0]];
+      b[1] = table[b[1]];
+      std::memcpy(&pairs[v], b, 2);
+    }
+    const std::uint16_t* pair = pairs.data();
+    for (; i + 8 <= size; i += 8) {
+      std::uint16_t w[4];
+      std::memcpy(w, in + i, 8);
+      w[0] = pair[w[0]];
+      w[1] = pair[w[1]];
+      w[2] = pair[w[2]];
+      w[3] = pair[w[3]];
+      std::memcpy(out + i, w, 8);
+    }
   }
-  for (; i < size; ++i) text[i] = table[text[i]];
+  for (; i < size; ++i) out[i] = table[in[i]];
 }

@@ -3,6 +3,7 @@
 #include "engine/recode_text.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "engine/composed_table.h"
@@ -15,25 +16,36 @@ unsigned char* Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s
 
 }  // namespace
 
-RecodeResult RecodeText(std::string_view source, const int slots[kChainSlots], int wAsVe, int noSj) {
-  RecodeResult result;
+void RecodeTextInto(std::string_view source, const int slots[kChainSlots], int wAsVe, int noSj,
+                    RecodeResult& result) {
+  result.complete = true;
   std::string& text = result.text;
-  try {
-    text.assign(source.data(), source.size());
-  } catch (const std::bad_alloc&) {
-    result.complete = false;
-    return result;
-  }
   int s = 0;
+  // A run of byte tables as one composed table; the first one also copies the source in.
+  auto tableRun = [&](const unsigned char* from) {
+    int run = 0;
+    while (s + run < kChainSlots && slots[s + run] >= 0 && slots[s + run] < kTableCount) ++run;
+    unsigned char table[256];
+    ComposeTables(table, slots + s, run, false);
+    TranslateBytes(table, from, Bytes(text), text.size());
+    s += run;
+  };
+  try {
+    text.resize(source.size());  // keeps the storage of an earlier result
+    if (slots[0] >= 0 && slots[0] < kTableCount) {
+      tableRun(reinterpret_cast<const unsigned char*>(source.data()));
+    } else if (!source.empty()) {
+      std::memcpy(text.data(), source.data(), source.size());
+    }
+  } catch (const std::bad_alloc&) {
+    text.clear();
+    result.complete = false;
+    return;
+  }
   while (s < kChainSlots) {
     const int id = slots[s];
     if (id >= 0 && id < kTableCount) {
-      int run = 0;
-      while (s + run < kChainSlots && slots[s + run] >= 0 && slots[s + run] < kTableCount) ++run;
-      unsigned char table[256];
-      ComposeTables(table, slots + s, run, false);
-      ApplyTable(table, Bytes(text), text.size());
-      s += run;
+      tableRun(Bytes(text));
       continue;
     }
     try {
@@ -65,6 +77,11 @@ RecodeResult RecodeText(std::string_view source, const int slots[kChainSlots], i
     }
     ++s;
   }
+}
+
+RecodeResult RecodeText(std::string_view source, const int slots[kChainSlots], int wAsVe, int noSj) {
+  RecodeResult result;
+  RecodeTextInto(source, slots, wAsVe, noSj, result);
   return result;
 }
 

@@ -113,3 +113,22 @@ TEST(RecodeText, SameAsPlainFormOnRandomInputs) {
   }
   SetSeparateEnglishReader(nullptr);
 }
+
+// Large documents take the two-bytes-at-a-time path; a kept result buffer gives the same bytes.
+TEST(RecodeText, LargeDocumentsAndAKeptBuffer) {
+  std::mt19937 rng(1234);
+  RecodeResult kept;
+  for (std::size_t size : {std::size_t{300001}, std::size_t{70000}, std::size_t{65535}, std::size_t{5}, std::size_t{0},
+                           std::size_t{131072}}) {
+    const std::string text = RandomBytes(rng, size);
+    int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+    const int count = 1 + static_cast<int>(rng() % 4);
+    for (int s = 0; s < count; ++s) slots[s] = static_cast<int>(rng() % kTableCount);
+    if (size == 70000) slots[count] = kFilterQw;
+    const std::string expected = PlainRecode(text, slots, 0, 0);
+    EXPECT_TRUE(SameBytes(RecodeText(text, slots, 0, 0).text, expected)) << "size " << size;
+    RecodeTextInto(text, slots, 0, 0, kept);
+    EXPECT_TRUE(kept.complete);
+    EXPECT_TRUE(SameBytes(kept.text, expected)) << "size " << size << " into a kept buffer";
+  }
+}
