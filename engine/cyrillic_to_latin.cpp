@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr auto kLetters =
-    Win1251("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+constexpr auto kLetters = Win1251(
+    "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+    "абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
 constexpr const char* kLatinUpper[33] = {"A", "B", "V", "G", "D",  "E", "Yo", "Zh", "Z", "I",  "J",
                                          "K", "L", "M", "N", "O",  "P", "R",  "S",  "T", "U",  "F",
                                          "X", "C", "Ch", "Sh", "W", "~", "Y",  "'",  "E'", "Yu", "Ya"};

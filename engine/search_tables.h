@@ -58,11 +58,11 @@ struct SearchTables {
       const unsigned char* p = after + offset4[r];
       const std::uint32_t i = letters.shifted[3][p[0]] | letters.shifted[2][p[1]] | letters.shifted[1][p[2]] |
                               letters.shifted[0][p[3]];
-      const unsigned hit = TestBit(g_wordSet4, i & 0xFFFFF) & ~(i >> 20);
+      const unsigned hit = TestBit(g_wordPrefix4, (i >> 5) & 0x7FFF) && TestBit(g_wordSet4, i & 0xFFFFF) && i < kNotALetter;
       m.four |= hit << r;
       h4 += hit;
-      if (!pass[h4 + n4 - 1 - r][n3][n2]) return false;
     }
+    if (!pass[h4][n3][n2]) return false;
     for (int r = 0; r < n3; ++r) {
       const unsigned char* p = after + offset3[r];
       const std::uint32_t i = letters.shifted[2][p[0]] | letters.shifted[1][p[1]] | letters.shifted[0][p[2]];

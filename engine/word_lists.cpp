@@ -9,6 +9,7 @@
 std::uint64_t g_wordSet2[(1u << 10) / 64];
 std::uint64_t g_wordSet3[(1u << 15) / 64];
 std::uint64_t g_wordSet4[(1u << 20) / 64];
+std::uint64_t g_wordPrefix4[(1u << 15) / 64];
 
 namespace {
 
@@ -117,6 +118,10 @@ void LoadWordLists() {
   FillSet(g_dictWords2, 2);
   FillSet(g_dictWords3, 3);
   FillSet(g_dictWords4, 4);
+  std::memset(g_wordPrefix4, 0, sizeof g_wordPrefix4);
+  for (std::uint32_t i = 0; i < (1u << 20); ++i) {
+    if (TestBit(g_wordSet4, i)) g_wordPrefix4[i >> 11] |= std::uint64_t{1} << ((i >> 5) & 63);
+  }
 }
 
 bool IsListedWord(const unsigned char* word, int m) {

@@ -15,6 +15,9 @@ void LoadWordLists();
 extern std::uint64_t g_wordSet2[(1u << 10) / 64];
 extern std::uint64_t g_wordSet3[(1u << 15) / 64];
 extern std::uint64_t g_wordSet4[(1u << 20) / 64];
+// The first three letters of the four-letter words: small enough to stay in the first-level cache,
+// and it turns away nearly every tuple before the large set is looked at.
+extern std::uint64_t g_wordPrefix4[(1u << 15) / 64];
 
 inline bool TestBit(const std::uint64_t* set, std::uint32_t index) {
   return (set[index >> 6] >> (index & 63)) & 1u;
