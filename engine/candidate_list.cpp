@@ -23,17 +23,15 @@ void ListCandidate(const unsigned char* window, double score, const std::string&
     g_topScores[rank] = static_cast<float>(score + kRankEpsilon);
   }
   g_listedSamples.Append(window);
-  std::string line(reinterpret_cast<const char*>(window), kLineSampleBytes);
-  line += kLineMarker;
-  line += variant;
   const int totalShow = g_nTotalShow.load();
-  if (g_hVariantList) {
-    if (g_nFound.load() < totalShow) {
-      g_hVariantList->InsertAt(rank, line);
-    } else if (rank != -1 && rank < totalShow) {
-      g_hVariantList->DeleteAt(totalShow - 1);
-      g_hVariantList->InsertAt(rank, line);
-    }
+  const bool append = g_nFound.load() < totalShow;
+  const bool replace = !append && rank != -1 && rank < totalShow;
+  if (g_hVariantList && (append || replace)) {
+    std::string line(reinterpret_cast<const char*>(window), kLineSampleBytes);
+    line += kLineMarker;
+    line += variant;
+    if (replace) g_hVariantList->DeleteAt(totalShow - 1);
+    g_hVariantList->InsertAt(rank, line);
   }
   g_nFound.fetch_add(1);
 }

@@ -85,6 +85,17 @@ TEST(VariantSearch, GeneratesWkWkButNoFilterUndoneAtOnce) {
     EXPECT_EQ(v.find("wk kw "), std::string::npos) << v;
     EXPECT_EQ(v.find("ai ia "), std::string::npos) << v;
   }
+  // Every chain that gives a new sample is counted, each sample once.
+  std::vector<std::string> samples;
+  for (const auto& line : r.lines) samples.push_back(line.substr(0, 199));
+  std::sort(samples.begin(), samples.end());
+  EXPECT_EQ(std::unique(samples.begin(), samples.end()), samples.end());
+  EXPECT_EQ(r.listed.size(), 200u * r.lines.size());
+  // With a short list the same chains are counted; the list keeps five lines.
+  g_nTotalShow = 5;
+  const RunResult shortList = RunDetection(true, nullptr);
+  EXPECT_EQ(shortList.found, r.found);
+  EXPECT_EQ(shortList.lines.size(), 5u);
 }
 
 TEST(VariantSearch, StoredSchemeComesFirstAndTheSearchDuplicateIsNotCounted) {
