@@ -11,6 +11,7 @@
 #include "engine/listed_samples.h"
 #include "engine/scoring.h"
 #include "engine/search_tables.h"
+#include "engine/smart_detection.h"
 #include "engine/word_lists.h"
 
 std::atomic<int> g_bRunOver{1};
@@ -142,6 +143,7 @@ void ResetRunState(VariantList* list) {
 }
 
 int DetectionWorker(SchemeSource* schemes) {
+  if (g_bSmartDetection.load()) return SmartDetectionWorker(schemes);
   return FaithfulDetectionWorker(schemes);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/detection.h"
+#include "engine/smart_detection.h"
 
 std::string g_dictWords2, g_dictWords3, g_dictWords4;
 bool g_isSeparator[256];
@@ -99,6 +100,7 @@ void PrepareSample(const unsigned char* text, int length) {
     std::memset(g_sample + n, ' ', kSampleMinBytes - n);
     g_sample[kSampleMinBytes] = 0;
   }
+  PrepareSmartSample(text, length);
 }
 
 double ScoreOf(int p4, int p3, int p2) {

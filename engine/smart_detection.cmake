@@ -16,14 +16,18 @@ add_custom_command(
   COMMENT "Expanding the hunspell-ru word forms"
   VERBATIM)
 
+# Sources named relative to engine/, as the others are; the generated one goes in as objects.
 target_sources(veltrix_engine PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/smart_detection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/smart_exact.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/smart_ngram.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/smart_sample.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/smart_search.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/smart_symbols.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/smart_word_forms.cpp
-  ${word_forms_source})
+  smart_detection.cpp
+  smart_exact.cpp
+  smart_ngram.cpp
+  smart_rank.cpp
+  smart_sample.cpp
+  smart_search.cpp
+  smart_symbols.cpp
+  smart_word_forms.cpp
+  smart_word_frequency.cpp)
+add_library(veltrix_word_forms OBJECT ${word_forms_source})
+target_link_libraries(veltrix_engine PRIVATE veltrix_word_forms)
 # The per-prefix sums over 24 lanes are the hot loop of the smart run.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/smart_search.cpp PROPERTIES COMPILE_OPTIONS -O3)
+set_source_files_properties(smart_search.cpp PROPERTIES COMPILE_OPTIONS -O3)

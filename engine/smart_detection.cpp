@@ -12,23 +12,16 @@
 #include "engine/filter_algebra.h"
 #include "engine/listed_samples.h"
 #include "engine/scoring.h"
-#include "engine/smart_exact.h"
 #include "engine/smart_sample.h"
-#include "engine/smart_search.h"
+#include "engine/smart_rank.h"
 
 std::atomic<int> g_bSmartDetection{1};
 
 namespace {
 
-// The exact stage looks at least this many candidates, more when the text has few words, within a
-// budget of word look-ups.
-constexpr int kExactMin = 48;
-constexpr int kExactMax = 1024;
-constexpr int kExactWordBudget = 12288;
-
-// "Precision" 0..9 as the least share of known letters; 7, the default, lets through a correct
-// repair of a text with a fair number of names and foreign words.
-constexpr double kMinKnownShare[10] = {0.0, 0.1, 0.2, 0.3, 0.35, 0.4, 0.45, 0.5, 0.65, 0.8};
+// "Precision" 0..9 as the least share of known letters; 7, the default, still lets through the
+// repair of a short text of slang, names and foreign words, and keeps out most readings of gibberish.
+constexpr double kMinKnownShare[10] = {0.0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.5, 0.7};
 
 constexpr int kWindowBytes = kLineSampleBytes + 1;
 
@@ -59,26 +52,12 @@ std::vector<SmartCandidate> StoredSchemes(SchemeSource* schemes) {
   return out;
 }
 
-bool RanksAbove(const SmartCandidate& a, const SmartCandidate& b) {
-  if (a.known != b.known) return a.known > b.known;
-  if (a.pairScore != b.pairScore) return a.pairScore > b.pairScore;
-  if (a.count != b.count) return a.count < b.count;
-  return a.order < b.order;
-}
-
-int PairCount(const SmartSample& sample) {
-  double n = 0;
-  for (const UnitPair& p : sample.pairs) n += p.count;
-  return std::max(1, static_cast<int>(n));
-}
-
-void ListCandidates(std::vector<SmartCandidate>& ranked) {
+void ListCandidates(std::vector<SmartCandidate>& ranked, int pairs) {
   const double minShare = MinKnownShare(g_nPrecision.load());
-  const int pairs = PairCount(g_smartSample);
   std::vector<ListedScores> listed;
   int shown = 0;
   for (SmartCandidate& c : ranked) {
-    if (c.known < minShare) break;  // ranked by share: no later one passes
+    if (c.known < minShare) continue;
     unsigned char window[kWindowBytes];
     ApplyChain(window, g_sample, c.count, c.slots, kWindowBytes, true);
     if (g_listedSamples.Contains(window)) continue;
@@ -112,17 +91,10 @@ int SmartDetectionWorker(SchemeSource* schemes) {
   InitDetectionTables();
   const SmartSample& sample = g_smartSample;
   if (sample.hasHighBytes) {
-    const int words = std::max(1, static_cast<int>(sample.words.size()));
-    const int keep = std::clamp(std::max(kExactWordBudget / words, g_nTotalShow.load()), kExactMin, kExactMax);
-    std::vector<SmartCandidate> ranked = BestByPairs(sample, StoredSchemes(schemes), keep);
     // A stopped run still ranks and lists what it scored.
-    for (SmartCandidate& c : ranked) {
-      unsigned char table[128];
-      ComposeHigh(table, c.slots, c.count);
-      c.known = KnownShare(sample, table);
-    }
-    std::stable_sort(ranked.begin(), ranked.end(), RanksAbove);
-    ListCandidates(ranked);
+    std::vector<SmartCandidate> ranked =
+        RankCandidates(sample, StoredSchemes(schemes), ExactCandidateCount(sample, g_nTotalShow.load()));
+    ListCandidates(ranked, SamplePairCount(sample));
   }
   g_dProgress = 0.0;
   g_bRunOver = 1;

@@ -2,12 +2,23 @@
 
 #include "engine/smart_symbols.h"
 #include "engine/smart_word_forms.h"
+#include "engine/smart_word_frequency.h"
 
 namespace {
 
 constexpr bool IsLetter(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
 constexpr bool IsUpper(unsigned char b) { return (b >= 0xC0 && b <= 0xDF) || b == 0xA8; }
 bool IsJunk(unsigned char b) { return b >= 0x80 && g_highSymbol[b - 0x80] == kSymJunk; }
+
+// Does the letter run that ends before `at` (or starts after it, `step` -1 or +1) lean on a byte that
+// Russian text never has there: a byte that is no letter nor mark, or a mark with a letter on its far
+// side (marks stand between words, not inside them)?
+bool LeansOnJunk(const unsigned char* run, int length, int at, int step) {
+  if (at < 0 || at >= length) return false;
+  if (IsJunk(run[at])) return true;
+  const int far = at + step;
+  return far >= 0 && far < length && IsLetter(run[far]);
+}
 
 // Capitals may outnumber small letters this much before capitals stop looking like shouting.
 constexpr int kSmallLettersPerCapital = 2;
@@ -33,7 +44,16 @@ double WordWeight(const unsigned char* w, int n, bool sentenceStart, bool mostly
 }  // namespace
 
 double KnownShare(const SmartSample& sample, const unsigned char table[128]) {
-  if (sample.wordBytes == 0) return 0;
+  return ScoreWords(sample, table).known;
+}
+
+WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128]) {
+  WordScores scores;
+  if (sample.wordBytes == 0) return scores;
+  // Distinct bytes of a real text are distinct characters, so a repair never writes one letter for
+  // two different bytes of the sample: a word with such a letter is not known.
+  int preimages[256] = {};
+  for (uint8_t b : sample.highBytes) ++preimages[table[b - 0x80]];
   // The recoded words, and whether the candidate writes mostly small letters.
   unsigned char out[kSmartTextMaxBytes];
   int small = 0, capitals = 0;
@@ -45,7 +65,9 @@ double KnownShare(const SmartSample& sample, const unsigned char table[128]) {
     }
   }
   const bool mostlySmall = small >= kSmallLettersPerCapital * capitals;
-  double known = 0;
+  double known = 0, frequency = 0;
+  int segments = 0;
+  const double rare = RareWordLogFrequency();
   for (const SourceWord& w : sample.words) {
     const unsigned char* run = out + w.begin;
     bool firstInRun = true;
@@ -53,12 +75,19 @@ double KnownShare(const SmartSample& sample, const unsigned char table[128]) {
       if (!IsLetter(run[i])) { ++i; continue; }
       int j = i;
       while (j < w.length && IsLetter(run[j])) ++j;
-      const bool touchesJunk = (i > 0 && IsJunk(run[i - 1])) || (j < w.length && IsJunk(run[j]));
-      if (!touchesJunk)
-        known += (j - i) * WordWeight(run + i, j - i, w.sentenceStart && firstInRun, mostlySmall);
+      const bool touchesJunk = LeansOnJunk(run, w.length, i - 1, -1) || LeansOnJunk(run, w.length, j, +1);
+      bool merged = false;
+      for (int k = i; k < j; ++k) merged = merged || preimages[run[k]] > 1;
+      const double weight =
+          touchesJunk || merged ? 0 : WordWeight(run + i, j - i, w.sentenceStart && firstInRun, mostlySmall);
+      known += (j - i) * weight;
+      frequency += weight > 0 ? WordLogFrequency(run + i, j - i) : rare;
+      ++segments;
       firstInRun = false;
       i = j;
     }
   }
-  return known / sample.wordBytes;
+  scores.known = known / sample.wordBytes;
+  scores.frequency = segments ? frequency / segments : rare;
+  return scores;
 }

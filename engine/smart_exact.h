@@ -9,6 +9,13 @@ constexpr double kRightCaseWeight = 1.0;
 constexpr double kWrongCaseWeight = 0.5;
 
 // Share (0..1) of the sample's word bytes that the byte table turns into letters of known word forms,
-// each word weighted by how well its case fits. A word with a capital inside it, or touching a byte
-// that is neither a letter nor a typographic mark, is not known.
+// each word weighted by how well its case fits. A word with a capital inside it, touching a byte that
+// is neither a letter nor a typographic mark, or with a letter that the table also writes for another
+// byte of the sample, is not known.
 double KnownShare(const SmartSample& sample, const unsigned char table[128]);
+
+struct WordScores {
+  double known = 0;      // KnownShare
+  double frequency = 0;  // mean natural-log frequency of the words (an unknown word counts as rare)
+};
+WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128]);

@@ -5,6 +5,9 @@
 const float g_pairLogP[kSymbolCount][kSymbolCount] =
 #include "engine/model/ngram_model.inc"
     ;
+const float g_letterPairLogP[kSymbolCount][kSymbolCount] =
+#include "engine/model/ngram_letters_model.inc"
+    ;
 
 void CountUnitPairs(const std::vector<uint8_t>& units, std::vector<UnitPair>& pairs) {
   pairs.clear();
@@ -22,9 +25,9 @@ void CountUnitPairs(const std::vector<uint8_t>& units, std::vector<UnitPair>& pa
   }
 }
 
-double PairScore(const std::vector<UnitPair>& pairs, const unsigned char table[128]) {
+double PairScore(const std::vector<UnitPair>& pairs, const unsigned char table[128],
+                 const float (&logp)[kSymbolCount][kSymbolCount]) {
   double sum = 0;
-  for (const UnitPair& p : pairs)
-    sum += p.count * g_pairLogP[UnitSymbol(p.first, table)][UnitSymbol(p.second, table)];
+  for (const UnitPair& p : pairs) sum += p.count * logp[UnitSymbol(p.first, table)][UnitSymbol(p.second, table)];
   return sum;
 }

@@ -8,6 +8,9 @@
 
 // log P(next | previous) over the symbols of smart_symbols.h.
 extern const float g_pairLogP[kSymbolCount][kSymbolCount];
+// The same with every non-letter of 0x80 and above as one symbol: for readings that differ only in
+// how they show such bytes (which this system's tables do not always show as the published pages do).
+extern const float g_letterPairLogP[kSymbolCount][kSymbolCount];
 
 // A text as the model sees it: the distinct neighbouring unit pairs and how often each occurs.
 struct UnitPair {
@@ -17,4 +20,5 @@ struct UnitPair {
 void CountUnitPairs(const std::vector<uint8_t>& units, std::vector<UnitPair>& pairs);
 
 // Log-likelihood of the text after the byte table (entry k replaces byte 0x80 + k).
-double PairScore(const std::vector<UnitPair>& pairs, const unsigned char table[128]);
+double PairScore(const std::vector<UnitPair>& pairs, const unsigned char table[128],
+                 const float (&logp)[kSymbolCount][kSymbolCount] = g_pairLogP);

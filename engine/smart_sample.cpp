@@ -51,16 +51,19 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
   for (int i = 0; i < 128; ++i)
     if (present[i]) sample.highBytes.push_back(static_cast<uint8_t>(0x80 + i));
 
-  // Words: runs of high bytes. A run starts a sentence when the ASCII before it ends one.
+  // Words: runs of high bytes. A run starts a sentence at the text's start, or after a full stop,
+  // "!" or "?" and a blank (not after an ellipsis: a small letter often follows one).
   const int n = static_cast<int>(sample.text.size());
+  const unsigned char* t = sample.text.data();
   for (int i = 0; i < n && static_cast<int>(sample.words.size()) < kMaxCheckedWords;) {
-    if (sample.text[i] < 0x80) { ++i; continue; }
+    if (t[i] < 0x80) { ++i; continue; }
     int j = i;
-    while (j < n && sample.text[j] >= 0x80) ++j;
+    while (j < n && t[j] >= 0x80) ++j;
     int k = i;
-    while (k > 0 && sample.text[k - 1] < 0x80) --k;
+    while (k > 0 && t[k - 1] < 0x80 && (t[k - 1] == ' ' || t[k - 1] < 15)) --k;
     const bool atStart = k == 0 && begin == 0;
-    const bool afterStop = k < i && AsciiRunSymbol(sample.text.data() + k, sample.text.data() + i, false) == kSymSentence;
+    const bool afterStop = k >= 1 && k < i && (t[k - 1] == '.' || t[k - 1] == '!' || t[k - 1] == '?') &&
+                           !(t[k - 1] == '.' && k >= 2 && t[k - 2] == '.');
     sample.words.push_back({i, j - i, atStart || afterStop});
     sample.wordBytes += j - i;
     i = j;

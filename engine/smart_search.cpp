@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -57,6 +58,7 @@ const LaneTable& Lanes() {
 
 struct SearchOrder {
   std::vector<int> index[kMaxDepth];  // by f1 + 22 f2 + 484 f3 + 10648 f4
+  std::vector<SearchChain> chains;
   static int Key(const int* ids, int depth) {
     int key = 0;
     for (int i = depth - 1; i >= 0; --i) key = key * kTableCount + ids[i];
@@ -69,17 +71,22 @@ struct SearchOrder {
     int size = 1;
     for (int d = 0; d < kMaxDepth; ++d) index[d].assign(size *= kTableCount, -1);
     // The loops of the search: the filter applied last outermost, the first innermost.
-    for (int f1 = 0; f1 < kTableCount; ++f1) index[0][f1] = n++;
+    auto add = [&](std::initializer_list<int> ids) {
+      SearchChain c{{0, 0, 0, 0}, static_cast<int>(ids.size())};
+      std::copy(ids.begin(), ids.end(), c.ids);
+      index[c.depth - 1][Key(c.ids, c.depth)] = n++;
+      chains.push_back(c);
+    };
+    for (int f1 = 0; f1 < kTableCount; ++f1) add({f1});
     for (int f2 = 0; f2 < kTableCount; ++f2)
       for (int f1 = 0; f1 < kTableCount; ++f1)
-        if (f1 != inv[f2]) { const int c[] = {f1, f2}; index[1][Key(c, 2)] = n++; }
+        if (f1 != inv[f2]) add({f1, f2});
     for (int f3 = 0; f3 < kTableCount; ++f3)
       for (int f2 = 0; f2 < kTableCount; ++f2) {
         if (f2 == inv[f3]) continue;
         for (int f1 = 0; f1 < kTableCount; ++f1) {
           if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-          const int c[] = {f1, f2, f3};
-          index[2][Key(c, 3)] = n++;
+          add({f1, f2, f3});
         }
       }
     for (int f4 = 0; f4 < kTableCount; ++f4)
@@ -89,8 +96,7 @@ struct SearchOrder {
           if (f2 == inv[f3] || f2 == g_closingFilter[f4][f3]) continue;
           for (int f1 = 0; f1 < kTableCount; ++f1) {
             if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-            const int c[] = {f1, f2, f3, f4};
-            index[3][Key(c, 4)] = n++;
+            add({f1, f2, f3, f4});
           }
         }
       }
@@ -293,6 +299,8 @@ class FastSearch {
 
 }  // namespace
 
+const std::vector<SearchChain>& SearchChains() { return Order().chains; }
+
 int SearchOrderIndex(const int* ids, int depth) { return Order().index[depth - 1][SearchOrder::Key(ids, depth)]; }
 
 void ComposeHigh(unsigned char out[128], const int* ids, int count) {
@@ -328,24 +336,13 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
   const SearchOrder& order = Order();
   std::vector<SmartCandidate> all = schemes;
   for (size_t i = 0; i < all.size(); ++i) all[i].order = static_cast<int>(i);
-  std::vector<SmartCandidate> chains(kSearchChainCount);
-  // Every chain, found by walking all id tuples and asking the search order for its position.
-  for (int depth = 1; depth <= kMaxDepth; ++depth) {
-    int ids[kMaxDepth] = {0, 0, 0, 0};
-    for (;;) {
-      const int pos = order.index[depth - 1][SearchOrder::Key(ids, depth)];
-      if (pos >= 0) {
-        SmartCandidate& c = chains[pos];
-        for (int i = 0; i < depth; ++i) c.slots[i] = ids[i];
-        c.count = depth;
-        c.order = static_cast<int>(schemes.size()) + pos;
-      }
-      int i = 0;
-      while (i < depth && ++ids[i] == kTableCount) ids[i++] = 0;
-      if (i == depth) break;
-    }
+  for (const SearchChain& chain : order.chains) {
+    SmartCandidate c;
+    std::copy(chain.ids, chain.ids + chain.depth, c.slots);
+    c.count = chain.depth;
+    c.order = static_cast<int>(all.size());
+    all.push_back(c);
   }
-  all.insert(all.end(), chains.begin(), chains.end());
   std::unordered_set<std::string> seen;
   std::vector<SmartCandidate> distinct;
   unsigned char window[129];

@@ -16,9 +16,19 @@ struct SmartCandidate {
   int order = 0;        // stored schemes first, then the chains in the order the search meets them
   std::string variant;  // a scheme's stored variant string; empty for a chain until it is listed
   double pairScore = 0;
-  double known = 0;     // set by the exact stage
+  // Set by the exact stage: the share of known letters, the mean log frequency of the words, and the
+  // pair score with all non-letters as one symbol.
+  double known = 0;
+  double frequency = 0;
+  double letterPairs = 0;
 };
 
+// The chains of the search in the order it meets them.
+struct SearchChain {
+  int ids[4];
+  int depth;
+};
+const std::vector<SearchChain>& SearchChains();
 // Position (0..211407) of a chain of `depth` filters among the chains of the search.
 int SearchOrderIndex(const int* ids, int depth);
 // The table of a chain of byte tables for the bytes 0x80..0xFF (entry k replaces 0x80 + k).

@@ -6,15 +6,20 @@ constexpr bool IsBlank(unsigned char c) { return c == ' ' || c < 15; }
 constexpr bool IsLatin(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// Typographic marks that Russian text in Windows-1251 carries between its words.
-constexpr bool IsTypographic(unsigned char b) {
+// The kind of a typographic mark that Russian text in Windows-1251 carries between its words, or
+// kSymJunk for any other byte that is not a letter.
+constexpr uint8_t MarkSymbol(unsigned char b) {
   switch (b) {
-    case 0x82: case 0x84: case 0x85: case 0x8B: case 0x91: case 0x92: case 0x93: case 0x94:
-    case 0x95: case 0x96: case 0x97: case 0x99: case 0x9B: case 0xA0: case 0xA7: case 0xA9:
-    case 0xAB: case 0xAE: case 0xB0: case 0xB1: case 0xB7: case 0xB9: case 0xBB:
-      return true;
+    case 0x82: case 0x84: case 0x8B: case 0x91: case 0x92: case 0x93: case 0x94: case 0x9B:
+    case 0xAB: case 0xBB:
+      return kSymQuote;
+    case 0x96: case 0x97:
+      return kSymDash;
+    case 0x85: case 0x95: case 0x99: case 0xA0: case 0xA7: case 0xA9: case 0xAE: case 0xB0:
+    case 0xB1: case 0xB7: case 0xB9:
+      return kSymMark;
     default:
-      return false;
+      return kSymJunk;
   }
 }
 
@@ -27,8 +32,7 @@ struct HighSymbols {
       else if (b >= 0xC0) s[i] = static_cast<uint8_t>(kSymUpperFirst + b - 0xC0);
       else if (b == 0xB8) s[i] = kSymLowerYo;
       else if (b == 0xA8) s[i] = kSymUpperYo;
-      else if (IsTypographic(b)) s[i] = kSymPunct;
-      else s[i] = kSymJunk;
+      else s[i] = MarkSymbol(b);
     }
   }
 };

@@ -12,14 +12,19 @@ constexpr int kSymUpperFirst = 33;
 constexpr int kSymUpperYo = 65;
 constexpr int kSymSpace = 66;     // blanks and line ends only
 constexpr int kSymSentence = 67;  // a run that ends a sentence ("." "!" "?" and a blank), or the text's start
-constexpr int kSymPunct = 68;     // other punctuation, and the typographic marks of Windows-1251 (« » — №)
+constexpr int kSymPunct = 68;     // other ASCII punctuation
 constexpr int kSymDigit = 69;
 constexpr int kSymLatin = 70;
-constexpr int kSymJunk = 71;      // a byte of 0x80 or above that is neither a letter nor a typographic mark
-constexpr int kSymbolCount = 72;
+// The typographic marks of Windows-1251, in three kinds that stand differently next to letters.
+constexpr int kSymQuote = 71;     // « » „ “ ” ‘ ’ ‚ ‹ ›
+constexpr int kSymDash = 72;      // – —
+constexpr int kSymMark = 73;      // … № § © ® ™ ± ° · • and the no-break space
+constexpr int kSymJunk = 74;      // a byte of 0x80 or above that is neither a letter nor a typographic mark
+constexpr int kSymbolCount = 75;
 
 inline bool IsLetterSymbol(int s) { return s < kSymSpace; }
 inline bool IsUpperSymbol(int s) { return s >= kSymUpperFirst && s < kSymSpace; }
+inline bool IsTypographicSymbol(int s) { return s >= kSymQuote && s <= kSymMark; }
 
 // Symbol of a Windows-1251 byte of 0x80 or above (the table has 128 entries, index byte - 0x80).
 extern const uint8_t g_highSymbol[128];

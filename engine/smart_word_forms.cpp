@@ -1,24 +1,26 @@
 #include "engine/smart_word_forms.h"
 
 // The automaton, from the generated source: each edge is one 32-bit word, bits 0-5 the label
-// (0..31 а..я, 32 + class), bit 6 set on the last edge of a state, bits 7-31 the index of the
-// target's first edge (0: none). The root's edges start at index 1.
+// (0..31 а..я, 32 ё, 33 + class), bit 6 set on the last edge of a state, bits 7-31 the index of the
+// target's first edge (0: none). The root's edges start at index 1. Every word is there with ё read
+// as е; a word the dictionary writes with ё is there as written too.
 extern const uint32_t g_wordFormEdges[];
 extern const uint32_t g_wordFormEdgeCount;
 extern const uint32_t g_wordFormCount;
 
 namespace {
 
-constexpr int kClassLabel = 32;
+constexpr int kYoLabel = 32;
+constexpr int kClassLabel = 33;
 constexpr uint32_t kLabelMask = 63;
 constexpr uint32_t kLastEdge = 1u << 6;
 constexpr int kTargetShift = 7;
 
-// Label of a Windows-1251 letter after folding case and ё; -1 for any other byte.
+// Label of a Windows-1251 letter after folding case; -1 for any other byte.
 constexpr int LetterLabel(unsigned char c) {
   if (c >= 0xE0) return c - 0xE0;
   if (c >= 0xC0) return c - 0xC0;
-  if (c == 0xA8 || c == 0xB8) return 0xE5 - 0xE0;
+  if (c == 0xA8 || c == 0xB8) return kYoLabel;
   return -1;
 }
 

@@ -8,8 +8,9 @@ constexpr int kFormCommon = 1;
 constexpr int kFormName = 2;
 constexpr int kFormAbbreviation = 4;
 
-// The classes under which the dictionary knows a word of Windows-1251 letters, in any case, with ё
-// read as е; 0 when it does not know it or the word has a byte that is no Russian letter.
+// The classes under which the dictionary knows a word of Windows-1251 letters, in any case; е stands
+// for ё too (texts often write it so), but ё only where the dictionary writes ё. 0 when it does not
+// know the word or the word has a byte that is no Russian letter.
 int WordFormClasses(const unsigned char* word, int length);
 // Number of distinct word forms in the set.
 uint32_t WordFormCount();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds engine/model/ngram_model.inc from Debian's Russian documentation.
+# Rebuilds engine/model/*.inc (letter-pair models, word frequencies) from Debian's Russian documentation.
 # The files listed here are the model's; the accuracy benchmark reads only the others
 # (bench/accuracy_corpus.cpp): debian-faq-ru and the odd-numbered fortune files.
 # Needs: maint-guide-ru developers-reference-ru aptitude-doc-ru manpages-ru fortunes-ru python3 g++.
@@ -32,4 +32,4 @@ for f in "${files[@]}"; do
 done
 
 g++ -std=c++20 -O2 -I"$repo" "$repo/tools/make_ngram_model.cpp" "$repo/engine/smart_symbols.cpp" -o "$work/make_ngram_model"
-"$work/make_ngram_model" "$repo/engine/model/ngram_model.inc" "${args[@]}"
+"$work/make_ngram_model" "$repo/engine/model" "${args[@]}"

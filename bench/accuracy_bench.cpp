@@ -1,0 +1,351 @@
+// Accuracy of the automatic repair on held-out Debian Russian text garbled one, two and three times,
+// "Smart detection" 1 and 0 side by side, with enca and uchardet (when installed) for one step, and the
+// time of a run on 1 KB and 10 KB.
+//
+// Usage: accuracy_bench [--texts N] [--seed S] [--verbose] [--no-timing] [--no-tools]
+//                       [--weights PAIRS WORDS PRIOR]   (the rank weights beside the known share)
+//                       [--precision P]   ("Precision", default 7)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/accuracy_corpus.h"
+#include "bench/accuracy_garble.h"
+#include "engine/detection.h"
+#include "engine/filter_algebra.h"
+#include "engine/recode_text.h"
+#include "engine/scoring.h"
+#include "engine/smart_detection.h"
+#include "engine/smart_rank.h"
+#include "engine/smart_sample.h"
+#include "engine/smart_search.h"
+
+namespace {
+
+constexpr int kMinLetters = 10;
+constexpr int kBuckets = 3;
+const char* const kBucketNames[kBuckets] = {"<80", "80-300", ">300"};
+
+int BucketOf(size_t bytes) { return bytes < 80 ? 0 : bytes <= 300 ? 1 : 2; }
+
+struct MemoryList : VariantList {
+  std::vector<std::string> lines;
+  int Count() override { return static_cast<int>(lines.size()); }
+  void InsertAt(int index, const std::string& line) override {
+    if (index < 0 || index >= static_cast<int>(lines.size())) lines.push_back(line);
+    else lines.insert(lines.begin() + index, line);
+  }
+  void DeleteAt(int index) override {
+    if (index >= 0 && index < static_cast<int>(lines.size())) lines.erase(lines.begin() + index);
+  }
+};
+
+bool IsLetter(unsigned char c) { return c >= 0xC0 || c == 0xA8 || c == 0xB8; }
+unsigned char FoldYo(unsigned char c) { return c == 0xB8 ? 0xE5 : c == 0xA8 ? 0xC5 : c; }
+bool IsYo(unsigned char c) { return c == 0xA8 || c == 0xB8; }
+
+// Every Cyrillic letter of the original back in its place (ё = е; ё not compared through ISO).
+bool GivesBack(const std::string& original, const std::string& repaired, bool throughIso) {
+  if (repaired.size() != original.size()) return false;
+  for (size_t i = 0; i < original.size(); ++i) {
+    const unsigned char o = original[i];
+    if (!IsLetter(o) || (throughIso && IsYo(o))) continue;
+    if (FoldYo(o) != FoldYo(static_cast<unsigned char>(repaired[i]))) return false;
+  }
+  return true;
+}
+
+// The variant of the best line of a run in the given mode ("" when no run or no line).
+std::string BestVariant(const std::string& garbled, int smart) {
+  g_bSmartDetection = smart;
+  PrepareSample(reinterpret_cast<const unsigned char*>(garbled.c_str()), static_cast<int>(garbled.size()));
+  if (!DetectionPossible()) return "";
+  MemoryList list;
+  ResetRunState(&list);
+  DetectionWorker(nullptr);
+  return list.lines.empty() ? "" : VariantOfLine(list.lines[0]);
+}
+
+bool RepairedBy(const std::string& original, const std::string& garbled, const std::string& variant,
+                bool throughIso) {
+  if (variant.empty()) return false;
+  return GivesBack(original, RecodeVariant(garbled, variant, 0, 0).text, throughIso);
+}
+
+// Does some chain of the search give every letter back?
+bool SomeChainRepairs(const std::string& original, const std::string& garbled, bool throughIso) {
+  int required[256];
+  std::fill(required, required + 256, -1);
+  for (size_t i = 0; i < original.size(); ++i) {
+    const unsigned char o = original[i];
+    if (!IsLetter(o) || (throughIso && IsYo(o))) continue;
+    const unsigned char g = garbled[i];
+    if (g < 0x80) return false;
+    const int want = FoldYo(o);
+    if (required[g] >= 0 && required[g] != want) return false;
+    required[g] = want;
+  }
+  std::vector<int> bytes;
+  for (int b = 0x80; b < 256; ++b)
+    if (required[b] >= 0) bytes.push_back(b);
+  for (const SearchChain& c : SearchChains()) {
+    unsigned char table[128];
+    ComposeHigh(table, c.ids, c.depth);
+    bool all = true;
+    for (int b : bytes)
+      if (FoldYo(table[b - 0x80]) != required[b]) { all = false; break; }
+    if (all) return true;
+  }
+  return false;
+}
+
+std::string Utf8(const std::string& cp1251) {
+  std::string out;
+  for (unsigned char c : cp1251) {
+    if (c == '\n' || c == '\t' || c == '\r') { out += ' '; continue; }
+    if (c < 0x80) { out += static_cast<char>(c); continue; }
+    unsigned code = c >= 0xC0 ? 0x410 + (c - 0xC0) : c == 0xA8 ? 0x401 : c == 0xB8 ? 0x451 : 0xB7;
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+// The smart ranking of a missed case, best first, with the first right candidate's place.
+void Explain(const std::string& original, const std::string& garbled, bool throughIso) {
+  SmartSample sample;
+  BuildSmartSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
+  g_bRunOver = 0;
+  std::vector<SmartCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20));
+  g_bRunOver = 1;
+  int right = -1;
+  for (size_t i = 0; i < ranked.size() && right < 0; ++i)
+    if (RepairedBy(original, garbled, SearchVariantOf(ranked[i].slots, ranked[i].count), throughIso))
+      right = static_cast<int>(i);
+  std::printf("  original: %.110s\n", Utf8(original).c_str());
+  for (size_t i = 0; i < ranked.size() && i < 4; ++i) {
+    const SmartCandidate& c = ranked[i];
+    const std::string v = SearchVariantOf(c.slots, c.count);
+    const std::string repaired = RecodeVariant(garbled, v, 0, 0).text;
+    std::string diff;
+    for (size_t k = 0; k < original.size() && k < repaired.size() && diff.size() < 60; ++k)
+      if (original[k] != repaired[k])
+        diff += Utf8(original.substr(k, 1)) + ">" + Utf8(repaired.substr(k, 1)) + " ";
+    std::printf("  #%zu %-13s known %.3f pairs %8.2f %.60s | %s\n", i, v.c_str(), c.known, c.pairScore,
+                Utf8(repaired).c_str(), diff.c_str());
+  }
+  if (right >= 4) {
+    const SmartCandidate& c = ranked[right];
+    std::printf("  right #%d %-13s known %.3f pairs %8.2f\n", right, SearchVariantOf(c.slots, c.count).c_str(),
+                c.known, c.pairScore);
+  } else if (right < 0) {
+    std::printf("  right: not among the %zu best by pairs\n", ranked.size());
+  }
+}
+
+std::string RunTool(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, pipe.get())) out += buf;
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+bool HaveTool(const char* name) { return !RunTool(std::string("command -v ") + name + " 2>/dev/null").empty(); }
+
+// A detector's answer, converted with iconv from the code page it names to Windows-1251.
+bool ToolRepairs(const std::string& tool, const std::string& original, const std::string& garbled,
+                 const std::string& dir) {
+  const std::string in = dir + "/garbled.txt", out = dir + "/repaired.txt";
+  FILE* f = fopen(in.c_str(), "wb");
+  fwrite(garbled.data(), 1, garbled.size(), f);
+  fclose(f);
+  const std::string name = tool == "enca" ? RunTool("enca -L russian -i '" + in + "' 2>/dev/null")
+                                          : RunTool("uchardet '" + in + "' 2>/dev/null");
+  if (name.empty() || name == "???" || name == "unknown" || name == "ASCII") return false;
+  const std::string command = "iconv -f '" + name + "' -t CP1251 '" + in + "' > '" + out + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return false;
+  FILE* r = fopen(out.c_str(), "rb");
+  std::string repaired;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, r)) > 0) repaired.append(buf, n);
+  fclose(r);
+  return GivesBack(original, repaired, false);
+}
+
+struct Tally {
+  int hits[kBuckets] = {};
+  int cases[kBuckets] = {};
+  void Add(int bucket, bool hit) { cases[bucket] += 1; hits[bucket] += hit; }
+  double Share(int b) const { return cases[b] ? 100.0 * hits[b] / cases[b] : 0.0; }
+};
+
+void PrintRow(const char* name, const Tally& t) {
+  std::printf("  %-28s", name);
+  for (int b = 0; b < kBuckets; ++b) std::printf(" %7.2f%% (%d/%d)", t.Share(b), t.hits[b], t.cases[b]);
+  std::printf("\n");
+}
+
+void PrintRatioRow(const char* name, const Tally& t, const Tally& ceiling) {
+  std::printf("  %-28s", name);
+  for (int b = 0; b < kBuckets; ++b)
+    std::printf(" %7.2f%%%*s", ceiling.hits[b] ? 100.0 * t.hits[b] / ceiling.hits[b] : 0.0, 11, "");
+  std::printf("\n");
+}
+
+std::string Hex(const std::string& s, size_t limit) {
+  std::string out;
+  char buf[8];
+  for (size_t i = 0; i < s.size() && i < limit; ++i) {
+    std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(s[i]));
+    out += buf;
+  }
+  return out;
+}
+
+double RunMs(const std::string& text, int smart, int repeats) {
+  double best = 1e9;
+  for (int r = 0; r < repeats; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    BestVariant(text, smart);
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  return best;
+}
+
+void Timing(const std::vector<CorpusText>& corpus) {
+  std::string big;
+  for (const CorpusText& c : corpus) {
+    if (c.origin.find("FAQ") == std::string::npos) continue;
+    big += c.text + "\n\n";
+    if (big.size() >= 10240) break;
+  }
+  big.resize(std::min<size_t>(big.size(), 10240));
+  std::string one = big.substr(0, 1024);
+  std::string g1, g10;
+  Garble(one, {{'k', 'w'}}, g1);
+  Garble(big, {{'k', 'w'}}, g10);
+  const int repeats = 9;
+  BestVariant(g1, 1);  // warm the tables
+  const double f1 = RunMs(g1, 0, repeats), s1 = RunMs(g1, 1, repeats);
+  const double f10 = RunMs(g10, 0, repeats), s10 = RunMs(g10, 1, repeats);
+  std::printf("\nTime per run (best of %d, KOI8-R read as Windows-1251):\n", repeats);
+  std::printf("  1 KB:  Smart 0 %7.2f ms   Smart 1 %7.2f ms   smart/faithful %.2f\n", f1, s1, s1 / f1);
+  std::printf("  10 KB: Smart 0 %7.2f ms   Smart 1 %7.2f ms   smart/faithful %.2f   smart 10 KB / 1 KB %.2f\n",
+              f10, s10, s10 / f10, s10 / s1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int perBucket = 300;
+  int precision = 7;
+  unsigned seed = 20261222;
+  bool verbose = false, timing = true, tools = true;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--texts") && i + 1 < argc) perBucket = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
+    else if (!std::strcmp(argv[i], "--precision") && i + 1 < argc) precision = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--no-timing")) timing = false;
+    else if (!std::strcmp(argv[i], "--no-tools")) tools = false;
+    else if (!std::strcmp(argv[i], "--weights") && i + 3 < argc) {
+      SetRankWeights({std::atof(argv[i + 1]), std::atof(argv[i + 2]), std::atof(argv[i + 3])});
+      i += 3;
+    }
+    else {
+      std::fprintf(stderr,
+                   "usage: %s [--texts N] [--seed S] [--verbose] [--no-timing] [--no-tools] [--weights P W C] "
+                   "[--precision P]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  InitDetectionTables();
+  g_nPrecision = precision;
+  g_nTotalShow = 20;
+  const std::vector<CorpusText> corpus = BuildCorpus(kMinLetters);
+  if (corpus.empty()) {
+    std::fprintf(stderr, "no corpus: install debian-faq-ru and fortunes-ru (scripts/deps.sh test)\n");
+    return 1;
+  }
+  std::vector<std::vector<const CorpusText*>> byBucket(kBuckets);
+  for (const CorpusText& c : corpus) byBucket[BucketOf(c.text.size())].push_back(&c);
+  std::printf("Corpus: %zu texts from %zu held-out files (", corpus.size(), HeldOutFiles().size());
+  for (int b = 0; b < kBuckets; ++b) std::printf("%s%s bytes: %zu", b ? ", " : "", kBucketNames[b], byBucket[b].size());
+  std::printf("), at least %d Cyrillic letters each; seed %u; \"Precision\" %d\n", kMinLetters, seed, precision);
+  std::printf("A case counts when the best line gives back every Cyrillic letter (ё = е; ё not compared on paths\n"
+              "through ISO 8859-5). Every path ends with a reading as Windows-1251.\n");
+
+  const bool haveEnca = tools && HaveTool("enca"), haveUchardet = tools && HaveTool("uchardet");
+  char dirTemplate[] = "/tmp/veltrix-accuracy-XXXXXX";
+  const std::string dir = mkdtemp(dirTemplate);
+
+  std::mt19937 rng(seed);
+  for (int steps = 1; steps <= 3; ++steps) {
+    Tally smart, faithful, enca, uchardet, ceiling, smartOfCeiling;
+    for (int b = 0; b < kBuckets; ++b) {
+      std::vector<const CorpusText*> pool = byBucket[b];
+      std::shuffle(pool.begin(), pool.end(), rng);
+      int taken = 0;
+      for (size_t k = 0; k < pool.size() && taken < perBucket; ++k) {
+        const std::string& original = pool[k]->text;
+        std::vector<Reading> path;
+        std::string garbled;
+        bool ok = false;
+        for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
+          path = RandomPath(steps, rng);
+          ok = Garble(original, path, garbled) && garbled != original;
+        }
+        if (!ok) continue;
+        ++taken;
+        const bool iso = PathThroughIso(path);
+        const std::string vSmart = BestVariant(garbled, 1);
+        const bool hitSmart = RepairedBy(original, garbled, vSmart, iso);
+        smart.Add(b, hitSmart);
+        const std::string vFaithful = BestVariant(garbled, 0);
+        faithful.Add(b, RepairedBy(original, garbled, vFaithful, iso));
+        if (steps == 1) {
+          if (haveEnca) enca.Add(b, ToolRepairs("enca", original, garbled, dir));
+          if (haveUchardet) uchardet.Add(b, ToolRepairs("uchardet", original, garbled, dir));
+        } else {
+          const bool possible = SomeChainRepairs(original, garbled, iso);
+          ceiling.Add(b, possible);
+          smartOfCeiling.Add(b, possible && hitSmart);
+        }
+        if (verbose && !hitSmart && (steps == 1 || SomeChainRepairs(original, garbled, iso))) {
+          std::printf("MISS %s [%s] smart '%s' faithful '%s' (%s)\n  original %s\n", PathText(path).c_str(),
+                      kBucketNames[b], vSmart.c_str(), vFaithful.c_str(), pool[k]->origin.c_str(),
+                      Hex(original, 120).c_str());
+          Explain(original, garbled, iso);
+        }
+      }
+    }
+    std::printf("\n%d step%s %28s", steps, steps > 1 ? "s" : " ", "");
+    for (int b = 0; b < kBuckets; ++b) std::printf(" %-18s", kBucketNames[b]);
+    std::printf("\n");
+    if (steps > 1) PrintRow("some chain repairs (ceiling)", ceiling);
+    PrintRow("Smart detection 1", smart);
+    if (steps > 1) PrintRatioRow("Smart 1 / ceiling", smartOfCeiling, ceiling);
+    PrintRow("Smart detection 0", faithful);
+    if (steps == 1 && haveEnca) PrintRow("enca", enca);
+    if (steps == 1 && haveUchardet) PrintRow("uchardet", uchardet);
+    std::fflush(stdout);
+  }
+  if (timing) Timing(corpus);
+  std::system(("rm -rf '" + dir + "'").c_str());
+  return 0;
+}
