@@ -23,6 +23,9 @@ extern const Bilingual kMsgErrorReadingFile;  // "Error reading file"
 extern const Bilingual kMsgCantOpenFile;      // "Can't open file " + path
 extern const Bilingual kMsgCantWriteFile;     // "Can't write to file " + path
 
+// The accurate detection found the text already Russian in Windows-1251 (our own words).
+constexpr const char* kNoteReadsAsRussian = "the text already reads as Russian (Windows-1251); it needs no recoding";
+
 // The member of the interface language ("Language", copied into g_bEnglish), in Windows-1251.
 std::string Text(const Bilingual& msg);
 

@@ -26,14 +26,20 @@ std::string TextLines(const std::vector<DetectedVariant>& list) {
   return out;
 }
 
-std::string Json(const std::vector<DetectedVariant>& list) {
-  std::string out = "{\"variants\": [";
+std::string Json(const std::vector<DetectedVariant>& list, bool smart, bool readsAsRussian) {
+  std::string out = std::string("{\"mode\": \"") + (smart ? "smart" : "faithful") + "\", ";
+  if (smart) out += std::string("\"readsAsRussian\": ") + (readsAsRussian ? "true" : "false") + ", ";
+  out += "\"variants\": [";
   for (size_t i = 0; i < list.size(); ++i) {
     const DetectedVariant& v = list[i];
     out += i ? ",\n  " : "\n  ";
     out += "{\"variant\": " + JsonString(v.variant) + ", \"chain\": [";
     for (size_t k = 0; k < v.names.size(); ++k) out += (k ? ", " : "") + JsonString(v.names[k]);
-    out += "], \"score\": " + JsonNumber(v.score) + ", \"sample\": " + JsonString(Cp1251ToUtf8(v.sample)) + "}";
+    out += "], \"score\": " + JsonNumber(v.score);
+    if (v.hasSmart)
+      out += ", \"smart\": {\"knownShare\": " + JsonNumber(v.smart.knownShare) +
+             ", \"ngram\": " + JsonNumber(v.smart.ngram) + "}";
+    out += ", \"sample\": " + JsonString(Cp1251ToUtf8(v.sample)) + "}";
   }
   out += list.empty() ? "]}\n" : "\n]}\n";
   return out;
@@ -45,16 +51,25 @@ int RunDetectCommand(int argc, char** argv) {
   static const option longOptions[] = {{"json", no_argument, nullptr, 'j'},
                                        {"precision", required_argument, nullptr, 'p'},
                                        {"total-show", required_argument, nullptr, 't'},
+                                       {"smart", no_argument, nullptr, 'S'},
+                                       {"faithful", no_argument, nullptr, 'F'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
   bool json = false;
-  int precision = -1, totalShow = -1;
+  int precision = -1, totalShow = -1, smart = -1;
   std::vector<std::string> operands;
   int rc = ParseOptions(argc, argv, "hjp:t:", longOptions, [&](int code, const char* arg) {
     switch (code) {
       case 'j': json = true; return kExitOk;
       case 'p': return IntOption("--precision", arg, 0, 9, precision);
       case 't': return IntOption("--total-show", arg, 1, 999, totalShow);
+      case 'S':
+      case 'F': {
+        const int wanted = code == 'S';
+        if (smart >= 0 && smart != wanted) return UsageError("give either --smart or --faithful");
+        smart = wanted;
+        return kExitOk;
+      }
       case 'h': std::fputs(UsageText(), stdout); return kStopOk;
     }
     return kExitUsage;
@@ -71,14 +86,19 @@ int RunDetectCommand(int argc, char** argv) {
     return kExitFailed;
   }
   std::vector<DetectedVariant> list;
-  const DetectOutcome outcome =
-      RunDetection(input->bytes(), DetectionOptionsFromSettings(precision, totalShow), list);
+  const DetectionOptions options = DetectionOptionsFromSettings(precision, totalShow, smart);
+  const DetectOutcome outcome = RunDetection(input->bytes(), options, list);
+  if (outcome == DetectOutcome::ReadsAsRussian) {
+    Say(kNoteReadsAsRussian);
+    if (json) WriteStdout(Json(list, options.smart, true));
+    return kExitOk;
+  }
   if (outcome != DetectOutcome::Listed) {
     SayCp1251(Text(kMsgCannotAutoRecode));
-    if (json) WriteStdout(Json(list));
+    if (json) WriteStdout(Json(list, options.smart, false));
     return kExitFailed;
   }
-  if (!WriteStdout(json ? Json(list) : TextLines(list))) {
+  if (!WriteStdout(json ? Json(list, options.smart, false) : TextLines(list))) {
     Say("cannot write to standard output");
     return kExitFailed;
   }

@@ -87,10 +87,11 @@ DetectedVariant Describe(const std::string& line) {
 
 }  // namespace
 
-DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow) {
+DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow, int smart) {
   DetectionOptions o;
   o.precision = precision >= 0 ? precision : ReadIntSetting(kSectionRecoding, "Precision", 7);
   o.totalShow = totalShow >= 0 ? totalShow : ReadIntSetting(kSectionRecoding, "Total Show", 20);
+  o.smart = (smart >= 0 ? smart : ReadIntSetting(kSectionRecoding, "Smart detection", 1)) != 0;
   return o;
 }
 
@@ -100,8 +101,11 @@ DetectOutcome RunDetection(std::string_view source, const DetectionOptions& opti
   InitDetectionTables();
   // The engine reads the text up to a terminating zero.
   std::string text(source);
-  PrepareSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(std::min<size_t>(text.size(), 0x7FFFFFFF)));
-  if (g_nProbe2 + g_nProbe3 + g_nProbe4 == 0) return DetectOutcome::NoProbeWords;
+  g_bSmartDetection = options.smart ? 1 : 0;
+  PrepareSample(reinterpret_cast<const unsigned char*>(text.c_str()),
+                static_cast<int>(std::min<size_t>(text.size(), 0x7FFFFFFF)));
+  if (!DetectionPossible()) return DetectOutcome::NoProbeWords;
+  if (options.smart && SourceReadsAsRussian()) return DetectOutcome::ReadsAsRussian;
 
   g_nPrecision = options.precision;
   g_nTotalShow = options.totalShow;
@@ -111,9 +115,13 @@ DetectOutcome RunDetection(std::string_view source, const DetectionOptions& opti
   MemoryVariantList list;
   StoreSchemeSource schemes;
   ResetRunState(&list);
-  DetectionWorker(&schemes);
+  DetectionWorker(&schemes);  // the accurate or the faithful run, as g_bSmartDetection says
   g_hVariantList = nullptr;
 
-  for (const std::string& line : list.lines()) out.push_back(Describe(line));
+  for (const std::string& line : list.lines()) {
+    DetectedVariant v = Describe(line);
+    if (options.smart) v.hasSmart = SmartScoresOf(VariantOfLine(line), v.smart);
+    out.push_back(std::move(v));
+  }
   return out.empty() ? DetectOutcome::NothingFound : DetectOutcome::Listed;
 }

@@ -6,23 +6,30 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/smart_detection.h"
+
 struct DetectedVariant {
   std::string variant;             // the variant string of the line, trailing blanks removed
   std::vector<std::string> names;  // filter names of the chain
   double score = 0;
   std::string sample;              // recoded sample (Windows-1251), trailing blanks removed
+  bool hasSmart = false;           // a line of the accurate detection, with its scores
+  SmartScores smart;
 };
 
 struct DetectionOptions {
   int precision = 7;
   int totalShow = 20;
+  bool smart = true;  // the accurate detection; false: the dictionary search alone
 };
 
-enum class DetectOutcome { Listed, NoProbeWords, NothingFound };
+// ReadsAsRussian (accurate detection only): the text needs no recoding, and no run was made.
+enum class DetectOutcome { Listed, NoProbeWords, NothingFound, ReadsAsRussian };
 
 // Prepares the sample from `source` and runs the search; `out` receives the list in list order.
 DetectOutcome RunDetection(std::string_view source, const DetectionOptions& options,
                            std::vector<DetectedVariant>& out);
 
-// "Precision" and "Total Show" from the store, overridden by the values given (-1: none).
-DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow);
+// "Precision", "Total Show" and "Smart detection" from the store, overridden by the values given
+// (-1: none).
+DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow, int smart);

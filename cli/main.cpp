@@ -37,14 +37,20 @@ Commands:
   detect [FILE|-]          list the recoding variants of a text, best first
       --precision N        0..9 (default: the setting "Precision", 7)
       --total-show N       1..999, most lines listed (default: the setting "Total Show", 20)
-      --json               print the list as JSON (UTF-8)
+      --smart, --faithful  the accurate detection, or the dictionary search alone
+                           (default: the setting "Smart detection", 1 = accurate)
+      --json               print the list as JSON (UTF-8), with the accurate
+                           detection's scores of each line
     One line per variant: variant string, filter names, score, recoded sample,
-    separated by tabs.
+    separated by tabs. A text that already reads as Russian is reported as such
+    by the accurate detection (exit 0).
   recode (-c VARIANT | -s NAME | --auto) [FILE|-] [-o OUT]
       -c, --variant VARIANT  filter codes joined by blanks, e.g. "kw wl"
       -s, --scheme NAME    a stored scheme (names compare ignoring the case of A-Z)
-      --auto               the first variant a detection run lists
-                           (with --precision and --total-show as for detect)
+      --auto               the first variant a detection run lists (with
+                           --precision, --total-show, --smart, --faithful as for
+                           detect); a text that already reads as Russian is
+                           written unchanged
       -o, --output OUT     write OUT (replaced only once completely written);
                            default: standard output
   schemes [list]           the stored schemes in store order: name, variant string

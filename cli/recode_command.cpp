@@ -16,11 +16,13 @@ int RunRecodeCommand(int argc, char** argv) {
                                        {"output", required_argument, nullptr, 'o'},
                                        {"precision", required_argument, nullptr, 'p'},
                                        {"total-show", required_argument, nullptr, 't'},
+                                       {"smart", no_argument, nullptr, 'S'},
+                                       {"faithful", no_argument, nullptr, 'F'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
   std::string variantArg, schemeArg, output;
   bool haveVariant = false, haveScheme = false, automatic = false, haveOutput = false;
-  int precision = -1, totalShow = -1;
+  int precision = -1, totalShow = -1, smart = -1;
   std::vector<std::string> operands;
   int rc = ParseOptions(argc, argv, "hc:s:ao:p:t:", longOptions, [&](int code, const char* arg) {
     switch (code) {
@@ -30,6 +32,13 @@ int RunRecodeCommand(int argc, char** argv) {
       case 'o': output = arg; haveOutput = true; return kExitOk;
       case 'p': return IntOption("--precision", arg, 0, 9, precision);
       case 't': return IntOption("--total-show", arg, 1, 999, totalShow);
+      case 'S':
+      case 'F': {
+        const int wanted = code == 'S';
+        if (smart >= 0 && smart != wanted) return UsageError("give either --smart or --faithful");
+        smart = wanted;
+        return kExitOk;
+      }
       case 'h': std::fputs(UsageText(), stdout); return kStopOk;
     }
     return kExitUsage;
@@ -54,18 +63,30 @@ int RunRecodeCommand(int argc, char** argv) {
     SayCp1251(Text(kMsgErrorReadingFile));
     return kExitFailed;
   }
+  bool unchanged = false;
   if (automatic) {
     std::vector<DetectedVariant> list;
-    if (RunDetection(input->bytes(), DetectionOptionsFromSettings(precision, totalShow), list) !=
-        DetectOutcome::Listed) {
+    const DetectOutcome outcome =
+        RunDetection(input->bytes(), DetectionOptionsFromSettings(precision, totalShow, smart), list);
+    if (outcome == DetectOutcome::ReadsAsRussian) {
+      Say(std::string(kNoteReadsAsRussian) + "; written unchanged");
+      unchanged = true;
+    } else if (outcome != DetectOutcome::Listed) {
       SayCp1251(Text(kMsgCannotAutoRecode));
       return kExitFailed;
+    } else {
+      variant = list.front().variant;
     }
-    variant = list.front().variant;
+  } else if (smart >= 0) {
+    return UsageError("--smart and --faithful go with --auto");
   }
 
-  const RecodeResult result = RecodeVariant(input->bytes(), variant, ReadIntSetting(kSectionParameters, "W as Ve", 0),
-                                            ReadIntSetting(kSectionParameters, "No Sj", 0));
+  RecodeResult result;
+  if (unchanged)
+    result.text.assign(input->bytes());
+  else
+    result = RecodeVariant(input->bytes(), variant, ReadIntSetting(kSectionParameters, "W as Ve", 0),
+                           ReadIntSetting(kSectionParameters, "No Sj", 0));
   input.reset();  // the source may be its own output
   if (!result.complete) {
     Say("the recoding stopped early (out of memory); nothing was written");

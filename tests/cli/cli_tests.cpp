@@ -153,7 +153,7 @@ TEST_F(CliTest, DetectJsonIsValidAndEscaped) {
   const std::string f = Write("j.txt", Koi8().substr(0, 60) + " \"q\" \\ \t end " + Koi8().substr(60));
   CliRun r = RunCli({"detect", "--json", f});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("{\"variants\": [", 0), 0u);
+  EXPECT_EQ(r.out.rfind("{\"mode\": \"smart\", \"readsAsRussian\": false, \"variants\": [", 0), 0u) << r.out.substr(0, 80);
   EXPECT_TRUE(Has(r.out, "{\"variant\": \"kw\", \"chain\": [\"Koi->Win\"], \"score\": ")) << r.out.substr(0, 300);
   EXPECT_TRUE(Has(r.out, "\\\"q\\\" \\\\ ")) << r.out.substr(0, 600);
   const std::string json = Write("out.json", r.out);
@@ -161,6 +161,64 @@ TEST_F(CliTest, DetectJsonIsValidAndEscaped) {
                             "assert d[\"variants\"][0][\"variant\"]==\"kw\"; "
                             "assert d[\"variants\"][0][\"sample\"].startswith(\"Когда текст\")' " + json;
   EXPECT_EQ(system(check.c_str()), 0) << "python3 finds the JSON invalid";
+}
+
+TEST_F(CliTest, BothDetectionModesRepairTheKoiText) {
+  const std::string f = Write("koi.txt", Koi8());
+  for (const char* mode : {"--smart", "--faithful"}) {
+    CliRun r = RunCli({"detect", mode, f});
+    ASSERT_EQ(r.status, 0) << mode << r.err;
+    EXPECT_EQ(r.out.rfind("kw\tKoi->Win\t", 0), 0u) << mode << r.out.substr(0, 100);
+    CliRun a = RunCli({"recode", "--auto", mode, f});
+    EXPECT_EQ(a.status, 0) << mode << a.err;
+    EXPECT_EQ(a.out, Win1251()) << mode;
+  }
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } usage[] = {{{"detect", "--smart", "--faithful", f}, "either --smart or --faithful"},
+               {{"recode", "-c", "kw", "--smart", f}, "go with --auto"}};
+  for (const Case& c : usage) {
+    CliRun r = RunCli(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+  }
+}
+
+TEST_F(CliTest, JsonCarriesTheAccurateScores) {
+  const std::string f = Write("koi.txt", Koi8());
+  CliRun smart = RunCli({"detect", "--json", f});
+  ASSERT_EQ(smart.status, 0) << smart.err;
+  const std::string json = Write("smart.json", smart.out);
+  const std::string check = "python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+                            "assert d[\"mode\"]==\"smart\" and d[\"readsAsRussian\"] is False; "
+                            "v=d[\"variants\"]; assert v and all(0<=x[\"smart\"][\"knownShare\"]<=1 for x in v); "
+                            "assert v[0][\"smart\"][\"knownShare\"]>0.9' " + json;
+  EXPECT_EQ(system(check.c_str()), 0) << smart.out.substr(0, 400);
+  // "Smart detection" 0: the dictionary search alone, and no accurate scores.
+  ASSERT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Smart detection", "0"}).status, 0);
+  CliRun faithful = RunCli({"detect", "--json", f});
+  ASSERT_EQ(faithful.status, 0) << faithful.err;
+  EXPECT_EQ(faithful.out.rfind("{\"mode\": \"faithful\", \"variants\": [", 0), 0u) << faithful.out.substr(0, 100);
+  EXPECT_FALSE(Has(faithful.out, "knownShare"));
+  EXPECT_TRUE(Has(RunCli({"detect", "--json", "--smart", f}).out, "knownShare"));
+}
+
+TEST_F(CliTest, TextThatAlreadyReadsAsRussian) {
+  const std::string f = Write("win.txt", Win1251());
+  CliRun d = RunCli({"detect", f});
+  EXPECT_EQ(d.status, 0);
+  EXPECT_TRUE(d.out.empty()) << d.out.substr(0, 200);
+  EXPECT_TRUE(Has(d.err, "already reads as Russian")) << d.err;
+  CliRun j = RunCli({"detect", "--json", f});
+  EXPECT_EQ(j.out, "{\"mode\": \"smart\", \"readsAsRussian\": true, \"variants\": []}\n");
+  CliRun r = RunCli({"recode", "--auto", "-o", dir_ / "out.txt", f});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Has(r.err, "written unchanged")) << r.err;
+  EXPECT_EQ(ReadFileBytes(dir_ / "out.txt"), Win1251());
+  // The dictionary search alone knows nothing of it and lists what it finds.
+  CliRun f2 = RunCli({"detect", "--faithful", f});
+  EXPECT_FALSE(Has(f2.err, "already reads as Russian")) << f2.err;
 }
 
 TEST_F(CliTest, NoProbeWordCannotBeAutoRecoded) {
