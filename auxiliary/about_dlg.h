@@ -3,15 +3,13 @@
 
 #include <QDialog>
 
+#include "settings/settings_store.h"
+
 class CIconButton;
 class CLinkLabel;
 class Prompts;
 class QLabel;
 class QLineEdit;
-
-// Key of section "Parameters" with the maker's web page (the home page is kHomePageKey).
-inline constexpr const char* kMakerPageKey = "Maker page";
-inline constexpr const char* kDefaultMakerPage = "https://www.tarnwick-labs.example/";
 
 class CAboutDlg : public QDialog {
   Q_OBJECT

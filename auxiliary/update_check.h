@@ -6,14 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "settings/settings_store.h"
+
 class QWidget;
 class Prompts;
 
-// Keys of section "Parameters" holding the two addresses the check uses.
-inline constexpr const char* kUpdateServerKey = "Update server";  // scheme, host and optional port
-inline constexpr const char* kHomePageKey = "Home page";
-inline constexpr const char* kDefaultUpdateServer = "https://update.tarnwick-labs.example";
-inline constexpr const char* kDefaultHomePage = "https://skarven.tarnwick-labs.example/";
 inline constexpr const char* kUpdatePath = "/skarven/update";
 
 // True when the HTTP client could be loaded; the command stays disabled otherwise.

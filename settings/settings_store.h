@@ -24,6 +24,14 @@ bool WriteStringSetting(const std::string& section, const std::string& key, cons
 bool SettingsStoreUsable(std::string* why = nullptr);
 
 // Every key of both sections with its type and default.
+// Addresses the update check and the About box use (text values of "Parameters").
+inline constexpr const char* kUpdateServerKey = "Update server";  // scheme, host and optional port
+inline constexpr const char* kDefaultUpdateServer = "https://update.tarnwick-labs.example";
+inline constexpr const char* kHomePageKey = "Home page";
+inline constexpr const char* kDefaultHomePage = "https://skarven.tarnwick-labs.example/";
+inline constexpr const char* kMakerPageKey = "Maker page";
+inline constexpr const char* kDefaultMakerPage = "https://www.tarnwick-labs.example/";
+
 struct SettingInfo {
   const char* section;
   const char* key;

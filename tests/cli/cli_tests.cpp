@@ -351,14 +351,15 @@ TEST_F(CliTest, SettingsListGetSet) {
   CliRun all = RunCli({"settings"});
   ASSERT_EQ(all.status, 0) << all.err;
   const auto lines = Lines(all.out);
-  ASSERT_EQ(lines.size(), 30u);
+  ASSERT_EQ(lines.size(), 33u);
   EXPECT_EQ(lines[0], "Parameters\tLanguage\t1\tdefault");
   EXPECT_EQ(lines[12], "Parameters\tLast scheme\tAuto\tdefault");
   EXPECT_EQ(lines[16], "Parameters\tFlag\t1300\tstored");
   EXPECT_EQ(lines[26], "Parameters\tFontName\t \tdefault");
-  EXPECT_EQ(lines[27], "Recoding Parameters\tTotal Show\t20\tdefault");
-  EXPECT_EQ(lines[28], "Recoding Parameters\tPrecision\t7\tdefault");
-  EXPECT_EQ(lines[29], "Recoding Parameters\tSmart detection\t1\tdefault");
+  EXPECT_EQ(lines[27], "Parameters\tUpdate server\thttps://update.tarnwick-labs.example\tdefault");
+  EXPECT_EQ(lines[30], "Recoding Parameters\tTotal Show\t20\tdefault");
+  EXPECT_EQ(lines[31], "Recoding Parameters\tPrecision\t7\tdefault");
+  EXPECT_EQ(lines[32], "Recoding Parameters\tSmart detection\t1\tdefault");
   EXPECT_EQ(lines[15], "Parameters\tLast batch target dir\t" + std::filesystem::current_path().string() + "\tdefault");
 
   ASSERT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Precision", "-2"}).status, 0);

@@ -60,6 +60,9 @@ const Expected kExpected[] = {
     {"Parameters", "FontQualit", false, 0, nullptr},
     {"Parameters", "FontFamily", false, 0, nullptr},
     {"Parameters", "FontName", true, 0, " "},
+    {"Parameters", "Update server", true, 0, "https://update.tarnwick-labs.example"},
+    {"Parameters", "Home page", true, 0, "https://skarven.tarnwick-labs.example/"},
+    {"Parameters", "Maker page", true, 0, "https://www.tarnwick-labs.example/"},
     {"Recoding Parameters", "Total Show", false, 20, nullptr},
     {"Recoding Parameters", "Precision", false, 7, nullptr},
     {"Recoding Parameters", "Smart detection", false, 1, nullptr},
@@ -80,7 +83,7 @@ TEST_F(SettingsTest, TableHoldsEveryKeyWithItsTypeAndDefault) {
       EXPECT_EQ(all[i].intDefault, kExpected[i].number);
     }
   }
-  EXPECT_EQ(FindSetting("recoding PARAMETERS", "total show"), &all[27]);
+  EXPECT_EQ(FindSetting("recoding PARAMETERS", "total show"), &all[30]);
   EXPECT_EQ(FindSetting("Parameters", "Total Show"), nullptr);
 }
 
