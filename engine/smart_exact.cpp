@@ -41,6 +41,30 @@ double WordWeight(const unsigned char* w, int n, bool sentenceStart, bool mostly
   return 0;
 }
 
+// Known letters of a run whose one or two signs next to letters stand for ё (see ScoreWords); 0 when
+// the run reads as no known word so.
+double KnownWithLostYo(const unsigned char* run, int length, bool sentenceStart, bool mostlySmall,
+                       const int* preimages) {
+  constexpr int kMaxLostYo = 2;
+  unsigned char word[kSmartTextMaxBytes];
+  int signs = 0, letters = 0;
+  for (int i = 0; i < length; ++i) {
+    const unsigned char b = run[i];
+    if (IsLetter(b)) {
+      if (preimages[b] > 1) return 0;
+      word[i] = b;
+      ++letters;
+      continue;
+    }
+    const bool nextToLetter = (i > 0 && IsLetter(run[i - 1])) || (i + 1 < length && IsLetter(run[i + 1]));
+    if (!nextToLetter || ++signs > kMaxLostYo) return 0;
+    const bool capitals = (i > 0 && IsUpper(run[i - 1])) && (i + 1 >= length || IsUpper(run[i + 1]));
+    word[i] = capitals ? 0xA8 : 0xB8;
+  }
+  if (signs == 0 || letters == 0) return 0;
+  return length * WordWeight(word, length, sentenceStart, mostlySmall);
+}
+
 }  // namespace
 
 double KnownShare(const SmartSample& sample, const unsigned char table[128]) {
@@ -71,6 +95,8 @@ WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128])
   for (const SourceWord& w : sample.words) {
     const unsigned char* run = out + w.begin;
     bool firstInRun = true;
+    double runKnown = 0, runFrequency = 0;
+    int runSegments = 0;
     for (int i = 0; i < w.length;) {
       if (!IsLetter(run[i])) { ++i; continue; }
       int j = i;
@@ -80,12 +106,24 @@ WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128])
       for (int k = i; k < j; ++k) merged = merged || preimages[run[k]] > 1;
       const double weight =
           touchesJunk || merged ? 0 : WordWeight(run + i, j - i, w.sentenceStart && firstInRun, mostlySmall);
-      known += (j - i) * weight;
-      frequency += weight > 0 ? WordLogFrequency(run + i, j - i) : rare;
-      ++segments;
+      runKnown += (j - i) * weight;
+      runFrequency += weight > 0 ? WordLogFrequency(run + i, j - i) : rare;
+      ++runSegments;
       firstInRun = false;
       i = j;
     }
+    // This system's ISO 8859-5 keeps ё at other bytes than the published page, so a repair of text
+    // that passed through it shows ё as some other sign: a word that is known with ё in such a place
+    // counts as known.
+    const double yoKnown = KnownWithLostYo(run, w.length, w.sentenceStart, mostlySmall, preimages);
+    if (yoKnown > runKnown) {
+      runKnown = yoKnown;
+      runFrequency = rare;
+      runSegments = 1;
+    }
+    known += runKnown;
+    frequency += runFrequency;
+    segments += runSegments;
   }
   scores.known = known / sample.wordBytes;
   scores.frequency = segments ? frequency / segments : rare;

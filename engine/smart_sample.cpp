@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/filters.h"
 #include "engine/smart_detection.h"
 #include "engine/smart_exact.h"
 #include "engine/scoring.h"
@@ -68,7 +69,12 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
     sample.wordBytes += j - i;
     i = j;
   }
-  sample.readsAsRussian = KnownShare(sample, IdentityTable()) >= kReadsAsRussianShare;
+  // Russian as it stands, and no single filter reads it better (a Mac Cyrillic text shows its small
+  // letters right in Windows-1251 too, but not its capitals).
+  const double asItStands = KnownShare(sample, IdentityTable());
+  bool best = asItStands >= kReadsAsRussianShare;
+  for (int f = 0; f < kTableCount && best; ++f) best = KnownShare(sample, g_codePageTables[f]) <= asItStands;
+  sample.readsAsRussian = best;
 }
 
 void PrepareSmartSample(const unsigned char* text, int length) {

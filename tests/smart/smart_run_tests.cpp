@@ -1,0 +1,162 @@
+// The smart run as the window and the command line see it: lines, limits, end state, scores.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/detection.h"
+#include "engine/filter_algebra.h"
+#include "engine/literal_search.h"
+#include "engine/scoring.h"
+#include "engine/smart_detection.h"
+#include "tests/smart/smart_support.h"
+
+namespace {
+
+class SmartRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitDetectionTables();
+    g_nPrecision = 7;
+    g_nTotalShow = 20;
+    original_ = Cp1251("Завтра утром мы поедем на дачу к бабушке, а вечером вернёмся домой.");
+    ASSERT_TRUE(Garble(original_, {{'k', 'w'}}, garbled_));
+  }
+  void TearDown() override {
+    g_bSmartDetection = 1;
+    g_nPrecision = 7;
+    g_nTotalShow = 20;
+  }
+  std::string original_, garbled_;
+};
+
+TEST_F(SmartRun, LinesHaveTheFaithfulFormatBestFirstWithoutDuplicateSamples) {
+  const std::vector<std::string> lines = RunDetection(garbled_, 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LE(static_cast<int>(lines.size()), 20);
+  std::set<std::string> samples;
+  unsigned char window[200];
+  for (const std::string& line : lines) {
+    ASSERT_GT(line.size(), static_cast<size_t>(kLineSampleBytes) + 60);
+    const std::string sample = line.substr(0, kLineSampleBytes);
+    EXPECT_EQ(line.substr(kLineSampleBytes, 60), kLineMarker);
+    EXPECT_TRUE(samples.insert(sample).second) << "duplicate sample";
+    // The sample is g_sample recoded along the line's variant, controls blanked.
+    const std::string variant = VariantOfLine(line);
+    int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+    std::string parsed = variant;
+    const int count = ParseVariant(slots, parsed, nullptr, false);
+    ApplyChain(window, g_sample, count, slots, 200, true);
+    EXPECT_EQ(sample, std::string(reinterpret_cast<char*>(window), kLineSampleBytes)) << variant;
+    EXPECT_EQ(variant.back(), ' ');
+  }
+  EXPECT_EQ(Recode(garbled_, BestVariant(lines)), original_);
+  EXPECT_EQ(BestVariant(lines), "kw ");
+  // Scores of each listed line, best first.
+  SmartScores first, last;
+  ASSERT_TRUE(SmartScoresOf(VariantOfLine(lines.front()), first));
+  ASSERT_TRUE(SmartScoresOf(VariantOfLine(lines.back()), last));
+  EXPECT_DOUBLE_EQ(first.knownShare, 1.0);
+  EXPECT_LT(first.ngram, 0.0);
+  EXPECT_GE(first.knownShare, last.knownShare);
+  SmartScores none;
+  EXPECT_FALSE(SmartScoresOf("zz ", none));
+}
+
+TEST_F(SmartRun, TotalShowLimitsTheLinesAndFoundCountsEveryPassingOne) {
+  g_nPrecision = 0;
+  g_nTotalShow = 3;
+  const std::vector<std::string> lines = RunDetection(garbled_, 1);
+  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_GT(g_nFound.load(), 3);
+  g_nTotalShow = 0;
+  EXPECT_TRUE(RunDetection(garbled_, 1).empty());
+}
+
+TEST_F(SmartRun, PrecisionLimitsWhatIsListed) {
+  std::vector<size_t> counts;
+  for (int precision : {0, 3, 7, 9}) {
+    g_nPrecision = precision;
+    g_nTotalShow = 1000;
+    const std::vector<std::string> lines = RunDetection(garbled_, 1);
+    counts.push_back(lines.size());
+    for (const std::string& line : lines) {
+      SmartScores s;
+      ASSERT_TRUE(SmartScoresOf(VariantOfLine(line), s));
+      EXPECT_GE(s.knownShare, MinKnownShare(precision)) << precision;
+    }
+    EXPECT_EQ(Recode(garbled_, BestVariant(lines)), original_) << precision;
+  }
+  EXPECT_GT(counts[0], counts[1]);
+  EXPECT_GE(counts[1], counts[2]);
+  EXPECT_GE(counts[2], counts[3]);
+  EXPECT_GE(counts[3], 1u);
+  // Out-of-range settings read as the ends of the table.
+  EXPECT_EQ(MinKnownShare(-5), MinKnownShare(0));
+  EXPECT_EQ(MinKnownShare(42), MinKnownShare(9));
+  // Gibberish has no reading that passes the strictest precision.
+  g_nPrecision = 9;
+  EXPECT_TRUE(RunDetection(Cp1251("кгдщ ъыьэ жщшхз"), 1).empty());
+}
+
+TEST_F(SmartRun, EndStateIsThatOfTheFaithfulWorker) {
+  RunDetection(garbled_, 1);
+  EXPECT_EQ(g_bRunOver.load(), 1);
+  EXPECT_EQ(g_bWorkerDone.load(), 1);
+  EXPECT_EQ(g_dProgress.load(), 0.0);
+  EXPECT_GT(g_tRunStart.load(), 0);
+}
+
+TEST_F(SmartRun, AStoppedRunEndsAtOnceAndListsWhatItScored) {
+  g_bSmartDetection = 1;
+  PrepareSample(reinterpret_cast<const unsigned char*>(garbled_.c_str()), static_cast<int>(garbled_.size()));
+  MemoryList list;
+  ResetRunState(&list);
+  g_bRunOver = 1;  // the user pressed Stop before the first chain
+  DetectionWorker(nullptr);
+  EXPECT_TRUE(list.lines.empty());
+  EXPECT_EQ(g_bRunOver.load(), 1);
+  EXPECT_EQ(g_bWorkerDone.load(), 1);
+  EXPECT_EQ(g_dProgress.load(), 0.0);
+}
+
+TEST_F(SmartRun, StoredSchemeGivesItsLineBeforeTheSameChainOfTheSearch) {
+  // Written in KOI8-R and read as Windows-1251, then written in Mac Cyrillic and read as
+  // Windows-1251 again: "mw kw" undoes it.
+  FixedSchemes schemes;
+  schemes.schemes = {{"Twice", "mw kw"}, {"Single", "kw"}, {"Latin", "kw wl"}};
+  std::string twice;
+  ASSERT_TRUE(Garble(original_, {{'k', 'w'}, {'m', 'w'}}, twice));
+  const std::vector<std::string> lines = RunDetection(twice, 1, &schemes);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(VariantOfLine(lines[0]), "mw kw");  // as stored, without the search's blank
+  EXPECT_EQ(Recode(twice, "mw kw"), original_);
+  for (const std::string& line : lines) {
+    EXPECT_NE(VariantOfLine(line), "mw kw ");
+    EXPECT_NE(VariantOfLine(line), "kw wl");
+  }
+}
+
+TEST_F(SmartRun, SmartZeroGivesTheFaithfulListLineForLine) {
+  const std::vector<std::string> texts = {garbled_, Cp1251("Мы, вы, они: это все слова из двух и трёх букв")};
+  for (const std::string& text : texts) {
+    const std::vector<std::string> viaSetting = RunDetection(text, 0);
+    const int found = g_nFound.load();
+    MemoryList literal;
+    ResetRunState(&literal);
+    LiteralDetectionWorker(nullptr);
+    EXPECT_EQ(viaSetting, literal.lines);
+    EXPECT_EQ(found, g_nFound.load());
+    EXPECT_FALSE(viaSetting.empty());
+  }
+}
+
+TEST_F(SmartRun, ModeIsReadAtEachRun) {
+  const std::vector<std::string> smart = RunDetection(garbled_, 1);
+  const std::vector<std::string> faithful = RunDetection(garbled_, 0);
+  EXPECT_NE(smart, faithful);
+  EXPECT_EQ(RunDetection(garbled_, 1), smart);
+}
+
+}  // namespace

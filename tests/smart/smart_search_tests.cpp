@@ -1,0 +1,175 @@
+// The cheap stage: every chain of the search scored by the letter-pair model, the fast form against
+// the literal one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/detection.h"
+#include "engine/filter_algebra.h"
+#include "engine/smart_sample.h"
+#include "engine/smart_search.h"
+#include "tests/smart/smart_support.h"
+
+namespace {
+
+SmartSample SampleOf(const std::string& text) {
+  SmartSample s;
+  BuildSmartSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), s);
+  return s;
+}
+
+// Random text of Russian-looking words over random high bytes, with ASCII between them.
+std::string RandomText(std::mt19937& rng) {
+  std::string text;
+  const int words = 1 + static_cast<int>(rng() % 30);
+  std::vector<unsigned char> alphabet;
+  const int letters = 4 + static_cast<int>(rng() % 40);
+  for (int i = 0; i < letters; ++i) alphabet.push_back(static_cast<unsigned char>(0x80 + rng() % 128));
+  for (int w = 0; w < words; ++w) {
+    const int n = 1 + static_cast<int>(rng() % 9);
+    for (int i = 0; i < n; ++i) text += static_cast<char>(alphabet[rng() % alphabet.size()]);
+    const char* gaps[] = {" ", ", ", ". ", "\n", " 12 ", " abc "};
+    text += gaps[rng() % std::size(gaps)];
+  }
+  return text;
+}
+
+class SmartSearch : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitDetectionTables();
+    g_bRunOver = 0;
+  }
+  void TearDown() override { g_bRunOver = 1; }
+};
+
+TEST_F(SmartSearch, ChainsAreThoseOfTheSearchInItsOrder) {
+  const auto& chains = SearchChains();
+  ASSERT_EQ(chains.size(), static_cast<size_t>(kSearchChainCount));
+  int perDepth[5] = {};
+  std::set<std::vector<int>> distinct;
+  for (size_t i = 0; i < chains.size(); ++i) {
+    const SearchChain& c = chains[i];
+    ++perDepth[c.depth];
+    distinct.insert(std::vector<int>(c.ids, c.ids + c.depth));
+    EXPECT_EQ(SearchOrderIndex(c.ids, c.depth), static_cast<int>(i));
+  }
+  EXPECT_EQ(perDepth[1], 22);
+  EXPECT_EQ(perDepth[2], 462);
+  EXPECT_EQ(perDepth[3], 9642);
+  EXPECT_EQ(perDepth[4], 201282);
+  EXPECT_EQ(distinct.size(), chains.size());
+  // The first filter changes fastest; no filter is followed by its inverse.
+  EXPECT_EQ(SearchVariantOf(chains[22].ids, 2), "ai ai ");
+  EXPECT_EQ(SearchVariantOf(chains[23].ids, 2), "ak ai ");
+  for (const SearchChain& c : chains)
+    for (int k = 1; k < c.depth; ++k) EXPECT_NE(c.ids[k - 1], g_inverseFilter[c.ids[k]]);
+}
+
+TEST_F(SmartSearch, FastScoresEqualTheLiteralOnes) {
+  std::mt19937 rng(1234);
+  const int trials = std::max(2, VELTRIX_TEST_TRIALS / 60);
+  for (int t = 0; t < trials; ++t) {
+    const std::string text = RandomText(rng);
+    const SmartSample sample = SampleOf(text);
+    std::vector<float> scores;
+    BestByPairs(sample, {}, 8, &scores);
+    const auto& chains = SearchChains();
+    unsigned char window[129], source[129];
+    for (int i = 0; i < 128; ++i) source[i] = static_cast<unsigned char>(0x80 + i);
+    source[128] = 0;
+    for (size_t i = 0; i < chains.size(); i += 97) {  // a spread of chains of every depth
+      int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+      std::copy(chains[i].ids, chains[i].ids + chains[i].depth, slots);
+      ApplyChain(window, source, chains[i].depth, slots, 129, false);
+      const double literal = PairScore(sample.pairs, window);
+      ASSERT_NEAR(scores[i], literal, 1e-3 * std::max(1.0, std::fabs(literal)))
+          << "seed 1234 trial " << t << " chain " << SearchVariantOf(chains[i].ids, chains[i].depth)
+          << " text " << Hex(text);
+    }
+  }
+}
+
+TEST_F(SmartSearch, FastSelectionEqualsTheLiteralOne) {
+  std::mt19937 rng(4321);
+  const int trials = std::max(2, VELTRIX_TEST_TRIALS / 100);
+  for (int t = 0; t < trials; ++t) {
+    const std::string text = RandomText(rng);
+    const SmartSample sample = SampleOf(text);
+    const int keep = 1 + static_cast<int>(rng() % 60);
+    const auto fast = BestByPairs(sample, {}, keep);
+    const auto literal = BestByPairsLiteral(sample, {}, keep);
+    ASSERT_EQ(fast.size(), literal.size()) << "seed 4321 trial " << t << " text " << Hex(text);
+    for (size_t i = 0; i < fast.size(); ++i) {
+      // Float and double sums may order near-equal scores differently; the scores themselves agree.
+      EXPECT_NEAR(fast[i].pairScore, literal[i].pairScore, 1e-3 * std::max(1.0, std::fabs(literal[i].pairScore)))
+          << "seed 4321 trial " << t << " rank " << i << " text " << Hex(text);
+    }
+  }
+}
+
+TEST_F(SmartSearch, OneCandidatePerRecodedTextTheFirstTheSearchMeets) {
+  const std::string text = Cp1251("Привет");  // few distinct bytes: many chains give the same text
+  const SmartSample sample = SampleOf(text);
+  const auto best = BestByPairs(sample, {}, 400);
+  // The first chain in search order that gives each text.
+  std::unordered_map<std::string, int> first;
+  const auto keyOf = [&](const int* ids, int depth) {
+    unsigned char table[128];
+    ComposeHigh(table, ids, depth);
+    std::string key;
+    for (uint8_t b : sample.highBytes) key += static_cast<char>(table[b - 0x80]);
+    return key;
+  };
+  for (size_t i = 0; i < SearchChains().size(); ++i) {
+    const SearchChain& c = SearchChains()[i];
+    first.emplace(keyOf(c.ids, c.depth), static_cast<int>(i));
+  }
+  std::unordered_set<std::string> seen;
+  for (const SmartCandidate& c : best) {
+    const std::string key = keyOf(c.slots, c.count);
+    EXPECT_TRUE(seen.insert(key).second) << "twice: " << SearchVariantOf(c.slots, c.count);
+    EXPECT_EQ(c.order, first.at(key)) << SearchVariantOf(c.slots, c.count);
+  }
+}
+
+TEST_F(SmartSearch, StoredSchemesComeFirst) {
+  const std::string text = Cp1251("Привет, как дела");
+  const SmartSample sample = SampleOf(text);
+  SmartCandidate scheme;
+  scheme.slots[0] = scheme.slots[1] = FilterIdOfCode("wk");
+  scheme.count = 2;
+  scheme.variant = "wk wk";
+  const auto best = BestByPairs(sample, {scheme}, 1024);
+  unsigned char twice[128];
+  ComposeHigh(twice, scheme.slots, 2);
+  for (const SmartCandidate& c : best) {
+    unsigned char table[128];
+    ComposeHigh(table, c.slots, c.count);
+    bool same = true;
+    for (uint8_t b : sample.highBytes) same = same && table[b - 0x80] == twice[b - 0x80];
+    if (same) {
+      EXPECT_EQ(c.variant, "wk wk") << "the search's own \"wk wk\" must not take the scheme's place";
+    }
+  }
+}
+
+TEST_F(SmartSearch, StopsWhenTheRunIsOverAndKeepsWhatItScored) {
+  const SmartSample sample = SampleOf(Cp1251("Привет, как дела"));
+  g_bRunOver = 1;
+  g_dProgress = 0;
+  const auto best = BestByPairs(sample, {}, 10);
+  EXPECT_TRUE(best.empty());
+  EXPECT_EQ(g_dProgress.load(), 0.0);
+  g_bRunOver = 0;
+  BestByPairs(sample, {}, 10);
+  EXPECT_NEAR(g_dProgress.load(), 0.1 * kSearchChainCount, 1e-6);
+}
+
+}  // namespace

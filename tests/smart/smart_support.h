@@ -1,0 +1,48 @@
+// Helpers of the smart detection tests: Windows-1251 text from UTF-8, garbling by glibc's iconv, runs
+// of the worker into a list in memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/detection.h"
+
+// Windows-1251 bytes of UTF-8 text (the test's own sentences are all representable).
+std::string Cp1251(const std::string& utf8);
+// The text's bytes as \x.. escapes, for failure messages.
+std::string Hex(const std::string& bytes);
+
+// A reading: the text written in one code page ('w' 'k' 'a' 'i' 'm') and read as another.
+struct Reading {
+  char stored, read;
+};
+// The text garbled along the readings, as Windows-1251 bytes; false when a character is lost.
+bool Garble(const std::string& cp1251, const std::vector<Reading>& path, std::string& out);
+std::string PathText(const std::vector<Reading>& path);
+bool ThroughIso(const std::vector<Reading>& path);
+
+// Every Cyrillic letter of the original in its place (ё = е; ё not compared through ISO 8859-5).
+bool GivesBack(const std::string& original, const std::string& repaired, bool throughIso);
+// Some chain of the search gives every letter back.
+bool SomeChainRepairs(const std::string& original, const std::string& garbled, bool throughIso);
+
+struct MemoryList : VariantList {
+  std::vector<std::string> lines;
+  int Count() override { return static_cast<int>(lines.size()); }
+  void InsertAt(int index, const std::string& line) override;
+  void DeleteAt(int index) override;
+};
+
+struct FixedSchemes : SchemeSource {
+  std::vector<std::pair<std::string, std::string>> schemes;  // name, variant; item 0 is "Auto"
+  int ItemCount() override { return static_cast<int>(schemes.size()) + 1; }
+  bool ItemText(int index, std::string& name) override;
+  bool FindVariantByName(const std::string& name, std::string& variant) override;
+};
+
+// Prepares the text and runs DetectionWorker in the given mode; the lines it listed.
+std::vector<std::string> RunDetection(const std::string& text, int smart, SchemeSource* schemes = nullptr);
+// The variant of the first line, or "" without one.
+std::string BestVariant(const std::vector<std::string>& lines);
+// The whole text recoded along a variant string.
+std::string Recode(const std::string& text, const std::string& variant);

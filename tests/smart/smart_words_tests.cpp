@@ -1,0 +1,195 @@
+// The compiled-in word forms (checked against libhunspell) and the share of known letters.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/smart_exact.h"
+#include "engine/smart_sample.h"
+#include "engine/smart_word_forms.h"
+#include "engine/smart_word_frequency.h"
+#include "tests/smart/smart_support.h"
+
+#ifdef VELTRIX_HAVE_HUNSPELL
+#include <hunspell.hxx>
+#endif
+
+namespace {
+
+int Classes(const std::string& utf8) {
+  const std::string w = Cp1251(utf8);
+  return WordFormClasses(reinterpret_cast<const unsigned char*>(w.data()), static_cast<int>(w.size()));
+}
+
+SmartSample SampleOf(const std::string& cp1251) {
+  SmartSample s;
+  BuildSmartSample(reinterpret_cast<const unsigned char*>(cp1251.data()), static_cast<int>(cp1251.size()), s);
+  return s;
+}
+
+const unsigned char* Identity() {
+  static unsigned char t[128];
+  for (int i = 0; i < 128; ++i) t[i] = static_cast<unsigned char>(0x80 + i);
+  return t;
+}
+
+double Share1251(const std::string& cp1251) {
+  const SmartSample s = SampleOf(cp1251);
+  return KnownShare(s, Identity());
+}
+double Share(const std::string& utf8) { return Share1251(Cp1251(utf8)); }
+
+TEST(WordForms, KnowsInflectedFormsInAnyCase) {
+  for (const char* w : {"дом", "домами", "ДОМАМИ", "Домами", "пришёл", "пришел", "позвоните", "в", "и"})
+    EXPECT_TRUE(Classes(w) & kFormCommon) << w;
+  for (const char* w : {"дмоами", "кгдщ", "ж", "превед"}) EXPECT_EQ(Classes(w), 0) << w;
+  EXPECT_GT(WordFormCount(), 1000000u);
+}
+
+TEST(WordForms, KnowsHowTheDictionaryWritesNamesAndAbbreviations) {
+  EXPECT_EQ(Classes("москва"), kFormName);
+  EXPECT_EQ(Classes("СССР"), kFormAbbreviation);
+}
+
+TEST(WordForms, YoOnlyWhereTheDictionaryWritesIt) {
+  EXPECT_TRUE(Classes("ёлка") & kFormCommon);
+  EXPECT_TRUE(Classes("елка") & kFormCommon);  // texts often write е for ё
+  EXPECT_EQ(Classes("ёсть"), 0);               // but not ё for е
+  EXPECT_EQ(Classes("Ёсли"), 0);
+}
+
+TEST(WordForms, AnyByteButARussianLetterMakesAWordUnknown) {
+  EXPECT_EQ(Classes("до-ма"), 0);
+  EXPECT_EQ(Classes("д0м"), 0);
+  EXPECT_EQ(WordFormClasses(nullptr, 0), 0);
+}
+
+#ifdef VELTRIX_HAVE_HUNSPELL
+// hunspell folds nothing: a form of ours is right if hunspell takes it in some case, with or without ё.
+bool HunspellKnows(Hunspell& h, std::string w1251) {
+  std::string utf8;
+  auto spell = [&](const std::string& w) {
+    utf8.clear();
+    for (unsigned char c : w) {
+      const unsigned code = c >= 0xC0 ? 0x410 + (c - 0xC0) : c == 0xA8 ? 0x401 : c == 0xB8 ? 0x451 : c;
+      if (code < 0x80) { utf8 += static_cast<char>(code); continue; }
+      utf8 += static_cast<char>(0xC0 | (code >> 6));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return h.spell(utf8);
+  };
+  std::string title = w1251, upper = w1251;
+  for (auto& c : upper) if (static_cast<unsigned char>(c) >= 0xE0) c = static_cast<char>(c - 0x20);
+  if (static_cast<unsigned char>(title[0]) >= 0xE0) title[0] = static_cast<char>(title[0] - 0x20);
+  for (const std::string& form : {w1251, title, upper}) {
+    if (spell(form)) return true;
+    for (size_t i = 0; i < form.size(); ++i) {  // е that the dictionary writes as ё
+      const unsigned char c = form[i];
+      if (c != 0xE5 && c != 0xC5) continue;
+      std::string yo = form;
+      yo[i] = static_cast<char>(c == 0xE5 ? 0xB8 : 0xA8);
+      if (spell(yo)) return true;
+    }
+  }
+  return false;
+}
+
+TEST(WordForms, EveryFormOfTheSetIsAWordOfHunspell) {
+  Hunspell h(VELTRIX_HUNSPELL_AFF, VELTRIX_HUNSPELL_DIC);
+  std::ifstream list(VELTRIX_WORD_FORMS_LIST);
+  ASSERT_TRUE(list) << VELTRIX_WORD_FORMS_LIST;
+  std::vector<std::string> words;
+  std::string word;
+  int cls;
+  while (list >> word >> cls) words.push_back(word);
+  ASSERT_GT(words.size(), 1000000u);
+  std::mt19937 rng(1234);
+  const int trials = std::max(VELTRIX_TEST_TRIALS * 10, 1000);
+  for (int t = 0; t < trials; ++t) {
+    const std::string& w = words[rng() % words.size()];
+    EXPECT_TRUE(HunspellKnows(h, w)) << "seed 1234 trial " << t << ": " << Hex(w);
+    EXPECT_NE(WordFormClasses(reinterpret_cast<const unsigned char*>(w.data()), static_cast<int>(w.size())), 0)
+        << Hex(w);
+  }
+}
+
+TEST(WordForms, WordsHunspellTakesAreInTheSet) {
+  Hunspell h(VELTRIX_HUNSPELL_AFF, VELTRIX_HUNSPELL_DIC);
+  const std::string text = Cp1251(
+      "Разработчики выпустили новую версию программы с исправлениями ошибок и улучшенной поддержкой "
+      "старых компьютеров; пользователи встретили обновление с радостью, хотя некоторые жаловались");
+  std::string w;
+  int checked = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const unsigned char c = i < text.size() ? text[i] : ' ';
+    if (c >= 0xC0) { w += static_cast<char>(c); continue; }
+    if (w.empty()) continue;
+    if (HunspellKnows(h, w)) {
+      ++checked;
+      EXPECT_NE(WordFormClasses(reinterpret_cast<const unsigned char*>(w.data()), static_cast<int>(w.size())), 0)
+          << Hex(w);
+    }
+    w.clear();
+  }
+  EXPECT_GE(checked, 20);
+}
+#endif
+
+TEST(WordFrequency, CommonWordsAreMoreFrequentThanRareOnes) {
+  auto f = [](const char* utf8) {
+    const std::string w = Cp1251(utf8);
+    return WordLogFrequency(reinterpret_cast<const unsigned char*>(w.data()), static_cast<int>(w.size()));
+  };
+  EXPECT_GT(f("и"), f("пакет"));
+  EXPECT_GT(f("там"), f("зам"));
+  EXPECT_EQ(f("зыбкостью"), RareWordLogFrequency());
+  EXPECT_EQ(f("ТАМ"), f("там"));
+}
+
+TEST(KnownShare, AllKnownWordsGiveOne) {
+  EXPECT_DOUBLE_EQ(Share("Мама мыла раму."), 1.0);
+  EXPECT_DOUBLE_EQ(Share("в лесу родилась ёлочка"), 1.0 - 0.5 * 1 / 19.0);  // small letter at the start
+}
+
+TEST(KnownShare, UnknownWordsCountAgainst) {
+  EXPECT_NEAR(Share("Мама мыла кгдщж."), 8.0 / 13.0, 1e-12);
+}
+
+TEST(KnownShare, ACapitalInsideAWordIsNotKnown) {
+  EXPECT_NEAR(Share("Мама мЫла раму."), 8.0 / 12.0, 1e-12);
+}
+
+TEST(KnownShare, CapitalsAmongSmallLettersCountHalf) {
+  EXPECT_NEAR(Share("Мама ПОЙДЕТ в магазин за хлебом."), 1.0 - 0.5 * 6 / 26.0, 1e-12);
+  EXPECT_DOUBLE_EQ(Share("МАМА ПОЙДЕТ В МАГАЗИН"), 1.0);  // a text all in capitals is fine
+  EXPECT_DOUBLE_EQ(Share("Он служил в СССР."), 1.0);      // abbreviations are written so
+}
+
+TEST(KnownShare, NamesInSmallLettersAndSmallSentenceStartsCountHalf) {
+  EXPECT_NEAR(Share("Мы поедем в москву."), 1.0 - 0.5 * 6 / 15.0, 1e-12);
+  EXPECT_NEAR(Share("Дождь. потом снег."), 1.0 - 0.5 * 5 / 14.0, 1e-12);
+  EXPECT_DOUBLE_EQ(Share("Дождь... потом снег."), 1.0);  // a small letter after an ellipsis is usual
+}
+
+TEST(KnownShare, ALetterWrittenForTwoBytesMakesItsWordsUnknown) {
+  // The table writes "С" both for "С" and for "Я": no repair of a real text does that.
+  const std::string text = Cp1251("Я и Сергей");
+  const SmartSample s = SampleOf(text);
+  unsigned char table[128];
+  for (int i = 0; i < 128; ++i) table[i] = static_cast<unsigned char>(0x80 + i);
+  EXPECT_DOUBLE_EQ(KnownShare(s, table), 1.0);
+  table[static_cast<unsigned char>(Cp1251("Я")[0]) - 0x80] = static_cast<unsigned char>(Cp1251("С")[0]);
+  EXPECT_NEAR(KnownShare(s, table), 1.0 / 8.0, 1e-12);  // only "и" is left
+}
+
+TEST(KnownShare, WordsLeaningOnJunkOrMarksBetweenLettersAreNotKnown) {
+  // \x98 has no character in Windows-1251; a dash between letters does not stand inside words.
+  EXPECT_NEAR(Share1251(Cp1251("Мама ") + "\x98" + Cp1251("мыла раму.")), 8.0 / 13.0, 1e-12);
+  EXPECT_NEAR(Share1251(Cp1251("Мама мы") + "\x97" + Cp1251("ла раму.")), 8.0 / 13.0, 1e-12);
+  // Quotes between words are fine (they are bytes that could have been letters, so they count).
+  EXPECT_NEAR(Share1251(Cp1251("Мама ") + "\xab" + Cp1251("мыла") + "\xbb" + Cp1251(" раму.")), 12.0 / 14.0, 1e-12);
+}
+
+}  // namespace
