@@ -6,11 +6,11 @@ int ParseOptions(int argc, char** argv, const char* shortOptions, const option* 
                  const std::function<int(int code, const char* arg)>& on, std::vector<std::string>& operands,
                  bool optionsFirst) {
   // ':' reports a missing argument apart; '+' stops at the first operand.
-  const std::string spec = std::string(optionsFirst ? "+:" : ":") + shortOptions;
+  const std::string optstring = std::string(optionsFirst ? "+:" : ":") + shortOptions;
   optind = 1;
   opterr = 0;
   int code;
-  while ((code = getopt_long(argc, argv, spec.c_str(), longOptions, nullptr)) != -1) {
+  while ((code = getopt_long(argc, argv, optstring.c_str(), longOptions, nullptr)) != -1) {
     if (code == '?') {
       const std::string opt = optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
       return UsageError("unknown option " + opt + " for '" + argv[0] + "'");

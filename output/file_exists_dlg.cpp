@@ -7,7 +7,7 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonDef {
   int id;
   int choice;
   int x;
@@ -16,7 +16,7 @@ struct ButtonSpec {
 };
 
 // In the template's order, left to right.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonDef kButtons[] = {
     {1000, CFileExistsDlg::kOverwrite, 2, "Overwrite", "Перезаписать"},
     {1004, CFileExistsDlg::kOverwriteAll, 74, "Overwrite All", "Перезаписать Все"},
     {1002, CFileExistsDlg::kChangeName, 146, "Change name", "Изменить имя"},
@@ -40,12 +40,12 @@ CFileExistsDlg::CFileExistsDlg(QWidget* parent) : QDialog(parent) {
   m_pMessage->setAlignment(Qt::AlignCenter);
   PlaceAt(m_pMessage, du, 2, 4, 357, 22);
 
-  for (const ButtonSpec& spec : kButtons) {
-    auto* button = new QPushButton(QString::fromUtf8(spec.english), this);
-    button->setObjectName(QString::number(spec.id));
+  for (const ButtonDef& def : kButtons) {
+    auto* button = new QPushButton(QString::fromUtf8(def.english), this);
+    button->setObjectName(QString::number(def.id));
     button->setAutoDefault(false);
-    PlaceAt(button, du, spec.x, 30, 69, 15);
-    const int choice = spec.choice;
+    PlaceAt(button, du, def.x, 30, 69, 15);
+    const int choice = def.choice;
     connect(button, &QPushButton::clicked, this, [this, choice] { Choose(choice); });
     m_pButtons[choice] = button;
   }
@@ -68,8 +68,8 @@ void CFileExistsDlg::InitDialog() {
   m_pMessage->setText(english ? QStringLiteral("The file ") + m_strFileName + QStringLiteral(" is already exists.")
                               : QString::fromUtf8("Файл ") + m_strFileName + QString::fromUtf8(" уже существует."));
   m_pMessage->setCursorPosition(0);
-  for (const ButtonSpec& spec : kButtons)
-    m_pButtons[spec.choice]->setText(QString::fromUtf8(english ? spec.english : spec.russian));
+  for (const ButtonDef& def : kButtons)
+    m_pButtons[def.choice]->setText(QString::fromUtf8(english ? def.english : def.russian));
   m_pButtons[kChangeName]->setFocus();
 }
 

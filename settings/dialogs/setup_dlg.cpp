@@ -117,10 +117,10 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   connect(m_pEnglish, &QRadioButton::clicked, this, &CSetupDlg::OnLanguageChanged);
 
   int n = 0;
-  ForEachCheck([&](const CheckSpec& spec) {
+  ForEachCheck([&](const CheckSpec& check) {
     auto* box = new QCheckBox(this);
-    box->setObjectName(QString::number(spec.id));
-    PlaceAt(box, du, spec.x, spec.y, spec.cx, spec.cy);
+    box->setObjectName(QString::number(check.id));
+    PlaceAt(box, du, check.x, check.y, check.cx, check.cy);
     m_pChecks[n++] = box;
   });
 
@@ -205,7 +205,7 @@ void CSetupDlg::InitDialog() {
 
 void CSetupDlg::PutValues() {
   int n = 0;
-  ForEachCheck([&](const CheckSpec& spec) { m_pChecks[n++]->setChecked(this->*spec.member != 0); });
+  ForEachCheck([&](const CheckSpec& check) { m_pChecks[n++]->setChecked(this->*check.member != 0); });
   m_pPrecision->setText(QString::number(m_nPrecision));
   // Neither radio button is on for a language value other than 0 and 1.
   m_pRussian->setAutoExclusive(false);
@@ -260,9 +260,9 @@ void CSetupDlg::SetLabels() {
   m_pClose->setText(Text("Close", "Закрыть"));
   m_pFonts->setText(Text("Fonts", "Шрифты"));
   int n = 0;
-  ForEachCheck([&](const CheckSpec& spec) {
+  ForEachCheck([&](const CheckSpec& check) {
     QCheckBox* box = m_pChecks[n++];
-    box->setText(Wrapped(box, Text(spec.english, spec.russian)));
+    box->setText(Wrapped(box, Text(check.english, check.russian)));
   });
   m_pRecodeAfter->setText(Text("Recode immediately after:", "Перекодировать сразу после:"));
   m_pPrecisionLabel->setText(m_nLabelLanguage
