@@ -227,22 +227,24 @@ double RunMs(const std::string& text, int smart, int repeats) {
 }
 
 void Timing(const std::vector<CorpusText>& corpus) {
-  std::string big;
+  // FAQ paragraphs that KOI8-R holds, garbled as KOI8-R read as Windows-1251, up to 1 KB and 10 KB.
+  std::string g1, g10;
   for (const CorpusText& c : corpus) {
     if (c.origin.find("FAQ") == std::string::npos) continue;
-    big += c.text + "\n\n";
-    if (big.size() >= 10240) break;
+    std::string g;
+    if (!Garble(c.text, {{'k', 'w'}}, g)) continue;
+    if (g1.size() < 1024) g1 += g + "\n\n";
+    g10 += g + "\n\n";
+    if (g10.size() >= 10240) break;
   }
-  big.resize(std::min<size_t>(big.size(), 10240));
-  std::string one = big.substr(0, 1024);
-  std::string g1, g10;
-  Garble(one, {{'k', 'w'}}, g1);
-  Garble(big, {{'k', 'w'}}, g10);
+  g1.resize(std::min<size_t>(g1.size(), 1024));
+  g10.resize(std::min<size_t>(g10.size(), 10240));
   const int repeats = 9;
   BestVariant(g1, 1);  // warm the tables
   const double f1 = RunMs(g1, 0, repeats), s1 = RunMs(g1, 1, repeats);
   const double f10 = RunMs(g10, 0, repeats), s10 = RunMs(g10, 1, repeats);
-  std::printf("\nTime per run (best of %d, KOI8-R read as Windows-1251):\n", repeats);
+  std::printf("\nTime per run (best of %d, KOI8-R read as Windows-1251, %zu and %zu bytes):\n", repeats, g1.size(),
+              g10.size());
   std::printf("  1 KB:  Smart 0 %7.2f ms   Smart 1 %7.2f ms   smart/faithful %.2f\n", f1, s1, s1 / f1);
   std::printf("  10 KB: Smart 0 %7.2f ms   Smart 1 %7.2f ms   smart/faithful %.2f   smart 10 KB / 1 KB %.2f\n",
               f10, s10, s10 / f10, s10 / s1);

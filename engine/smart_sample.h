@@ -13,7 +13,7 @@ constexpr int kSmartTextBytes = 1536;
 constexpr int kSmartTextMaxBytes = kSmartTextBytes + 64;  // with the unfinished run
 // The letter-pair model reads the first this many bytes of the stretch: enough to rank the repair
 // among the few dozen the dictionary then checks.
-constexpr int kPairTextBytes = 768;
+constexpr int kPairTextBytes = 512;
 // At most this many words (runs of bytes of 0x80 or above) are checked against the dictionary.
 constexpr int kMaxCheckedWords = 256;
 

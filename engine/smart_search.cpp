@@ -210,12 +210,19 @@ class FastSearch {
     for (int s = kSymSpace; s <= kSymLatin; ++s) slotOfUnit[s] = d + s - kSymSpace;
     for (const UnitPair& p : sample.pairs)
       pairs_.push_back({slotOfUnit[p.first], slotOfUnit[p.second], p.count});
-    // Pairs that share their first unit read neighbouring rows of the lane table.
+    // Pairs seen once first (they need no multiplication), and pairs that share their first unit
+    // together, since they read neighbouring rows of the lane table.
     std::sort(pairs_.begin(), pairs_.end(), [](const SlotPair& a, const SlotPair& b) {
+      if ((a.count == 1) != (b.count == 1)) return a.count == 1;
       return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
+    singles_ = static_cast<int>(std::count_if(pairs_.begin(), pairs_.end(), [](const SlotPair& p) { return p.count == 1; }));
     slots_.resize(d + kSymLatin - kSymSpace + 1);
-    for (int s = kSymSpace; s <= kSymLatin; ++s) slots_[d + s - kSymSpace] = 128 + s - kSymSpace;
+    rows_.resize(slots_.size());
+    for (int s = kSymSpace; s <= kSymLatin; ++s) {
+      slots_[d + s - kSymSpace] = 128 + s - kSymSpace;
+      rows_[d + s - kSymSpace] = (128 + s - kSymSpace) * kUnitSlots;
+    }
     progress_ = g_dProgress.load(std::memory_order_relaxed);
   }
 
@@ -251,11 +258,21 @@ class FastSearch {
 
   void ScoreLeaves(int* ids, int k, const unsigned char* mapped) {
     const int d = static_cast<int>(sample_.highBytes.size());
-    for (int i = 0; i < d; ++i) slots_[i] = SlotOfByte(mapped[i]);
+    for (int i = 0; i < d; ++i) {
+      slots_[i] = SlotOfByte(mapped[i]);
+      rows_[i] = slots_[i] * kUnitSlots;
+    }
     Float4 acc[kVectors] = {};
-    for (const SlotPair& p : pairs_) {
-      const Float4* v = reinterpret_cast<const Float4*>(lanes_.v[slots_[p.first] * kUnitSlots + slots_[p.second]]);
-      const Float4 count = {p.count, p.count, p.count, p.count};
+    const SlotPair* p = pairs_.data();
+    const SlotPair* singlesEnd = p + singles_;
+    const SlotPair* end = p + pairs_.size();
+    for (; p < singlesEnd; ++p) {
+      const Float4* v = reinterpret_cast<const Float4*>(lanes_.v[rows_[p->first] + slots_[p->second]]);
+      for (int q = 0; q < kVectors; ++q) acc[q] += v[q];
+    }
+    for (; p < end; ++p) {
+      const Float4* v = reinterpret_cast<const Float4*>(lanes_.v[rows_[p->first] + slots_[p->second]]);
+      const Float4 count = {p->count, p->count, p->count, p->count};
       for (int q = 0; q < kVectors; ++q) acc[q] += count * v[q];
     }
     alignas(16) float sum[kLanes];
@@ -292,6 +309,8 @@ class FastSearch {
   const SearchOrder& order_;
   std::vector<SlotPair> pairs_;
   std::vector<int> slots_;
+  std::vector<int> rows_;  // slot * kUnitSlots
+  int singles_ = 0;        // pairs seen once, at the front of pairs_
   std::vector<unsigned char> levels_[kMaxDepth];  // the mapped bytes of each prefix length
   double progress_ = 0;
   bool stopped_ = false;
