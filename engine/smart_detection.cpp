@@ -2,18 +2,15 @@
 // dozen re-scored on their words, listed best first.
 #include "engine/smart_detection.h"
 
-#include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <vector>
 
 #include "engine/detection.h"
-#include "engine/filter_algebra.h"
 #include "engine/listed_samples.h"
 #include "engine/scoring.h"
-#include "engine/smart_sample.h"
 #include "engine/smart_rank.h"
+#include "engine/smart_sample.h"
 
 std::atomic<int> g_bSmartDetection{1};
 
@@ -21,7 +18,7 @@ namespace {
 
 // "Precision" 0..9 as the least share of known letters; 7, the default, still lets through the
 // repair of a short text of slang, names and foreign words, and keeps out most readings of gibberish.
-constexpr double kMinKnownShare[10] = {0.0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.5, 0.7};
+constexpr double kMinKnownShare[10] = {0.0, 0.05, 0.1, 0.15, 0.2, 0.22, 0.25, 0.3, 0.5, 0.7};
 
 constexpr int kWindowBytes = kLineSampleBytes + 1;
 
@@ -88,7 +85,6 @@ int SmartDetectionWorker(SchemeSource* schemes) {
     std::lock_guard<std::mutex> lock(g_listedScoresMutex);
     g_listedScores.clear();
   }
-  InitDetectionTables();
   const SmartSample& sample = g_smartSample;
   if (sample.hasHighBytes) {
     // A stopped run still ranks and lists what it scored.

@@ -8,8 +8,9 @@
 
 // log P(next | previous) over the symbols of smart_symbols.h.
 extern const float g_pairLogP[kSymbolCount][kSymbolCount];
-// The same with every non-letter of 0x80 and above as one symbol: for readings that differ only in
-// how they show such bytes (which this system's tables do not always show as the published pages do).
+// The same with every non-letter of 0x80 and above, and ё and Ё, as one symbol: for readings that
+// differ only in how they show such bytes (which this system's tables do not always show as the
+// published pages do).
 extern const float g_letterPairLogP[kSymbolCount][kSymbolCount];
 
 // A text as the model sees it: the distinct neighbouring unit pairs and how often each occurs.

@@ -1,9 +1,8 @@
 #include "engine/smart_search.h"
 
 #include <algorithm>
-#include <array>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -64,8 +63,8 @@ struct SearchOrder {
     for (int i = depth - 1; i >= 0; --i) key = key * kTableCount + ids[i];
     return key;
   }
+  // Needs the detection tables (InitDetectionTables, at start-up).
   SearchOrder() {
-    InitDetectionTables();
     const int* inv = g_inverseFilter;
     int n = 0;
     int size = 1;

@@ -2,8 +2,8 @@
 // neighbouring symbols (letters with their case, and the classes between them) and writes smoothed
 // natural-log probabilities log P(next | previous) as C++ includes with the files and counts used:
 //   ngram_model.inc          every symbol on its own;
-//   ngram_letters_model.inc  the same with the typographic marks and other non-letters as one symbol,
-//                            for comparing readings that differ only in how they show non-letters;
+//   ngram_letters_model.inc  the same with the typographic marks, other non-letters, ё and Ё as one
+//                            symbol, for comparing readings that differ only in how they show those;
 //   word_frequency.inc       the most frequent words (small letters, ё read as е) and their counts.
 //
 // Usage: make_ngram_model OUT_DIR LABEL=FILE.txt...   (LABEL names the file's Debian origin)
@@ -28,13 +28,17 @@ constexpr double kBackoffWeight = 2.0;
 // Words seen fewer times than this are left to the dictionary alone.
 constexpr long kMinWordCount = 3;
 constexpr size_t kMaxWords = 40000;
-constexpr double kNonLetterKinds = kSymJunk - kSymQuote + 1;
+constexpr double kNonLetterKinds = kSymJunk - kSymQuote + 1 + 2;  // the four kinds, ё and Ё
 
 int SymbolOf(uint8_t unit) {
   return unit >= 0x80 ? g_highSymbol[unit - 0x80] : unit;
 }
 
 bool IsNonLetterHigh(int s) { return s >= kSymQuote; }
+// In the letters' model ё and Ё go with the non-letters too: this system's ISO 8859-5 tables put them
+// where the published page has other signs (Ё where it has the no-break space), so how a reading
+// shows those bytes says little.
+bool MergedInLettersModel(int s) { return IsNonLetterHigh(s) || s == kSymLowerYo || s == kSymUpperYo; }
 
 void CountWords(const std::string& text, std::map<std::string, long>& words) {
   std::string w;
@@ -136,16 +140,16 @@ int main(int argc, char** argv) {
   // the other three, each with a quarter of its chance (showing a letter as a non-letter must not get
   // cheaper than it is in the full model).
   std::vector<std::vector<double>> merged(kSymbolCount, std::vector<double>(kSymbolCount, 0));
-  auto one = [](int s) { return IsNonLetterHigh(s) ? kSymQuote : s; };
+  auto one = [](int s) { return MergedInLettersModel(s) ? kSymQuote : s; };
   for (int x = 0; x < kSymbolCount; ++x)
     for (int y = 0; y < kSymbolCount; ++y) merged[one(x)][one(y)] += pairs[x][y];
   std::vector<std::vector<double>> mergedLogp = LogProbabilities(merged);
   for (int x = 0; x < kSymbolCount; ++x)
     for (int y = 0; y < kSymbolCount; ++y)
-      mergedLogp[x][y] = mergedLogp[one(x)][one(y)] - (IsNonLetterHigh(y) ? std::log(kNonLetterKinds) : 0.0);
+      mergedLogp[x][y] = mergedLogp[one(x)][one(y)] - (MergedInLettersModel(y) ? std::log(kNonLetterKinds) : 0.0);
   out = std::fopen((dir + "/ngram_letters_model.inc").c_str(), "w");
   if (!out) { std::cerr << "cannot write into " << dir << "\n"; return 1; }
-  WriteHeader(out, "The letter-pair model with every non-letter of 0x80 and above as one symbol.",
+  WriteHeader(out, "The letter-pair model with every non-letter of 0x80 and above, and ё and Ё, as one symbol.",
               provenance.size(), totalBytes, totalLetters, provenance);
   WriteTable(out, mergedLogp);
   std::fclose(out);
