@@ -27,6 +27,7 @@
 #include "settings/scheme_upgrade.h"
 #include "settings/settings_store.h"
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 #include "ui/icons.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
@@ -411,14 +412,7 @@ void CMainDlg::DestroyWindow() {
 
 void CMainDlg::FitLabel(QLineEdit* label) {
   // The template was measured for another dialog font: a text that does not fit gets a smaller font.
-  QFont font = this->font();
-  const int room = label->width() - 6;
-  const int needed = QFontMetrics(font).horizontalAdvance(label->text());
-  if (needed > room && needed > 0 && room > 0) {
-    font.setPointSizeF(std::max(font.pointSizeF() * 0.7, font.pointSizeF() * room / needed));
-  }
-  label->setFont(font);
-  label->setCursorPosition(0);
+  FitTextToWidth(label);
 }
 
 QString CMainDlg::PlaceholderText() const {
