@@ -11,6 +11,7 @@
 #include "controls/icon_button.h"
 #include "settings/settings_store.h"
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 #include "ui/icons.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
@@ -104,4 +105,5 @@ void CAboutDlg::SetLabels() {
   const bool english = m_nLanguage != 0;
   setWindowTitle(english ? QStringLiteral("About program") : QStringLiteral("О программе"));
   m_close->setText(english ? QStringLiteral("Close") : QStringLiteral("Закрыть"));
+  FitDialogTexts(this);
 }

@@ -17,6 +17,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
 #include "ui/wait_cursor.h"
@@ -133,6 +134,7 @@ void CBatchDlg::SetLabels() {
   m_pClose->setText(Text("Close", "Закрыть"));
   m_pSchemeLabel->setText(Text("Scheme", "Схема"));
   m_pConvert->setText(Text("Convert", "Конвертировать"));
+  FitDialogTexts(this);
 }
 
 bool CBatchDlg::Ask(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void CFileExistsDlg::InitDialog() {
   m_pMessage->setCursorPosition(0);
   for (const ButtonDef& def : kButtons)
     m_pButtons[def.choice]->setText(QString::fromUtf8(english ? def.english : def.russian));
+  FitDialogTexts(this);
   m_pButtons[kChangeName]->setFocus();
 }
 

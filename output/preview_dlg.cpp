@@ -24,6 +24,7 @@
 #include "settings/settings_store.h"
 #include "ui/clipboard.h"
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
 #include "ui/wait_cursor.h"
@@ -182,6 +183,7 @@ void CPreviewDlg::SetLabels() {
   m_pWriteClipboard->setText(Text("Write to the clipboard", "Записать в буфер обмена"));
   m_pSaveScheme->setText(Text("Save as scheme", "Сохранить как схему"));
   m_pPrint->setText(Text("Print", "Печать"));
+  FitDialogTexts(this);
 }
 
 bool CPreviewDlg::RecodeText() {

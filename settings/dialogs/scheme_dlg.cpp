@@ -11,6 +11,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
 
@@ -177,6 +178,7 @@ void CSchemeEditDlg::SetLabels() {
   m_pLabels[3]->setText(Text("Filter 4 :", "Фильтр 4 :"));
   m_pLabels[4]->setText(Text("Scheme name :", "Название схемы :"));
   m_pCancel->setText(Text("Cancel", "Отмена"));
+  FitDialogTexts(this);
 }
 
 void CSchemeEditDlg::OnStateChanged() {

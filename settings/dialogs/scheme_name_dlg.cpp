@@ -8,6 +8,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
 
@@ -95,6 +96,7 @@ void CSchemeNameDlg::SetLabels() {
   m_pOk->setText(Text("Save", "Сохранить"));
   m_pCancel->setText(Text("Cancel", "Отмена"));
   m_pLabel->setText(Text("Enter scheme name", "Введите название схемы"));
+  FitDialogTexts(this);
 }
 
 void CSchemeNameDlg::OnNameChanged() {

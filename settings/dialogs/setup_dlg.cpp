@@ -15,6 +15,7 @@
 #include "settings/dialogs/length_limit.h"
 #include "settings/settings_store.h"
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 #include "ui/prompts.h"
 
 namespace {
@@ -262,6 +263,7 @@ void CSetupDlg::SetLabels() {
   int n = 0;
   ForEachCheck([&](const CheckSpec& check) {
     QCheckBox* box = m_pChecks[n++];
+    box->setFont(QFont());  // wrapped in the dialog's font, whatever the last language needed
     box->setText(Wrapped(box, Text(check.english, check.russian)));
   });
   m_pRecodeAfter->setText(Text("Recode immediately after:", "Перекодировать сразу после:"));
@@ -269,6 +271,7 @@ void CSetupDlg::SetLabels() {
                                  ? QStringLiteral("Precision of auto-recoding") + QString(50, QLatin1Char(' ')) +
                                        QStringLiteral("(7-optimal, 0-show all)")
                                  : QString::fromUtf8("Точность автоматической перекодировки  (7-оптимальная, 0-выводить все)"));
+  FitDialogTexts(this);
   DrawCaption();
   setUpdatesEnabled(true);
 }

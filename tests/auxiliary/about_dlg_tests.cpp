@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "../ui/clipped_texts.h"
 #include "auxiliary/about_dlg.h"
 #include "auxiliary/link_label.h"
 #include "auxiliary/update_check.h"
@@ -104,6 +105,16 @@ TEST(AboutDlg, ControlsSitBelowTheCaptionBar) {
     EXPECT_GE(child->geometry().top(), bar) << child->metaObject()->className();
     EXPECT_LE(child->geometry().bottom(), dlg.height() - caption->CaptionMetrics().frame);
     EXPECT_GE(child->geometry().left(), caption->CaptionMetrics().frame);
+  }
+}
+
+TEST(AboutDlg, EveryTextShowsWholeInBothLanguages) {
+  for (int language : {1, 0}) {
+    WriteIntSetting(kSectionParameters, "Language", language);
+    SCOPED_TRACE(language ? "English" : "Russian");
+    CAboutDlg dlg;
+    dlg.show();
+    EXPECT_EQ(ClippedTexts(&dlg), std::vector<std::string>()) << AsLines(ClippedTexts(&dlg));
   }
 }
 
