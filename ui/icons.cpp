@@ -19,6 +19,9 @@ constexpr ThemeName kThemeNames[] = {
     {142, "document-new"}, {167, "document-new"},                  // create scheme
     {150, "edit-delete"}, {166, "edit-delete"},                    // delete scheme
     {158, "application-exit"}, {159, "application-exit"},          // exit
+    {152, "document-print"}, {153, "document-print"},              // print
+    {156, "edit-copy"}, {157, "edit-copy"},                        // to the clipboard
+    {162, "preferences-desktop-font"}, {163, "preferences-desktop-font"},  // fonts
     {32778, "document-open"},     {32779, "edit-paste"},           {32780, "folder"},
     {32781, "document-save"},     {32782, "edit-copy"},            {32784, "document-save-as"},
     {32783, "text-x-generic"},    {32787, "document-print-preview"}, {32785, "preferences-system"},

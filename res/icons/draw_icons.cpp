@@ -221,6 +221,63 @@ int main(int argc, char** argv) {
     Save(dir, b.second, 32, b.draw, false);
   }
 
+  // The dialogs' icon buttons.
+  const Draw print = [](QPainter& p, bool hot) {
+    p.setPen(QPen(QColor(60, 60, 70), 1.2));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(9, 3, 14, 10));
+    p.setBrush(Tone(QColor(150, 155, 170), hot));
+    p.drawRoundedRect(QRectF(3, 12, 26, 12), 2, 2);
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(9, 20, 14, 9));
+    Lines(p, QRectF(9, 20, 14, 9), 2, QColor(120, 120, 150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Tone(QColor(60, 180, 80), hot));
+    p.drawEllipse(QPointF(25, 16), 1.5, 1.5);
+  };
+  const Draw ok = [](QPainter& p, bool hot) {
+    Page(p, QRectF(4, 3, 18, 24), hot);
+    Lines(p, QRectF(4, 3, 18, 24), 4, QColor(140, 140, 160));
+    QPainterPath check;
+    check.moveTo(14, 20);
+    check.lineTo(19, 26);
+    check.lineTo(29, 12);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Tone(QColor(40, 160, 60), hot), 3.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(check);
+  };
+  const Draw toClipboard = [](QPainter& p, bool hot) {
+    Clipboard(p, hot);
+    Arrow(p, QPointF(16, 16), QPointF(16, 29), Tone(QColor(200, 80, 30), hot), 3.2);
+  };
+  const Draw saveScheme = [](QPainter& p, bool hot) {
+    Disk(p, hot);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Tone(QColor(240, 170, 30), hot), 2.6));
+    p.drawRoundedRect(QRectF(13, 19, 10, 7), 3.5, 3.5);
+    p.drawRoundedRect(QRectF(19, 19, 10, 7), 3.5, 3.5);
+  };
+  const Draw fonts = [](QPainter& p, bool hot) {
+    Letter(p, QRectF(0, 1, 18, 24), QStringLiteral("A"), Tone(QColor(30, 80, 180), hot), 20);
+    Letter(p, QRectF(12, 9, 20, 23), QStringLiteral("\u0416"), Tone(QColor(200, 60, 40), hot), 16);
+  };
+  const Draw convert = [](QPainter& p, bool hot) {
+    Page(p, QRectF(9, 2, 16, 18), hot);
+    Page(p, QRectF(6, 5, 16, 18), hot);
+    Page(p, QRectF(3, 8, 16, 18), hot);
+    Lines(p, QRectF(3, 8, 16, 18), 3, QColor(120, 120, 150));
+    Arrow(p, QPointF(14, 27), QPointF(30, 27), Tone(QColor(40, 150, 60), hot), 3);
+  };
+  const struct {
+    int first, second;
+    Draw draw;
+  } dialogButtons[] = {{153, 152, print},      {155, 154, ok},    {157, 156, toClipboard},
+                       {161, 160, saveScheme}, {163, 162, fonts}, {165, 164, convert}};
+  for (const auto& b : dialogButtons) {
+    Save(dir, b.first, 32, b.draw, true);
+    Save(dir, b.second, 32, b.draw, false);
+  }
+
   // Toolbar images, 16 x 16, by command number.
   const struct {
     int command;
