@@ -14,5 +14,5 @@ fi
 echo "== veltrix-cli detect $sample"
 "$build/cli/veltrix-cli" detect "$sample"
 echo
-echo "== veltrix-cli recode --auto $sample"
-"$build/cli/veltrix-cli" recode --auto "$sample"
+echo "== veltrix-cli recode --auto $sample   (the repaired bytes are Windows-1251; shown in the terminal's encoding)"
+"$build/cli/veltrix-cli" recode --auto "$sample" | iconv -f WINDOWS-1251 -t "$(locale charmap 2>/dev/null || echo UTF-8)"
