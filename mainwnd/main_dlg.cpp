@@ -254,9 +254,7 @@ void CMainDlg::ReadSettings(bool atStart) {
   if (m_bSaveLastScheme) m_strLastScheme = ReadStringSetting(kSectionParameters, "Last scheme", "Auto");
   g_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
   g_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
-#ifdef VELTRIX_HAVE_SMART
   g_bSmartDetection = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
-#endif
 }
 
 void CMainDlg::InitDetectionTables() { ::InitDetectionTables(); }

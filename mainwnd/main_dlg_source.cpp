@@ -48,14 +48,9 @@ std::string CString(const unsigned char* bytes, size_t max) {
   return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
-// True when a run can start on the prepared source.
-bool CanRunDetection() {
-#ifdef VELTRIX_HAVE_SMART
-  return DetectionPossible();
-#else
-  return g_nProbe2 + g_nProbe3 + g_nProbe4 > 0;
-#endif
-}
+// True when a run can start on the prepared source (the accurate detection also searches texts
+// without short words).
+bool CanRunDetection() { return DetectionPossible(); }
 
 }  // namespace
 
