@@ -74,8 +74,9 @@ bool OpenStore() {
 
 std::unique_ptr<MappedFile> ReadInput(const std::string& path) {
   auto in = path == "-" ? std::make_unique<MappedFile>(STDIN_FILENO) : std::make_unique<MappedFile>(path);
-  if (!in->ok() || in->bytes().empty()) return nullptr;
-  return in;
+  if (in->ok() && !in->bytes().empty()) return in;
+  SayCp1251(Text(kMsgErrorReadingFile));
+  return nullptr;
 }
 
 bool WriteStdout(std::string_view bytes) {

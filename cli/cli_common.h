@@ -43,7 +43,8 @@ int UsageError(const std::string& text);
 // terminal. False when the upgrade was refused or could not be asked (the caller exits 1).
 bool OpenStore();
 
-// Maps (or reads) a whole input file, or standard input for "-". Null when it cannot be read or is empty.
+// Maps (or reads) a whole input file, or standard input for "-". Null, after saying "Error reading
+// file", when it cannot be read or is empty.
 std::unique_ptr<MappedFile> ReadInput(const std::string& path);
 
 // Writes all bytes to standard output. False on a write error.

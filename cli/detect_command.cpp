@@ -56,23 +56,14 @@ int RunDetectCommand(int argc, char** argv) {
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
   bool json = false;
-  int precision = -1, totalShow = -1, smart = -1;
+  DetectionArgs detection;
   std::vector<std::string> operands;
   int rc = ParseOptions(argc, argv, "hjp:t:", longOptions, [&](int code, const char* arg) {
     switch (code) {
       case 'j': json = true; return kExitOk;
-      case 'p': return IntOption("--precision", arg, 0, 9, precision);
-      case 't': return IntOption("--total-show", arg, 1, 999, totalShow);
-      case 'S':
-      case 'F': {
-        const int wanted = code == 'S';
-        if (smart >= 0 && smart != wanted) return UsageError("give either --smart or --faithful");
-        smart = wanted;
-        return kExitOk;
-      }
       case 'h': std::fputs(UsageText(), stdout); return kStopOk;
     }
-    return kExitUsage;
+    return DetectionOption(code, arg, detection).value_or(kExitUsage);
   }, operands);
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
@@ -81,12 +72,9 @@ int RunDetectCommand(int argc, char** argv) {
 
   if (!OpenStore()) return kExitFailed;
   auto input = ReadInput(path);
-  if (!input) {
-    SayCp1251(Text(kMsgErrorReadingFile));
-    return kExitFailed;
-  }
+  if (!input) return kExitFailed;
   std::vector<DetectedVariant> list;
-  const DetectionOptions options = DetectionOptionsFromSettings(precision, totalShow, smart);
+  const DetectionOptions options = DetectionOptionsFromSettings(detection);
   const DetectOutcome outcome = RunDetection(input->bytes(), options, list);
   if (outcome == DetectOutcome::ReadsAsRussian) {
     Say(kNoteReadsAsRussian);

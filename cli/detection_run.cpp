@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/cli_common.h"
+#include "cli/option_parsing.h"
 #include "engine/detection.h"
 #include "engine/filter_algebra.h"
 #include "engine/filters.h"
@@ -93,6 +95,21 @@ DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow, int 
   o.totalShow = totalShow >= 0 ? totalShow : ReadIntSetting(kSectionRecoding, "Total Show", 20);
   o.smart = (smart >= 0 ? smart : ReadIntSetting(kSectionRecoding, "Smart detection", 1)) != 0;
   return o;
+}
+
+std::optional<int> DetectionOption(int code, const char* arg, DetectionArgs& args) {
+  switch (code) {
+    case 'p': return IntOption("--precision", arg, 0, 9, args.precision);
+    case 't': return IntOption("--total-show", arg, 1, 999, args.totalShow);
+    case 'S':
+    case 'F': {
+      const int wanted = code == 'S';
+      if (args.smart >= 0 && args.smart != wanted) return UsageError("give either --smart or --faithful");
+      args.smart = wanted;
+      return kExitOk;
+    }
+  }
+  return std::nullopt;
 }
 
 DetectOutcome RunDetection(std::string_view source, const DetectionOptions& options,

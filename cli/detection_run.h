@@ -2,6 +2,7 @@
 // offers them ("Auto", then the records in store order), then the search.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,3 +34,19 @@ DetectOutcome RunDetection(std::string_view source, const DetectionOptions& opti
 // "Precision", "Total Show" and "Smart detection" from the store, overridden by the values given
 // (-1: none).
 DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow, int smart);
+
+// --precision, --total-show, --smart and --faithful as a command takes them (-1: not given, the store
+// decides). Their short options are "p:t:"; --smart and --faithful have the codes 'S' and 'F'.
+struct DetectionArgs {
+  int precision = -1;
+  int totalShow = -1;
+  int smart = -1;
+};
+
+// Takes the option `code` if it is one of DetectionArgs: kExitOk or the usage error's status.
+// Nothing for any other option.
+std::optional<int> DetectionOption(int code, const char* arg, DetectionArgs& args);
+
+inline DetectionOptions DetectionOptionsFromSettings(const DetectionArgs& args) {
+  return DetectionOptionsFromSettings(args.precision, args.totalShow, args.smart);
+}

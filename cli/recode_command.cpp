@@ -22,7 +22,7 @@ int RunRecodeCommand(int argc, char** argv) {
                                        {nullptr, 0, nullptr, 0}};
   std::string variantArg, schemeArg, output;
   bool haveVariant = false, haveScheme = false, automatic = false, haveOutput = false;
-  int precision = -1, totalShow = -1, smart = -1;
+  DetectionArgs detection;
   std::vector<std::string> operands;
   int rc = ParseOptions(argc, argv, "hc:s:ao:p:t:", longOptions, [&](int code, const char* arg) {
     switch (code) {
@@ -30,18 +30,9 @@ int RunRecodeCommand(int argc, char** argv) {
       case 's': schemeArg = arg; haveScheme = true; return kExitOk;
       case 'a': automatic = true; return kExitOk;
       case 'o': output = arg; haveOutput = true; return kExitOk;
-      case 'p': return IntOption("--precision", arg, 0, 9, precision);
-      case 't': return IntOption("--total-show", arg, 1, 999, totalShow);
-      case 'S':
-      case 'F': {
-        const int wanted = code == 'S';
-        if (smart >= 0 && smart != wanted) return UsageError("give either --smart or --faithful");
-        smart = wanted;
-        return kExitOk;
-      }
       case 'h': std::fputs(UsageText(), stdout); return kStopOk;
     }
-    return kExitUsage;
+    return DetectionOption(code, arg, detection).value_or(kExitUsage);
   }, operands);
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
@@ -59,15 +50,12 @@ int RunRecodeCommand(int argc, char** argv) {
   }
   if (!OpenStore()) return kExitFailed;
   auto input = ReadInput(path);
-  if (!input) {
-    SayCp1251(Text(kMsgErrorReadingFile));
-    return kExitFailed;
-  }
+  if (!input) return kExitFailed;
   bool unchanged = false;
   if (automatic) {
     std::vector<DetectedVariant> list;
     const DetectOutcome outcome =
-        RunDetection(input->bytes(), DetectionOptionsFromSettings(precision, totalShow, smart), list);
+        RunDetection(input->bytes(), DetectionOptionsFromSettings(detection), list);
     if (outcome == DetectOutcome::ReadsAsRussian) {
       Say(std::string(kNoteReadsAsRussian) + "; written unchanged");
       unchanged = true;
@@ -77,7 +65,7 @@ int RunRecodeCommand(int argc, char** argv) {
     } else {
       variant = list.front().variant;
     }
-  } else if (smart >= 0) {
+  } else if (detection.smart >= 0) {
     return UsageError("--smart and --faithful go with --auto");
   }
 
