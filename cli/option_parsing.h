@@ -20,3 +20,8 @@ int ParseOptions(int argc, char** argv, const char* shortOptions, const option* 
 
 // A whole integer option within [low, high]; a usage error otherwise.
 int IntOption(const char* name, const char* arg, int low, int high, int& value);
+
+// A command made of verbs (`schemes`, `settings`): --help is its only option, and options end at the
+// first operand. `verb` is the first operand ("list" when there is none), `args` the operands after it.
+// Returns kExitOk, kStopOk after --help, or the exit status to leave with.
+int ParseVerbCommand(int argc, char** argv, std::string& verb, std::vector<std::string>& args);

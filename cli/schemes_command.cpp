@@ -3,8 +3,6 @@
 // What is accepted from the terminal (as the scheme editor allows it): a name of 3 to 25 characters,
 // all of them in Windows-1251 and none a control character; a variant of 1 to 4 filter codes
 // separated by blanks, stored joined by single blanks.
-#include <cstdio>
-
 #include "cli/chain_option.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -87,35 +85,30 @@ bool StoredName(const std::string& name, std::string& stored) {
 }  // namespace
 
 int RunSchemesCommand(int argc, char** argv) {
-  static const option longOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
-  std::vector<std::string> ops;
-  int rc = ParseOptions(argc, argv, "h", longOptions, [&](int, const char*) {
-    std::fputs(UsageText(), stdout);
-    return kStopOk;
-  }, ops, true);
+  std::string verb;
+  std::vector<std::string> args;
+  int rc = ParseVerbCommand(argc, argv, verb, args);
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
 
-  const std::string verb = ops.empty() ? "list" : ops[0];
-  const size_t args = ops.empty() ? 0 : ops.size() - 1;
   std::string name, newName, variant;
   if (verb == "list") {
-    if (args != 0) return UsageError("schemes list takes no arguments");
+    if (!args.empty()) return UsageError("schemes list takes no arguments");
     if (!OpenStore()) return kExitFailed;
     return List();
   }
   if (verb == "add") {
-    if (args != 2) return UsageError("usage: schemes add NAME VARIANT");
-    if (int r = CheckName(ops[1], name); r != kExitOk) return r;
-    if (int r = CheckVariant(ops[2], variant); r != kExitOk) return r;
+    if (args.size() != 2) return UsageError("usage: schemes add NAME VARIANT");
+    if (int r = CheckName(args[0], name); r != kExitOk) return r;
+    if (int r = CheckVariant(args[1], variant); r != kExitOk) return r;
     if (!OpenStore()) return kExitFailed;
     return Report(CreateScheme(name, variant));
   }
   if (verb == "edit") {
-    if (args != 3) return UsageError("usage: schemes edit OLD NEW VARIANT");
-    const std::string oldName = FromTerminal(ops[1]);
-    if (int r = CheckName(ops[2], newName); r != kExitOk) return r;
-    if (int r = CheckVariant(ops[3], variant); r != kExitOk) return r;
+    if (args.size() != 3) return UsageError("usage: schemes edit OLD NEW VARIANT");
+    const std::string oldName = FromTerminal(args[0]);
+    if (int r = CheckName(args[1], newName); r != kExitOk) return r;
+    if (int r = CheckVariant(args[2], variant); r != kExitOk) return r;
     if (!OpenStore()) return kExitFailed;
     std::string stored;
     const bool found = StoredName(oldName, stored);
@@ -126,9 +119,9 @@ int RunSchemesCommand(int argc, char** argv) {
     return Report(code);
   }
   if (verb == "rm") {
-    if (args != 1) return UsageError("usage: schemes rm NAME");
+    if (args.size() != 1) return UsageError("usage: schemes rm NAME");
     if (!OpenStore()) return kExitFailed;
-    if (!DeleteScheme(FromTerminal(ops[1]), false)) {
+    if (!DeleteScheme(FromTerminal(args[0]), false)) {
       SayCp1251(SchemeStoreMessage(SchemeMessage::CantDelete, English()));
       return kExitFailed;
     }

@@ -1,6 +1,5 @@
 // `settings`: every key with its value (or its default), and reading or writing one of them.
 #include <cstdint>
-#include <cstdio>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -33,19 +32,14 @@ const SettingInfo* Find(const std::string& section, const std::string& key, int&
 }  // namespace
 
 int RunSettingsCommand(int argc, char** argv) {
-  static const option longOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
-  std::vector<std::string> ops;
-  int rc = ParseOptions(argc, argv, "h", longOptions, [&](int, const char*) {
-    std::fputs(UsageText(), stdout);
-    return kStopOk;
-  }, ops, true);
+  std::string verb;
+  std::vector<std::string> args;
+  int rc = ParseVerbCommand(argc, argv, verb, args);
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
 
-  const std::string verb = ops.empty() ? "list" : ops[0];
-  const size_t args = ops.empty() ? 0 : ops.size() - 1;
   if (verb == "list") {
-    if (args != 0) return UsageError("settings list takes no arguments");
+    if (!args.empty()) return UsageError("settings list takes no arguments");
     if (!OpenStore()) return kExitFailed;
     std::string out;
     for (const SettingInfo& s : AllSettings()) {
@@ -56,24 +50,24 @@ int RunSettingsCommand(int argc, char** argv) {
     return WriteStdout(out) ? kExitOk : kExitFailed;
   }
   if (verb == "get") {
-    if (args != 2) return UsageError("usage: settings get SECTION KEY");
-    const SettingInfo* s = Find(ops[1], ops[2], rc);
+    if (args.size() != 2) return UsageError("usage: settings get SECTION KEY");
+    const SettingInfo* s = Find(args[0], args[1], rc);
     if (!s) return rc;
     if (!OpenStore()) return kExitFailed;
     bool stored;
     return WriteStdout(ValueOf(*s, stored) + "\n") ? kExitOk : kExitFailed;
   }
   if (verb == "set") {
-    if (args != 3) return UsageError("usage: settings set SECTION KEY VALUE");
-    const SettingInfo* s = Find(ops[1], ops[2], rc);
+    if (args.size() != 3) return UsageError("usage: settings set SECTION KEY VALUE");
+    const SettingInfo* s = Find(args[0], args[1], rc);
     if (!s) return rc;
     int number = 0;
     std::string text;
-    if (!s->isText && !ParseInt(ops[3], number))
-      return UsageError(std::string("\"") + s->key + "\" takes an integer, not \"" + ops[3] + "\"");
+    if (!s->isText && !ParseInt(args[2], number))
+      return UsageError(std::string("\"") + s->key + "\" takes an integer, not \"" + args[2] + "\"");
     if (s->isText) {
       bool lossless = true;
-      text = FromTerminal(ops[3], &lossless);
+      text = FromTerminal(args[2], &lossless);
       if (!lossless) return UsageError("the value has characters that Windows-1251 cannot hold");
     }
     if (!OpenStore()) return kExitFailed;
