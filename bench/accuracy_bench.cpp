@@ -49,21 +49,6 @@ struct MemoryList : VariantList {
   }
 };
 
-bool IsLetter(unsigned char c) { return c >= 0xC0 || c == 0xA8 || c == 0xB8; }
-unsigned char FoldYo(unsigned char c) { return c == 0xB8 ? 0xE5 : c == 0xA8 ? 0xC5 : c; }
-bool IsYo(unsigned char c) { return c == 0xA8 || c == 0xB8; }
-
-// Every Cyrillic letter of the original back in its place (ё = е; ё not compared through ISO).
-bool GivesBack(const std::string& original, const std::string& repaired, bool throughIso) {
-  if (repaired.size() != original.size()) return false;
-  for (size_t i = 0; i < original.size(); ++i) {
-    const unsigned char o = original[i];
-    if (!IsLetter(o) || (throughIso && IsYo(o))) continue;
-    if (FoldYo(o) != FoldYo(static_cast<unsigned char>(repaired[i]))) return false;
-  }
-  return true;
-}
-
 // The variant of the best line of a run in the given mode ("" when no run or no line).
 std::string BestVariant(const std::string& garbled, int smart) {
   g_bSmartDetection = smart;
@@ -314,7 +299,7 @@ int main(int argc, char** argv) {
         }
         if (!ok) continue;
         ++taken;
-        const bool iso = PathThroughIso(path);
+        const bool iso = ThroughIso(path);
         const std::string vSmart = BestVariant(garbled, 1);
         const bool hitSmart = RepairedBy(original, garbled, vSmart, iso);
         smart.Add(b, hitSmart);

@@ -1,13 +1,14 @@
 #include "bench/accuracy_corpus.h"
 
 #include <dirent.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include "tests/support/iconv_garble.h"
 
 namespace {
 
@@ -32,20 +33,6 @@ std::string ReadGzip(const std::string& path) {
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
   return out;
-}
-
-// UTF-8 to Windows-1251; false when a character has no place there.
-bool ToCp1251(const std::string& utf8, std::string& out) {
-  iconv_t cd = iconv_open("CP1251", "UTF-8");
-  out.assign(utf8.size() + 1, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  const bool ok = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return ok;
 }
 
 int CyrillicLetters(const std::string& w) {
@@ -105,7 +92,7 @@ std::vector<CorpusText> BuildCorpus(int minLetters) {
   std::vector<CorpusText> out;
   auto add = [&](const std::string& utf8, const std::string& origin) {
     std::string w;
-    if (!ToCp1251(utf8, w) || CyrillicLetters(w) < minLetters) return;
+    if (!IconvConvert("CP1251", "UTF-8", utf8, w) || CyrillicLetters(w) < minLetters) return;
     out.push_back({w, origin});
   };
   for (const std::string& file : HeldOutFiles()) {

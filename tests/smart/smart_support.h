@@ -6,23 +6,13 @@
 #include <vector>
 
 #include "engine/detection.h"
+#include "tests/support/iconv_garble.h"
 
 // Windows-1251 bytes of UTF-8 text (the test's own sentences are all representable).
 std::string Cp1251(const std::string& utf8);
 // The text's bytes as \x.. escapes, for failure messages.
 std::string Hex(const std::string& bytes);
 
-// A reading: the text written in one code page ('w' 'k' 'a' 'i' 'm') and read as another.
-struct Reading {
-  char stored, read;
-};
-// The text garbled along the readings, as Windows-1251 bytes; false when a character is lost.
-bool Garble(const std::string& cp1251, const std::vector<Reading>& path, std::string& out);
-std::string PathText(const std::vector<Reading>& path);
-bool ThroughIso(const std::vector<Reading>& path);
-
-// Every Cyrillic letter of the original in its place (ё = е; ё not compared through ISO 8859-5).
-bool GivesBack(const std::string& original, const std::string& repaired, bool throughIso);
 // Some chain of the search gives every letter back.
 bool SomeChainRepairs(const std::string& original, const std::string& garbled, bool throughIso);
 
