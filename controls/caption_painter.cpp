@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "controls/frame_3d.h"
+
 namespace {
 
 constexpr int kStripes = 160;
@@ -25,15 +27,6 @@ QFont SmallCaptionFont() {
   if (font.pointSizeF() > 0) font.setPointSizeF(std::max(6.0, font.pointSizeF() - 1));
   else if (font.pixelSize() > 0) font.setPixelSize(std::max(8, font.pixelSize() - 1));
   return font;
-}
-
-void Line3d(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-  p.setPen(topLeft);
-  p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-  p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-  p.setPen(bottomRight);
-  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
 }
 
 }  // namespace
@@ -212,8 +205,8 @@ QRect CCaptionPainter::MinimizeButtonRect() const {
 
 void CCaptionPainter::PaintFrame(QPainter& p, const QRect& outer) const {
   const QPalette& pal = m_dialog->palette();
-  Line3d(p, outer, pal.color(QPalette::Midlight), pal.color(QPalette::Shadow));
-  Line3d(p, outer.adjusted(1, 1, -1, -1), pal.color(QPalette::Light), pal.color(QPalette::Dark));
+  DrawFrame3d(p, outer, pal.color(QPalette::Midlight), pal.color(QPalette::Shadow));
+  DrawFrame3d(p, outer.adjusted(1, 1, -1, -1), pal.color(QPalette::Light), pal.color(QPalette::Dark));
   p.setPen(pal.color(QPalette::Button));
   p.drawRect(outer.adjusted(2, 2, -3, -3));
 }
@@ -225,11 +218,11 @@ void CCaptionPainter::PaintButton(QPainter& p, const QRect& r, int which) const 
   const bool enabled = which != 0;
   p.fillRect(r, pal.color(QPalette::Button));
   if (pressed) {
-    Line3d(p, r, pal.color(QPalette::Shadow), pal.color(QPalette::Light));
-    Line3d(p, r.adjusted(1, 1, -1, -1), pal.color(QPalette::Dark), pal.color(QPalette::Button));
+    DrawFrame3d(p, r, pal.color(QPalette::Shadow), pal.color(QPalette::Light));
+    DrawFrame3d(p, r.adjusted(1, 1, -1, -1), pal.color(QPalette::Dark), pal.color(QPalette::Button));
   } else {
-    Line3d(p, r, pal.color(QPalette::Light), pal.color(QPalette::Shadow));
-    Line3d(p, r.adjusted(1, 1, -1, -1), pal.color(QPalette::Midlight), pal.color(QPalette::Dark));
+    DrawFrame3d(p, r, pal.color(QPalette::Light), pal.color(QPalette::Shadow));
+    DrawFrame3d(p, r.adjusted(1, 1, -1, -1), pal.color(QPalette::Midlight), pal.color(QPalette::Dark));
   }
   const QRect glyph = r.adjusted(4, 3, -4, -3).translated(pressed ? 1 : 0, pressed ? 1 : 0);
   p.save();

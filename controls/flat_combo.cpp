@@ -5,19 +5,12 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "controls/frame_3d.h"
+
 namespace {
 
 bool g_bHot = false;  // shared by every box
 constexpr int kTickMs = 10;
-
-void Frame(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-  p.setPen(topLeft);
-  p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-  p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-  p.setPen(bottomRight);
-  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-}
 
 }  // namespace
 
@@ -162,25 +155,25 @@ void CFlatCombo::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
 
   // 1: the outer frame; 2: one pixel in; 3: two frames in face colour over the button.
-  if (m_look == Look::Flat || !enabled) Frame(p, r, face, face);
-  else Frame(p, r, shadow, highlight);
-  Frame(p, r.adjusted(1, 1, -1, -1), enabled ? face : highlight, enabled ? face : highlight);
-  Frame(p, button, face, face);
-  Frame(p, button.adjusted(1, 1, -1, -1), face, face);
+  if (m_look == Look::Flat || !enabled) DrawFrame3d(p, r, face, face);
+  else DrawFrame3d(p, r, shadow, highlight);
+  DrawFrame3d(p, r.adjusted(1, 1, -1, -1), enabled ? face : highlight, enabled ? face : highlight);
+  DrawFrame3d(p, button, face, face);
+  DrawFrame3d(p, button.adjusted(1, 1, -1, -1), face, face);
 
   // 4: the button's own look, on the button one pixel taller each way.
   if (!enabled) return;
   const QRect b = button.adjusted(0, -1, 0, 1);
   switch (m_look) {
     case Look::Flat:
-      Frame(p, b, highlight, highlight);
-      Frame(p, b.adjusted(-1, 0, 0, 0), highlight, highlight);
+      DrawFrame3d(p, b, highlight, highlight);
+      DrawFrame3d(p, b.adjusted(-1, 0, 0, 0), highlight, highlight);
       break;
     case Look::Raised:
-      Frame(p, b, highlight, shadow);
+      DrawFrame3d(p, b, highlight, shadow);
       break;
     case Look::Pressed:
-      Frame(p, b.translated(1, 1), shadow, highlight);
+      DrawFrame3d(p, b.translated(1, 1), shadow, highlight);
       break;
   }
 }

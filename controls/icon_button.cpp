@@ -6,21 +6,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "controls/frame_3d.h"
 #include "ui/icons.h"
-
-namespace {
-
-// A one-pixel frame: `topLeft` along the top and left edges, `bottomRight` along the others.
-void Frame(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-  p.setPen(topLeft);
-  p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-  p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-  p.setPen(bottomRight);
-  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-}
-
-}  // namespace
 
 CIconButton::CIconButton(QWidget* parent) : QPushButton(parent) {
   setAttribute(Qt::WA_Hover);
@@ -138,13 +125,13 @@ void CIconButton::paintEvent(QPaintEvent*) {
       p.setPen(shadow);
       p.drawRect(r.adjusted(0, 0, -1, -1));
     } else if (m_bHoverFrame) {
-      Frame(p, r, shadow, highlight);
+      DrawFrame3d(p, r, shadow, highlight);
     }
   } else if (!m_bFlat) {
-    Frame(p, r, highlight, darkShadow);
-    Frame(p, r.adjusted(1, 1, -1, -1), light3d, shadow);
+    DrawFrame3d(p, r, highlight, darkShadow);
+    DrawFrame3d(p, r.adjusted(1, 1, -1, -1), light3d, shadow);
   } else if (m_bHot && m_bHoverFrame) {
-    Frame(p, r, highlight, shadow);
+    DrawFrame3d(p, r, highlight, shadow);
   }
   if (!m_bFlat && focused) {
     QStyleOptionFocusRect option;

@@ -8,18 +8,11 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
+#include "controls/frame_3d.h"
+
 namespace {
 
 constexpr int kHoverMs = 250;
-
-void Frame(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-  p.setPen(topLeft);
-  p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-  p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-  p.setPen(bottomRight);
-  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-}
 
 bool IsSeparator(const QObject* object) {
   return object && qstrcmp(object->metaObject()->className(), "QToolBarSeparator") == 0;
@@ -204,10 +197,10 @@ void CToolBarEx::PaintButton(QToolButton* button) {
 
   p.fillRect(r, (checked || (pressed && !hot)) ? light : face);
   if (checked || pressed) {
-    Frame(p, r, shadow, highlight);
-    if (!hot) Frame(p, r.adjusted(1, 1, -1, -1), face, face);
+    DrawFrame3d(p, r, shadow, highlight);
+    if (!hot) DrawFrame3d(p, r.adjusted(1, 1, -1, -1), face, face);
   } else if (enabled && hot) {
-    Frame(p, r, highlight, shadow);
+    DrawFrame3d(p, r, highlight, shadow);
   }
 
   const QIcon icon = action ? action->icon() : button->icon();
@@ -269,6 +262,6 @@ void CToolBarEx::paintEvent(QPaintEvent* event) {
   p.fillRect(rect(), pal.color(QPalette::Button));
   for (int x : {2, 5}) {
     const QRect bar(x, 4, 3, height() - 8);
-    Frame(p, bar, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+    DrawFrame3d(p, bar, pal.color(QPalette::Light), pal.color(QPalette::Dark));
   }
 }

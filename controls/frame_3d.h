@@ -1,0 +1,16 @@
+// The one-pixel 3D frame the program's own controls paint themselves with.
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QRect>
+
+// `topLeft` along the top and left edges, `bottomRight` along the bottom and right ones.
+inline void DrawFrame3d(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  p.setPen(topLeft);
+  p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+  p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+  p.setPen(bottomRight);
+  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
