@@ -8,27 +8,11 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "../platform/temp_dir.h"
+#include "tests/settings/scheme_listing.h"
 
 namespace {
 
 class SchemeStoreTest : public FreshHome {};
-
-struct Record {
-  std::string name, variant;
-  bool operator==(const Record&) const = default;
-};
-
-// The listing loop of the store's callers: on while the previous call said there is more.
-std::vector<Record> List() {
-  std::vector<Record> out;
-  bool more = true;
-  for (int i = 0; more; ++i) {
-    Record r;
-    if (!EnumScheme(i, r.name, r.variant, more)) break;
-    out.push_back(r);
-  }
-  return out;
-}
 
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 

@@ -10,24 +10,9 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "../platform/temp_dir.h"
+#include "tests/settings/scheme_listing.h"
 
 namespace {
-
-struct Record {
-  std::string name, variant;
-  bool operator==(const Record&) const = default;
-};
-
-std::vector<Record> List() {
-  std::vector<Record> out;
-  bool more = true;
-  for (int i = 0; more; ++i) {
-    Record r;
-    if (!EnumScheme(i, r.name, r.variant, more)) break;
-    out.push_back(r);
-  }
-  return out;
-}
 
 // The defaults in their order, written out here on their own.
 std::vector<Record> Defaults() {
