@@ -47,6 +47,11 @@ bool OpenStore();
 // file", when it cannot be read or is empty.
 std::unique_ptr<MappedFile> ReadInput(const std::string& path);
 
+// True when `bytes` is valid UTF-8 holding at least one Cyrillic letter (U+0400..U+04FF): garbled text
+// copied from a terminal or saved by a UTF-8 editor. Its characters are what is to be repaired, as the
+// clipboard's are. Real 8-bit Cyrillic text is practically never valid UTF-8.
+bool IsUtf8Cyrillic(std::string_view bytes);
+
 // Writes all bytes to standard output. False on a write error.
 bool WriteStdout(std::string_view bytes);
 

@@ -53,14 +53,16 @@ int RunDetectCommand(int argc, char** argv) {
                                        {"total-show", required_argument, nullptr, 't'},
                                        {"smart", no_argument, nullptr, 'S'},
                                        {"faithful", no_argument, nullptr, 'F'},
+                                       {"bytes", no_argument, nullptr, 'B'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
-  bool json = false;
+  bool json = false, bytesOnly = false;
   DetectionArgs detection;
   std::vector<std::string> operands;
   int rc = ParseOptions(argc, argv, "hjp:t:", longOptions, [&](int code, const char* arg) {
     switch (code) {
       case 'j': json = true; return kExitOk;
+      case 'B': bytesOnly = true; return kExitOk;
       case 'h': std::fputs(UsageText(), stdout); return kStopOk;
     }
     return DetectionOption(code, arg, detection).value_or(kExitUsage);
@@ -73,9 +75,16 @@ int RunDetectCommand(int argc, char** argv) {
   if (!OpenStore()) return kExitFailed;
   auto input = ReadInput(path);
   if (!input) return kExitFailed;
+  std::string_view source = input->bytes();
+  std::string fromUtf8;
+  if (!bytesOnly && IsUtf8Cyrillic(source)) {
+    Say("the text is UTF-8: its characters are what is recoded (--bytes: its bytes)");
+    fromUtf8 = Utf8ToCp1251(source);
+    source = fromUtf8;
+  }
   std::vector<DetectedVariant> list;
   const DetectionOptions options = DetectionOptionsFromSettings(detection);
-  const DetectOutcome outcome = RunDetection(input->bytes(), options, list);
+  const DetectOutcome outcome = RunDetection(source, options, list);
   if (outcome == DetectOutcome::ReadsAsRussian) {
     Say(kNoteReadsAsRussian);
     if (json) WriteStdout(Json(list, options.smart, true));

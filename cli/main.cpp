@@ -41,6 +41,9 @@ Commands:
                            (default: the setting "Smart detection", 1 = accurate)
       --json               print the list as JSON (UTF-8), with the accurate
                            detection's scores of each line
+      --bytes              take a UTF-8 text as bytes too (by default a text
+                           that is valid UTF-8 with Cyrillic letters is read as
+                           its characters, as the clipboard is)
     One line per variant: variant string, filter names, score, recoded sample,
     separated by tabs. A text that already reads as Russian is reported as such
     by the accurate detection (exit 0).
@@ -53,6 +56,8 @@ Commands:
                            written unchanged
       -o, --output OUT     write OUT (replaced only once completely written);
                            default: standard output
+      --bytes              as for detect; a UTF-8 text is otherwise recoded as
+                           characters and written back as UTF-8
   schemes [list]           the stored schemes in store order: name, variant string
   schemes add NAME VARIANT
   schemes edit OLD NEW VARIANT

@@ -6,6 +6,7 @@
 #include "cli/detection_run.h"
 #include "cli/option_parsing.h"
 #include "engine/recode_text.h"
+#include "platform/codepage.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
 
@@ -18,10 +19,11 @@ int RunRecodeCommand(int argc, char** argv) {
                                        {"total-show", required_argument, nullptr, 't'},
                                        {"smart", no_argument, nullptr, 'S'},
                                        {"faithful", no_argument, nullptr, 'F'},
+                                       {"bytes", no_argument, nullptr, 'B'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
   std::string variantArg, schemeArg, output;
-  bool haveVariant = false, haveScheme = false, automatic = false, haveOutput = false;
+  bool haveVariant = false, haveScheme = false, automatic = false, haveOutput = false, bytesOnly = false;
   DetectionArgs detection;
   std::vector<std::string> operands;
   int rc = ParseOptions(argc, argv, "hc:s:ao:p:t:", longOptions, [&](int code, const char* arg) {
@@ -30,6 +32,7 @@ int RunRecodeCommand(int argc, char** argv) {
       case 's': schemeArg = arg; haveScheme = true; return kExitOk;
       case 'a': automatic = true; return kExitOk;
       case 'o': output = arg; haveOutput = true; return kExitOk;
+      case 'B': bytesOnly = true; return kExitOk;
       case 'h': std::fputs(UsageText(), stdout); return kStopOk;
     }
     return DetectionOption(code, arg, detection).value_or(kExitUsage);
@@ -51,11 +54,19 @@ int RunRecodeCommand(int argc, char** argv) {
   if (!OpenStore()) return kExitFailed;
   auto input = ReadInput(path);
   if (!input) return kExitFailed;
+  // UTF-8 text is repaired as characters and written back as UTF-8.
+  std::string_view source = input->bytes();
+  std::string fromUtf8;
+  const bool utf8 = !bytesOnly && IsUtf8Cyrillic(source);
+  if (utf8) {
+    Say("the text is UTF-8: its characters are recoded and the result is written as UTF-8 (--bytes: its bytes)");
+    fromUtf8 = Utf8ToCp1251(source);
+    source = fromUtf8;
+  }
   bool unchanged = false;
   if (automatic) {
     std::vector<DetectedVariant> list;
-    const DetectOutcome outcome =
-        RunDetection(input->bytes(), DetectionOptionsFromSettings(detection), list);
+    const DetectOutcome outcome = RunDetection(source, DetectionOptionsFromSettings(detection), list);
     if (outcome == DetectOutcome::ReadsAsRussian) {
       Say(std::string(kNoteReadsAsRussian) + "; written unchanged");
       unchanged = true;
@@ -73,8 +84,9 @@ int RunRecodeCommand(int argc, char** argv) {
   if (unchanged)
     result.text.assign(input->bytes());
   else
-    result = RecodeVariant(input->bytes(), variant, ReadIntSetting(kSectionParameters, "W as Ve", 0),
+    result = RecodeVariant(source, variant, ReadIntSetting(kSectionParameters, "W as Ve", 0),
                            ReadIntSetting(kSectionParameters, "No Sj", 0));
+  if (utf8 && !unchanged) result.text = Cp1251ToUtf8(result.text);
   input.reset();  // the source may be its own output
   if (!result.complete) {
     Say("the recoding stopped early (out of memory); nothing was written");

@@ -261,6 +261,50 @@ TEST_F(CliTest, RecodeWholeDocument) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(CliTest, Utf8TextIsRepairedAsCharactersAndWrittenBackAsUtf8) {
+  // What a terminal shows of a KOI8-R text read as Windows-1251, saved as UTF-8.
+  const std::string garbled = Iconv("UTF-8", "CP1251", Koi8());
+  const std::string f = Write("garbled-utf8.txt", garbled);
+  CliRun r = RunCli({"recode", "--auto", f});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kRussian);
+  EXPECT_NE(r.err.find("UTF-8"), std::string::npos) << r.err;
+
+  CliRun c = RunCli({"recode", "-c", "kw", "-"}, WithInput(garbled));
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_EQ(c.out, kRussian);
+
+  CliRun d = RunCli({"detect", f});
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.out.rfind("kw\t", 0), 0u) << d.out.substr(0, 80);
+
+  // Correct Russian in UTF-8 already reads as Russian and stays as it is.
+  CliRun same = RunCli({"recode", "--auto", "-"}, WithInput(kRussian));
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, kRussian);
+
+  // --bytes takes the UTF-8 bytes as 8-bit text: a byte table keeps their number, and no note is given.
+  CliRun bytes = RunCli({"recode", "--bytes", "-c", "kw", f});
+  ASSERT_EQ(bytes.status, 0) << bytes.err;
+  EXPECT_NE(bytes.out, kRussian);
+  EXPECT_EQ(bytes.out.size(), garbled.size());
+  EXPECT_EQ(bytes.err.find("UTF-8"), std::string::npos) << bytes.err;
+}
+
+TEST_F(CliTest, EightBitTextsAreNeverTakenForUtf8) {
+  // Every page's bytes of the same text, and a text cut inside a UTF-8 sequence, stay bytes.
+  for (const char* page : {"KOI8-R", "CP1251", "CP866", "ISO-8859-5", "MACCYRILLIC"}) {
+    CliRun r = RunCli({"recode", "-c", "kw", "-"}, WithInput(Iconv(page, "UTF-8", kRussian)));
+    ASSERT_EQ(r.status, 0) << page << r.err;
+    EXPECT_EQ(r.err.find("UTF-8"), std::string::npos) << page << ": " << r.err;
+    EXPECT_EQ(r.out.size(), Iconv(page, "UTF-8", kRussian).size()) << page;
+  }
+  const std::string cut = kRussian.substr(0, 1);  // the first byte of "К" alone
+  CliRun r = RunCli({"recode", "-c", "kw", "-"}, WithInput(cut));
+  EXPECT_EQ(r.err.find("UTF-8"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.size(), 1u);
+}
+
 TEST_F(CliTest, RecodeFailures) {
   const std::string empty = Write("empty.txt", "");
   const std::string f = Write("koi.txt", Koi8());
