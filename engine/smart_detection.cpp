@@ -49,12 +49,12 @@ std::vector<SmartCandidate> StoredSchemes(SchemeSource* schemes) {
   return out;
 }
 
-void ListCandidates(std::vector<SmartCandidate>& ranked, int pairs) {
-  const double minShare = MinKnownShare(g_nPrecision.load());
+// `lettersVouch`: the first candidate is listed whatever its share of known letters (ClearBestByLetters).
+void ListCandidates(std::vector<SmartCandidate>& ranked, int pairs, double minShare, bool lettersVouch) {
   std::vector<ListedScores> listed;
   int shown = 0;
   for (SmartCandidate& c : ranked) {
-    if (c.known < minShare) continue;
+    if (c.known < minShare && !(lettersVouch && &c == &ranked.front())) continue;
     unsigned char window[kWindowBytes];
     ApplyChain(window, g_sample, c.count, c.slots, kWindowBytes, true);
     if (g_listedSamples.Contains(window)) continue;
@@ -88,9 +88,14 @@ int SmartDetectionWorker(SchemeSource* schemes) {
   const SmartSample& sample = g_smartSample;
   if (sample.hasHighBytes) {
     // A stopped run still ranks and lists what it scored.
+    const std::vector<SmartCandidate> stored = StoredSchemes(schemes);
     std::vector<SmartCandidate> ranked =
-        RankCandidates(sample, StoredSchemes(schemes), ExactCandidateCount(sample, g_nTotalShow.load()));
-    ListCandidates(ranked, SamplePairCount(sample));
+        RankCandidates(sample, stored, ExactCandidateCount(sample, g_nTotalShow.load()));
+    const int precision = g_nPrecision.load();
+    // Only a search that ran to its end knows the runner-up.
+    const bool lettersVouch =
+        !RunOver() && ClearBestByLetters(sample, ranked, static_cast<int>(stored.size()), precision);
+    ListCandidates(ranked, SamplePairCount(sample), MinKnownShare(precision), lettersVouch);
   }
   g_dProgress = 0.0;
   g_bRunOver = 1;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/scoring.h"
 #include "engine/smart_exact.h"
 
 namespace {
@@ -46,7 +47,39 @@ struct RanksAbove {
   }
 };
 
+// The letter model's score per pair that right repairs reach: measured on repairs of text the
+// dictionary barely knows (Ukrainian and Bulgarian read through a wrong Cyrillic page), 99 % of them
+// score above this, while random high bytes and Greek read as Windows-1251 stay below it nearly always.
+constexpr double kLettersOnlyMinPerPair = -4.3;
+// The lead, in the letter model's log units with the prior, over the runner-up and over the text as it
+// stands; a "Precision" of 8 asks twice as much, 9 turns the fallback off.
+constexpr double kLettersOnlyMargin = 10.0;
+
 }  // namespace
+
+bool ClearBestByLetters(const SmartSample& sample, const std::vector<SmartCandidate>& ranked, int schemes,
+                        int precision) {
+  precision = ClampPrecision(precision);
+  if (ranked.empty() || precision >= 9) return false;
+  const double margin = precision == 8 ? 2 * kLettersOnlyMargin : kLettersOnlyMargin;
+  const int pairs = SamplePairCount(sample);
+  const SmartCandidate& best = ranked.front();
+  // Both forms of the model: the letters-only form forgives the signs a chain writes for ё and marks,
+  // the full form does not forgive a text turned into signs.
+  if (best.letterPairs / pairs < kLettersOnlyMinPerPair || best.pairScore / pairs < kLettersOnlyMinPerPair)
+    return false;
+  const double priorWeight = g_priorWeight.load();
+  auto evidence = [&](const SmartCandidate& c) { return c.letterPairs + priorWeight * LogPrior(c, schemes); };
+  const double lead = evidence(best) - margin;
+  for (size_t i = 1; i < ranked.size(); ++i)
+    if (evidence(ranked[i]) > lead) return false;
+  // The text as it stands, priced as one filter: a text in another Cyrillic language is not to be
+  // "repaired" by a chain that only moves its capitals.
+  unsigned char same[128];
+  for (int i = 0; i < 128; ++i) same[i] = static_cast<unsigned char>(0x80 + i);
+  const double asItStands = PairScore(sample.pairs, same, g_letterPairLogP) - priorWeight * std::log(kChainsAtDepth[1]);
+  return asItStands <= lead;
+}
 
 RankWeights DefaultRankWeights() { return kDefaultWeights; }
 

@@ -27,3 +27,10 @@ void SetRankWeights(RankWeights weights);  // for measuring other weights
 
 std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                            int keep);
+
+// Is the first of `ranked` a reading the letter model alone vouches for, when the dictionary knows too
+// few of its words (names, rare words)? Its score per pair must lie where real Russian text lies, and
+// its score with the chain's prior must beat every other candidate and the text as it stands by a
+// margin that grows with "Precision" (never at 9). `schemes` as in RankCandidates.
+bool ClearBestByLetters(const SmartSample& sample, const std::vector<SmartCandidate>& ranked, int schemes,
+                        int precision);
