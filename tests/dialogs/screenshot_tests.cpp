@@ -15,18 +15,7 @@ namespace {
 
 class DialogScreenshotTest : public GuiTest {
  protected:
-  void Save(QWidget& w, const QString& name) {
-    w.show();
-    QApplication::processEvents();
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    const QString path = ScreenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png");
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-      for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 4) << name.toStdString();
-  }
+  void Save(QWidget& w, const QString& name) { SaveScreenshot(w, name); }
 };
 
 TEST_F(DialogScreenshotTest, SettingsDialogsInBothLanguages) {

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QSet>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -139,6 +141,23 @@ inline QString ScreenshotDir() {
   const QString dir = QStringLiteral(VELTRIX_SCREENSHOT_DIR);
   QDir().mkpath(dir);
   return dir;
+}
+
+// Shows `w`, saves its picture as ScreenshotDir()/name.png for a person to look at, and checks that
+// something was drawn (not a single colour). Returns the picture.
+inline QImage SaveScreenshot(QWidget& w, const QString& name) {
+  w.show();
+  QApplication::processEvents();
+  const QImage image = w.grab().toImage();
+  EXPECT_FALSE(image.isNull());
+  if (image.isNull()) return image;
+  const QString path = ScreenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+  EXPECT_TRUE(image.save(path)) << path.toStdString();
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 4) << name.toStdString();
+  return image;
 }
 
 // Names of the entries of a folder, sorted.

@@ -15,18 +15,8 @@ namespace {
 class ScreenshotTest : public GuiTest {
  protected:
   void Save(QWidget& w, const QString& name) {
-    w.show();
-    QApplication::processEvents();
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
+    const QImage image = SaveScreenshot(w, name);
     EXPECT_EQ(image.size(), w.size());
-    const QString path = ScreenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png");
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-    // Something was drawn: not a single colour.
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-      for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 4) << name.toStdString();
   }
 };
 
