@@ -1,0 +1,173 @@
+#include "engine/thread_pool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int HardwareThreads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+// One ParallelFor in progress: indices are handed out in ascending order, one at a time.
+struct Job {
+  const std::function<void(int)>* task = nullptr;
+  int count = 0;
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex errorMutex;
+  std::exception_ptr error;
+  int errorIndex = -1;
+
+  void Work() {
+    while (!failed.load(std::memory_order_relaxed)) {
+      const int i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= count) return;
+      try {
+        (*task)(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(errorMutex);
+        if (!error || i < errorIndex) {
+          error = std::current_exception();
+          errorIndex = i;
+        }
+        failed = true;
+      }
+    }
+  }
+};
+
+// Set while this thread runs a task (or an inline ParallelFor): a ParallelFor from here runs inline.
+thread_local bool t_insideTask = false;
+
+class InsideTask {
+ public:
+  InsideTask() : saved_(t_insideTask) { t_insideTask = true; }
+  ~InsideTask() { t_insideTask = saved_; }
+  InsideTask(const InsideTask&) = delete;
+  InsideTask& operator=(const InsideTask&) = delete;
+
+ private:
+  bool saved_;
+};
+
+void RunInline(int count, const std::function<void(int)>& task) {
+  InsideTask inside;
+  for (int i = 0; i < count; ++i) task(i);
+}
+
+class Pool {
+ public:
+  void SetCount(int n) {
+    std::lock_guard<std::mutex> busy(busy_);
+    Stop();
+    wanted_ = n > 0 ? n : HardwareThreads();
+  }
+
+  int Count() const { return wanted_.load(); }
+
+  void Run(int count, const std::function<void(int)>& task) {
+    if (count <= 0) return;
+    if (t_insideTask || count == 1 || Count() <= 1) return RunInline(count, task);
+    // Another thread's run holds the pool: this one works alone rather than wait for it.
+    std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
+    if (!busy.owns_lock()) return RunInline(count, task);
+    Start();
+
+    Job job;
+    job.task = &task;
+    job.count = count;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      ++generation_;
+    }
+    wake_.notify_all();
+    {
+      InsideTask inside;
+      job.Work();
+    }
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      job_ = nullptr;  // no late worker joins; wait for those still on their last index
+      idle_.wait(lock, [this] { return active_ == 0; });
+    }
+    if (job.error) std::rethrow_exception(job.error);
+  }
+
+ private:
+  // Called with busy_ held.
+  void Start() {
+    const int workers = Count() - 1;
+    if (static_cast<int>(threads_.size()) == workers) return;
+    Stop();
+    std::uint64_t seen;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      seen = generation_;
+    }
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, seen] { WorkerLoop(seen); });
+  }
+
+  // Called with busy_ held: no job is running.
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = false;
+  }
+
+  void WorkerLoop(std::uint64_t seen) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || (job_ && generation_ != seen); });
+      if (stop_) return;
+      seen = generation_;
+      Job* job = job_;
+      ++active_;
+      lock.unlock();
+      {
+        InsideTask inside;
+        job->Work();
+      }
+      lock.lock();
+      if (--active_ == 0) idle_.notify_all();
+    }
+  }
+
+  std::mutex busy_;  // held by the thread whose ParallelFor uses the pool
+  std::atomic<int> wanted_{HardwareThreads()};
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable wake_, idle_;
+  Job* job_ = nullptr;
+  std::uint64_t generation_ = 0;
+  int active_ = 0;
+  bool stop_ = false;
+};
+
+// Never destroyed: threads parked in the pool must not hold up, or outlive, the end of the program.
+Pool& ThePool() {
+  static Pool* pool = new Pool;
+  return *pool;
+}
+
+}  // namespace
+
+void SetPoolThreadCount(int n) { ThePool().SetCount(n); }
+
+int PoolThreadCount() { return ThePool().Count(); }
+
+void ParallelFor(int count, const std::function<void(int)>& task) { ThePool().Run(count, task); }

@@ -1,0 +1,20 @@
+// One pool of worker threads per process, for the searches that split their work over the cores.
+//
+// The pool starts on first use with one thread fewer than PoolThreadCount(): the calling thread is the
+// last worker. A ParallelFor made from inside a task, or while another thread's ParallelFor holds the
+// pool, runs its tasks inline on the calling thread, so nesting and concurrent callers never wait on
+// each other. Tasks may finish in any order; callers that build lists keep each task's results apart
+// and merge them by task index, so a list is the same with one thread or many.
+#pragma once
+
+#include <functional>
+
+// Threads a ParallelFor uses, the caller included. n <= 0 goes back to the hardware's count. Waits for
+// a ParallelFor in progress; the threads are restarted at the next call.
+void SetPoolThreadCount(int n);
+int PoolThreadCount();
+
+// Runs task(i) for every i in [0, count) over the pool, the calling thread helping, and returns when
+// all have finished. An exception thrown by a task stops the handing out of further indices and is
+// thrown again here once the running tasks are done (the one of the lowest index when several threw).
+void ParallelFor(int count, const std::function<void(int)>& task);

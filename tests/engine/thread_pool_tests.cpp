@@ -1,0 +1,161 @@
+// The process's thread pool: every index once, the caller helping, exceptions carried back, nested
+// and concurrent calls, and the thread count set for tests.
+#include "engine/thread_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(20);
+
+// Restores the hardware's count after each test.
+class ThreadPoolTest : public testing::Test {
+ protected:
+  void TearDown() override { SetPoolThreadCount(0); }
+};
+
+int Hardware() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+TEST_F(ThreadPoolTest, CountIsSettableAndZeroMeansTheHardware) {
+  SetPoolThreadCount(3);
+  EXPECT_EQ(PoolThreadCount(), 3);
+  SetPoolThreadCount(1);
+  EXPECT_EQ(PoolThreadCount(), 1);
+  SetPoolThreadCount(0);
+  EXPECT_EQ(PoolThreadCount(), Hardware());
+  SetPoolThreadCount(-5);
+  EXPECT_EQ(PoolThreadCount(), Hardware());
+}
+
+TEST_F(ThreadPoolTest, EveryIndexRunsExactlyOnce) {
+  for (int threads : {1, 2, 3, Hardware()}) {
+    SetPoolThreadCount(threads);
+    for (int count : {0, 1, 2, 7, 1000, 20000}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(count) + " tasks");
+      std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+      ParallelFor(count, [&](int i) { runs[static_cast<std::size_t>(i)].fetch_add(1); });
+      int wrong = 0;
+      for (auto& r : runs) wrong += r.load() != 1;
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+TEST_F(ThreadPoolTest, UsesNoMoreThreadsThanItsCountAndTheCallerHelps) {
+  SetPoolThreadCount(3);
+  std::mutex m;
+  std::set<std::thread::id> seen;
+  const std::thread::id caller = std::this_thread::get_id();
+  ParallelFor(5000, [&](int) {
+    std::lock_guard<std::mutex> lock(m);
+    seen.insert(std::this_thread::get_id());
+  });
+  EXPECT_LE(seen.size(), 3u);
+  // With one thread the caller does everything itself.
+  SetPoolThreadCount(1);
+  seen.clear();
+  ParallelFor(100, [&](int) {
+    std::lock_guard<std::mutex> lock(m);
+    seen.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(seen, std::set<std::thread::id>{caller});
+}
+
+// Two tasks that can only finish together prove that two threads run at once.
+TEST_F(ThreadPoolTest, TasksRunSideBySide) {
+  SetPoolThreadCount(2);
+  std::mutex m;
+  std::condition_variable cv;
+  int arrived = 0;
+  bool met[2] = {false, false};
+  ParallelFor(2, [&](int i) {
+    std::unique_lock<std::mutex> lock(m);
+    ++arrived;
+    cv.notify_all();
+    met[i] = cv.wait_for(lock, kDeadline, [&] { return arrived == 2; });
+  });
+  EXPECT_TRUE(met[0]);
+  EXPECT_TRUE(met[1]);
+}
+
+TEST_F(ThreadPoolTest, ExceptionOfTheLowestThrowingIndexReachesTheCaller) {
+  for (int threads : {1, 2, Hardware()}) {
+    SetPoolThreadCount(threads);
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::atomic<int> ran{0};
+    try {
+      ParallelFor(10000, [&](int i) {
+        ran.fetch_add(1);
+        if (i >= 50) throw std::runtime_error(std::to_string(i));
+      });
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "50");
+    }
+    // Handing out stops soon after the first failure.
+    EXPECT_LT(ran.load(), 10000);
+    // The pool is still usable.
+    std::atomic<int> sum{0};
+    ParallelFor(100, [&](int i) { sum.fetch_add(i); });
+    EXPECT_EQ(sum.load(), 4950);
+  }
+}
+
+TEST_F(ThreadPoolTest, NestedCallRunsInlineOnTheTasksThread) {
+  SetPoolThreadCount(4);
+  std::atomic<int> total{0}, foreign{0};
+  ParallelFor(16, [&](int) {
+    const std::thread::id me = std::this_thread::get_id();
+    ParallelFor(50, [&](int j) {
+      if (std::this_thread::get_id() != me) foreign.fetch_add(1);
+      total.fetch_add(j);
+    });
+  });
+  EXPECT_EQ(total.load(), 16 * 1225);
+  EXPECT_EQ(foreign.load(), 0);
+}
+
+TEST_F(ThreadPoolTest, SeveralCallersAtOnceEachGetTheirWholeResult) {
+  SetPoolThreadCount(Hardware() > 1 ? Hardware() : 2);
+  constexpr int kCallers = 6, kCount = 3000;
+  std::vector<long long> sums(kCallers, 0);
+  std::vector<std::thread> callers;
+  for (int c = 0; c < kCallers; ++c) {
+    callers.emplace_back([&, c] {
+      for (int round = 0; round < 20; ++round) {
+        std::atomic<long long> sum{0};
+        ParallelFor(kCount, [&](int i) { sum.fetch_add(i + c); });
+        sums[static_cast<std::size_t>(c)] += sum.load();
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  for (int c = 0; c < kCallers; ++c) {
+    const long long one = static_cast<long long>(kCount) * (kCount - 1) / 2 + static_cast<long long>(kCount) * c;
+    EXPECT_EQ(sums[static_cast<std::size_t>(c)], 20 * one) << "caller " << c;
+  }
+}
+
+TEST_F(ThreadPoolTest, RecountBetweenCallsKeepsWorking) {
+  for (int threads : {2, 5, 1, 3, 0}) {
+    SetPoolThreadCount(threads);
+    std::atomic<int> n{0};
+    ParallelFor(500, [&](int) { n.fetch_add(1); });
+    EXPECT_EQ(n.load(), 500) << threads << " threads";
+  }
+}
+
+}  // namespace
