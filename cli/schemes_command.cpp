@@ -18,10 +18,17 @@ namespace {
 constexpr size_t kMinName = 3, kMaxName = 25;
 constexpr int kMaxCodes = 4;
 
-int CheckName(const std::string& arg, std::string& name) {
+// A name from the terminal in Windows-1251, exactly: a character without a place there is refused, never
+// replaced (a "?" in its place could find another scheme).
+int NameFromTerminal(const std::string& arg, std::string& name) {
   bool lossless = true;
   name = FromTerminal(arg, &lossless);
   if (!lossless) return UsageError("the name \"" + arg + "\" has characters that Windows-1251 cannot hold");
+  return kExitOk;
+}
+
+int CheckName(const std::string& arg, std::string& name) {
+  if (int r = NameFromTerminal(arg, name); r != kExitOk) return r;
   if (name.size() < kMinName || name.size() > kMaxName)
     return UsageError("a scheme name has 3 to 25 characters, \"" + arg + "\" has " + std::to_string(name.size()));
   for (unsigned char c : name)
@@ -106,7 +113,8 @@ int RunSchemesCommand(int argc, char** argv) {
   }
   if (verb == "edit") {
     if (args.size() != 3) return UsageError("usage: schemes edit OLD NEW VARIANT");
-    const std::string oldName = FromTerminal(args[0]);
+    std::string oldName;
+    if (int r = NameFromTerminal(args[0], oldName); r != kExitOk) return r;
     if (int r = CheckName(args[1], newName); r != kExitOk) return r;
     if (int r = CheckVariant(args[2], variant); r != kExitOk) return r;
     if (!OpenStore()) return kExitFailed;
@@ -120,8 +128,9 @@ int RunSchemesCommand(int argc, char** argv) {
   }
   if (verb == "rm") {
     if (args.size() != 1) return UsageError("usage: schemes rm NAME");
+    if (int r = NameFromTerminal(args[0], name); r != kExitOk) return r;
     if (!OpenStore()) return kExitFailed;
-    if (!DeleteScheme(FromTerminal(args[0]), false)) {
+    if (!DeleteScheme(name, false)) {
       SayCp1251(SchemeStoreMessage(SchemeMessage::CantDelete, English()));
       return kExitFailed;
     }

@@ -10,17 +10,46 @@
 
 namespace {
 
-// The value as the store gives it, and whether it was stored (false: the default).
+// Control characters (and the backslash that introduces an escape) written as escapes, so that a
+// value is always one field of one line.
+std::string Escaped(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+// The value as the programs read it (out-of-range numbers as their nearest sound value), and whether
+// it was stored (false: the default).
 std::string ValueOf(const SettingInfo& s, bool& stored) {
   RegKey k;
   stored = false;
-  if (k.Open(SettingsKeyPath() + "\\" + s.section, true)) {
-    std::uint32_t number;
-    std::string text;
+  std::uint32_t number = 0;
+  std::string text;
+  if (k.Open(SettingsKeyPath() + "\\" + s.section, false))
     stored = s.isText ? k.ReadString(s.key, text) : k.ReadDword(s.key, number);
-  }
-  if (s.isText) return ToTerminal(ReadStringSetting(s.section, s.key, SettingDefaultText(s).c_str()));
-  return std::to_string(ReadIntSetting(s.section, s.key, s.intDefault));
+  if (s.isText) return Escaped(ToTerminal(stored ? text : SettingDefaultText(s)));
+  return std::to_string(stored ? SoundIntValue(s, static_cast<int>(static_cast<std::int32_t>(number))) : s.intDefault);
+}
+
+std::string RangeText(const SettingInfo& s) {
+  if (s.rule == IntRule::Switch) return "0 or 1";
+  return std::to_string(s.minValue) + " to " + std::to_string(s.maxValue);
 }
 
 const SettingInfo* Find(const std::string& section, const std::string& key, int& rc) {
@@ -63,12 +92,17 @@ int RunSettingsCommand(int argc, char** argv) {
     if (!s) return rc;
     int number = 0;
     std::string text;
+    // The format marker belongs to the scheme store's upgrade alone.
+    if (!UserMayWrite(*s)) return UsageError(std::string("\"") + s->key + "\" is set by the program itself");
     if (!s->isText && !ParseInt(args[2], number))
       return UsageError(std::string("\"") + s->key + "\" takes an integer, not \"" + args[2] + "\"");
+    if (!s->isText && !IntValueAllowed(*s, number))
+      return UsageError(std::string("\"") + s->key + "\" takes " + RangeText(*s) + ", not " + args[2]);
     if (s->isText) {
       bool lossless = true;
       text = FromTerminal(args[2], &lossless);
       if (!lossless) return UsageError("the value has characters that Windows-1251 cannot hold");
+      if (!TextValueAllowed(text)) return UsageError("a text setting cannot hold control characters (tabs, line breaks)");
     }
     if (!OpenStore()) return kExitFailed;
     const bool ok = s->isText ? WriteStringSetting(s->section, s->key, text) : WriteIntSetting(s->section, s->key, number);

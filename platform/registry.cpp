@@ -6,9 +6,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,103 +111,261 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 struct RegConnection {
   sqlite3* db = nullptr;
-  bool exclusive = false;  // a RegExclusive of this thread holds the write transaction
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  pid_t pid = 0;
+  std::uint64_t serial = 0;      // tells connections apart in a RegStamp
+  std::uint64_t changes = 0;     // writes and rollbacks of this connection, for RegStamp
+  bool wrote = false;            // a write transaction ran: checkpoint when closing
+  bool exclusive = false;        // a RegExclusive holds the write transaction
   ~RegConnection() {
-    if (db) sqlite3_close_v2(db);
+    if (!db) return;
+    // A process that only read leaves the file alone; a copy inherited over fork() is the parent's.
+    const int keepOut = !wrote || pid != getpid();
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepOut, nullptr);
+    sqlite3_close_v2(db);
   }
 };
 
 namespace {
 
-thread_local std::weak_ptr<RegConnection> t_exclusive;
+// The process's connection and what it knows about failed openings. Never destroyed (see Closer).
+struct Hive {
+  std::recursive_mutex mutex;  // every operation, on any thread; a RegExclusive holds it throughout
+  std::shared_ptr<RegConnection> conn;
+  std::shared_ptr<RegConnection> exclusive;  // the connection of the RegExclusive being held
+  // A file found damaged is not checked again while it stays the same file, unchanged.
+  bool failed = false;
+  std::string failedPath, failedWhy;
+  struct stat failedStat {};
+  std::uint64_t serials = 0;
+  std::atomic<int> openings{0};
+};
 
-// Refuses without writing when the file is not a sound hive of ours.
-std::shared_ptr<RegConnection> OpenConnection(std::string* why) {
+Hive& TheHive() {
+  static Hive* hive = new Hive;
+  return *hive;
+}
+
+// Closes the connection when the program ends, so that a writer's journal is checkpointed.
+struct Closer {
+  ~Closer() { CloseRegistry(); }
+} g_closer;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+void LogOpening(const std::string& path) {
+  TheHive().openings.fetch_add(1);
+  const char* log = std::getenv("VELTRIX_STORE_OPEN_LOG");
+  if (!log || !*log) return;
+  int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string line = "open " + path + "\n";
+  if (write(fd, line.data(), line.size()) < 0) {
+    // Only a test's count: nothing to do.
+  }
+  close(fd);
+}
+
+// What an SQLite failure says about the file, in words that do not call an intact file damaged.
+std::string Reason(sqlite3* db, int rc) {
+  const int primary = rc & 0xFF;
+  const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  switch (primary) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "is damaged: " + msg;
+    case SQLITE_FULL: return "cannot be written: the disk is full";
+    case SQLITE_IOERR: return "cannot be used: input/output error (" + msg + "; is the disk full?)";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "is locked by another program: " + msg;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH: return "cannot be opened: " + msg;
+    case SQLITE_NOMEM: return "cannot be read: out of memory";
+    default: return "cannot be read: " + msg;
+  }
+}
+
+bool IsDamage(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
+
+constexpr auto kJournalModeRetry = std::chrono::milliseconds(3);
+
+// A new (empty) file becomes a hive. Several processes may meet here at once: the journal mode is
+// changed under a lock that SQLite's busy timeout does not wait for, so that step is retried until the
+// same deadline; the tables are made in an immediate transaction, which the others wait for and after
+// which they find the tables in place.
+bool MakeHiveOf(sqlite3* db, std::string& why) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    Stmt wal(db, "PRAGMA journal_mode=WAL");
+    const int rc = wal.Step();
+    if (rc == SQLITE_ROW && wal.Blob(0) == "wal") break;
+    const bool busy = rc == SQLITE_ROW || (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+    if (!busy || std::chrono::steady_clock::now() > deadline) {
+      why = Reason(db, rc == SQLITE_ROW ? SQLITE_BUSY : rc);
+      return false;
+    }
+    std::this_thread::sleep_for(kJournalModeRetry);
+  }
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    why = Reason(db, rc);
+    return false;
+  }
+  std::int64_t now = -1;
+  {
+    Stmt q(db, "SELECT count(*) FROM sqlite_master");
+    rc = q.Step();
+    if (rc == SQLITE_ROW) now = q.Int(0);
+  }
+  if (now == 0) {
+    const std::string pragmas = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
+  } else if (now > 0) {
+    rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    why = Reason(db, rc);
+    Exec(db, "ROLLBACK");
+    return false;
+  }
+  return true;
+}
+
+// Opens and checks the file; refuses without writing when it is not a sound hive of ours. `damaged`
+// is set when the file itself was found unsound (as opposed to a failure of the moment).
+std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::string& why, bool& damaged) {
+  damaged = false;
   auto fail = [&](const std::string& reason) -> std::shared_ptr<RegConnection> {
-    if (why) *why = reason;
+    why = reason;
     return nullptr;
   };
-  const std::string path = RegistryFilePath();
-  const std::string dir = path.substr(0, path.rfind('/'));
-  if (!MakeDirs(dir)) return fail("cannot create the folder " + dir + ": " + std::strerror(errno));
-
+  LogOpening(path);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail("cannot reach " + path + ": " + std::strerror(errno));
+    const std::string dir = path.substr(0, path.rfind('/'));
+    if (!MakeDirs(dir)) return fail("cannot create the folder " + dir + ": " + std::strerror(errno));
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return fail("cannot create " + path + ": " + std::strerror(errno));
     if (fd >= 0) close(fd);
     if (stat(path.c_str(), &st) != 0) return fail("cannot reach " + path + ": " + std::strerror(errno));
   }
-  if (!S_ISREG(st.st_mode)) return fail(path + " is not a file");
+  if (!S_ISREG(st.st_mode)) {
+    damaged = true;
+    return fail(path + " is not a file");
+  }
 
   auto conn = std::make_shared<RegConnection>();
+  conn->path = path;
+  conn->dev = st.st_dev;
+  conn->ino = st.st_ino;
+  conn->pid = getpid();
+  conn->serial = ++TheHive().serials;
   // Never create: the file exists by now, and a missing one must not be made silently by SQLite.
   int rc = sqlite3_open_v2(path.c_str(), &conn->db, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string msg = conn->db ? sqlite3_errmsg(conn->db) : sqlite3_errstr(rc);
-    return fail("cannot open " + path + ": " + msg);
-  }
-  // Until the file has proved sound, closing must not checkpoint anything into it.
+  if (rc != SQLITE_OK) return fail(path + " " + Reason(conn->db, rc));
+  // Until the file has proved sound, and in any process that only reads, closing must not
+  // checkpoint anything into it.
   sqlite3_db_config(conn->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
+  // The journal and its index stay in place when the last connection closes: a reader that comes
+  // later finds them and creates or removes nothing.
+  int persist = 1;
+  sqlite3_file_control(conn->db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
 
   {
     Stmt check(conn->db, "PRAGMA quick_check(1)");
-    if (check.Step() != SQLITE_ROW || check.Blob(0) != "ok")
-      return fail(path + " is damaged: " + sqlite3_errmsg(conn->db));
+    rc = check.Step();
+    if (rc == SQLITE_ROW && check.Blob(0) != "ok") {
+      damaged = true;
+      return fail(path + " is damaged: " + check.Blob(0));
+    }
+    if (rc != SQLITE_ROW) {
+      damaged = IsDamage(rc);
+      return fail(path + " " + Reason(conn->db, rc));
+    }
   }
   std::int64_t tables = -1, appId = -1;
   {
     Stmt q(conn->db, "SELECT count(*) FROM sqlite_master");
-    if (q.Step() == SQLITE_ROW) tables = q.Int(0);
+    rc = q.Step();
+    if (rc == SQLITE_ROW) tables = q.Int(0);
     Stmt a(conn->db, "PRAGMA application_id");
-    if (a.Step() == SQLITE_ROW) appId = a.Int(0);
+    if (rc == SQLITE_ROW) rc = a.Step();
+    if (rc == SQLITE_ROW) appId = a.Int(0);
   }
-  if (tables < 0 || appId < 0) return fail(path + " cannot be read: " + sqlite3_errmsg(conn->db));
-  if (tables > 0 && appId != kApplicationId) return fail(path + " is not a registry file");
-
+  if (tables < 0 || appId < 0) {
+    damaged = IsDamage(rc);
+    return fail(path + " " + Reason(conn->db, rc));
+  }
+  if (tables > 0 && appId != kApplicationId) {
+    damaged = true;
+    return fail(path + " is not a registry file");
+  }
   if (tables == 0) {
-    // A new (empty) file: make it a hive. Another process may be doing the same; the immediate
-    // transaction serialises us and the second one finds the tables in place.
-    {
-      Stmt wal(conn->db, "PRAGMA journal_mode=WAL");
-      if (wal.Step() != SQLITE_ROW || wal.Blob(0) != "wal")
-        return fail("cannot prepare " + path + ": " + sqlite3_errmsg(conn->db));
-    }
-    if (!Exec(conn->db, "BEGIN IMMEDIATE")) return fail("cannot prepare " + path + ": " + sqlite3_errmsg(conn->db));
-    std::int64_t now = -1;
-    {
-      Stmt q(conn->db, "SELECT count(*) FROM sqlite_master");
-      if (q.Step() == SQLITE_ROW) now = q.Int(0);
-    }
-    bool okInit = now >= 0;
-    if (okInit && now == 0) {
-      std::string pragmas = "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
-      okInit = Exec(conn->db, kSchema) && Exec(conn->db, pragmas.c_str());
-    }
-    if (!okInit || !Exec(conn->db, "COMMIT")) {
-      std::string msg = sqlite3_errmsg(conn->db);
-      Exec(conn->db, "ROLLBACK");
-      return fail("cannot prepare " + path + ": " + msg);
-    }
+    std::string reason;
+    if (!MakeHiveOf(conn->db, reason)) return fail("cannot prepare " + path + ": " + reason);
+    conn->wrote = true;
   }
-  // Durable once a write has returned, also across a power cut.
+  // Durable once a write has returned, also across a power cut; the journal is cut back to nothing
+  // after each checkpoint.
   Exec(conn->db, "PRAGMA synchronous=FULL");
-  sqlite3_db_config(conn->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  Exec(conn->db, "PRAGMA journal_size_limit=0");
   return conn;
 }
 
-std::shared_ptr<RegConnection> Connect() {
-  if (auto held = t_exclusive.lock()) return held;
-  return OpenConnection(nullptr);
+// The process's connection, opened and checked on first use. Called with the hive's mutex held.
+std::shared_ptr<RegConnection> Connect(std::string* why = nullptr) {
+  Hive& h = TheHive();
+  if (h.exclusive) return h.exclusive;
+  if (h.conn && h.conn->pid != getpid()) h.conn.reset();  // inherited over fork(): the parent's
+  const std::string path = RegistryFilePath();
+  struct stat st;
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (h.conn && h.conn->path == path && exists && st.st_dev == h.conn->dev && st.st_ino == h.conn->ino) return h.conn;
+  h.conn.reset();
+  if (h.failed && h.failedPath == path && exists && SameFile(st, h.failedStat)) {
+    if (why) *why = h.failedWhy;
+    return nullptr;
+  }
+  h.failed = false;
+  std::string reason;
+  bool damaged = false;
+  auto conn = OpenConnection(path, reason, damaged);
+  if (!conn) {
+    if (why) *why = reason;
+    struct stat now;
+    if (damaged && stat(path.c_str(), &now) == 0) {
+      h.failed = true;
+      h.failedPath = path;
+      h.failedWhy = reason;
+      h.failedStat = now;
+    }
+    return nullptr;
+  }
+  h.conn = conn;
+  return conn;
 }
+
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 // A transaction of one operation; a savepoint inside the thread's RegExclusive.
 class Txn {
  public:
   Txn(RegConnection& c, bool write) : c_(c) {
+    if (write) {
+      ++c_.changes;
+      c_.wrote = true;
+    }
     if (c_.exclusive)
       ok_ = Exec(c_.db, "SAVEPOINT op");
     else
@@ -211,6 +373,7 @@ class Txn {
   }
   ~Txn() {
     if (!ok_ || done_) return;
+    ++c_.changes;
     if (c_.exclusive) {
       Exec(c_.db, "ROLLBACK TO op");
       Exec(c_.db, "RELEASE op");
@@ -268,10 +431,37 @@ std::string RegistryFilePath() {
   return base + "/Tarnwick Labs/registry.sqlite3";
 }
 
-bool RegistryUsable(std::string* why) { return OpenConnection(why) != nullptr; }
+bool RegistryUsable(std::string* why) {
+  Lock lock(TheHive().mutex);
+  return Connect(why) != nullptr;
+}
+
+void CloseRegistry() {
+  Hive& h = TheHive();
+  Lock lock(h.mutex);
+  if (h.exclusive) return;  // a RegExclusive of this thread still works through it
+  h.conn.reset();
+  h.failed = false;
+}
+
+int RegistryOpenCount() { return TheHive().openings.load(); }
+
+bool RegistryStamp(RegStamp& stamp) {
+  Lock lock(TheHive().mutex);
+  auto conn = Connect();
+  if (!conn) return false;
+  Stmt q(conn->db, "PRAGMA data_version");
+  if (q.Step() != SQLITE_ROW) return false;
+  stamp.connection = conn->serial;
+  stamp.dataVersion = q.Int(0);
+  stamp.localChanges = conn->changes;
+  return true;
+}
 
 RegKey::RegKey() = default;
 RegKey::~RegKey() { Close(); }
+
+bool RegKey::Live() const { return conn_ && conn_->db && conn_->pid == getpid(); }
 
 void RegKey::Close() {
   conn_.reset();
@@ -279,6 +469,7 @@ void RegKey::Close() {
 }
 
 bool RegKey::Open(const std::string& path, bool create) {
+  Lock lock(TheHive().mutex);
   Close();
   auto conn = Connect();
   if (!conn) return false;
@@ -304,7 +495,8 @@ bool RegKey::Open(const std::string& path, bool create) {
 }
 
 bool RegKey::ReadValue(const std::string& name, RegType& type, std::string& data) {
-  if (!conn_) return false;
+  Lock lock(TheHive().mutex);
+  if (!Live()) return false;
   Stmt q(conn_->db, "SELECT type, data FROM vals WHERE key=? AND fold=?");
   if (q.Bind(1, id_).Bind(2, Fold(name)).Step() != SQLITE_ROW) return false;
   type = static_cast<RegType>(q.Int(0));
@@ -332,7 +524,8 @@ bool RegKey::ReadString(const std::string& name, std::string& value) {
 }
 
 bool RegKey::WriteValue(const std::string& name, RegType type, std::string_view data) {
-  if (!conn_) return false;
+  Lock lock(TheHive().mutex);
+  if (!Live()) return false;
   Txn t(*conn_, true);
   if (!t.ok() || !KeyAlive(conn_->db, id_)) return false;
   const std::string fold = Fold(name);
@@ -370,7 +563,8 @@ bool RegKey::WriteString(const std::string& name, std::string_view value) {
 }
 
 bool RegKey::EnumValue(int index, std::string& name, RegType* type, std::string* data) {
-  if (!conn_ || index < 0) return false;
+  Lock lock(TheHive().mutex);
+  if (!Live() || index < 0) return false;
   Stmt q(conn_->db, "SELECT name, type, data FROM vals WHERE key=? ORDER BY id LIMIT 1 OFFSET ?");
   if (q.Bind(1, id_).Bind(2, index).Step() != SQLITE_ROW) return false;
   name = q.Blob(0);
@@ -379,8 +573,20 @@ bool RegKey::EnumValue(int index, std::string& name, RegType* type, std::string*
   return true;
 }
 
+bool RegKey::ReadAllValues(std::vector<RegValue>& values) {
+  Lock lock(TheHive().mutex);
+  values.clear();
+  if (!Live()) return false;
+  Stmt q(conn_->db, "SELECT name, type, data FROM vals WHERE key=? ORDER BY id");
+  q.Bind(1, id_);
+  int rc;
+  while ((rc = q.Step()) == SQLITE_ROW) values.push_back({q.Blob(0), static_cast<RegType>(q.Int(1)), q.Blob(2)});
+  return rc == SQLITE_DONE;
+}
+
 bool RegKey::EnumSubKey(int index, std::string& name) {
-  if (!conn_ || index < 0) return false;
+  Lock lock(TheHive().mutex);
+  if (!Live() || index < 0) return false;
   Stmt q(conn_->db, "SELECT name FROM keys WHERE parent=? ORDER BY id LIMIT 1 OFFSET ?");
   if (q.Bind(1, id_).Bind(2, index).Step() != SQLITE_ROW) return false;
   name = q.Blob(0);
@@ -388,7 +594,8 @@ bool RegKey::EnumSubKey(int index, std::string& name) {
 }
 
 RegExists RegKey::ValueExists(const std::string& name) {
-  if (!conn_) return RegExists::Error;
+  Lock lock(TheHive().mutex);
+  if (!Live()) return RegExists::Error;
   Stmt q(conn_->db, "SELECT 1 FROM vals WHERE key=? AND fold=?");
   int rc = q.Bind(1, id_).Bind(2, Fold(name)).Step();
   if (rc == SQLITE_ROW) return RegExists::Yes;
@@ -396,7 +603,8 @@ RegExists RegKey::ValueExists(const std::string& name) {
 }
 
 bool RegKey::DeleteValue(const std::string& name) {
-  if (!conn_) return false;
+  Lock lock(TheHive().mutex);
+  if (!Live()) return false;
   Txn t(*conn_, true);
   if (!t.ok()) return false;
   Stmt del(conn_->db, "DELETE FROM vals WHERE key=? AND fold=?");
@@ -406,7 +614,8 @@ bool RegKey::DeleteValue(const std::string& name) {
 }
 
 bool RegKey::DeleteSubKey(const std::string& name) {
-  if (!conn_) return false;
+  Lock lock(TheHive().mutex);
+  if (!Live()) return false;
   Txn t(*conn_, true);
   if (!t.ok()) return false;
   std::int64_t top = ChildId(conn_->db, id_, name);
@@ -428,34 +637,42 @@ bool RegKey::DeleteSubKey(const std::string& name) {
 }
 
 RegExclusive::RegExclusive() {
-  if (auto held = t_exclusive.lock()) {
+  Hive& h = TheHive();
+  h.mutex.lock();
+  if (h.exclusive) {
     // Inside another one on this thread: a savepoint, which the outer transaction commits.
-    conn_ = held;
+    conn_ = h.exclusive;
     nested_ = true;
     ok_ = Exec(conn_->db, "SAVEPOINT exclusive");
     return;
   }
-  conn_ = OpenConnection(nullptr);
+  conn_ = Connect();
   if (!conn_) return;
+  ++conn_->changes;
+  conn_->wrote = true;
   if (!Exec(conn_->db, "BEGIN IMMEDIATE")) {
     conn_.reset();
     return;
   }
   conn_->exclusive = true;
-  t_exclusive = conn_;
+  h.exclusive = conn_;
   ok_ = true;
 }
 
 RegExclusive::~RegExclusive() {
-  if (!conn_ || !ok_) return;
-  if (nested_) {
-    Exec(conn_->db, "ROLLBACK TO exclusive");
-    Exec(conn_->db, "RELEASE exclusive");
-    return;
+  Hive& h = TheHive();
+  if (conn_ && ok_) {
+    ++conn_->changes;
+    if (nested_) {
+      Exec(conn_->db, "ROLLBACK TO exclusive");
+      Exec(conn_->db, "RELEASE exclusive");
+    } else {
+      Exec(conn_->db, "ROLLBACK");
+      conn_->exclusive = false;
+      h.exclusive.reset();
+    }
   }
-  Exec(conn_->db, "ROLLBACK");
-  conn_->exclusive = false;
-  t_exclusive.reset();
+  h.mutex.unlock();
 }
 
 bool RegExclusive::Commit() {
@@ -463,8 +680,11 @@ bool RegExclusive::Commit() {
   ok_ = false;
   if (nested_) return Exec(conn_->db, "RELEASE exclusive");
   bool done = Exec(conn_->db, "COMMIT");
-  if (!done) Exec(conn_->db, "ROLLBACK");
+  if (!done) {
+    ++conn_->changes;
+    Exec(conn_->db, "ROLLBACK");
+  }
   conn_->exclusive = false;
-  t_exclusive.reset();
+  TheHive().exclusive.reset();
   return done;
 }

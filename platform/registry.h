@@ -7,12 +7,18 @@
 // Values and subkeys enumerate in creation order; rewriting a value keeps its place, deleting one
 // closes the gap. Every operation is its own transaction, so several processes may share the file.
 // A file that cannot be opened or is damaged is never written: opening fails, reads give nothing.
+//
+// A process has one connection to the file, opened and checked on first use and kept; every key of
+// every thread works through it, one operation at a time. It is opened anew only when the file's path
+// (XDG_CONFIG_HOME) or the file itself (a new file in its place) changes, or after a fork. Reading
+// writes nothing: not the file, not its journal; a process that wrote checkpoints when it ends.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class RegType : std::uint32_t { Sz = 1, Binary = 3, Dword = 4 };
 
@@ -23,8 +29,33 @@ struct RegConnection;
 // Location of the hive file for the current environment.
 std::string RegistryFilePath();
 
-// True when the hive can be opened and passes its integrity check; `why` receives the reason if not.
+// True when the hive can be opened and passes its integrity check; `why` receives the reason if not
+// (a damaged file is called damaged; a full disk or an I/O error is called what it is).
 bool RegistryUsable(std::string* why = nullptr);
+
+// Closes the process's connection (once no key holds it); the next use opens and checks the file again.
+void CloseRegistry();
+
+// Openings of the hive file by this process so far. With VELTRIX_STORE_OPEN_LOG naming a file, each
+// opening also appends one line to it, so that a test can count the openings of a whole program.
+int RegistryOpenCount();
+
+// Changes whenever the hive may have changed since it was taken (a commit by another process, a write
+// or rollback by this one, another connection): what a cache of values compares.
+struct RegStamp {
+  std::uint64_t connection = 0;
+  std::int64_t dataVersion = -1;
+  std::uint64_t localChanges = 0;
+  bool operator==(const RegStamp&) const = default;
+};
+// False (and no stamp) when the hive cannot be used.
+bool RegistryStamp(RegStamp& stamp);
+
+struct RegValue {
+  std::string name;
+  RegType type = RegType::Binary;
+  std::string data;
+};
 
 // An open key. Each call runs in a transaction of its own (or inside the RegExclusive of the thread).
 class RegKey {
@@ -49,6 +80,8 @@ class RegKey {
 
   // The value at `index` in creation order; false past the end or on failure.
   bool EnumValue(int index, std::string& name, RegType* type = nullptr, std::string* data = nullptr);
+  // Every value in creation order, in one pass.
+  bool ReadAllValues(std::vector<RegValue>& values);
   bool EnumSubKey(int index, std::string& name);
 
   RegExists ValueExists(const std::string& name);
@@ -57,6 +90,7 @@ class RegKey {
   bool DeleteSubKey(const std::string& name);
 
  private:
+  bool Live() const;  // open, on a connection of this process
   std::shared_ptr<RegConnection> conn_;
   std::int64_t id_ = 0;
 };
@@ -66,8 +100,7 @@ class RegKey {
 // depends on it cannot be interleaved with another process. Commit() makes the work durable;
 // destruction without Commit() rolls it back. One made while another is held on the thread is a part
 // of it: its Commit() keeps its work for the outer one, its destruction undoes only its own work.
-// Open the keys after the RegExclusive: a key opened before it has a connection of its own, whose
-// writes would wait for the lock this thread holds.
+// Other threads of the process wait for it to end before their next operation.
 class RegExclusive {
  public:
   RegExclusive();

@@ -1,43 +1,122 @@
 #include "settings/scheme_store.h"
 
 #include <ctime>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/registry.h"
+#include "settings/scheme_upgrade.h"
 
 namespace {
 
-// One record as a reader with the fixed buffers sees it; false when it does not fit them.
-bool ReadRecord(RegKey& key, int index, std::string& valueName, std::string& name, std::string& variant) {
-  std::string data;
-  if (!key.EnumValue(index, valueName, nullptr, &data)) return false;
-  if (valueName.size() >= kSchemeBufferSize || data.size() >= kSchemeBufferSize) return false;
-  size_t nul = data.find('\0');
+// One value of the store as a reader with the fixed buffers sees it.
+struct StoredRecord {
+  std::string valueName, name, variant;
+  bool readable = false;  // value name and data fit the buffers
+};
+
+// The whole store, read in one pass, with the first record of every name and variant (by the case
+// rule) among those a listing reaches. Kept while the registry's stamp stays the same.
+struct Listing {
+  RegStamp stamp;
+  bool usable = false;  // false: the store cannot be used, and the built-in defaults stand in
+  std::vector<StoredRecord> records;
+  std::size_t reachable = 0;  // records before the first one that cannot be read
+  std::unordered_map<std::string, std::size_t> byName, byVariant;
+};
+
+std::string Fold(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+StoredRecord Parse(const RegValue& value) {
+  StoredRecord r;
+  r.valueName = value.name;
+  r.readable = value.name.size() < kSchemeBufferSize && value.data.size() < kSchemeBufferSize;
+  const std::string& data = value.data;
+  const size_t nul = data.find('\0');
   if (nul == std::string::npos) {
-    name = data;
-    variant.clear();
+    r.name = data;
   } else {
-    name = data.substr(0, nul);
-    size_t end = data.find('\0', nul + 1);
-    variant = data.substr(nul + 1, end == std::string::npos ? std::string::npos : end - nul - 1);
+    r.name = data.substr(0, nul);
+    const size_t end = data.find('\0', nul + 1);
+    r.variant = data.substr(nul + 1, end == std::string::npos ? std::string::npos : end - nul - 1);
   }
-  return true;
+  return r;
+}
+
+void Index(Listing& l) {
+  l.reachable = 0;
+  while (l.reachable < l.records.size() && l.records[l.reachable].readable) ++l.reachable;
+  for (std::size_t i = 0; i < l.reachable; ++i) {
+    l.byName.emplace(Fold(l.records[i].name), i);
+    l.byVariant.emplace(Fold(l.records[i].variant), i);
+  }
+}
+
+std::shared_ptr<const Listing> ReadListing() {
+  auto l = std::make_shared<Listing>();
+  if (!RegistryStamp(l->stamp)) {
+    // Without a store the defaults are still there to be used, though not to be changed.
+    const DefaultScheme* d = DefaultSchemes();
+    for (int i = 0; i < kDefaultSchemeCount; ++i) l->records.push_back({"", d[i].name, d[i].variant, true});
+  } else {
+    l->usable = true;
+    RegKey key;
+    std::vector<RegValue> values;
+    if (key.Open(kSchemesKeyPath, false) && key.ReadAllValues(values)) {
+      l->records.reserve(values.size());
+      for (const RegValue& v : values) l->records.push_back(Parse(v));
+    }
+  }
+  Index(*l);
+  return l;
+}
+
+std::mutex g_listingMutex;
+std::shared_ptr<const Listing> g_listing;
+
+// The store as it is now: the kept listing while nothing has changed, else a new one.
+std::shared_ptr<const Listing> CurrentListing() {
+  RegStamp now;
+  const bool usable = RegistryStamp(now);
+  {
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    if (g_listing && g_listing->usable == usable && (!usable || g_listing->stamp == now)) return g_listing;
+  }
+  // Read outside the lock: the registry has its own, and a RegExclusive of another thread holds it.
+  auto fresh = ReadListing();
+  std::lock_guard<std::mutex> lock(g_listingMutex);
+  g_listing = fresh;
+  return fresh;
 }
 
 // The search of both finders: `byVariant` compares the variant, else the name.
 bool FindScheme(const std::string& wanted, bool byVariant, std::string& other, std::string* valueName,
                 const std::string* exclude) {
-  RegKey key;
-  if (!key.Open(kSchemesKeyPath, false)) return false;
-  std::string vname, name, variant;
-  for (int i = 0; ReadRecord(key, i, vname, name, variant); ++i) {
-    if (!SchemeTextEqual(byVariant ? variant : name, wanted)) continue;
-    if (exclude && SchemeTextEqual(vname, *exclude)) continue;
-    other = byVariant ? name : variant;
-    if (valueName && !exclude) *valueName = vname;
-    return true;
+  const auto l = CurrentListing();
+  const StoredRecord* found = nullptr;
+  if (!exclude) {
+    const auto& index = byVariant ? l->byVariant : l->byName;
+    const auto it = index.find(Fold(wanted));
+    if (it != index.end()) found = &l->records[it->second];
+  } else {
+    for (std::size_t i = 0; i < l->reachable && !found; ++i) {
+      const StoredRecord& r = l->records[i];
+      if (SchemeTextEqual(byVariant ? r.variant : r.name, wanted) && !(l->usable && SchemeTextEqual(r.valueName, *exclude)))
+        found = &r;
+    }
   }
-  return false;
+  if (!found) return false;
+  other = byVariant ? found->name : found->variant;
+  if (valueName && !exclude) *valueName = found->valueName;
+  return true;
 }
 
 std::string RecordData(const std::string& name, const std::string& variant) {
@@ -62,13 +141,14 @@ bool SchemeTextEqual(const std::string& a, const std::string& b) {
 
 bool EnumScheme(int index, std::string& name, std::string& variant, bool& more) {
   more = false;
-  RegKey key;
-  if (!key.Open(kSchemesKeyPath, true)) return false;
-  std::string vname;
-  bool ok = ReadRecord(key, index, vname, name, variant);
-  std::string next;
-  more = key.EnumValue(index + 1, next) && next.size() < kSchemeBufferSize;
-  return ok;
+  if (index < 0) return false;
+  const auto l = CurrentListing();
+  const std::size_t i = static_cast<std::size_t>(index);
+  more = i + 1 < l->records.size() && l->records[i + 1].valueName.size() < kSchemeBufferSize;
+  if (i >= l->records.size() || !l->records[i].readable) return false;
+  name = l->records[i].name;
+  variant = l->records[i].variant;
+  return true;
 }
 
 bool FindSchemeByName(const std::string& name, std::string& variant, std::string* valueName,

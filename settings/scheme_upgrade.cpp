@@ -28,6 +28,9 @@ void RemoveOlderSubKeys() {
 
 void WriteFormatAndDefaults() {
   WriteIntSetting(kSectionParameters, "Flag", kSchemeFormat);
+  // Both sections exist from the first start on; reading never creates them.
+  RegKey recoding;
+  recoding.Open(SettingsKeyPath() + "\\" + kSectionRecoding, true);
   const DefaultScheme* d = DefaultSchemes();
   for (int i = 0; i < kDefaultSchemeCount; ++i) CreateScheme(d[i].name, d[i].variant);
 }

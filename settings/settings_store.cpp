@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -46,14 +47,16 @@ std::string SettingsKeyPath() { return "Software\\" + g_company + "\\" + g_profi
 int ReadIntSetting(const std::string& section, const std::string& key, int def) {
   RegKey k;
   std::uint32_t v;
-  if (!k.Open(SectionPath(section), true) || !k.ReadDword(key, v)) return def;
-  return static_cast<int>(static_cast<std::int32_t>(v));
+  if (!k.Open(SectionPath(section), false) || !k.ReadDword(key, v)) return def;
+  const int stored = static_cast<int>(static_cast<std::int32_t>(v));
+  const SettingInfo* info = FindSetting(section, key);
+  return info ? SoundIntValue(*info, stored) : stored;
 }
 
 std::string ReadStringSetting(const std::string& section, const std::string& key, const char* def) {
   RegKey k;
   std::string v;
-  if (!k.Open(SectionPath(section), true) || !k.ReadString(key, v)) return def ? def : "";
+  if (!k.Open(SectionPath(section), false) || !k.ReadString(key, v)) return def ? def : "";
   return v;
 }
 
@@ -70,40 +73,55 @@ bool WriteStringSetting(const std::string& section, const std::string& key, cons
 bool SettingsStoreUsable(std::string* why) { return RegistryUsable(why); }
 
 const std::vector<SettingInfo>& AllSettings() {
+  constexpr IntRule kRange = IntRule::Range, kSwitch = IntRule::Switch;
+  // Screen coordinates and sizes of the main window: room for any screen, nothing absurd.
+  constexpr int kPlace = 16384, kSize = 16384;
+  // "FontHeight" is negative for a character height, positive for a cell height.
+  constexpr int kFontHeight = 2048, kFontWidth = 2048, kFontWeight = 1000, kByte = 255;
   static const std::vector<SettingInfo> all = {
-      {kSectionParameters, "Language", false, 1, nullptr},
-      {kSectionParameters, "Show no auto recoding", false, 0, nullptr},
-      {kSectionParameters, "Show wrong clipboard format", false, 0, nullptr},
-      {kSectionParameters, "Auto recode", false, 1, nullptr},
-      {kSectionParameters, "Auto recode file", false, 1, nullptr},
-      {kSectionParameters, "Auto recode clipboard", false, 1, nullptr},
-      {kSectionParameters, "Save last scheme", false, 1, nullptr},
-      {kSectionParameters, "Show preview on dblckl", false, 0, nullptr},
-      {kSectionParameters, "Set clipboard viewer", false, 1, nullptr},
-      {kSectionParameters, "No Sj", false, 0, nullptr},
-      {kSectionParameters, "W as Ve", false, 0, nullptr},
-      {kSectionParameters, "Sparate english", false, 0, nullptr},
+      {kSectionParameters, "Language", false, 1, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Show no auto recoding", false, 0, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Show wrong clipboard format", false, 0, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Auto recode", false, 1, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Auto recode file", false, 1, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Auto recode clipboard", false, 1, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Save last scheme", false, 1, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Show preview on dblckl", false, 0, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Set clipboard viewer", false, 1, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "No Sj", false, 0, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "W as Ve", false, 0, nullptr, kSwitch, 0, 1},
+      {kSectionParameters, "Sparate english", false, 0, nullptr, kSwitch, 0, 1},
       {kSectionParameters, "Last scheme", true, 0, "Auto"},
       {kSectionParameters, "Last batch scheme", true, 0, "Alt->Iso"},
       {kSectionParameters, "Last batch source dir", true, 0, ""},
       {kSectionParameters, "Last batch target dir", true, 0, nullptr},
-      {kSectionParameters, "Flag", false, 0, nullptr},
-      {kSectionParameters, "FontHeight", false, 0, nullptr},
-      {kSectionParameters, "FontWidth", false, 0, nullptr},
-      {kSectionParameters, "FontWeight", false, 0, nullptr},
-      {kSectionParameters, "FontItalic", false, 0, nullptr},
-      {kSectionParameters, "FontCharSet", false, 0, nullptr},
-      {kSectionParameters, "FontOut", false, 0, nullptr},
-      {kSectionParameters, "FontClip", false, 0, nullptr},
-      {kSectionParameters, "FontQualit", false, 0, nullptr},
-      {kSectionParameters, "FontFamily", false, 0, nullptr},
+      {kSectionParameters, "Flag", false, 0, nullptr, IntRule::Marker, 0, 0},
+      {kSectionParameters, "FontHeight", false, 0, nullptr, kRange, -kFontHeight, kFontHeight},
+      {kSectionParameters, "FontWidth", false, 0, nullptr, kRange, 0, kFontWidth},
+      {kSectionParameters, "FontWeight", false, 0, nullptr, kRange, 0, kFontWeight},
+      {kSectionParameters, "FontItalic", false, 0, nullptr, kRange, 0, kByte},
+      {kSectionParameters, "FontCharSet", false, 0, nullptr, kRange, 0, kByte},
+      {kSectionParameters, "FontOut", false, 0, nullptr, kRange, 0, kByte},
+      {kSectionParameters, "FontClip", false, 0, nullptr, kRange, 0, kByte},
+      {kSectionParameters, "FontQualit", false, 0, nullptr, kRange, 0, kByte},
+      {kSectionParameters, "FontFamily", false, 0, nullptr, kRange, 0, kByte},
       {kSectionParameters, "FontName", true, 0, " "},
       {kSectionParameters, kUpdateServerKey, true, 0, kDefaultUpdateServer},
       {kSectionParameters, kHomePageKey, true, 0, kDefaultHomePage},
       {kSectionParameters, kMakerPageKey, true, 0, kDefaultMakerPage},
-      {kSectionRecoding, "Total Show", false, 20, nullptr},
-      {kSectionRecoding, "Precision", false, 7, nullptr},
-      {kSectionRecoding, "Smart detection", false, 1, nullptr},
+      {kSectionRecoding, "Total Show", false, 20, nullptr, kRange, 1, 999},
+      {kSectionRecoding, "Precision", false, 7, nullptr, kRange, 0, 9},
+      {kSectionRecoding, "Smart detection", false, 1, nullptr, kSwitch, 0, 1},
+      // 0: as the source came (8-bit bytes stay bytes, UTF-8 stays UTF-8), 1: UTF-8, 2: Windows-1251.
+      {kSectionParameters, "Output encoding", false, 0, nullptr, kRange, 0, 2},
+      // 1: every window keeps the window manager's frame instead of our own caption bar.
+      {kSectionParameters, "Native frames", false, 0, nullptr, kSwitch, 0, 1},
+      // The main window as it last closed; a width or height of 0: never stored.
+      {kSectionParameters, "Window left", false, 0, nullptr, kRange, -kPlace, kPlace},
+      {kSectionParameters, "Window top", false, 0, nullptr, kRange, -kPlace, kPlace},
+      {kSectionParameters, "Window width", false, 0, nullptr, kRange, 0, kSize},
+      {kSectionParameters, "Window height", false, 0, nullptr, kRange, 0, kSize},
+      {kSectionParameters, "Window maximized", false, 0, nullptr, kSwitch, 0, 1},
   };
   return all;
 }
@@ -112,6 +130,28 @@ const SettingInfo* FindSetting(const std::string& section, const std::string& ke
   for (const SettingInfo& s : AllSettings())
     if (SameName(section, s.section) && SameName(key, s.key)) return &s;
   return nullptr;
+}
+
+int SoundIntValue(const SettingInfo& info, int stored) {
+  if (info.isText) return stored;
+  switch (info.rule) {
+    case IntRule::Switch: return stored != 0 ? 1 : 0;
+    case IntRule::Marker: return stored;
+    case IntRule::Range: break;
+  }
+  return std::clamp(stored, info.minValue, info.maxValue);
+}
+
+bool UserMayWrite(const SettingInfo& info) { return info.isText || info.rule != IntRule::Marker; }
+
+bool IntValueAllowed(const SettingInfo& info, int value) {
+  return !info.isText && UserMayWrite(info) && value >= info.minValue && value <= info.maxValue;
+}
+
+bool TextValueAllowed(const std::string& cp1251) {
+  for (unsigned char c : cp1251)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
 }
 
 std::string SettingDefaultText(const SettingInfo& info) {

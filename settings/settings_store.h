@@ -14,6 +14,8 @@ std::string ProfileName();
 // "Software\<company>\<profile>", below HKEY_CURRENT_USER.
 std::string SettingsKeyPath();
 
+// A stored value of one of our keys is read as its nearest sound value (SoundIntValue); reading
+// creates nothing.
 int ReadIntSetting(const std::string& section, const std::string& key, int def);
 // `def` nullptr reads as an empty text when missing.
 std::string ReadStringSetting(const std::string& section, const std::string& key, const char* def);
@@ -23,7 +25,6 @@ bool WriteStringSetting(const std::string& section, const std::string& key, cons
 // False when the backing store cannot be opened or is damaged (reads give defaults, writes fail).
 bool SettingsStoreUsable(std::string* why = nullptr);
 
-// Every key of both sections with its type and default.
 // Addresses the update check and the About box use (text values of "Parameters").
 inline constexpr const char* kUpdateServerKey = "Update server";  // scheme, host and optional port
 inline constexpr const char* kDefaultUpdateServer = "https://update.tarnwick-labs.example";
@@ -32,16 +33,34 @@ inline constexpr const char* kDefaultHomePage = "https://skarven.tarnwick-labs.e
 inline constexpr const char* kMakerPageKey = "Maker page";
 inline constexpr const char* kDefaultMakerPage = "https://www.tarnwick-labs.example/";
 
+// How a stored integer is made sound when it is read.
+enum class IntRule {
+  Range,   // clamped into [minValue, maxValue]
+  Switch,  // any nonzero value counts as set: reads as 1
+  Marker,  // read as stored; written by the program itself, never by the user ("Flag")
+};
+
 struct SettingInfo {
   const char* section;
   const char* key;
   bool isText;
   int intDefault;
   const char* textDefault;  // nullptr: the current directory ("Last batch target dir")
+  IntRule rule = IntRule::Range;
+  int minValue = 0;
+  int maxValue = 0;
 };
+// Every key of both sections with its type, default and range.
 const std::vector<SettingInfo>& AllSettings();
 // Found with the registry's case rule; nullptr for a key that is not one of ours.
 const SettingInfo* FindSetting(const std::string& section, const std::string& key);
+// The nearest sound value of a stored integer (the value itself for a text key or a marker).
+int SoundIntValue(const SettingInfo& info, int stored);
+// What a user may store: an integer within the key's range (0 or 1 for a switch); never a marker.
+bool UserMayWrite(const SettingInfo& info);
+bool IntValueAllowed(const SettingInfo& info, int value);
+// A text setting holds no control characters (bytes below 0x20 and 0x7F).
+bool TextValueAllowed(const std::string& cp1251);
 std::string SettingDefaultText(const SettingInfo& info);
 
 // Connects the engine's setting hooks ("Sparate english") to the store. Programs call it at start.

@@ -245,7 +245,8 @@ TEST_F(RegistryTest, DamagedFileIsNeverWritten) {
     SCOPED_TRACE(d.what);
     std::filesystem::remove_all(dir_ / "config");
     MakeHive();
-    ASSERT_FALSE(std::filesystem::exists(HivePath() + "-wal"));
+    CloseRegistry();
+    ASSERT_EQ(std::filesystem::file_size(HivePath() + "-wal"), 0u);
     d.apply(HivePath());
     const std::string before = ReadFileBytes(HivePath());
     std::string why;

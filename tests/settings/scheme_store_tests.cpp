@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/registry.h"
+#include "settings/scheme_upgrade.h"
 #include "../platform/temp_dir.h"
 #include "tests/settings/scheme_listing.h"
 
@@ -38,15 +42,16 @@ TEST_F(SchemeStoreTest, ComparisonRule) {
   for (const Case& c : cases) EXPECT_EQ(SchemeTextEqual(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
-TEST_F(SchemeStoreTest, EmptyStoreListsNothingAndComesIntoBeing) {
+TEST_F(SchemeStoreTest, EmptyStoreListsNothingAndCreatesNothing) {
   std::string n, v;
   bool more = true;
   EXPECT_FALSE(FindSchemeByName("Koi->Win", v));
-  RegKey k;
-  EXPECT_FALSE(k.Open(kSchemesKeyPath, false));  // a search creates nothing
   EXPECT_FALSE(EnumScheme(0, n, v, more));
   EXPECT_FALSE(more);
-  EXPECT_TRUE(k.Open(kSchemesKeyPath, false));  // the listing did
+  RegKey k;
+  EXPECT_FALSE(k.Open(kSchemesKeyPath, false));  // neither the search nor the listing wrote
+  ASSERT_EQ(CreateScheme("Koi->Win", "kw"), 0);  // the first record makes the key
+  EXPECT_TRUE(k.Open(kSchemesKeyPath, false));
 }
 
 TEST_F(SchemeStoreTest, CreateRecordFormatAndConflicts) {
@@ -204,16 +209,83 @@ TEST_F(SchemeStoreTest, FindersReportValueNameOnlyWithoutExclusion) {
   EXPECT_EQ(CheckSchemeConflict("Koi->Win", "kw", &exclude), 0);
 }
 
-TEST_F(SchemeStoreTest, DamagedStore) {
-  ASSERT_EQ(CreateScheme("Koi->Win", "kw"), 0);
+// A store that cannot be used changes nothing, and its place is taken by the 32 built-in defaults,
+// which can be listed and found but not changed.
+TEST_F(SchemeStoreTest, DamagedStoreOffersTheDefaults) {
+  ASSERT_EQ(CreateScheme("Mine", "kw wk"), 0);
+  CloseRegistry();
   std::string bytes = ReadFileBytes(HivePath());
   bytes.replace(0, 16, "garbage garbage!");
   WriteFileBytes(HivePath(), bytes);
   EXPECT_EQ(CreateScheme("New", "ka"), 4);
   EXPECT_EQ(ModifyScheme("Koi->Win", "X", "ka"), 4);
   EXPECT_FALSE(DeleteScheme("Koi->Win", false));
-  EXPECT_TRUE(List().empty());
+  const std::vector<Record> listed = List();
+  ASSERT_EQ(listed.size(), static_cast<size_t>(kDefaultSchemeCount));
+  const DefaultScheme* d = DefaultSchemes();
+  for (int i = 0; i < kDefaultSchemeCount; ++i) EXPECT_EQ(listed[i], (Record{d[i].name, d[i].variant}));
+  std::string variant, name;
+  ASSERT_TRUE(FindSchemeByName("koi->WIN", variant));
+  EXPECT_EQ(variant, "kw");
+  ASSERT_TRUE(FindSchemeByVariant("kw wl", name));
+  EXPECT_EQ(name, "Koi->Latinica");
+  EXPECT_FALSE(FindSchemeByName("Mine", variant));
   EXPECT_EQ(ReadFileBytes(HivePath()), bytes);
+}
+
+// Listings and lookups follow every change, made here or by another process.
+TEST_F(SchemeStoreTest, ListingFollowsChangesOfEveryWriter) {
+  ASSERT_EQ(CreateScheme("First", "ai"), 0);
+  EXPECT_EQ(List(), (std::vector<Record>{{"First", "ai"}}));
+  std::string v;
+  ASSERT_TRUE(FindSchemeByName("first", v));
+  {
+    // A change rolled back leaves no trace in what is listed.
+    RegExclusive lock;
+    ASSERT_EQ(CreateScheme("Gone", "ak"), 0);
+    EXPECT_TRUE(FindSchemeByName("Gone", v));
+  }
+  EXPECT_FALSE(FindSchemeByName("Gone", v));
+  EXPECT_EQ(List(), (std::vector<Record>{{"First", "ai"}}));
+  CloseRegistry();  // the child must not share this process's connection
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(CreateScheme("Other", "kw") == 0 && ModifyScheme("First", "Renamed", "ia") == 0 ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(List(), (std::vector<Record>{{"Renamed", "ia"}, {"Other", "kw"}}));
+  EXPECT_FALSE(FindSchemeByName("First", v));
+  ASSERT_TRUE(FindSchemeByVariant("KW", v));
+  EXPECT_EQ(v, "Other");
+}
+
+// Many stored schemes: the first of equal names wins, lookups by name and variant agree with a
+// plain walk over the listing.
+TEST_F(SchemeStoreTest, LookupsAmongManyRecordsMatchAPlainWalk) {
+  {
+    RegExclusive lock;
+    for (int i = 0; i < 600; ++i) {
+      const std::string name = "Scheme " + std::to_string(i % 500);  // 100 names twice
+      WriteRaw(std::to_string(1000 + i), name + '\0' + "v" + std::to_string(i % 450));
+    }
+    ASSERT_TRUE(lock.Commit());
+  }
+  const std::vector<Record> all = List();
+  ASSERT_EQ(all.size(), 600u);
+  for (int i = 0; i < 600; i += 7) {
+    const std::string name = "SCHEME " + std::to_string(i % 500), variant = "V" + std::to_string(i % 450);
+    std::string gotVariant, gotName;
+    ASSERT_TRUE(FindSchemeByName(name, gotVariant));
+    ASSERT_TRUE(FindSchemeByVariant(variant, gotName));
+    auto first = [&](bool byVariant, const std::string& wanted) {
+      for (const Record& r : all)
+        if (SchemeTextEqual(byVariant ? r.variant : r.name, wanted)) return byVariant ? r.name : r.variant;
+      return std::string();
+    };
+    EXPECT_EQ(gotVariant, first(false, name));
+    EXPECT_EQ(gotName, first(true, variant));
+  }
 }
 
 TEST_F(SchemeStoreTest, Messages) {

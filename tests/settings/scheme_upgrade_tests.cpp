@@ -58,6 +58,9 @@ TEST_F(UpgradeTest, FirstStartFillsTheDefaultsWithoutAsking) {
   EXPECT_TRUE(asked_.empty());
   EXPECT_EQ(ReadIntSetting("Parameters", "Flag", 0), 1300);
   EXPECT_EQ(List(), Defaults());
+  // The settings key of the profile holds both sections from the first start on.
+  EXPECT_EQ(SubKeys("Software\\Tarnwick Labs\\veltrix.INI"),
+            (std::vector<std::string>{"Parameters", "Recoding Parameters", "Schemes"}));
   const DefaultScheme* d = DefaultSchemes();
   for (int i = 0; i < kDefaultSchemeCount; ++i) EXPECT_EQ(d[i].name, Defaults()[i].name);
   // Later starts leave the store alone, also when every scheme was deleted.
@@ -135,6 +138,7 @@ TEST_F(UpgradeTest, MessagesAreExact) {
 
 TEST_F(UpgradeTest, DamagedStoreGoesOnWithoutWriting) {
   ASSERT_TRUE(WriteIntSetting("Parameters", "Flag", 1));
+  CloseRegistry();
   std::string bytes = ReadFileBytes(HivePath());
   bytes.replace(0, 16, "garbage garbage!");
   WriteFileBytes(HivePath(), bytes);

@@ -66,6 +66,13 @@ const Expected kExpected[] = {
     {"Recoding Parameters", "Total Show", false, 20, nullptr},
     {"Recoding Parameters", "Precision", false, 7, nullptr},
     {"Recoding Parameters", "Smart detection", false, 1, nullptr},
+    {"Parameters", "Output encoding", false, 0, nullptr},
+    {"Parameters", "Native frames", false, 0, nullptr},
+    {"Parameters", "Window left", false, 0, nullptr},
+    {"Parameters", "Window top", false, 0, nullptr},
+    {"Parameters", "Window width", false, 0, nullptr},
+    {"Parameters", "Window height", false, 0, nullptr},
+    {"Parameters", "Window maximized", false, 0, nullptr},
 };
 
 TEST_F(SettingsTest, TableHoldsEveryKeyWithItsTypeAndDefault) {
@@ -87,7 +94,7 @@ TEST_F(SettingsTest, TableHoldsEveryKeyWithItsTypeAndDefault) {
   EXPECT_EQ(FindSetting("Parameters", "Total Show"), nullptr);
 }
 
-TEST_F(SettingsTest, FreshAccountReadsEveryDefaultAndCreatesTheSections) {
+TEST_F(SettingsTest, FreshAccountReadsEveryDefaultAndCreatesNothing) {
   for (const Expected& e : kExpected) {
     SCOPED_TRACE(e.key);
     if (e.isText) {
@@ -98,18 +105,70 @@ TEST_F(SettingsTest, FreshAccountReadsEveryDefaultAndCreatesTheSections) {
     }
   }
   EXPECT_EQ(ReadStringSetting("Parameters", "Last batch source dir", nullptr), "");
-  // Reading created the settings key and both sections, and stored no value.
-  for (const char* section : {"Parameters", "Recoding Parameters"}) {
-    RegKey k;
-    ASSERT_TRUE(k.Open(std::string("Software\\Tarnwick Labs\\VELTRIX.INI\\") + section, false)) << section;
-    std::string name;
-    EXPECT_FALSE(k.EnumValue(0, name)) << name;
+  // Reading wrote nothing: not even the settings key.
+  RegKey k;
+  EXPECT_FALSE(k.Open("Software\\Tarnwick Labs", false));
+}
+
+// Stored integers outside their range read as the nearest sound value; switches read any nonzero
+// value as 1; the format marker reads as stored.
+TEST_F(SettingsTest, OutOfRangeValuesReadAsTheNearestSoundValue) {
+  struct Case {
+    const char* section;
+    const char* key;
+    int stored, read;
+  };
+  const Case cases[] = {
+      {"Recoding Parameters", "Total Show", 0, 1},       {"Recoding Parameters", "Total Show", -5, 1},
+      {"Recoding Parameters", "Total Show", 1000, 999},  {"Recoding Parameters", "Total Show", 37, 37},
+      {"Recoding Parameters", "Precision", -3, 0},       {"Recoding Parameters", "Precision", 99, 9},
+      {"Recoding Parameters", "Precision", 4, 4},        {"Recoding Parameters", "Smart detection", 7, 1},
+      {"Recoding Parameters", "Smart detection", 0, 0},  {"Parameters", "Language", -1, 1},
+      {"Parameters", "Language", 0, 0},                  {"Parameters", "Output encoding", 3, 2},
+      {"Parameters", "Output encoding", -1, 0},          {"Parameters", "Native frames", 2, 1},
+      {"Parameters", "Window width", -40, 0},            {"Parameters", "Window width", 1 << 30, 16384},
+      {"Parameters", "Window left", -1 << 30, -16384},   {"Parameters", "Window top", -200, -200},
+      {"Parameters", "Window maximized", 9, 1},          {"Parameters", "FontCharSet", 300, 255},
+      {"Parameters", "FontHeight", -13, -13},            {"Parameters", "Flag", 7, 7},
+      {"Parameters", "Flag", -1300, -1300},              {"Parameters", "Not ours", -77, -77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    ASSERT_TRUE(WriteIntSetting(c.section, c.key, c.stored));
+    EXPECT_EQ(ReadIntSetting(c.section, c.key, 12345), c.read);
+  }
+}
+
+TEST_F(SettingsTest, WhatAUserMayStore) {
+  const SettingInfo* total = FindSetting("Recoding Parameters", "Total Show");
+  const SettingInfo* flag = FindSetting("Parameters", "Flag");
+  const SettingInfo* lang = FindSetting("Parameters", "Language");
+  const SettingInfo* page = FindSetting("Parameters", "Home page");
+  ASSERT_TRUE(total && flag && lang && page);
+  EXPECT_TRUE(IntValueAllowed(*total, 1));
+  EXPECT_TRUE(IntValueAllowed(*total, 999));
+  EXPECT_FALSE(IntValueAllowed(*total, 0));
+  EXPECT_FALSE(IntValueAllowed(*total, 1000));
+  EXPECT_TRUE(IntValueAllowed(*lang, 0));
+  EXPECT_FALSE(IntValueAllowed(*lang, 2));
+  EXPECT_FALSE(UserMayWrite(*flag));
+  EXPECT_FALSE(IntValueAllowed(*flag, 1300));
+  EXPECT_TRUE(UserMayWrite(*page));
+  EXPECT_FALSE(IntValueAllowed(*page, 0));
+  EXPECT_TRUE(TextValueAllowed("https://example.org/\xC0"));
+  for (const char* bad : {"a\nb", "a\tb", "\r", "x\x7F", "\x1B[31m"}) EXPECT_FALSE(TextValueAllowed(bad)) << bad;
+  // Every integer key has a range that holds its default.
+  for (const SettingInfo& s : AllSettings()) {
+    if (s.isText || s.rule == IntRule::Marker) continue;
+    EXPECT_LE(s.minValue, s.intDefault) << s.key;
+    EXPECT_GE(s.maxValue, s.intDefault) << s.key;
+    EXPECT_LT(s.minValue, s.maxValue) << s.key;
   }
 }
 
 TEST_F(SettingsTest, WritesReadBack) {
-  ASSERT_TRUE(WriteIntSetting("Recoding Parameters", "Precision", -3));
-  EXPECT_EQ(ReadIntSetting("recoding parameters", "PRECISION", 7), -3);
+  ASSERT_TRUE(WriteIntSetting("Recoding Parameters", "Precision", 3));
+  EXPECT_EQ(ReadIntSetting("recoding parameters", "PRECISION", 7), 3);
   ASSERT_TRUE(WriteStringSetting("Parameters", "Last scheme", "\xC4\xE2\xEE\xE9\xED\xE0\xFF"));
   EXPECT_EQ(ReadStringSetting("Parameters", "Last scheme", "Auto"), "\xC4\xE2\xEE\xE9\xED\xE0\xFF");
   ASSERT_TRUE(WriteStringSetting("Parameters", "FontName", ""));
@@ -128,6 +187,7 @@ TEST_F(SettingsTest, ProfileFollowsTheProgramFileName) {
   EXPECT_EQ(ReadIntSetting("Parameters", "Language", 1), 0);  // the same key, by the case rule
   SetProfileFromProgram("/opt/other");
   EXPECT_EQ(ReadIntSetting("Parameters", "Language", 1), 1);
+  ASSERT_TRUE(WriteIntSetting("Parameters", "Language", 1));
   RegKey k;
   ASSERT_TRUE(k.Open("Software\\Tarnwick Labs", false));
   std::string a, b;
@@ -146,7 +206,8 @@ TEST_F(SettingsTest, SeparateEnglishComesFromTheStore) {
 
 TEST_F(SettingsTest, DamagedStoreGivesDefaultsAndRefusesWrites) {
   ASSERT_TRUE(WriteIntSetting("Recoding Parameters", "Precision", 3));
-  ASSERT_FALSE(std::filesystem::exists(HivePath() + "-wal"));
+  CloseRegistry();  // everything is in the main file now
+  ASSERT_EQ(std::filesystem::file_size(HivePath() + "-wal"), 0u);
   std::string bytes = ReadFileBytes(HivePath());
   bytes.replace(0, 16, "garbage garbage!");
   WriteFileBytes(HivePath(), bytes);
@@ -167,6 +228,7 @@ TEST_F(SettingsTest, KilledWriterLosesNoCompletedWrite) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const int start = next;
+    CloseRegistry();
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
