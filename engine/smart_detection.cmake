@@ -20,13 +20,15 @@ add_custom_command(
 target_sources(veltrix_engine PRIVATE
   smart_detection.cpp
   smart_exact.cpp
+  smart_language.cpp
   smart_ngram.cpp
   smart_rank.cpp
   smart_sample.cpp
   smart_search.cpp
   smart_symbols.cpp
   smart_word_forms.cpp
-  smart_word_frequency.cpp)
+  smart_word_frequency.cpp
+  ways_in.cpp)
 add_library(veltrix_word_forms OBJECT ${word_forms_source})
 target_link_libraries(veltrix_engine PRIVATE veltrix_word_forms)
 # The per-prefix sums over 24 lanes are the hot loop of the smart run.

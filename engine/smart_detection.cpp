@@ -2,6 +2,8 @@
 // dozen re-scored on their words, listed best first.
 #include "engine/smart_detection.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <vector>
@@ -11,6 +13,10 @@
 #include "engine/scoring.h"
 #include "engine/smart_rank.h"
 #include "engine/smart_sample.h"
+#include "engine/smart_exact.h"
+#include "engine/smart_ngram.h"
+#include "engine/ways_in.h"
+#include "engine/ways_in_run.h"
 
 std::atomic<int> g_bSmartDetection{1};
 
@@ -49,29 +55,310 @@ std::vector<SmartCandidate> StoredSchemes(SchemeSource* schemes) {
   return out;
 }
 
-// `lettersVouch`: the first candidate is listed whatever its share of known letters (ClearBestByLetters).
-void ListCandidates(std::vector<SmartCandidate>& ranked, int pairs, double minShare, bool lettersVouch) {
+// Readings of the source that the chains are tried on: the prepared bytes, the text through its other
+// ways in, and each of these with "uw" (UTF-8 read as Windows-1251) once or twice in front, or behind
+// one byte table, where the bytes then hold UTF-8.
+struct Reading {
+  WayIn way;
+  std::string prefix;  // the filters before the chain, as a variant string ("uw ", "kw uw ")
+  int prefixCount = 0;
+  SmartSample sample;
+  // The 500 bytes the lines are made of, after the prefix; g_sample itself for the first reading.
+  std::vector<unsigned char> lineSource;
+  bool base = false;
+};
+
+// "uw" is worth trying where most bytes above ASCII stand in UTF-8 sequences of Windows-1251 characters.
+constexpr double kUtf8ShareForUw = 0.6;
+// A way or "uw" in front adds no filters past the chain slots.
+constexpr int kMaxFilters = kChainSlots;
+
+// Across readings, candidates compare on the share of known letters and the letter model per pair.
+constexpr double kCrossPairWeight = 0.3;
+// A repair reads better than the text as it stands, and either makes more of its letters known words
+// (a broken capital mended) or reads clearly better by the letter model too; where the text reads as
+// another Cyrillic language (whose words the Russian dictionary does not know) it must do much more.
+constexpr double kMoreKnown = 0.002;
+constexpr double kClearMargin = 0.1;
+constexpr double kOtherLanguageMargin = 0.3;
+constexpr double kOtherLanguageMinKnown = 0.75;
+// The text as it stands looks right (so no repair is "hopeless"): this share of known letters, or
+// letter pairs where real Russian text lies.
+constexpr double kPlausibleKnown = 0.5;
+constexpr double kPlausiblePerPair = -4.3;
+constexpr double kNoReading = -1e9;
+
+const unsigned char* IdentityTable() {
+  static const struct Identity {
+    unsigned char t[128];
+    Identity() { for (int i = 0; i < 128; ++i) t[i] = static_cast<unsigned char>(0x80 + i); }
+  } identity;
+  return identity.t;
+}
+
+bool HoldsUtf8(const unsigned char* text, size_t n) {
+  size_t high = 0, inSequences = 0;
+  for (size_t i = 0; i < n;) {
+    if (text[i] < 0x80) { ++i; continue; }
+    char32_t c = 0;
+    const int len = DecodeUtf8(text + i, n - i, c);
+    if (len > 1 && ByteOfChar(CodePage::Win1251, c) >= 0) {
+      high += len, inSequences += len, i += len;
+    } else {
+      ++high, ++i;
+    }
+  }
+  return inSequences > 0 && inSequences >= kUtf8ShareForUw * high;
+}
+
+std::vector<unsigned char> ThroughTable(const std::vector<unsigned char>& bytes, int table) {
+  std::vector<unsigned char> out(bytes);
+  for (unsigned char& b : out)
+    if (b >= 0x80) b = g_codePageTables[table][b - 0x80];
+  return out;
+}
+
+std::vector<unsigned char> ThroughUw(const std::vector<unsigned char>& bytes) {
+  const std::string out = Utf8SequencesToWin1251(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return std::vector<unsigned char>(out.begin(), out.end());
+}
+
+// The line source after "uw": shorter, filled up with blanks, ending in a zero as g_sample does.
+std::vector<unsigned char> LineSourceOf(std::vector<unsigned char> bytes) {
+  const auto nul = std::find(bytes.begin(), bytes.end(), 0);
+  bytes.erase(nul, bytes.end());
+  bytes.resize(kSampleSize - 1, ' ');
+  bytes.push_back(0);
+  return bytes;
+}
+
+Reading Derived(const Reading& from, const std::string& prefix, int filters, const std::vector<unsigned char>& stretch,
+                std::vector<unsigned char> lineSource) {
+  Reading r;
+  r.way = from.way;
+  r.prefix = from.prefix + prefix;
+  r.prefixCount = from.prefixCount + filters;
+  BuildSmartSample(stretch.data(), static_cast<int>(stretch.size()), r.sample);
+  r.lineSource = LineSourceOf(std::move(lineSource));
+  return r;
+}
+
+void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
+  const std::vector<unsigned char>& text = from.sample.text;
+  if (text.empty()) return;
+  if (HoldsUtf8(text.data(), text.size())) {
+    Reading once = Derived(from, "uw ", 1, ThroughUw(text), ThroughUw(from.lineSource));
+    if (HoldsUtf8(once.sample.text.data(), once.sample.text.size()))
+      out.push_back(Derived(once, "uw ", 1, ThroughUw(once.sample.text), ThroughUw(once.lineSource)));
+    out.push_back(std::move(once));
+    return;
+  }
+  // A UTF-8 text read through a wrong page before it was saved: one byte table gives the UTF-8 back.
+  for (int f = 0; f < kTableCount; ++f) {
+    const std::vector<unsigned char> mapped = ThroughTable(text, f);
+    if (!HoldsUtf8(mapped.data(), mapped.size())) continue;
+    out.push_back(Derived(from, std::string(FilterCode(f)) + " uw ", 2, ThroughUw(mapped),
+                          ThroughUw(ThroughTable(from.lineSource, f))));
+  }
+}
+
+std::vector<Reading> Readings() {
+  std::vector<Reading> pages;
+  Reading base;
+  base.way = {PreparedIsText(), CodePage::Win1251};
+  base.sample = g_smartSample;
+  base.lineSource.assign(g_sample, g_sample + kSampleSize);
+  base.base = true;
+  pages.push_back(std::move(base));
+  for (const WayReading& w : PreparedOtherWays()) {
+    Reading r;
+    r.way = {true, w.page};
+    r.sample = w.sample;
+    r.lineSource.assign(w.lineSample, w.lineSample + kSampleSize);
+    pages.push_back(std::move(r));
+  }
+  std::vector<Reading> all;
+  for (Reading& r : pages) {
+    std::vector<Reading> derived;
+    AddUtf8Readings(r, derived);
+    all.push_back(std::move(r));
+    for (Reading& d : derived) all.push_back(std::move(d));
+  }
+  return all;
+}
+
+struct Entry {
+  SmartCandidate c;
+  int reading = 0;
+  double cross = 0;
+  bool vouched = false;  // the letter model alone vouches for it (ClearBestByLetters)
+};
+
+double CrossScore(const SmartCandidate& c, const SmartSample& sample) {
+  return c.known + kCrossPairWeight * c.letterPairs / SamplePairCount(sample);
+}
+
+SmartCandidate IdentityCandidate(const SmartSample& sample) {
+  SmartCandidate c;
+  const WordScores words = ScoreWords(sample, IdentityTable());
+  c.known = words.known;
+  c.frequency = words.frequency;
+  c.letterPairs = PairScore(sample.pairs, IdentityTable(), g_letterPairLogP);
+  c.pairScore = PairScore(sample.pairs, IdentityTable());
+  return c;
+}
+
+// The text as it stands, as the first reading shows it.
+struct AsItStands {
+  double known = 0;
+  double cross = kNoReading;
+  double perPair = kNoReading;
+  StandingWords standing;
+  bool latin = false, otherCyrillic = false;
+  bool hasHighBytes = false;
+};
+
+AsItStands JudgeAsItStands() {
+  AsItStands a;
+  const SmartSample& s = g_smartSample;
+  a.standing = PreparedStanding();
+  a.latin = LooksLatinScript(a.standing);
+  a.otherCyrillic = LooksOtherCyrillic(a.standing);
+  a.hasHighBytes = s.hasHighBytes;
+  if (!s.text.empty()) {
+    const SmartCandidate c = IdentityCandidate(s);
+    a.known = c.known;
+    a.perPair = c.letterPairs / SamplePairCount(s);
+    a.cross = CrossScore(c, s);
+  }
+  return a;
+}
+
+RunVerdict VerdictWithoutRepair(const AsItStands& a) {
+  if (!a.hasHighBytes || a.latin) return RunVerdict::NothingToRepair;
+  if (a.otherCyrillic || a.known >= kPlausibleKnown || a.perPair >= kPlausiblePerPair) return RunVerdict::CorrectAsItStands;
+  return RunVerdict::Hopeless;
+}
+
+struct StoredVerdict {
+  bool valid = false;
+  std::vector<unsigned char> stretch;  // g_smartSample.text of the run
+  RunVerdict verdict = RunVerdict::NothingToRepair;
+};
+StoredVerdict g_lastVerdict;
+std::mutex g_lastVerdictMutex;
+
+void StoreVerdict(RunVerdict verdict) {
+  std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
+  g_lastVerdict = {true, g_smartSample.text, verdict};
+}
+
+// Each reading's candidates best first, merged by their heads' cross scores (ties: the earlier reading),
+// so that each reading keeps its own order.
+std::vector<Entry> Merge(std::vector<std::vector<Entry>>& lists) {
+  std::vector<Entry> out;
+  std::vector<size_t> at(lists.size(), 0);
+  for (;;) {
+    int pick = -1;
+    for (size_t r = 0; r < lists.size(); ++r) {
+      if (at[r] >= lists[r].size()) continue;
+      if (pick < 0 || lists[r][at[r]].cross > lists[pick][at[pick]].cross) pick = static_cast<int>(r);
+    }
+    if (pick < 0) return out;
+    out.push_back(std::move(lists[pick][at[pick]++]));
+  }
+}
+
+bool ReadsBetter(const Entry& e, const AsItStands& as) {
+  if (as.otherCyrillic) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
+  return e.cross > as.cross && (e.c.known > as.known + kMoreKnown || e.cross >= as.cross + kClearMargin);
+}
+
+void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
+                 double minShare) {
   std::vector<ListedScores> listed;
   int shown = 0;
-  for (SmartCandidate& c : ranked) {
-    if (c.known < minShare && !(lettersVouch && &c == &ranked.front())) continue;
+  // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
+  bool first = true;
+  for (Entry& e : entries) {
+    SmartCandidate& c = e.c;
+    if (as.latin) break;
+    if (c.known < minShare && !e.vouched) continue;
+    if (first && !ReadsBetter(e, as)) break;
+    first = false;
+    const Reading& r = readings[e.reading];
     unsigned char window[kWindowBytes];
-    ApplyChain(window, g_sample, c.count, c.slots, kWindowBytes, true);
+    ApplyChain(window, r.lineSource.data(), c.count, c.slots, kWindowBytes, true);
+    for (int i = 0; i < kWindowBytes - 1; ++i)
+      if (window[i] < 15) window[i] = ' ';  // as the chain's tables blank them
     if (g_listedSamples.Contains(window)) continue;
     g_listedSamples.Append(window);
-    if (c.variant.empty()) c.variant = SearchVariantOf(c.slots, c.count);
+    if (c.variant.empty() && c.count > 0) c.variant = SearchVariantOf(c.slots, c.count);
+    const std::string variant = r.prefix + c.variant + WayTagOf(r.way);
     if (g_hVariantList && shown < g_nTotalShow.load()) {
       std::string line(reinterpret_cast<const char*>(window), kLineSampleBytes);
       line += kLineMarker;
-      line += c.variant;
+      line += variant;
       g_hVariantList->InsertAt(-1, line);
       ++shown;
     }
-    listed.push_back({c.variant, {c.known, c.pairScore / pairs}});
+    listed.push_back({variant, {c.known, c.pairScore / SamplePairCount(r.sample)}});
     g_nFound.fetch_add(1);
   }
   std::lock_guard<std::mutex> lock(g_listedScoresMutex);
   g_listedScores.swap(listed);
+}
+
+void RunReadings(SchemeSource* schemes) {
+  const AsItStands as = JudgeAsItStands();
+  const int precision = g_nPrecision.load();
+  std::vector<Reading> readings = Readings();
+  // The text as it stands is no repair, whatever chain would give it back.
+  if (!g_smartSample.text.empty()) {
+    unsigned char window[kWindowBytes];
+    std::memcpy(window, g_sample, kLineSampleBytes);
+    for (int i = 0; i < kLineSampleBytes; ++i)
+      if (window[i] < 15) window[i] = ' ';
+    window[kLineSampleBytes] = 0;
+    g_listedSamples.Append(window);
+  }
+  std::vector<std::vector<Entry>> lists;
+  for (size_t i = 0; i < readings.size() && !RunOver(); ++i) {
+    const Reading& r = readings[i];
+    std::vector<Entry> list;
+    if (!r.sample.text.empty()) {
+      if (!r.base) {
+        Entry identity{IdentityCandidate(r.sample), static_cast<int>(i), 0, false};
+        identity.cross = CrossScore(identity.c, r.sample);
+        list.push_back(identity);
+      }
+      const std::vector<SmartCandidate> stored = r.base ? StoredSchemes(schemes) : std::vector<SmartCandidate>{};
+      if (i > 0) g_dProgress = 0.0;  // each reading runs the whole search
+      std::vector<SmartCandidate> ranked =
+          RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, g_nTotalShow.load()));
+      // Only a search that ran to its end knows the runner-up.
+      const bool vouch =
+          !RunOver() && ClearBestByLetters(r.sample, ranked, static_cast<int>(stored.size()), precision);
+      for (size_t k = 0; k < ranked.size(); ++k) {
+        if (ranked[k].count + r.prefixCount > kMaxFilters) continue;
+        Entry e{std::move(ranked[k]), static_cast<int>(i), 0, vouch && k == 0};
+        e.cross = CrossScore(e.c, r.sample);
+        list.push_back(std::move(e));
+      }
+      // The identity goes where its cross score puts it among the reading's own order.
+      if (!r.base && list.size() > 1) {
+        Entry identity = std::move(list.front());
+        list.erase(list.begin());
+        size_t at = 0;
+        while (at < list.size() && list[at].cross > identity.cross) ++at;
+        list.insert(list.begin() + static_cast<long>(at), std::move(identity));
+      }
+    }
+    lists.push_back(std::move(list));
+  }
+  std::vector<Entry> merged = Merge(lists);
+  ListEntries(merged, readings, as, MinKnownShare(precision));
+  StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as));
 }
 
 }  // namespace
@@ -85,22 +372,26 @@ int SmartDetectionWorker(SchemeSource* schemes) {
     std::lock_guard<std::mutex> lock(g_listedScoresMutex);
     g_listedScores.clear();
   }
-  const SmartSample& sample = g_smartSample;
-  if (sample.hasHighBytes) {
-    // A stopped run still ranks and lists what it scored.
-    const std::vector<SmartCandidate> stored = StoredSchemes(schemes);
-    std::vector<SmartCandidate> ranked =
-        RankCandidates(sample, stored, ExactCandidateCount(sample, g_nTotalShow.load()));
-    const int precision = g_nPrecision.load();
-    // Only a search that ran to its end knows the runner-up.
-    const bool lettersVouch =
-        !RunOver() && ClearBestByLetters(sample, ranked, static_cast<int>(stored.size()), precision);
-    ListCandidates(ranked, SamplePairCount(sample), MinKnownShare(precision), lettersVouch);
+  if (g_smartSample.hasHighBytes) {
+    RunReadings(schemes);  // a stopped run still ranks and lists what it scored
+  } else {
+    StoreVerdict(RunVerdict::NothingToRepair);
   }
   g_dProgress = 0.0;
   g_bRunOver = 1;
   g_bWorkerDone = 1;  // the very last act: the window may go on once it sees this
   return 0;
+}
+
+RunVerdict LastRunVerdict() {
+  {
+    std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
+    if (g_bSmartDetection.load() && g_lastVerdict.valid && g_lastVerdict.stretch == g_smartSample.text)
+      return g_lastVerdict.verdict;
+  }
+  const AsItStands as = JudgeAsItStands();
+  if (DetectionPossible() && g_nFound.load() > 0 && !as.latin) return RunVerdict::Repaired;
+  return VerdictWithoutRepair(as);
 }
 
 bool SmartScoresOf(const std::string& variant, SmartScores& out) {

@@ -1,0 +1,110 @@
+#include "engine/smart_language.h"
+
+#include "engine/unicode_pages.h"
+
+namespace {
+
+// Another Cyrillic language shows in at least one letter of this many (Ukrainian і is about one
+// letter in twenty, Bulgarian "ъ" before a consonant one in fifty, Serbian ј one in thirty).
+constexpr int kLettersPerOtherMark = 150;
+
+bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Marks that stand between words: the no-break space, quotes, dashes, the ellipsis.
+bool IsTypographicMark(char32_t c) {
+  return c == 0xA0 || c == 0xAB || c == 0xBB || (c >= 0x2010 && c <= 0x2015) || (c >= 0x2018 && c <= 0x201F) ||
+         c == 0x2026 || c == 0x2039 || c == 0x203A;
+}
+
+bool IsWordCharacter(char32_t c) { return IsAsciiLetter(c) || (c >= 0x80 && !IsTypographicMark(c)); }
+
+bool IsCyrillicLetter(char32_t c) { return (c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491; }
+bool IsCyrillicUpper(char32_t c) { return (c >= 0x400 && c <= 0x42F) || c == 0x490; }
+bool IsRussianLetter(char32_t c) { return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451; }
+char32_t Lower(char32_t c) {
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c == 0x490) return 0x491;
+  return c;
+}
+
+}  // namespace
+
+void StandingReader::Add(char32_t c) {
+  if (!IsWordCharacter(c)) {
+    EndWord();
+    return;
+  }
+  if (length_ < 64) word_[length_] = c;
+  ++length_;
+  (c < 0x80 ? ascii_ : high_) = true;
+}
+
+void StandingReader::EndWord() {
+  if (length_ == 0) return;
+  ++w_.words;
+  if (high_) {
+    ++w_.highWords;
+    if (ascii_) ++w_.mixedWords;
+  }
+  const int n = length_ < 64 ? length_ : 64;
+  bool cyrillic = !ascii_ && length_ <= 64;
+  int upper = 0;
+  for (int i = 0; i < n && cyrillic; ++i) {
+    cyrillic = IsCyrillicLetter(word_[i]);
+    upper += cyrillic && IsCyrillicUpper(word_[i]);
+  }
+  const bool normalCase = upper == 0 || upper == n || (upper == 1 && IsCyrillicUpper(word_[0]));
+  if (cyrillic && normalCase) {
+    ++w_.cyrillicWords;
+    w_.cyrillicLetters += n;
+    for (int i = 0; i < n; ++i) {
+      const char32_t c = Lower(word_[i]);
+      // A first letter is left out: a capital read through Mac Cyrillic shows as Ђ, Љ, Њ, Џ and the like.
+      if (!IsRussianLetter(c) && i > 0) {
+        ++w_.otherCyrillicMarks;
+      } else if (c == 0x44A && i + 1 < n) {
+        // Russian writes "ъ" only before е, ё, ю, я; Bulgarian before any letter.
+        const char32_t next = Lower(word_[i + 1]);
+        if (next != 0x435 && next != 0x451 && next != 0x44E && next != 0x44F) ++w_.otherCyrillicMarks;
+      }
+    }
+  }
+  length_ = 0;
+  ascii_ = high_ = false;
+}
+
+StandingWords StandingReader::Finish() {
+  EndWord();
+  return w_;
+}
+
+StandingWords ReadStandingWin1251(const unsigned char* text, std::size_t length) {
+  StandingReader r;
+  for (std::size_t i = 0; i < length; ++i) r.Add(CharOfByte(CodePage::Win1251, text[i]));
+  return r.Finish();
+}
+
+StandingWords ReadStandingUtf8(std::string_view utf8) {
+  StandingReader r;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t c = 0;
+    const int n = DecodeUtf8(p + i, utf8.size() - i, c);
+    if (n == 0) {
+      r.Add(0xFFFD);
+      ++i;
+    } else {
+      r.Add(c);
+      i += static_cast<std::size_t>(n);
+    }
+  }
+  return r.Finish();
+}
+
+bool LooksLatinScript(const StandingWords& w) { return w.highWords > 0 && 2 * w.mixedWords >= w.highWords; }
+
+bool LooksOtherCyrillic(const StandingWords& w) {
+  return w.otherCyrillicMarks > 0 && w.otherCyrillicMarks * kLettersPerOtherMark >= w.cyrillicLetters;
+}

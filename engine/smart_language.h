@@ -1,0 +1,41 @@
+// How a text reads as it stands, before any repair: whether its words are those of a Latin script
+// (letters above ASCII inside words of ASCII letters: "gäbe", "się"), and whether its Cyrillic words
+// are those of another Cyrillic language (letters Russian lacks, Bulgarian "ъ" before a consonant).
+// Garbled Russian shows neither: every byte of its words lies above ASCII, and its letters do not
+// form words of another language.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+struct StandingWords {
+  int words = 0;           // runs of letters (ASCII letters and characters above ASCII)
+  int highWords = 0;       // of them, runs holding a character above ASCII
+  int mixedWords = 0;      // of those, runs that also hold an ASCII letter
+  int cyrillicWords = 0;   // runs of Cyrillic letters only, in small letters, with a capital first or in capitals
+  int cyrillicLetters = 0;  // letters in those runs
+  int otherCyrillicMarks = 0;  // letters (past the first) or spellings of another Cyrillic language in those runs
+};
+
+// Reads a text one character at a time.
+class StandingReader {
+ public:
+  void Add(char32_t c);
+  StandingWords Finish();
+
+ private:
+  void EndWord();
+  StandingWords w_;
+  char32_t word_[64] = {};
+  int length_ = 0;  // characters of the word under way (counted past 64, kept only to 64)
+  bool ascii_ = false, high_ = false;
+};
+
+// A text of Windows-1251 bytes, and a UTF-8 text (malformed bytes count as characters above ASCII).
+StandingWords ReadStandingWin1251(const unsigned char* text, std::size_t length);
+StandingWords ReadStandingUtf8(std::string_view utf8);
+
+// Most of the words that hold a character above ASCII also hold ASCII letters.
+bool LooksLatinScript(const StandingWords& w);
+// The Cyrillic words show another Cyrillic language often enough that it cannot be chance.
+bool LooksOtherCyrillic(const StandingWords& w);
