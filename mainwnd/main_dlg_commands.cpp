@@ -159,9 +159,22 @@ void CMainDlg::OnAbout() {
 }
 
 void CMainDlg::OnCheckUpdates() {
-  if (!m_hWinInet) return;
-  ModalScope busy(m_nModalDepth);
-  CheckForUpdates(this, PromptsOf(m_pPrompts));
+  if (!m_hWinInet || findChild<CUpdateCheck*>()) return;
+  // The answer is awaited without blocking: the window goes on with its clicks and clipboard changes;
+  // only the questions at the end count as a modal moment.
+  UpdateCheckOptions options = UpdateCheckOptionsFromSettings();
+  options.askWithin = [this](const std::function<void()>& questions) {
+    ModalScope busy(m_nModalDepth);
+    questions();
+  };
+  auto* check = new CUpdateCheck(this, PromptsOf(m_pPrompts), std::move(options));
+  m_pToolBar->SetButtonEnabled(cmd::kCheckUpdates, false);
+  connect(check, &CUpdateCheck::Finished, this, [this, check] {
+    check->setParent(nullptr);  // no longer the window's check; goes once its signal has returned
+    check->deleteLater();
+    m_pToolBar->SetButtonEnabled(cmd::kCheckUpdates, m_hWinInet != 0);
+  });
+  check->Start();
 }
 
 void CMainDlg::OnSettings() {

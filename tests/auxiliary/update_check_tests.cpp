@@ -1,6 +1,9 @@
 // The update check against a server of the test's own on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -8,7 +11,10 @@
 #include "auxiliary/update_answer.h"
 #include "auxiliary/update_check.h"
 #include "local_http_server.h"
-#include "platform/http.h"
+#include "auxiliary/update_check_request.h"
+#include <QNetworkAccessManager>
+#include "mainwnd/main_dlg.h"
+#include "controls/toolbar_ex.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
 #include "ui/scripted_prompts.h"
@@ -106,31 +112,49 @@ TEST(UpdateAnswer, RussianTextsAreWindows1251) {
   EXPECT_EQ(UpdateMessage(UpdateText::CantConnect, true), "Can't connect to the SKARVEN server!");
 }
 
-TEST(HttpClient, LoadsAndSpeaksHttpAndHttps) {
-  std::string why;
-  ASSERT_TRUE(LoadHttpClient(&why)) << why;
+TEST(HttpClient, SpeaksHttpAndHttps) {
   EXPECT_TRUE(UpdateCheckAvailable());
-  EXPECT_TRUE(HttpClientSupports("http"));
-  EXPECT_TRUE(HttpClientSupports("https"));
-  EXPECT_FALSE(HttpClientSupports("gopher-not-a-scheme"));
+  QNetworkAccessManager manager;
+  EXPECT_TRUE(manager.supportedSchemes().contains(QStringLiteral("http")));
+  EXPECT_TRUE(manager.supportedSchemes().contains(QStringLiteral("https")));
 }
 
-TEST(HttpClient, MissingLibraryLeavesTheCommandDisabledAndTheCheckSaysSo) {
-  // A process of its own, so that this load is its first.
-  EXPECT_EXIT(
-      {
-        std::string why;
-        const bool loaded = LoadHttpClientFrom("libveltrix-no-such-client.so.9", &why);
-        ScriptedPrompts prompts;
-        prompts.ExpectMessage(QStringLiteral("Can't initialize internet connection!"), Prompts::Ok, Buttons::Ok,
-                              Icon::Information);
-        UpdateCheckOptions options;
-        options.serverAddress = "http://127.0.0.1:9";
-        CheckForUpdates(nullptr, prompts, options);
-        const bool asked = prompts.Verify();
-        std::exit(!loaded && !why.empty() && !UpdateCheckAvailable() && !HttpClientAvailable() && asked ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+TEST(HttpClient, ProxyComesFromTheEnvironmentAsCurlReadsIt) {
+  struct Case {
+    const char* url;
+    const char* http;
+    const char* https;
+    const char* all;
+    const char* noProxy;
+    const char* host;  // "" for no proxy
+    int port;
+  } cases[] = {
+      {"http://update.test/x", "http://proxy.test:3128", nullptr, nullptr, nullptr, "proxy.test", 3128},
+      {"http://update.test/x", "proxy.test:8080", nullptr, nullptr, nullptr, "proxy.test", 8080},
+      {"https://update.test/x", "http://proxy.test:3128", nullptr, nullptr, nullptr, "", 0},
+      {"https://update.test/x", nullptr, "http://secure.test:443", nullptr, nullptr, "secure.test", 443},
+      {"https://update.test/x", nullptr, nullptr, "http://any.test:1", nullptr, "any.test", 1},
+      {"http://update.test/x", "http://p.test:1", nullptr, nullptr, "other.test, update.test", "", 0},
+      {"http://www.update.test/x", "http://p.test:1", nullptr, nullptr, ".update.test", "", 0},
+      {"http://www.update.test/x", "http://p.test:1", nullptr, nullptr, "update.test:80", "", 0},
+      {"http://notupdate.test/x", "http://p.test:1", nullptr, nullptr, "update.test", "p.test", 1},
+      {"http://update.test/x", "http://p.test:1", nullptr, nullptr, "*", "", 0},
+      {"http://update.test/x", nullptr, nullptr, nullptr, nullptr, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    ScopedEnv http("http_proxy", c.http), https("https_proxy", c.https), all("all_proxy", c.all),
+        bypass("no_proxy", c.noProxy), upperHttps("HTTPS_PROXY", nullptr), upperAll("ALL_PROXY", nullptr),
+        upperNo("NO_PROXY", nullptr), upperHttp("HTTP_PROXY", "http://never.test:9");
+    const QNetworkProxy proxy = ProxyFromEnvironment(QUrl(QString::fromLatin1(c.url)));
+    if (!*c.host) {
+      EXPECT_EQ(proxy.type(), QNetworkProxy::NoProxy);
+      continue;
+    }
+    EXPECT_EQ(proxy.type(), QNetworkProxy::HttpProxy);
+    EXPECT_EQ(proxy.hostName(), QString::fromLatin1(c.host));
+    EXPECT_EQ(proxy.port(), c.port);
+  }
 }
 
 TEST_F(UpdateCheckTest, SameVersionTellsNoNewVersionAndSendsTheAgentAndHeaders) {
@@ -270,21 +294,59 @@ TEST_F(UpdateCheckTest, EndlessBodyStopsAtTheCap) {
   Check(Options(server.Address()));
 }
 
-TEST_F(UpdateCheckTest, ReadsNeverHandOutMoreThanTheCap) {
+TEST_F(UpdateCheckTest, TheBodyNeverGrowsBeyondTheCap) {
   LocalHttpServer server(Endless);
-  HttpGet get;
-  ASSERT_TRUE(get.Ready());
+  HttpGetRequest get;
   HttpOptions options;
   options.maxBodyBytes = 10000;
   options.totalTimeoutMs = 5000;
-  ASSERT_TRUE(get.Open(server.Address() + "/x", options)) << get.Error();
-  std::size_t total = 0;
-  char buffer[1023];
-  long n = 0;
-  while ((n = get.Read(buffer, sizeof buffer)) > 0) total += static_cast<std::size_t>(n);
-  EXPECT_EQ(n, -1);
+  get.Start(server.Address() + "/x", options);
+  QTRY_VERIFY_WITH_TIMEOUT(!get.IsRunning(), 10000);
+  EXPECT_EQ(get.Result(), HttpGetRequest::Outcome::ReadFailed);
   EXPECT_TRUE(get.OverLimit());
-  EXPECT_EQ(total, 10000u);
+  EXPECT_EQ(get.Body().size(), 10000);
+  EXPECT_EQ(get.Body().left(4), QByteArray("1501"));
+}
+
+TEST_F(UpdateCheckTest, BadAddressCannotConnect) {
+  m_prompts.ExpectMessage(kCantConnect, Prompts::Ok, Buttons::Ok, Icon::Information);
+  Check(Options("not an address"));
+}
+
+// The window's command against a server that takes the connection and never says a word: the window
+// goes on serving its events while the check waits, and the answer comes within the limits.
+TEST_F(UpdateCheckTest, WindowStaysResponsiveWhileTheServerSaysNothing) {
+  LocalHttpServer server([](LocalHttpServer& self, int, const std::string&) { self.WaitForStop(20000); });
+  TempDir config;
+  ScopedEnv home("XDG_CONFIG_HOME", config.Path().c_str());
+  WriteStringSetting(kSectionParameters, kUpdateServerKey, server.Address());
+  SetUpdateCheckLimits(300, 800);
+  CMainDlg window(nullptr, &m_prompts, QStringLiteral("/usr/bin/veltrix"));
+  window.SetCommandLine({});
+  ASSERT_TRUE(window.OnInitDialog());
+  window.show();
+  ASSERT_TRUE(window.IsCommandEnabled(32790));
+
+  bool timerServed = false;
+  bool answeredWhileWaiting = false;
+  m_prompts.ExpectMessage(kCantConnect, Prompts::Ok, Buttons::Ok, Icon::Information).Then([&] {
+    answeredWhileWaiting = timerServed;
+  });
+  ASSERT_TRUE(window.Trigger(32790));
+  // The command has returned at once; a second one waits for the first to end.
+  EXPECT_TRUE((window.findChild<CUpdateCheck*>() != nullptr));
+  EXPECT_FALSE(window.IsCommandEnabled(32790));
+  EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+            Qt::BusyCursor);
+  QTimer::singleShot(0, &window, [&] { timerServed = (window.findChild<CUpdateCheck*>() != nullptr); });
+  QTRY_VERIFY_WITH_TIMEOUT(!(window.findChild<CUpdateCheck*>() != nullptr), 10000);
+  EXPECT_TRUE(timerServed);
+  EXPECT_TRUE(answeredWhileWaiting);
+  EXPECT_TRUE(m_prompts.Verify());
+  EXPECT_TRUE(window.IsCommandEnabled(32790));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  SetUpdateCheckLimits(10000, 30000);
 }
 
 TEST_F(UpdateCheckTest, ProxyFromTheEnvironmentIsUsed) {
