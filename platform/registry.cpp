@@ -135,10 +135,13 @@ struct Hive {
   std::recursive_mutex mutex;  // every operation, on any thread; a RegExclusive holds it throughout
   std::shared_ptr<RegConnection> conn;
   std::shared_ptr<RegConnection> exclusive;  // the connection of the RegExclusive being held
-  // A file found damaged is not checked again while it stays the same file, unchanged.
-  bool failed = false;
+  // A file found damaged is not checked again while it stays the same file, unchanged; after any
+  // other failure (a full disk, a lock held too long) the next try waits a moment.
+  bool failed = false, failedDamaged = false;
   std::string failedPath, failedWhy;
   struct stat failedStat {};
+  bool failedExists = false;
+  std::chrono::steady_clock::time_point failedAt;
   std::uint64_t serials = 0;
   std::atomic<int> openings{0};
 };
@@ -171,9 +174,19 @@ void LogOpening(const std::string& path) {
   close(fd);
 }
 
+// The code of a failure: a statement that could not even be prepared reports a plain error, and the
+// connection knows what it was.
+int ErrorOf(sqlite3* db, int rc) {
+  if (db && (rc == SQLITE_ERROR || rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+    const int code = sqlite3_extended_errcode(db);
+    if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) return code;
+  }
+  return rc;
+}
+
 // What an SQLite failure says about the file, in words that do not call an intact file damaged.
 std::string Reason(sqlite3* db, int rc) {
-  const int primary = rc & 0xFF;
+  const int primary = ErrorOf(db, rc) & 0xFF;
   const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   switch (primary) {
     case SQLITE_CORRUPT:
@@ -191,9 +204,13 @@ std::string Reason(sqlite3* db, int rc) {
   }
 }
 
-bool IsDamage(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
+bool IsDamage(sqlite3* db, int rc) {
+  const int primary = ErrorOf(db, rc) & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
 
 constexpr auto kJournalModeRetry = std::chrono::milliseconds(3);
+constexpr auto kRetryAfterFailure = std::chrono::seconds(2);
 
 // A new (empty) file becomes a hive. Several processes may meet here at once: the journal mode is
 // changed under a lock that SQLite's busy timeout does not wait for, so that step is retried until the
@@ -290,7 +307,7 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
       return fail(path + " is damaged: " + check.Blob(0));
     }
     if (rc != SQLITE_ROW) {
-      damaged = IsDamage(rc);
+      damaged = IsDamage(conn->db, rc);
       return fail(path + " " + Reason(conn->db, rc));
     }
   }
@@ -304,7 +321,7 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
     if (rc == SQLITE_ROW) appId = a.Int(0);
   }
   if (tables < 0 || appId < 0) {
-    damaged = IsDamage(rc);
+    damaged = IsDamage(conn->db, rc);
     return fail(path + " " + Reason(conn->db, rc));
   }
   if (tables > 0 && appId != kApplicationId) {
@@ -333,7 +350,8 @@ std::shared_ptr<RegConnection> Connect(std::string* why = nullptr) {
   const bool exists = stat(path.c_str(), &st) == 0;
   if (h.conn && h.conn->path == path && exists && st.st_dev == h.conn->dev && st.st_ino == h.conn->ino) return h.conn;
   h.conn.reset();
-  if (h.failed && h.failedPath == path && exists && SameFile(st, h.failedStat)) {
+  if (h.failed && h.failedPath == path && exists == h.failedExists && (!exists || SameFile(st, h.failedStat)) &&
+      (h.failedDamaged || std::chrono::steady_clock::now() - h.failedAt < kRetryAfterFailure)) {
     if (why) *why = h.failedWhy;
     return nullptr;
   }
@@ -344,12 +362,13 @@ std::shared_ptr<RegConnection> Connect(std::string* why = nullptr) {
   if (!conn) {
     if (why) *why = reason;
     struct stat now;
-    if (damaged && stat(path.c_str(), &now) == 0) {
-      h.failed = true;
-      h.failedPath = path;
-      h.failedWhy = reason;
-      h.failedStat = now;
-    }
+    h.failed = true;
+    h.failedDamaged = damaged;
+    h.failedPath = path;
+    h.failedWhy = reason;
+    h.failedExists = stat(path.c_str(), &now) == 0;
+    if (h.failedExists) h.failedStat = now;
+    h.failedAt = std::chrono::steady_clock::now();
     return nullptr;
   }
   h.conn = conn;
