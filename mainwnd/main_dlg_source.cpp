@@ -18,6 +18,8 @@
 #include "engine/filters.h"
 #include "engine/scoring.h"
 #include "engine/smart_detection.h"
+#include "engine/ways_in.h"
+#include "engine/ways_in_run.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/variant_list.h"
@@ -48,6 +50,15 @@ std::string CString(const unsigned char* bytes, size_t max) {
   return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
+// A text that is right as it stands, and a run that found nothing, are said at once in the list: as its
+// first line, which stands for no variant.
+void ShowRunVerdict(CVariantList* list) {
+  const RunVerdict verdict = LastRunVerdict();
+  if (verdict == RunVerdict::Repaired && list->count() > 0) return;
+  const RunVerdict shown = verdict == RunVerdict::Repaired ? RunVerdict::Hopeless : verdict;
+  list->InsertLine(0, ToCp1251(QString::fromUtf8(VerdictText(shown, g_bEnglish != 0))));
+}
+
 // True when a run can start on the prepared source (the accurate detection also searches texts
 // without short words).
 bool CanRunDetection() { return DetectionPossible(); }
@@ -59,11 +70,11 @@ bool CMainDlg::ReadSourceText() {
   if (m_bSourceIsFile) {
     const MappedFile file(QFile::encodeName(m_strSourcePath).toStdString());
     if (!file.ok() || file.bytes().empty()) return false;
-    const std::string_view bytes = file.bytes();
-    const size_t nul = bytes.find('\0');
-    m_strSourceText.assign(bytes.substr(0, nul == std::string_view::npos ? bytes.size() : nul));
+    // Every byte, zero bytes too: nothing after a zero is lost.
+    m_strSourceText.assign(file.bytes());
   } else {
-    const std::optional<std::string> text = Clipboard::Instance().ReadText();
+    // The clipboard's characters as they are (UTF-8); its text crosses through the ways in.
+    const std::optional<std::string> text = Clipboard::Instance().ReadUtf8();
     if (!text) return false;
     m_strSourceText = *text;
   }
@@ -73,7 +84,13 @@ bool CMainDlg::ReadSourceText() {
 
 bool CMainDlg::LoadSource() {
   if (!ReadSourceText()) return false;
-  PrepareSample(reinterpret_cast<const unsigned char*>(m_strSourceText.c_str()), m_nSourceLength);
+  // Valid UTF-8 with characters above ASCII is text (the clipboard, a UTF-8 file): it enters through
+  // each page that holds it. Anything else is bytes, read as they are.
+  if (IsUtf8TextSource(m_strSourceText)) {
+    PrepareTextSource(m_strSourceText);
+  } else {
+    PrepareByteSource(reinterpret_cast<const unsigned char*>(m_strSourceText.c_str()), m_nSourceLength);
+  }
   return true;
 }
 
@@ -97,7 +114,11 @@ void CMainDlg::LoadFrom(Entry entry) {
   if (LoadSource()) {
     m_pButtons[3]->setEnabled(true);
     m_pToolBar->SetButtonEnabled(cmd::kViewSource, true);
-    if (!CanRunDetection() && !m_bHideNoAutoMsg) {
+    if (!CanRunDetection() && g_bSmartDetection) {
+      // Nothing to search: the list says what the text is as it stands (correct, or nothing to repair).
+      m_pList->clear();
+      ShowRunVerdict(m_pList);
+    } else if (!CanRunDetection() && !m_bHideNoAutoMsg) {
       const Bilingual& text = entry == Entry::Clipboard ? kCannotRecodeClipboard
                               : entry == Entry::Drop    ? kCannotRecodeDrop
                                                         : kCannotRecodeFile;
@@ -206,6 +227,7 @@ void CMainDlg::FinishRun() {
   m_pToolBar->SetButtonEnabled(cmd::kFromClipboard, true);
   m_pButtons[3]->setEnabled(true);
   m_pButtons[4]->setEnabled(false);
+  if (g_bSmartDetection) ShowRunVerdict(m_pList);
   if (g_nFound > 0 && m_bMinimized) showNormal();
 }
 
@@ -225,9 +247,9 @@ void CMainDlg::OnSchemeChosen() {
 }
 
 bool CMainDlg::IsPlaceholder(const std::string& line) const {
-  using main_texts::kPlaceholder;
-  return line == ToCp1251(QString::fromUtf8(kPlaceholder.english)) ||
-         line == ToCp1251(QString::fromUtf8(kPlaceholder.russian));
+  // The placeholder and the verdict of a run stand for no variant: they carry no line marker.
+  const size_t marker = line.find(kLineMarker);
+  return marker == std::string::npos || marker == 0;
 }
 
 void CMainDlg::OnListSelChange() {
@@ -246,17 +268,26 @@ void CMainDlg::ShowVariantTip(int index) {
   const std::string line = m_pList->Line(index);
   const size_t marker = line.find(kLineMarker);
   if (marker == std::string::npos || marker == 0) return;
-  std::string variant = line.substr(marker + kMarkerLength);
+  std::string variant = VariantOfListedLine(line);
   int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int lengthChanging = 0;
   const int count = ParseVariant(chain, variant, &lengthChanging, false);
   if (count == 0) return;
 
+  // The sample as the line's way in reads it.
+  const WayIn way = WayOfLine(line);
+  const unsigned char* sample = g_sample;
+  if (way.throughPage && way.page != CodePage::Win1251)
+    for (const WayReading& reading : PreparedOtherWays())
+      if (reading.page == way.page) sample = reading.lineSample;
   unsigned char source[kTipWindow + 8] = {};
-  std::memcpy(source, g_sample, kSampleSize);
+  std::memcpy(source, sample, kSampleSize);
   unsigned char window[kTipWindow + 8] = {};
   ApplyChain(window, source, count, chain, kTipWindow, false);
-  const std::string tip = std::string(6, ' ') + variant + "\n\n" + CString(window, kTipWindow) + "\n";
+  // Which way the text came in, in the window's language, after the chain's names.
+  const std::string wayText = ToCp1251(QString::fromUtf8(WayDisplayText(way, g_bEnglish != 0)));
+  const std::string tip = std::string(6, ' ') + variant + (wayText.empty() ? "" : "(" + wayText + ")") + "\n\n" +
+                          CString(window, kTipWindow) + "\n";
 
   const QPoint offset = m_pList->mapFromGlobal(QCursor::pos() + QPoint(0, 20));
   const QRect area(m_pList->mapToGlobal(QPoint(0, 0)), m_pList->size());
@@ -295,12 +326,14 @@ bool CMainDlg::TakeSelectedVariant(int chain[], std::string& chainNames) const {
   const std::string line = m_pList->Line(index);
   const size_t marker = line.find(kLineMarker);
   if (marker == std::string::npos || marker == 0) return false;
-  chainNames = line.substr(marker + kMarkerLength);
+  chainNames = VariantOfListedLine(line);
   int parsed[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int lengthChanging = 0;
   const int count = ParseVariant(parsed, chainNames, &lengthChanging, false);
   if (count == 0) return false;
   for (int i = 0; i < kChainSlots; ++i) chain[i] = i < count ? parsed[i] : kNoFilter;
+  // The way in travels with the names to the preview, which recodes the whole text through it.
+  chainNames += WayTagOf(WayOfLine(line));
   return true;
 }
 

@@ -6,13 +6,16 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <new>
+#include <optional>
 
 #include "controls/caption_painter.h"
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
 #include "engine/recode_text.h"
+#include "engine/ways_in.h"
 #include "output/file_exists_dlg.h"
+#include "output/output_encoding.h"
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
@@ -167,13 +170,16 @@ void CBatchDlg::OnConvert() {
 
   m_nAllFilesChoice = 0;
   m_nRunTop = 0;
-  WaitCursor wait;
+  m_summary = {};
+  m_encoding = ReadOutputEncoding();
+  std::optional<WaitCursor> wait(std::in_place);
   int done = 1;
   for (const QString& source : files) {
     // Keep the window painted through a long run.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!OpenSource(source)) {
       CloseSource();
+      ++m_summary.failed;
       if (Ask(Text("Can't open file ", "Не могу открыть файл ") + source +
               Text(". Terminate convert?", ". Прекратить преобразование?")))
         break;
@@ -184,29 +190,53 @@ void CBatchDlg::OnConvert() {
     } catch (const std::bad_alloc&) {
       CloseSource();
       m_result = std::string();
+      ++m_summary.failed;
       if (Ask(Text("Can't allocate memory. Terminate convert?", "Не могу выделить память. Прекратить преобразование?")))
         break;
       continue;
     }
     CloseSource();
+    if (!EncodeResult(source)) {
+      m_result = std::string();
+      ++m_summary.skipped;
+      m_pProgress->SetPos(done);
+      m_nRunTop = done;
+      ++done;
+      continue;
+    }
 
     QString target = folder;
     if (!target.endsWith(QLatin1Char('/'))) target += QLatin1Char('/');
     target += QFileInfo(source).fileName();
 
+    m_bSkipped = false;
     const bool written = WriteTarget(target);
     m_result = std::string();
     if (written) {
+      ++(m_bSkipped ? m_summary.skipped : m_summary.converted);
       m_pProgress->SetPos(done);
       m_nRunTop = done;
       ++done;
-    } else if (Ask(Text("Can't write to file ", "Не могу записать в файл ") + target +
-                   Text(". Terminate convert?", ". Прекратить преобразование?"))) {
-      break;
+    } else {
+      ++m_summary.failed;
+      if (Ask(Text("Can't write to file ", "Не могу записать в файл ") + target +
+              Text(". Terminate convert?", ". Прекратить преобразование?")))
+        break;
     }
   }
+  // The bar shows how far the run got while the summary is read; then it is ready for the next run.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  wait.reset();
+  m_pPrompts->Message(this, SummaryText(m_summary), Prompts::Buttons::Ok, Prompts::Icon::Information);
   m_pProgress->SetPos(0);
+}
+
+QString CBatchDlg::SummaryText(const Summary& summary) const {
+  return Text("Batch convert finished.\nConverted: %1\nSkipped: %2\nFailed: %3",
+              "Пакетное преобразование завершено.\nПреобразовано: %1\nПропущено: %2\nС ошибкой: %3")
+      .arg(summary.converted)
+      .arg(summary.skipped)
+      .arg(summary.failed);
 }
 
 bool CBatchDlg::OpenSource(const QString& path) {
@@ -232,8 +262,35 @@ bool CBatchDlg::LoadScheme() {
 }
 
 void CBatchDlg::RecodeText() {
+  const std::string_view source = m_source->bytes();
+  m_bSourceIsText = IsUtf8TextSource(source);
+  if (m_bSourceIsText) {
+    // A UTF-8 file is characters: they come in through Windows-1251, and those it lacks come back
+    // unchanged at their places.
+    std::string variant;
+    for (const int id : m_nChain) {
+      if (id == kNoFilter) break;
+      if (const char* code = FilterCode(id)) {
+        variant += code;
+        variant += ' ';
+      }
+    }
+    m_result = RecodeTextThrough(FindWaysIn(source), WayIn{true, CodePage::Win1251}, variant).utf8;
+    m_bResultIsUtf8 = true;
+    return;
+  }
   // A chain cut short by a failed allocation is written as far as it got, without a message.
-  m_result = ::RecodeText(m_source->bytes(), m_nChain, m_bWAsVe, m_bNoSj).text;
+  m_result = ::RecodeText(source, m_nChain, m_bWAsVe, m_bNoSj).text;
+  m_bResultIsUtf8 = ChainWritesUtf8(m_nChain);
+}
+
+bool CBatchDlg::EncodeResult(const QString& source) {
+  EncodedOutput output = EncodeOutput(m_result, m_bResultIsUtf8, m_bSourceIsText, m_encoding);
+  m_result = std::move(output.bytes);
+  if (output.unfit.empty()) return true;
+  // A Windows-1251 target that cannot hold every character says so before it is written.
+  return m_pPrompts->Message(this, source + QStringLiteral(":\n") + UnfitQuestion(output.unfit, m_nLanguage != 0),
+                             Prompts::Buttons::YesNo, Prompts::Icon::Warning) == Prompts::Yes;
 }
 
 bool CBatchDlg::WriteTarget(QString path) {
@@ -252,7 +309,10 @@ bool CBatchDlg::WriteTarget(QString path) {
     switch (choice) {
       case CFileExistsDlg::kChangeName: {
         const QString other = m_pPrompts->SaveFile(this, QString(), path, false);
-        if (other.isEmpty()) return true;  // counts as skipped
+        if (other.isEmpty()) {
+          m_bSkipped = true;  // counts as done, not written
+          return true;
+        }
         path = other;
         continue;
       }
@@ -263,8 +323,10 @@ bool CBatchDlg::WriteTarget(QString path) {
         return WriteFileReplacing(LocalPath(path), m_result) == WriteResult::Ok;
       case CFileExistsDlg::kSkipAll:
         m_nAllFilesChoice = CFileExistsDlg::kSkipAll;
+        m_bSkipped = true;
         return true;
       default:
+        m_bSkipped = true;
         return true;
     }
   }

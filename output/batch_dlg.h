@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/filters.h"
+#include "output/output_encoding.h"
 
 class CFlatCombo;
 class CIconButton;
@@ -46,6 +47,16 @@ class CBatchDlg : public QDialog {
   // Highest progress position of the last run (the bar is back at 0 when a run ends).
   int LastRunTop() const { return m_nRunTop; }
 
+  // What the last run did with its files: written, skipped by the user's choice, failed.
+  struct Summary {
+    int converted = 0;
+    int skipped = 0;
+    int failed = 0;
+  };
+  const Summary& LastRunSummary() const { return m_summary; }
+  // The message shown when a run ends, in the dialog's language.
+  QString SummaryText(const Summary& summary) const;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -53,6 +64,9 @@ class CBatchDlg : public QDialog {
   bool InitDialog();
   QString Text(const char* english, const char* russian) const;
   bool Ask(const QString& text);  // Yes/No question; true: terminate
+  // Puts the working buffer into the output encoding; false when the user declines a Windows-1251
+  // target that cannot hold every character (the file is then skipped).
+  bool EncodeResult(const QString& source);
 
   Prompts* m_pPrompts;
   bool m_bInitDone = false;
@@ -66,6 +80,11 @@ class CBatchDlg : public QDialog {
   std::string m_result;  // the working buffer
   int m_nChain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int m_nRunTop = 0;
+  Summary m_summary;
+  OutputEncoding m_encoding = OutputEncoding::AsSource;  // "Output encoding" as the run began
+  bool m_bSourceIsText = false;  // the current source is UTF-8 text
+  bool m_bResultIsUtf8 = false;  // the working buffer holds UTF-8
+  bool m_bSkipped = false;  // the last WriteTarget skipped its file
 
   QString m_strCaption;
   QLineEdit* m_pSchemeLabel = nullptr;     // 1017

@@ -17,6 +17,7 @@
 #include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "engine/recode_text.h"
+#include "output/output_encoding.h"
 #include "output/print_view.h"
 #include "platform/file_io.h"
 #include "settings/dialogs/scheme_name_dlg.h"
@@ -38,16 +39,28 @@ std::string_view UpToZero(const char* text, size_t length) {
   return {text, zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : length};
 }
 
+// A zero byte does not end the text in the view: it shows as the symbol for NUL.
+constexpr char16_t kNulMark = u'\u2400';
+
 // Windows-1251 bytes straight into a QString, without an intermediate copy of a large document.
 QString ViewText(std::string_view bytes) {
   static const std::u16string table = [] {
     std::string all(256, '\0');
     for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = static_cast<char>(i);
-    return Cp1251ToUtf16(all);
+    std::u16string wide = Cp1251ToUtf16(all);
+    wide[0] = kNulMark;
+    return wide;
   }();
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
   QChar* out = text.data();
   for (const char c : bytes) *out++ = QChar(table[static_cast<unsigned char>(c)]);
+  return text;
+}
+
+// UTF-8 text for the view, zero characters shown as the mark.
+QString ViewTextUtf8(std::string_view utf8) {
+  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  text.replace(QChar(0), QChar(kNulMark));
   return text;
 }
 
@@ -130,10 +143,27 @@ void CPreviewDlg::Say(const char* english, const char* russian) {
   m_pPrompts->Message(owner, Text(english, russian));
 }
 
+void CPreviewDlg::SayCutAtZero(size_t kept) {
+  QWidget* owner = m_bActAndClose ? parentWidget() : this;
+  m_pPrompts->Message(owner, Text("The text holds a zero byte: the clipboard got only the %1 characters before it.",
+                                  "В тексте есть нулевой байт: в буфер обмена попали только %1 символов перед ним.")
+                                 .arg(kept),
+                      Prompts::Buttons::Ok, Prompts::Icon::Information);
+}
+
 void CPreviewDlg::InitDialog() {
   if (m_bInitDone) return;
   m_bInitDone = true;
   m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  // The line's way in, when the names carry it; without a tag a text comes in through Windows-1251.
+  const size_t tag = m_strChainNames.find(kWayTag);
+  m_way = WayIn{true, CodePage::Win1251};
+  if (tag != std::string::npos) {
+    CodePage page;
+    if (ParseCodePageName(std::string_view(m_strChainNames).substr(tag + std::strlen(kWayTag)), page))
+      m_way.page = page;
+    m_strChainNames.erase(tag);
+  }
 
   if (m_bActAndClose) {
     PerformAction(m_nAction);
@@ -152,11 +182,16 @@ void CPreviewDlg::InitDialog() {
                        static_cast<QWidget*>(m_pRecodingLabel)})
       w->hide();
     const size_t length = m_nSourceLength ? m_nSourceLength : (m_pText ? std::strlen(m_pText) : 0);
-    SetViewText(ViewText(UpToZero(m_pText, length)));
+    const std::string_view text(m_pText ? m_pText : "", m_pText ? length : 0);
+    SetViewText(IsUtf8TextSource(text) ? ViewTextUtf8(text) : ViewText(text));
   } else {
     m_strCaption = Text("Preview of the result", "Предварительный просмотр результата");
     m_pRecodingLabel->setText(Text("Recoding :", "Проведенные перекодировки :"));
-    m_pChainField->setText(FromCp1251(m_strChainNames));
+    // The chain, and for a text the way it came in.
+    QString names = FromCp1251(m_strChainNames);
+    if (SourceIsText() && m_way.page != CodePage::Win1251)
+      names += QStringLiteral("(") + QString::fromUtf8(WayDisplayText(m_way, m_nLanguage != 0)) + QStringLiteral(")");
+    m_pChainField->setText(names);
     ShowRecoded();
   }
   DrawCaption();
@@ -186,14 +221,42 @@ void CPreviewDlg::SetLabels() {
   FitDialogTexts(this);
 }
 
+bool CPreviewDlg::SourceIsText() const {
+  return m_pSource && IsUtf8TextSource(std::string_view(m_pSource, m_nSourceLength));
+}
+
+std::string CPreviewDlg::VariantString() const {
+  std::string variant;
+  for (const int id : m_nChain) {
+    if (id == kNoFilter) break;
+    if (const char* code = FilterCode(id)) {
+      variant += code;
+      variant += ' ';
+    }
+  }
+  return variant;
+}
+
 bool CPreviewDlg::RecodeText() {
   // Every action starts again from the whole source and its own length.
-  RecodeResult result = ::RecodeText(std::string_view(m_pSource ? m_pSource : "", m_pSource ? m_nSourceLength : 0),
-                                     m_nChain, m_bWAsVe, m_bNoSj);
+  const std::string_view source(m_pSource ? m_pSource : "", m_pSource ? m_nSourceLength : 0);
+  if (SourceIsText()) {
+    // Characters: through the line's way in, the ones no page holds given back at their places.
+    const TextWays ways = FindWaysIn(source);
+    WholeText whole = RecodeTextThrough(ways, m_way, VariantString());
+    if (!whole.ok) whole = RecodeTextThrough(ways, WayIn{true, CodePage::Win1251}, VariantString());
+    m_result = std::move(whole.utf8);
+    m_bResultIsUtf8 = true;
+    return true;
+  }
+  RecodeResult result = ::RecodeText(source, m_nChain, m_bWAsVe, m_bNoSj);
   m_result = std::move(result.text);
+  m_bResultIsUtf8 = ChainWritesUtf8(m_nChain);
   if (!result.complete) Say("Can't allocate memory", "Ошибка при выделении памяти");
   return result.complete;
 }
+
+QString CPreviewDlg::ResultViewText() const { return m_bResultIsUtf8 ? ViewTextUtf8(m_result) : ViewText(m_result); }
 
 void CPreviewDlg::FreeResult() { m_result = std::string(); }
 
@@ -201,7 +264,7 @@ void CPreviewDlg::ShowRecoded() {
   try {
     WaitCursor wait;
     RecodeText();
-    QString text = ViewText(UpToZero(m_result.data(), m_result.size()));
+    QString text = ResultViewText();
     FreeResult();
     SetViewText(std::move(text));
   } catch (const std::bad_alloc&) {
@@ -252,10 +315,21 @@ void CPreviewDlg::OnWriteFile() {
 
   WriteResult written;
   try {
+    EncodedOutput output;
+    {
+      WaitCursor wait;
+      RecodeText();
+      output = EncodeOutput(m_result, m_bResultIsUtf8, SourceIsText(), ReadOutputEncoding());
+      FreeResult();
+    }
+    // A Windows-1251 target that cannot hold every character says so before anything is written.
+    if (!output.unfit.empty() &&
+        m_pPrompts->Message(owner, UnfitQuestion(output.unfit, m_nLanguage != 0), Prompts::Buttons::YesNo,
+                            Prompts::Icon::Warning) != Prompts::Yes)
+      return;
     WaitCursor wait;
-    RecodeText();
     // A target replaces an existing file only once it is completely written.
-    written = WriteFileReplacing(QFile::encodeName(path).toStdString(), m_result);
+    written = WriteFileReplacing(QFile::encodeName(path).toStdString(), output.bytes);
   } catch (const std::bad_alloc&) {
     FreeResult();
     Say("Can't allocate memory", "Ошибка при выделении памяти под данные");
@@ -275,9 +349,20 @@ void CPreviewDlg::OnWriteClipboard() {
   try {
     WaitCursor wait;
     RecodeText();
-    // The clipboard takes the text as far as its first zero byte, as Unicode with our own-write marker.
+    // The clipboard takes the text as far as its first zero byte, as Unicode with our own-write marker;
+    // the user is told where it was cut.
     const std::string_view text = UpToZero(m_result.data(), m_result.size());
-    Clipboard::Instance().WriteText(std::string(text), m_pViewerState);
+    const bool cut = text.size() < m_result.size();
+    if (m_bResultIsUtf8) {
+      Clipboard::Instance().WriteUtf8(std::string(text), m_pViewerState);
+    } else {
+      Clipboard::Instance().WriteText(std::string(text), m_pViewerState);
+    }
+    if (cut) {
+      const std::string kept(text);
+      SayCutAtZero(m_bResultIsUtf8 ? static_cast<size_t>(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())).size())
+                                   : kept.size());
+    }
   } catch (const std::bad_alloc&) {
     FreeResult();
     Say("Can't allocate memory", "Ошибка при выделении памяти");

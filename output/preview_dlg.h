@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/filters.h"
+#include "engine/ways_in.h"
 
 class QComboBox;
 class QLineEdit;
@@ -42,11 +43,15 @@ class CPreviewDlg : public QDialog {
   int m_bShowSource = 0;
   int m_bSourceIsFile = 0;
   QString m_strSourcePath;             // meaningful only when m_bSourceIsFile
-  std::string m_strChainNames;         // Windows-1251, as ParseVariant leaves it ("Koi->Win  ")
+  // Windows-1251, as ParseVariant leaves it ("Koi->Win  "); a line's way in may follow as its tag
+  // (" ~>~koi8-r"), which the dialog takes off.
+  std::string m_strChainNames;
   const char* m_pText = nullptr;       // the source view's text (the source document)
   int m_nChain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   uint32_t m_nSourceLength = 0;
-  const char* m_pSource = nullptr;     // m_nSourceLength bytes, kept alive by the caller
+  // m_nSourceLength bytes, kept alive by the caller: an 8-bit source, or the UTF-8 of a text source
+  // (valid UTF-8 with characters above ASCII), which is recoded through the line's way in.
+  const char* m_pSource = nullptr;
   int* m_pNewFileCounter = nullptr;    // &m_nNewFileCounter of the main window
   int* m_pViewerState = nullptr;       // &m_nViewerState: 2 around our clipboard write, then 1
 
@@ -90,11 +95,18 @@ class CPreviewDlg : public QDialog {
   void AppendViewPiece();
   QString Text(const char* english, const char* russian) const;
   void Say(const char* english, const char* russian);
+  // The clipboard took the text only up to its first zero byte, `kept` characters before it.
+  void SayCutAtZero(size_t kept);
+  bool SourceIsText() const;
+  std::string VariantString() const;   // the chain as filter codes
+  QString ResultViewText() const;
 
   Prompts* m_pPrompts;
   bool m_bInitDone = false;
   int m_nLanguage = 1;
   std::string m_result;                // the working buffer: exactly the recoded bytes
+  bool m_bResultIsUtf8 = false;        // the result is UTF-8 (a text source, or a chain ending in "wu")
+  WayIn m_way;                         // the way in of the line, for a text source
   QString m_strCaption;
   QString m_pendingText;               // what is still to go into the view
   qsizetype m_nPendingPos = 0;

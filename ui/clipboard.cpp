@@ -41,9 +41,22 @@ std::optional<std::string> Clipboard::ReadText() const {
   return ToCp1251(text);
 }
 
-bool Clipboard::WriteText(const std::string& text, int* writeMarker) {
+std::optional<std::string> Clipboard::ReadUtf8() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  if (!data || !data->hasText()) return std::nullopt;
+  const QByteArray utf8 = data->text().toUtf8();
+  return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+bool Clipboard::WriteUtf8(const std::string& utf8, int* writeMarker) {
+  return Write(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), writeMarker);
+}
+
+bool Clipboard::WriteText(const std::string& text, int* writeMarker) { return Write(FromCp1251(text), writeMarker); }
+
+bool Clipboard::Write(const QString& text, int* writeMarker) {
   auto* data = new QMimeData;
-  data->setText(FromCp1251(text));
+  data->setText(text);
   data->setData(QString::fromLatin1(kOwnMarkerType), OwnMarker());
   if (writeMarker) *writeMarker = 2;
   QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);

@@ -25,6 +25,11 @@ class Clipboard : public QObject {
   // Puts Windows-1251 `text` on the clipboard as Unicode with our marker. `writeMarker` (the main
   // window's viewer state) is 2 while the clipboard is written and 1 afterwards.
   bool WriteText(const std::string& text, int* writeMarker = nullptr);
+  // The clipboard text as UTF-8, every character of it (zero characters too); nullopt when it holds
+  // no text. A text is read through the ways in from here, so no character is lost on the crossing.
+  std::optional<std::string> ReadUtf8() const;
+  // Puts UTF-8 `text` on the clipboard with our marker, as WriteText does.
+  bool WriteUtf8(const std::string& utf8, int* writeMarker = nullptr);
   // True when the clipboard's present content was written by this process.
   bool HoldsOwnWrite() const;
 
@@ -34,4 +39,5 @@ class Clipboard : public QObject {
 
  private:
   Clipboard();
+  bool Write(const QString& text, int* writeMarker);
 };

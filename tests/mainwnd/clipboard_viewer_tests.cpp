@@ -41,7 +41,8 @@ TEST_F(ClipboardViewer, CopiesDuringARunAreDroppedNotQueued) {
   // A copy after the run is loaded.
   const std::string after = Iconv("Это он, и мы с ним.", "UTF-8", "KOI8-R");
   Copy(after);
-  QTRY_COMPARE(window->SourceText(), after);
+  // The clipboard's text is kept as its characters (UTF-8).
+  QTRY_COMPARE(window->SourceText(), FromCp1251(after).toStdString());
 }
 
 TEST_F(ClipboardViewer, CopiesWhileAQuestionIsOpenAreDropped) {

@@ -67,14 +67,16 @@ TEST_F(Commands, PasteKeysLoadTheClipboardUnlessARunIsGoingOn) {
   QGuiApplication::clipboard()->setText(FromCp1251(Koi8Text()));
   QTest::keyClick(List(), Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_FALSE(window->SourceIsFile());
-  EXPECT_EQ(window->SourceText(), Koi8Text());
+  // The clipboard's text is kept as its characters (UTF-8).
+  const std::string copied = FromCp1251(Koi8Text()).toStdString();
+  EXPECT_EQ(window->SourceText(), copied);
   EXPECT_TRUE(Enabled(1000));
 
   window->OnCommand(1000);
   ASSERT_TRUE(window->IsRunning());
   QGuiApplication::clipboard()->setText("during the run");
   QTest::keyClick(List(), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(window->SourceText(), Koi8Text());
+  EXPECT_EQ(window->SourceText(), copied);
   ASSERT_TRUE(WaitRunOver());
   prompts.ExpectMessage("This text can not be auto-recoding");
   QTest::keyClick(List(), Qt::Key_V, Qt::ControlModifier);

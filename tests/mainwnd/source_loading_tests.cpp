@@ -24,17 +24,30 @@ void Drop(QWidget* target, const QStringList& paths) {
   QCoreApplication::sendEvent(target, &drop);
 }
 
-TEST_F(SourceLoading, FileWithANulByteIsLoadedUpToIt) {
+TEST_F(SourceLoading, FileWithNulBytesIsLoadedWholeAndWrittenWhole) {
   SetInt(kSectionParameters, "Auto recode file", 0);
-  const std::string before = Koi8Text();
-  const QString path = WriteSource("nul.txt", before + std::string("\0after the nul", 14));
+  const std::string koi = Koi8Text();
+  const std::string bytes = koi.substr(0, 40) + std::string("\0", 1) + koi.substr(40) + std::string("\0after", 6);
+  const QString path = WriteSource("nul.txt", bytes);
   Open({path});
   EXPECT_TRUE(window->SourceIsFile());
   EXPECT_EQ(window->SourcePath(), path);
-  EXPECT_EQ(window->SourceLength(), static_cast<int>(before.size()));
-  EXPECT_EQ(window->SourceText(), before);
+  EXPECT_EQ(window->SourceLength(), static_cast<int>(bytes.size()));
+  EXPECT_EQ(window->SourceText(), bytes);
   EXPECT_TRUE(Enabled(1000));
   EXPECT_TRUE(Enabled(32783));
+
+  // A stored scheme's line, then "To file": every byte of the recoded text, zeros included.
+  CFlatCombo* combo = window->SchemeCombo();
+  combo->setCurrentIndex(combo->findText("Koi->Win"));
+  emit combo->activated(combo->currentIndex());
+  ASSERT_EQ(List()->count(), 1);
+  ClickLine(0);
+  const QString target = files.filePath("out.txt");
+  prompts.ExpectSaveFile(target);
+  ASSERT_TRUE(window->Trigger(32781));
+  const std::string win = Cp1251(RussianText());
+  EXPECT_EQ(ReadFile(target), win.substr(0, 40) + std::string("\0", 1) + win.substr(40) + std::string("\0after", 6));
 }
 
 TEST_F(SourceLoading, EmptyFileAtStartUpIsAnErrorReadingFromFile) {
@@ -56,7 +69,7 @@ TEST_F(SourceLoading, EmptyOrMissingFileFromTheFileDialogIsAnErrorReadingFile) {
   EXPECT_TRUE(window->Trigger(32778));
   EXPECT_FALSE(Enabled(1000));
   EXPECT_EQ(window->ViewerState(), 1);
-  EXPECT_EQ(prompts.Log()[0].filter, "Text Files (.txt;.eml)|*.txt; *.eml|All Files (*.*)|*.*||");
+  EXPECT_EQ(prompts.Log()[0].filter, "Text files (*.txt *.eml);;All files (*)");
 
   prompts.ExpectOpenFiles({files.filePath("missing.txt")});
   prompts.ExpectMessage("Error reading file");

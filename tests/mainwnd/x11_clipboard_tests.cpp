@@ -30,7 +30,7 @@ TEST_F(X11Clipboard, CopiedGarbledTextIsLoadedAndRepaired) {
   ASSERT_TRUE(XclipPut(GarbledUtf8()));
   QTRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
   EXPECT_FALSE(window->SourceIsFile());
-  EXPECT_EQ(window->SourceText(), Koi8Text());
+  EXPECT_EQ(window->SourceText(), GarbledUtf8().toStdString());
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   EXPECT_EQ(VariantOfLine(List()->Line(0)), "kw ");

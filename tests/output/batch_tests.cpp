@@ -42,13 +42,14 @@ class BatchTest : public GuiTest {
     for (const char* name : names) files << QString::fromStdString((folder.empty() ? src_ : folder) + "/" + name);
     return files;
   }
-  // One run: the files, the folder, the answers to the file-exists prompts by button id.
-  // `more` adds the questions expected after the folder.
-  void Run(CBatchDlg& dlg, const QStringList& files, const std::string& folder, std::deque<const char*> answers = {},
-           const std::function<void()>& more = {}) {
+  // One run: the files, the folder, what the closing summary reports (written, skipped, failed), the
+  // answers to the file-exists prompts by button id. `more` adds the questions expected after the folder.
+  void Run(CBatchDlg& dlg, const QStringList& files, const std::string& folder, CBatchDlg::Summary summary,
+           std::deque<const char*> answers = {}, const std::function<void()>& more = {}) {
     prompts().ExpectOpenFiles(files, QStringLiteral("Select file(s) for converting"))
         .ExpectFolder(QString::fromStdString(folder), QStringLiteral("Select folder for output file(s)"));
     if (more) more();
+    ExpectSummary(summary);
     ModalDriver driver;
     driver.On<CFileExistsDlg>([&](CFileExistsDlg* d) {
       asked_ << d->findChild<QLineEdit*>(QStringLiteral("1001"))->text();
@@ -66,6 +67,13 @@ class BatchTest : public GuiTest {
     EXPECT_TRUE(answers.empty()) << answers.size() << " prompt answers unused";
     EXPECT_EQ(dlg.Progress()->GetPos(), 0);
   }
+  void ExpectSummary(CBatchDlg::Summary s) {
+    prompts().ExpectMessage(QStringLiteral("Batch convert finished.\nConverted: %1\nSkipped: %2\nFailed: %3")
+                                .arg(s.converted)
+                                .arg(s.skipped)
+                                .arg(s.failed),
+                            Prompts::Ok, Prompts::Buttons::Ok, Prompts::Icon::Information);
+  }
   QString Exists(const std::string& path) const { return QStringLiteral("The file %1 is already exists.").arg(QString::fromStdString(path)); }
   std::string T(const char* name) const { return dst_ + "/" + name; }
 
@@ -81,18 +89,22 @@ TEST_F(BatchTest, EachAnswerToAnExistingTargetDoesWhatItSays) {
     std::string changedTo;  // the save dialog's answer after Change name; "-" cancels it
     std::map<std::string, std::string> expected;  // target name -> UTF-8 text (kOld: untouched)
     int prompts;
+    CBatchDlg::Summary summary;
   };
   const Case cases[] = {
-      {"overwrite", {"b.txt"}, {"1000"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1},
-      {"skip", {"b.txt"}, {"1003"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1},
-      {"escape skips", {"b.txt"}, {"escape"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1},
-      {"overwrite all", {"b.txt", "c.txt"}, {"1004"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1},
-      {"skip all", {"a.txt", "c.txt"}, {"1005"}, "", {{"a.txt", kOld}, {"b.txt", kB}, {"c.txt", kOld}}, 1},
+      {"overwrite", {"b.txt"}, {"1000"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1, {3, 0, 0}},
+      {"skip", {"b.txt"}, {"1003"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1, {2, 1, 0}},
+      {"escape skips", {"b.txt"}, {"escape"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1, {2, 1, 0}},
+      {"overwrite all", {"b.txt", "c.txt"}, {"1004"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1,
+       {3, 0, 0}},
+      {"skip all", {"a.txt", "c.txt"}, {"1005"}, "", {{"a.txt", kOld}, {"b.txt", kB}, {"c.txt", kOld}}, 1,
+       {1, 2, 0}},
       {"change name", {"b.txt"}, {"1002"}, "b2.txt",
-       {{"a.txt", kA}, {"b.txt", kOld}, {"b2.txt", kB}, {"c.txt", kC}}, 1},
-      {"change name cancelled", {"b.txt"}, {"1002"}, "-", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1},
+       {{"a.txt", kA}, {"b.txt", kOld}, {"b2.txt", kB}, {"c.txt", kC}}, 1, {3, 0, 0}},
+      {"change name cancelled", {"b.txt"}, {"1002"}, "-", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
+       {2, 1, 0}},
       {"change name to another existing one", {"b.txt", "x.txt"}, {"1002", "1000"}, "x.txt",
-       {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}, {"x.txt", kB}}, 2},
+       {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}, {"x.txt", kB}}, 2, {3, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +113,7 @@ TEST_F(BatchTest, EachAnswerToAnExistingTargetDoesWhatItSays) {
     for (const char* name : c.existing) WriteFileBytes(T(name), kOld);
     asked_.clear();
     CBatchDlg dlg(nullptr, &prompts());
-    Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_, c.answers, [&] {
+    Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_, c.summary, c.answers, [&] {
       if (!c.changedTo.empty())
         prompts().ExpectSaveFile(c.changedTo == "-" ? QString() : QString::fromStdString(T(c.changedTo.c_str())));
     });
@@ -135,10 +147,10 @@ TEST_F(BatchTest, OverwriteAllLastsOneRun) {
   WriteFileBytes(T("a.txt"), kOld);
   WriteFileBytes(T("b.txt"), kOld);
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {"1004"});
+  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {2, 0, 0}, {"1004"});
   EXPECT_EQ(asked_.size(), 1);
   EXPECT_EQ(ReadFileBytes(T("b.txt")), Win(kB));
-  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {"1003", "1003"});  // a new run asks again
+  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {0, 2, 0}, {"1003", "1003"});  // a new run asks again
   EXPECT_EQ(asked_.size(), 3);
 }
 
@@ -147,9 +159,13 @@ TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
     int language;
     const char* open;
     const char* terminate;
+    const char* summary;
   };
-  const Case cases[] = {{1, "Can't open file ", ". Terminate convert?"},
-                        {0, "Не могу открыть файл ", ". Прекратить преобразование?"}};
+  const Case cases[] = {
+      {1, "Can't open file ", ". Terminate convert?",
+       "Batch convert finished.\nConverted: 2\nSkipped: 0\nFailed: 2"},
+      {0, "Не могу открыть файл ", ". Прекратить преобразование?",
+       "Пакетное преобразование завершено.\nПреобразовано: 2\nПропущено: 0\nС ошибкой: 2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     WriteIntSetting(kSectionParameters, "Language", c.language);
@@ -162,6 +178,8 @@ TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
       prompts().ExpectMessage(QString::fromUtf8(c.open) + files[i] + QString::fromUtf8(c.terminate), Prompts::No,
                               Prompts::Buttons::YesNo, Prompts::Icon::Critical);
     }
+    prompts().ExpectMessage(QString::fromUtf8(c.summary), Prompts::Ok, Prompts::Buttons::Ok,
+                            Prompts::Icon::Information);
     CBatchDlg dlg(nullptr, &prompts());
     dlg.show();
     dlg.OnConvert();
@@ -169,7 +187,7 @@ TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
     EXPECT_EQ(ReadFileBytes(T("c.txt")), Win(kC));
     EXPECT_EQ(dlg.LastRunTop(), 2);  // passed-over files do not count
     for (const auto& asked : prompts().Log())
-      if (asked.kind == ScriptedPrompts::Kind::Message) {
+      if (asked.kind == ScriptedPrompts::Kind::Message && asked.buttons == Prompts::Buttons::YesNo) {
         EXPECT_EQ(asked.defaultAnswer, Prompts::No);
       }
     EXPECT_TRUE(prompts().Verify());
@@ -180,7 +198,7 @@ TEST_F(BatchTest, YesEndsTheRun) {
   WriteFileBytes(src_ + "/empty.txt", "");
   const QStringList files = Sources({"empty.txt", "a.txt"});
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, files, dst_, {}, [&] {
+  Run(dlg, files, dst_, {0, 0, 1}, {}, [&] {
     prompts().ExpectMessage(QStringLiteral("Can't open file ") + files[0] + QStringLiteral(". Terminate convert?"),
                             Prompts::Yes);
   });
@@ -189,7 +207,7 @@ TEST_F(BatchTest, YesEndsTheRun) {
 
 TEST_F(BatchTest, SourceThatIsItsOwnTargetIsReplacedByItsRecoding) {
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, Sources({"b.txt"}), src_, {"1000"});
+  Run(dlg, Sources({"b.txt"}), src_, {1, 0, 0}, {"1000"});
   EXPECT_EQ(asked_, QStringList{Exists(src_ + "/b.txt")});
   EXPECT_EQ(ReadFileBytes(src_ + "/b.txt"), Win(kB));
   EXPECT_EQ(Entries(src_), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
@@ -217,7 +235,7 @@ TEST_F(BatchTest, FailedWriteLeavesTheOldTargetAndTheRunGoesOnAfterNo) {
     SCOPED_TRACE(existing ? "over an old target" : "a new target");
     if (!existing) std::filesystem::remove(T("b.txt"));
     LimitedBatch dlg(&prompts(), 8192);
-    Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_,
+    Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_, {2, 0, 1},
         existing ? std::deque<const char*>{"1000"} : std::deque<const char*>{}, [&] {
           prompts().ExpectMessage(
               QStringLiteral("Can't write to file %1. Terminate convert?").arg(QString::fromStdString(T("b.txt"))),
@@ -245,7 +263,7 @@ TEST_F(BatchTest, FolderThatRefusesNewFiles) {
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), folder, {}, [&] {
+  Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), folder, {0, 0, 2}, {}, [&] {
     const QString f = QString::fromStdString(folder);
     prompts()
         .ExpectMessage(QStringLiteral("Can't write to file %1/a.txt. Terminate convert?").arg(f), Prompts::No)
@@ -260,7 +278,7 @@ TEST_F(BatchTest, RunRemembersFoldersAndScheme) {
   dlg.show();
   EXPECT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Koi->Win"));
   dlg.SchemeCombo()->setCurrentIndex(dlg.SchemeCombo()->FindPrefix(QStringLiteral("Koi->Latinica")));
-  Run(dlg, Sources({"a.txt", "b.txt"}), dst_);
+  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {2, 0, 0});
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch source dir", nullptr), src_);
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch target dir", nullptr), dst_);
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch scheme", nullptr), "Koi->Latinica");
@@ -270,12 +288,12 @@ TEST_F(BatchTest, RunRemembersFoldersAndScheme) {
   EXPECT_EQ(ReadFileBytes(T("a.txt")), RecodeText(Koi(kA), ids, 0, 0).text);
 
   // One file: its whole path; the next run starts in the remembered folders.
-  Run(dlg, Sources({"c.txt"}), dst_);
+  Run(dlg, Sources({"c.txt"}), dst_, {1, 0, 0});
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch source dir", nullptr), src_ + "/c.txt");
-  Run(dlg, Sources({"c.txt"}), dst_, {"1003"});
+  Run(dlg, Sources({"c.txt"}), dst_, {0, 1, 0}, {"1003"});
   const auto& log = prompts().Log();
-  EXPECT_EQ(log[log.size() - 2].dir, QString::fromStdString(src_ + "/c.txt"));
-  EXPECT_EQ(log.back().dir, QString::fromStdString(dst_));
+  EXPECT_EQ(log[log.size() - 3].dir, QString::fromStdString(src_ + "/c.txt"));
+  EXPECT_EQ(log[log.size() - 2].dir, QString::fromStdString(dst_));
 
   // A new dialog reselects the remembered scheme.
   CBatchDlg again(nullptr, &prompts());
@@ -290,7 +308,7 @@ TEST_F(BatchTest, WithoutSaveLastSchemeTheBatchSchemeIsNeitherReadNorWritten) {
   EXPECT_EQ(dlg.SchemeCombo()->currentIndex(), 0);
   EXPECT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Alt->Iso"));
   dlg.SchemeCombo()->setCurrentIndex(dlg.SchemeCombo()->FindPrefix(QStringLiteral("Win->Koi")));
-  Run(dlg, Sources({"a.txt"}), dst_);
+  Run(dlg, Sources({"a.txt"}), dst_, {1, 0, 0});
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch scheme", nullptr), "Koi->Win");
   int ids[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   std::string variant = "wk";
@@ -316,7 +334,7 @@ TEST_F(BatchTest, SchemeWithWlAppliesNothingAfterIt) {
   CBatchDlg dlg(nullptr, &prompts());
   dlg.show();
   dlg.SchemeCombo()->setCurrentIndex(dlg.SchemeCombo()->FindPrefix(QStringLiteral("Koi-Lat-Koi")));
-  Run(dlg, Sources({"c.txt"}), dst_);
+  Run(dlg, Sources({"c.txt"}), dst_, {1, 0, 0});
   int ids[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   std::string variant = "kw wl";
   ParseVariant(ids, variant, nullptr, false);
@@ -392,11 +410,45 @@ TEST_F(BatchTest, LongRunKeepsTheWindowPainted) {
   CBatchDlg dlg(nullptr, &prompts());
   dlg.show();
   PaintWatch watch(dlg.Progress());
-  Run(dlg, files, dst_);
+  Run(dlg, files, dst_, {kFiles, 0, 0});
   EXPECT_EQ(dlg.LastRunTop(), kFiles);
   EXPECT_EQ(Entries(dst_).size(), static_cast<size_t>(kFiles));
   // The bar was painted at many positions along the way, not only at the start and the end.
   EXPECT_GT(watch.positions_.size(), 20) << watch.positions_.size();
+}
+
+TEST_F(BatchTest, SummaryIsShownWithTheBarAtTheEndOfTheRun) {
+  CBatchDlg dlg(nullptr, &prompts());
+  int positionAtSummary = -1;
+  prompts().ExpectOpenFiles(Sources({"a.txt", "b.txt", "c.txt"})).ExpectFolder(QString::fromStdString(dst_));
+  ExpectSummary({3, 0, 0});
+  prompts().Then([&] { positionAtSummary = dlg.Progress()->GetPos(); });
+  dlg.show();
+  Click(&dlg, "1014");
+  EXPECT_EQ(positionAtSummary, 3);
+  EXPECT_EQ(dlg.Progress()->GetPos(), 0);
+  EXPECT_EQ(dlg.LastRunSummary().converted, 3);
+
+  WriteIntSetting(kSectionParameters, "Language", 0);
+  CBatchDlg russian(nullptr, &prompts());
+  russian.show();
+  EXPECT_EQ(russian.SummaryText({4, 5, 6}),
+            QString::fromUtf8("Пакетное преобразование завершено.\nПреобразовано: 4\nПропущено: 5\nС ошибкой: 6"));
+}
+
+TEST_F(BatchTest, ZeroBytesAreConvertedLikeEveryOtherByte) {
+  const std::string koi = Koi(kA);
+  const std::string zeros = koi.substr(0, 7) + std::string("\0", 1) + koi.substr(7) + std::string("\0\0", 2);
+  WriteFileBytes(src_ + "/zeros.txt", zeros);
+  CBatchDlg dlg(nullptr, &prompts());
+  Run(dlg, Sources({"zeros.txt"}), dst_, {1, 0, 0});
+  int ids[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string variant = "kw";
+  ParseVariant(ids, variant, nullptr, false);
+  const std::string written = ReadFileBytes(T("zeros.txt"));
+  EXPECT_EQ(written.size(), zeros.size());
+  EXPECT_EQ(written, RecodeText(zeros, ids, 0, 0).text);
+  EXPECT_EQ(written, Win(kA).substr(0, 7) + std::string("\0", 1) + Win(kA).substr(7) + std::string("\0\0", 2));
 }
 
 }  // namespace

@@ -207,10 +207,66 @@ TEST_F(PreviewTest, ClipboardGetsTheRecodedTextAsOurOwnWrite) {
   EXPECT_NE(FromCp1251(Expected("kw wl")).size(), QString::fromUtf8(kLetter.c_str()).size());
 }
 
-TEST_F(PreviewTest, ClipboardTakesTheTextUpToItsFirstZeroByte) {
+TEST_F(PreviewTest, ClipboardTakesTheTextUpToItsFirstZeroByteAndSaysSo) {
+  struct Case {
+    int language;
+    const char* message;
+  } cases[] = {
+      {1, "The text holds a zero byte: the clipboard got only the 7 characters before it."},
+      {0, "В тексте есть нулевой байт: в буфер обмена попали только 7 символов перед ним."},
+  };
   source_ = Iconv("до нуля", "KOI8-R") + std::string(1, '\0') + Iconv("после", "KOI8-R");
+  for (const Case& c : cases) {
+    WriteIntSetting(kSectionParameters, "Language", c.language);
+    prompts().ExpectMessage(QString::fromUtf8(c.message), Prompts::Ok, Prompts::Buttons::Ok,
+                            Prompts::Icon::Information);
+    Act(1, "kw");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("до нуля"));
+    EXPECT_TRUE(prompts().Verify());
+  }
+  // Without a zero byte nothing is said.
+  source_ = Iconv("без нуля", "KOI8-R");
   Act(1, "kw");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("до нуля"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("без нуля"));
+}
+
+// A document with zero bytes in it, as some programs save them.
+std::string WithZeros(const std::string& koi) {
+  return koi.substr(0, 10) + std::string("\0", 1) + koi.substr(10, 20) + std::string("\0\0", 2) + koi.substr(30);
+}
+
+TEST_F(PreviewTest, ZeroBytesEndNothingInTheViewOrTheFile) {
+  source_ = WithZeros(source_);
+  const std::string expected = Expected("kw");
+  ASSERT_EQ(expected.size(), source_.size());
+  ASSERT_EQ(std::count(expected.begin(), expected.end(), '\0'), 3);
+
+  // "To file" writes every byte.
+  const std::string path = Dir("out") + "/zeros.txt";
+  prompts().ExpectSaveFile(QString::fromStdString(path));
+  Act(0, "kw");
+  EXPECT_EQ(ReadFileBytes(path), expected);
+
+  // The view shows the whole text, each zero as a visible mark.
+  QString shown = FromCp1251(expected);
+  shown.replace(QChar(0), QChar(0x2400));
+  CPreviewDlg result(nullptr, &prompts());
+  Fill(result, "kw", false);
+  result.show();
+  result.FinishView();
+  EXPECT_EQ(result.View()->toPlainText(), shown);
+
+  // The source view as well.
+  CPreviewDlg source(nullptr, &prompts());
+  source.m_bShowSource = 1;
+  source.m_pText = source_.data();
+  source.m_pSource = source_.data();
+  source.m_nSourceLength = static_cast<uint32_t>(source_.size());
+  source.show();
+  source.FinishView();
+  QString original = FromCp1251(source_);
+  original.replace(QChar(0), QChar(0x2400));
+  EXPECT_EQ(source.View()->toPlainText(), original);
 }
 
 TEST_F(PreviewTest, SaveAsSchemeStoresTheChainAndRefillsTheSchemeCombo) {
@@ -319,13 +375,6 @@ TEST_F(PreviewTest, ResultViewShowsTheRecodedDocumentInTheDialogsLanguage) {
   }
 }
 
-TEST_F(PreviewTest, ResultViewShowsTheTextUpToItsFirstZeroByte) {
-  source_ = Iconv("видно", "KOI8-R") + std::string(1, '\0') + Iconv("не видно", "KOI8-R");
-  CPreviewDlg dlg(nullptr, &prompts());
-  Fill(dlg, "kw", false);
-  dlg.show();
-  EXPECT_EQ(dlg.View()->toPlainText(), QString::fromUtf8("видно"));
-}
 
 TEST_F(PreviewTest, ActionsOfTheResultViewStartFromTheWholeSourceEachTime) {
   const std::string out = Dir("out");

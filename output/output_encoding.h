@@ -1,0 +1,34 @@
+// The encoding the outputs of a whole document are written in ("Output encoding"): the file of "To
+// file" and of the preview, and every target of a batch. The clipboard takes Unicode anyway.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/filters.h"
+
+enum class OutputEncoding {
+  AsSource = 0,  // a text source (UTF-8) as UTF-8, an 8-bit source as its recoded bytes
+  Utf8 = 1,
+  Win1251 = 2,
+};
+
+// True when the chain ends in "wu": its result is UTF-8 already.
+bool ChainWritesUtf8(const int chain[kChainSlots]);
+
+// The setting, a value out of range read as 0.
+OutputEncoding ReadOutputEncoding();
+
+struct EncodedOutput {
+  std::string bytes;
+  std::vector<char32_t> unfit;  // characters Windows-1251 lacks, written as '?' (in text order)
+};
+
+// `result` is UTF-8 when `resultIsUtf8` (a text source, or a chain ending in "wu"), otherwise the
+// system's Windows-1251 bytes.
+EncodedOutput EncodeOutput(std::string_view result, bool resultIsUtf8, bool sourceIsText, OutputEncoding encoding);
+
+// What the user is asked before a Windows-1251 target is written that cannot hold every character.
+QString UnfitQuestion(const std::vector<char32_t>& unfit, bool english);
