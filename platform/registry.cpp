@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -109,6 +110,28 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// This process's id, kept up to date across fork() without a system call per operation.
+std::atomic<pid_t> g_pid{0};
+
+pid_t CurrentPid() {
+  static const bool registered = [] {
+    g_pid = getpid();
+    pthread_atfork(nullptr, nullptr, [] { g_pid = getpid(); });
+    return true;
+  }();
+  (void)registered;
+  return g_pid.load(std::memory_order_relaxed);
+}
+
+// Another process's commit, or the file replaced under its path, is seen by the next operation after
+// this much time at the latest; within it, lookups of a busy run cost no system call. Inside a
+// RegExclusive everything is current anyway.
+constexpr auto kRecheckAfter = std::chrono::milliseconds(50);
+
+}  // namespace
+
 struct RegConnection {
   sqlite3* db = nullptr;
   std::string path;
@@ -119,10 +142,13 @@ struct RegConnection {
   std::uint64_t changes = 0;     // writes and rollbacks of this connection, for RegStamp
   bool wrote = false;            // a write transaction ran: checkpoint when closing
   bool exclusive = false;        // a RegExclusive holds the write transaction
+  // When the file's identity and the data version were last looked at (see Connect, RegistryStamp).
+  std::chrono::steady_clock::time_point checkedAt, versionAt;
+  std::int64_t dataVersion = -1;
   ~RegConnection() {
     if (!db) return;
     // A process that only read leaves the file alone; a copy inherited over fork() is the parent's.
-    const int keepOut = !wrote || pid != getpid();
+    const int keepOut = !wrote || pid != CurrentPid();
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepOut, nullptr);
     sqlite3_close_v2(db);
   }
@@ -285,7 +311,8 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
   conn->path = path;
   conn->dev = st.st_dev;
   conn->ino = st.st_ino;
-  conn->pid = getpid();
+  conn->pid = CurrentPid();
+  conn->checkedAt = std::chrono::steady_clock::now();
   conn->serial = ++TheHive().serials;
   // Never create: the file exists by now, and a missing one must not be made silently by SQLite.
   int rc = sqlite3_open_v2(path.c_str(), &conn->db, SQLITE_OPEN_READWRITE, nullptr);
@@ -344,11 +371,16 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
 std::shared_ptr<RegConnection> Connect(std::string* why = nullptr) {
   Hive& h = TheHive();
   if (h.exclusive) return h.exclusive;
-  if (h.conn && h.conn->pid != getpid()) h.conn.reset();  // inherited over fork(): the parent's
+  if (h.conn && h.conn->pid != CurrentPid()) h.conn.reset();  // inherited over fork(): the parent's
   const std::string path = RegistryFilePath();
+  const auto now = std::chrono::steady_clock::now();
+  if (h.conn && h.conn->path == path && now - h.conn->checkedAt < kRecheckAfter) return h.conn;
   struct stat st;
   const bool exists = stat(path.c_str(), &st) == 0;
-  if (h.conn && h.conn->path == path && exists && st.st_dev == h.conn->dev && st.st_ino == h.conn->ino) return h.conn;
+  if (h.conn && h.conn->path == path && exists && st.st_dev == h.conn->dev && st.st_ino == h.conn->ino) {
+    h.conn->checkedAt = now;
+    return h.conn;
+  }
   h.conn.reset();
   if (h.failed && h.failedPath == path && exists == h.failedExists && (!exists || SameFile(st, h.failedStat)) &&
       (h.failedDamaged || std::chrono::steady_clock::now() - h.failedAt < kRetryAfterFailure)) {
@@ -469,10 +501,15 @@ bool RegistryStamp(RegStamp& stamp) {
   Lock lock(TheHive().mutex);
   auto conn = Connect();
   if (!conn) return false;
-  Stmt q(conn->db, "PRAGMA data_version");
-  if (q.Step() != SQLITE_ROW) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (conn->exclusive || conn->dataVersion < 0 || now - conn->versionAt >= kRecheckAfter) {
+    Stmt q(conn->db, "PRAGMA data_version");
+    if (q.Step() != SQLITE_ROW) return false;
+    conn->dataVersion = q.Int(0);
+    conn->versionAt = now;
+  }
   stamp.connection = conn->serial;
-  stamp.dataVersion = q.Int(0);
+  stamp.dataVersion = conn->dataVersion;
   stamp.localChanges = conn->changes;
   return true;
 }
@@ -480,7 +517,7 @@ bool RegistryStamp(RegStamp& stamp) {
 RegKey::RegKey() = default;
 RegKey::~RegKey() { Close(); }
 
-bool RegKey::Live() const { return conn_ && conn_->db && conn_->pid == getpid(); }
+bool RegKey::Live() const { return conn_ && conn_->db && conn_->pid == CurrentPid(); }
 
 void RegKey::Close() {
   conn_.reset();

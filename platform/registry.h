@@ -9,8 +9,9 @@
 // A file that cannot be opened or is damaged is never written: opening fails, reads give nothing.
 //
 // A process has one connection to the file, opened and checked on first use and kept; every key of
-// every thread works through it, one operation at a time. It is opened anew only when the file's path
-// (XDG_CONFIG_HOME) or the file itself (a new file in its place) changes, or after a fork. Reading
+// every thread works through it, one operation at a time. It is opened anew when the file's path
+// (XDG_CONFIG_HOME) changes, after a fork, or when a new file has taken the old one's place (noticed
+// within 50 ms; CloseRegistry() makes it at once). Reading
 // writes nothing: not the file, not its journal; a process that wrote checkpoints when it ends.
 #pragma once
 
@@ -40,8 +41,9 @@ void CloseRegistry();
 // opening also appends one line to it, so that a test can count the openings of a whole program.
 int RegistryOpenCount();
 
-// Changes whenever the hive may have changed since it was taken (a commit by another process, a write
-// or rollback by this one, another connection): what a cache of values compares.
+// Changes whenever the hive may have changed since it was taken (a commit by another process, noticed
+// within 50 ms and at once inside a RegExclusive; a write or rollback by this one; another
+// connection): what a cache of values compares.
 struct RegStamp {
   std::uint64_t connection = 0;
   std::int64_t dataVersion = -1;

@@ -244,6 +244,7 @@ TEST_F(RegistryTest, DamagedFileIsNeverWritten) {
   for (const Damage& d : kDamages) {
     SCOPED_TRACE(d.what);
     std::filesystem::remove_all(dir_ / "config");
+    CloseRegistry();  // the file is gone: do not wait for the connection to notice
     MakeHive();
     CloseRegistry();
     ASSERT_EQ(std::filesystem::file_size(HivePath() + "-wal"), 0u);

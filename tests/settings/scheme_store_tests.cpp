@@ -124,6 +124,7 @@ TEST_F(SchemeStoreTest, OversizedRecordEndsListingsAndSearches) {
   for (size_t size : {size_t(100), size_t(150)}) {
     SCOPED_TRACE(size);
     std::filesystem::remove_all(dir_ / "config");
+    CloseRegistry();  // the file is gone: do not wait for the connection to notice
     WriteRaw("1", std::string("First\0ai", 8));
     WriteRaw("2", std::string("NoVariant"));
     std::string edge = "N" + std::string(98 - 4, 'x');
