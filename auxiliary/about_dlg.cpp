@@ -91,7 +91,6 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompts* prompts) : QDialog(parent) {
   m_makerLink->SetPrompts(shown);
 
   m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
-  m_version->setText(QString::fromLatin1(kVersionText));
   SetLabels();
   CCaptionPainter::Install(this, CaptionKind::Small, CCaptionPainter::NoButtons);
   m_close->setFocus();
@@ -103,7 +102,15 @@ void CAboutDlg::DrawCaption() { CCaptionPainter::Draw(this); }
 
 void CAboutDlg::SetLabels() {
   const bool english = m_nLanguage != 0;
-  setWindowTitle(english ? QStringLiteral("About program") : QStringLiteral("О программе"));
-  m_close->setText(english ? QStringLiteral("Close") : QStringLiteral("Закрыть"));
+  const auto text = [english](const char* en, const char* ru) { return QString::fromUtf8(english ? en : ru); };
+  setWindowTitle(text("About program", "О программе"));
+  m_close->setText(text("Close", "Закрыть"));
+  m_makerLink->setText(text("Copyright (c) Tarnwick Labs\nAll rights reserved.", "© Tarnwick Labs\nВсе права защищены."));
+  m_homeLink->setText(text("SKARVEN official home page", "Страница SKARVEN в сети"));
+  // "Version 1.5": the number as the build gives it, the word in the box's language.
+  const QString version = QString::fromLatin1(kVersionText);
+  m_version->setText(english ? version : QString::fromUtf8("Версия") + version.mid(version.indexOf(QLatin1Char(' '))));
+  m_homeLink->SetEnglish(english);
+  m_makerLink->SetEnglish(english);
   FitDialogTexts(this);
 }

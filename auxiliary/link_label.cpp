@@ -11,24 +11,36 @@ namespace {
 
 struct ErrorText {
   int code;
-  const char* text;
+  const char* english;
+  const char* russian;
 };
 
 constexpr ErrorText kErrorTexts[] = {
-    {0, "The operating system is out\nof memory or resources."},
-    {2, "The specified file was not found."},
-    {3, "The specified path was not found."},
-    {5, "The operating system denied\naccess to the specified file."},
-    {8, "There was not enough memory to complete the operation."},
-    {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
-    {26, "A sharing violation occurred. "},
-    {27, "The filename association is\nincomplete or invalid."},
-    {28, "The DDE transaction could not\nbe completed because the request timed out."},
-    {29, "The DDE transaction failed."},
-    {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
-    {31, "There is no application associated\nwith the given filename extension."},
-    {32, "The specified dynamic-link library was not found."},
+    {0, "The operating system is out\nof memory or resources.", "Системе не хватает памяти или ресурсов."},
+    {2, "The specified file was not found.", "Указанный файл не найден."},
+    {3, "The specified path was not found.", "Указанный путь не найден."},
+    {5, "The operating system denied\naccess to the specified file.", "Система отказала в доступе к указанному файлу."},
+    {8, "There was not enough memory to complete the operation.", "Для выполнения операции не хватило памяти."},
+    {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).", "Программа повреждена или не может быть запущена."},
+    {26, "A sharing violation occurred. ", "Нарушение совместного доступа. "},
+    {27, "The filename association is\nincomplete or invalid.", "Связь с программой для этого файла неполна или неверна."},
+    {28, "The DDE transaction could not\nbe completed because the request timed out.", "Время ожидания ответа истекло."},
+    {29, "The DDE transaction failed.", "Обмен данными с программой не удался."},
+    {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.",
+     "Программа занята другим запросом."},
+    {31, "There is no application associated\nwith the given filename extension.",
+     "Нет программы, связанной с этим типом файлов."},
+    {32, "The specified dynamic-link library was not found.", "Указанная библиотека не найдена."},
 };
+
+// Codes that mean no program could be found or started for the address.
+bool NoProgram(int code) { return code == 2 || code == 3 || code == 27 || code == 31; }
+
+bool IsWebAddress(const QString& address) {
+  for (const char* scheme : {"http://", "https://", "ftp://", "mailto:"})
+    if (address.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) return true;
+  return false;
+}
 
 int TextFlags(Qt::Alignment alignment, bool wrap) {
   return static_cast<int>(alignment) | (wrap ? Qt::TextWordWrap : 0);
@@ -113,7 +125,7 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 void CLinkLabel::Click() {
   Prompts& prompts = m_prompts ? *m_prompts : CurrentPrompts();
-  const bool ok = OpenAndReport(window(), prompts, m_strAddress);
+  const bool ok = OpenAndReport(window(), prompts, m_strAddress, m_bEnglish);
   if (ok) MarkVisited(true);
   emit opened(ok);
 }
@@ -122,17 +134,22 @@ int CLinkLabel::OpenAddress(const QString& address, int /*showCommand*/) {
   return ::OpenAddress(address.toUtf8().toStdString());
 }
 
-QString CLinkLabel::OpenErrorMessage(int code) {
-  QString text = QStringLiteral("Unknown Error (%1) occurred.").arg(code);
+QString CLinkLabel::OpenErrorMessage(int code, const QString& address, bool english) {
+  QString reason = english ? QStringLiteral("Unknown Error (%1) occurred.").arg(code)
+                           : QString::fromUtf8("Неизвестная ошибка (%1).").arg(code);
   for (const ErrorText& e : kErrorTexts)
-    if (e.code == code) text = QString::fromLatin1(e.text);
-  return QStringLiteral("Unable to open hyperlink:\n\n") + text;
+    if (e.code == code) reason = QString::fromUtf8(english ? e.english : e.russian);
+  if (IsWebAddress(address) && NoProgram(code))
+    reason = english ? QStringLiteral("No web browser could be started.")
+                     : QString::fromUtf8("Не удалось запустить веб-браузер.");
+  const QString head = english ? QStringLiteral("Unable to open hyperlink:") : QString::fromUtf8("Не удалось открыть ссылку:");
+  return head + QStringLiteral("\n\n") + (address.isEmpty() ? QString() : address + QStringLiteral("\n\n")) + reason;
 }
 
-bool CLinkLabel::OpenAndReport(QWidget* parent, Prompts& prompts, const QString& address) {
+bool CLinkLabel::OpenAndReport(QWidget* parent, Prompts& prompts, const QString& address, bool english) {
   const int result = OpenAddress(address, kShowNormal);
   if (result > 32) return true;
   QApplication::beep();
-  prompts.Message(parent, OpenErrorMessage(result), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+  prompts.Message(parent, OpenErrorMessage(result, address, english), Prompts::Buttons::Ok, Prompts::Icon::Warning);
   return false;
 }

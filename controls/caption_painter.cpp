@@ -10,11 +10,14 @@
 #include <algorithm>
 
 #include "controls/frame_3d.h"
+#include "settings/settings_store.h"
 
 namespace {
 
 constexpr int kStripes = 160;
 constexpr int kBrighteningStripes = 80;
+// How far into the frame a press starts resizing a resizable window.
+constexpr int kResizeGrip = 4;
 
 QFont BaseCaptionFont() {
   QFont font = QApplication::font();
@@ -39,7 +42,17 @@ CCaptionPainter* CCaptionPainter::Install(QDialog* dialog, CaptionKind kind, int
     screenDepth = screen ? screen->depth() : 32;
   }
   if (screenDepth <= 8) return nullptr;  // the window manager's caption stays
+  if (NativeFramesWanted()) return nullptr;
   return new CCaptionPainter(dialog, kind, buttons);
+}
+
+bool CCaptionPainter::NativeFramesWanted() { return ReadIntSetting(kSectionParameters, "Native frames", 0) == 1; }
+
+bool CCaptionPainter::Resizable() const { return m_dialog->minimumSize() != m_dialog->maximumSize(); }
+
+QMargins CCaptionPainter::ContentMargins() const {
+  if (!m_bRoomMade) return {};
+  return QMargins(m_metrics.frame, m_metrics.barHeight, m_metrics.frame, m_metrics.frame);
 }
 
 CCaptionPainter* CCaptionPainter::Of(const QWidget* window) {
@@ -106,6 +119,8 @@ void CCaptionPainter::MakeRoom() {
   }
   setGeometry(0, 0, m_dialog->width(), m_metrics.barHeight);
   raise();
+  // The frame of a window that grows resizes it: the dialog reports the mouse over its edges.
+  if (Resizable()) m_dialog->setMouseTracking(true);
 }
 
 CCaptionPainter::Geometry CCaptionPainter::GradientGeometry(int windowWidth) const {
@@ -197,10 +212,17 @@ QRect CCaptionPainter::MinimizeButtonRect() const {
   if (!(m_buttons & MinimizeButton)) return {};
   const Metrics& m = m_metrics;
   const int w = m.cxSize - 2, h = m.captionHeight - 4;
-  // Beside it stands the main window's maximize button, always disabled.
+  // Beside it stands the main window's maximize button (disabled while the window cannot grow).
   int right = width() - m.frame - 2 - w - 2;
-  if (m_kind == CaptionKind::Main) right -= w;
+  if (m_kind == CaptionKind::Main || (m_buttons & MaximizeButton)) right -= w;
   return QRect(right - w, m.frame + 2, w, h);
+}
+
+QRect CCaptionPainter::MaximizeButtonRect() const {
+  if (!(m_buttons & MaximizeButton) || !Resizable()) return {};
+  const Metrics& m = m_metrics;
+  const int w = m.cxSize - 2, h = m.captionHeight - 4;
+  return QRect(width() - m.frame - 2 - 2 * w - 2, m.frame + 2, w, h);
 }
 
 void CCaptionPainter::PaintFrame(QPainter& p, const QRect& outer) const {
@@ -235,6 +257,15 @@ void CCaptionPainter::PaintButton(QPainter& p, const QRect& r, int which) const 
     p.drawLine(glyph.bottomLeft(), glyph.topRight());
   } else if (which == MinimizeButton) {
     p.drawLine(glyph.left(), glyph.bottom(), glyph.left() + glyph.width() * 2 / 3, glyph.bottom());
+  } else if (which == MaximizeButton && m_dialog->isMaximized()) {
+    // Restore: two overlapping windows.
+    p.setPen(QPen(pen.color(), 1));
+    const QRect back = glyph.adjusted(3, 0, 0, -3);
+    const QRect front = glyph.adjusted(0, 3, -3, 0);
+    p.drawRect(back.adjusted(0, 0, -1, -1));
+    p.fillRect(front, pal.color(QPalette::Button));
+    p.drawRect(front.adjusted(0, 0, -1, -1));
+    p.drawLine(front.left(), front.top() + 1, front.right() - 1, front.top() + 1);
   } else {
     p.setPen(QPen(pen.color(), 1));
     p.drawRect(glyph.adjusted(0, 0, -1, -1));
@@ -271,7 +302,9 @@ void CCaptionPainter::paintEvent(QPaintEvent*) {
   }
   PaintButton(p, CloseButtonRect(), CloseButton);
   PaintButton(p, MinimizeButtonRect(), MinimizeButton);
-  if (m_kind == CaptionKind::Main && (m_buttons & MinimizeButton)) {
+  if (!MaximizeButtonRect().isEmpty()) {
+    PaintButton(p, MaximizeButtonRect(), MaximizeButton);
+  } else if (m_kind == CaptionKind::Main && (m_buttons & MinimizeButton)) {
     const QRect min = MinimizeButtonRect();
     PaintButton(p, min.translated(min.width(), 0), 0);
   }
@@ -280,7 +313,30 @@ void CCaptionPainter::paintEvent(QPaintEvent*) {
 int CCaptionPainter::ButtonAt(const QPoint& pos) const {
   if (CloseButtonRect().contains(pos)) return CloseButton;
   if (MinimizeButtonRect().contains(pos)) return MinimizeButton;
+  if (MaximizeButtonRect().contains(pos)) return MaximizeButton;
   return 0;
+}
+
+Qt::Edges CCaptionPainter::EdgesAt(const QPoint& pos) const {
+  Qt::Edges edges;
+  if (!Resizable() || m_dialog->isMaximized()) return edges;
+  const QRect r = m_dialog->rect();
+  if (pos.x() < kResizeGrip) edges |= Qt::LeftEdge;
+  if (pos.x() >= r.width() - kResizeGrip) edges |= Qt::RightEdge;
+  if (pos.y() < kResizeGrip) edges |= Qt::TopEdge;
+  if (pos.y() >= r.height() - kResizeGrip) edges |= Qt::BottomEdge;
+  return edges;
+}
+
+void CCaptionPainter::ToggleMaximized() {
+  if (!Resizable()) return;
+  if (m_dialog->isMaximized()) m_dialog->showNormal();
+  else m_dialog->showMaximized();
+  update();
+}
+
+void CCaptionPainter::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && !ButtonAt(event->position().toPoint())) ToggleMaximized();
 }
 
 void CCaptionPainter::mousePressEvent(QMouseEvent* event) {
@@ -292,8 +348,10 @@ void CCaptionPainter::mousePressEvent(QMouseEvent* event) {
     update();
     return;
   }
-  // The window manager moves the window where it can; elsewhere we follow the mouse ourselves.
   QWindow* handle = m_dialog->windowHandle();
+  if (const Qt::Edges edges = EdgesAt(mapTo(m_dialog, pos)); edges && handle && handle->startSystemResize(edges))
+    return;
+  // The window manager moves the window where it can; elsewhere we follow the mouse ourselves.
   if (handle && handle->startSystemMove()) return;
   m_bDragging = true;
   m_dragStart = event->globalPosition().toPoint();
@@ -324,6 +382,7 @@ void CCaptionPainter::mouseReleaseEvent(QMouseEvent* event) {
   if (!inside) return;
   if (pressed == CloseButton) m_dialog->close();
   else if (pressed == MinimizeButton) m_dialog->showMinimized();
+  else if (pressed == MaximizeButton) ToggleMaximized();
 }
 
 bool CCaptionPainter::eventFilter(QObject* watched, QEvent* event) {
@@ -353,8 +412,31 @@ bool CCaptionPainter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowTitleChange:
     case QEvent::PaletteChange:
     case QEvent::WindowIconChange:
+    case QEvent::WindowStateChange:
       update();
       break;
+    case QEvent::MouseMove: {
+      // The frame shows where it resizes; a press there lets the window manager do it.
+      const Qt::Edges edges = EdgesAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+      if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+        m_dialog->setCursor(Qt::SizeFDiagCursor);
+      else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+        m_dialog->setCursor(Qt::SizeBDiagCursor);
+      else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        m_dialog->setCursor(Qt::SizeHorCursor);
+      else if (edges)
+        m_dialog->setCursor(Qt::SizeVerCursor);
+      else
+        m_dialog->unsetCursor();
+      break;
+    }
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const Qt::Edges edges = EdgesAt(mouse->position().toPoint());
+      if (mouse->button() == Qt::LeftButton && edges && m_dialog->windowHandle())
+        m_dialog->windowHandle()->startSystemResize(edges);
+      break;
+    }
     case QEvent::Paint: {
       QPainter p(m_dialog);
       PaintFrame(p, m_dialog->rect());

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMargins>
 #include <QPoint>
 #include <QWidget>
 
@@ -29,10 +30,14 @@ class CCaptionPainter : public QWidget {
   Q_OBJECT
 
  public:
-  enum Button { NoButtons = 0, CloseButton = 1, MinimizeButton = 2 };
+  enum Button { NoButtons = 0, CloseButton = 1, MinimizeButton = 2, MaximizeButton = 4 };
+
+  // The setting "Native frames" (section "Parameters"): 1 leaves every window the window manager's
+  // frame and caption, and Install then installs nothing.
+  static bool NativeFramesWanted();
 
   // Installs the bar on `dialog`; nullptr when the screen has 8 bits per pixel or fewer (`screenDepth`
-  // -1 asks the screen). Call it while the dialog is not shown yet (in its constructor). On its first
+  // -1 asks the screen) or the user wants native frames. Call it while the dialog is not shown yet (in its constructor). On its first
   // show, after the dialog's own show event, the controls move right and down by the frame and the
   // bar, and the dialog grows to match.
   static CCaptionPainter* Install(QDialog* dialog, CaptionKind kind, int buttons, int screenDepth = -1);
@@ -72,6 +77,11 @@ class CCaptionPainter : public QWidget {
 
   QRect CloseButtonRect() const;
   QRect MinimizeButtonRect() const;
+  QRect MaximizeButtonRect() const;
+  // Where the dialog's own controls begin: the frame and the bar around them, once room was made.
+  QMargins ContentMargins() const;
+  // True when the dialog can change its size: the bar then offers maximize and the frame resizes.
+  bool Resizable() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +89,7 @@ class CCaptionPainter : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   CCaptionPainter(QDialog* dialog, CaptionKind kind, int buttons);
@@ -86,6 +97,8 @@ class CCaptionPainter : public QWidget {
   void PaintFrame(QPainter& painter, const QRect& outer) const;
   void PaintButton(QPainter& painter, const QRect& r, int which) const;
   int ButtonAt(const QPoint& pos) const;
+  Qt::Edges EdgesAt(const QPoint& pos) const;
+  void ToggleMaximized();
 
   QDialog* m_dialog;
   CaptionKind m_kind;

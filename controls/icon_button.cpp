@@ -138,6 +138,10 @@ void CIconButton::paintEvent(QPaintEvent*) {
     option.initFrom(this);
     option.rect = r.adjusted(3, 3, -3, -3);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+  } else if (focused) {
+    // Flat buttons show the focus too, so that Tab can be followed: a dotted frame inside the edge.
+    p.setPen(QPen(pal.color(QPalette::ButtonText), 1, Qt::DotLine));
+    p.drawRect(r.adjusted(2, 2, -3, -3));
   }
 
   // The icon, and what room it leaves for the text.

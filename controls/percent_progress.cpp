@@ -4,11 +4,6 @@
 #include <QPalette>
 
 CPercentProgress::CPercentProgress(QWidget* parent) : QWidget(parent) {
-  const QPalette& pal = palette();
-  m_crBar = pal.color(QPalette::Highlight);
-  m_crBackground = pal.color(QPalette::Base);
-  m_crTextOnBackground = pal.color(QPalette::Highlight);
-  m_crTextOnBar = pal.color(QPalette::Base);
   // Every pixel is painted by paintEvent; nothing to erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -64,17 +59,17 @@ void CPercentProgress::paintEvent(QPaintEvent*) {
   const QRect rest(client.left() + filled, client.top(), client.width() - filled, client.height());
 
   QPainter painter(this);  // the widget is double-buffered: no flicker
-  painter.fillRect(bar, m_crBar);
-  painter.fillRect(rest, m_crBackground);
+  painter.fillRect(bar, BarColour());
+  painter.fillRect(rest, BackgroundColour());
   if (!m_bShowText) return;
   const QString text = m_strCaption.isEmpty()
                            ? QStringLiteral("%1%").arg(static_cast<int>(fraction * 100))
                            : m_strCaption;
   painter.setFont(font());
   painter.setClipRect(bar);
-  painter.setPen(m_crTextOnBar);
+  painter.setPen(TextOnBarColour());
   painter.drawText(client, Qt::AlignCenter | Qt::TextSingleLine, text);
   painter.setClipRect(rest);
-  painter.setPen(m_crTextOnBackground);
+  painter.setPen(TextOnBackgroundColour());
   painter.drawText(client, Qt::AlignCenter | Qt::TextSingleLine, text);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -28,12 +29,20 @@ class CPercentProgress : public QWidget {
   int GetWindowText(QString& out, int max) const;
 
   void SetShowText(bool show);
+  // Colours set here stay; those never set follow the palette (a dark theme too): the bar in
+  // Highlight, the rest in Base, the text in the other of the two.
   void SetBarColour(const QColor& c) { m_crBar = c; }
   void SetBackgroundColour(const QColor& c) { m_crBackground = c; }
   void SetTextColours(const QColor& onBackground, const QColor& onBar) {
     m_crTextOnBackground = onBackground;
     m_crTextOnBar = onBar;
   }
+  QColor BarColour() const { return m_crBar.isValid() ? m_crBar : palette().color(QPalette::Highlight); }
+  QColor BackgroundColour() const { return m_crBackground.isValid() ? m_crBackground : palette().color(QPalette::Base); }
+  QColor TextOnBackgroundColour() const {
+    return m_crTextOnBackground.isValid() ? m_crTextOnBackground : palette().color(QPalette::Highlight);
+  }
+  QColor TextOnBarColour() const { return m_crTextOnBar.isValid() ? m_crTextOnBar : palette().color(QPalette::HighlightedText); }
   // The filled width at the last repaint request; -1 after a size change.
   int DrawnWidth() const { return m_nDrawnWidth; }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionFocusRect>
 #include <QTimerEvent>
 
@@ -33,12 +34,13 @@ void CTipWindow::ShowTip(const QRect& area, const QString& text, int offsetX, in
   m_strText = text + QStringLiteral("  ");
   if (m_owner) setFont(m_owner->font());
 
-  // The area in the tip's own coordinates, its height that of the wrapped text (at most the area's).
+  // The area in the tip's own coordinates, its height that of the wrapped text and its padding (at
+  // most the area's).
   QRect client = area.translated(-pos());
   const int maxBottom = client.bottom() + 1;
   const QFontMetrics metrics(font());
-  const int textHeight =
-      metrics.boundingRect(QRect(0, 0, client.width(), 0), Qt::TextWordWrap, m_strText).height();
+  const int textHeight = metrics.boundingRect(QRect(0, 0, std::max(1, client.width() - 2 * kPadding), 0),
+                                              Qt::TextWordWrap, m_strText).height() + 2 * kPadding;
   client.setHeight(std::min(textHeight, maxBottom - client.top()));
 
   if (!isVisible()) {
@@ -48,25 +50,46 @@ void CTipWindow::ShowTip(const QRect& area, const QString& text, int offsetX, in
     return;
   }
   m_rcArea = QRect(QPoint(0, 0), client.size());
-  setGeometry(QRect(area.topLeft() + QPoint(offsetX, offsetY), QSize(area.width() + 5, client.height() + 5)));
+  setGeometry(KeptOnScreen(
+      QRect(area.topLeft() + QPoint(offsetX, offsetY), QSize(area.width() + 5, client.height() + 5))));
   repaint();
   m_ptAnchor = CursorPos();
   m_timer.start(kTimerMs, this);
+}
+
+// The screen the tip's place lies on: a tip that would leave it moves in; one that would run off
+// the bottom goes above what it must not cover.
+QRect CTipWindow::KeptOnScreen(QRect tip) const {
+  const QScreen* screen = QGuiApplication::screenAt(tip.topLeft());
+  if (!screen && !m_rcAvoid.isEmpty()) screen = QGuiApplication::screenAt(m_rcAvoid.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return tip;
+  const QRect room = screen->availableGeometry();
+  if (tip.bottom() > room.bottom()) {
+    if (!m_rcAvoid.isEmpty() && m_rcAvoid.top() - tip.height() >= room.top())
+      tip.moveBottom(m_rcAvoid.top() - 1);
+    else
+      tip.moveBottom(room.bottom());
+  }
+  if (tip.right() > room.right()) tip.moveRight(room.right());
+  if (tip.left() < room.left()) tip.moveLeft(room.left());
+  if (tip.top() < room.top()) tip.moveTop(room.top());
+  return tip;
 }
 
 void CTipWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect fill(m_rcArea.topLeft(), m_rcArea.bottomRight() + QPoint(4, 4));
   painter.fillRect(rect(), Background());
-  painter.setPen(palette().color(QPalette::ToolTipText));
+  painter.setPen(Foreground());
   painter.setFont(font());
-  painter.drawText(QRect(m_rcArea.topLeft() + QPoint(2, 2), m_rcArea.bottomRight()), Qt::TextWordWrap,
+  painter.drawText(m_rcArea.adjusted(kPadding, kPadding, -kPadding + 4, -kPadding + 4), Qt::TextWordWrap,
                    m_strText);
-  QPen dotted(palette().color(QPalette::ToolTipText));
+  QPen dotted(Foreground());
   dotted.setStyle(Qt::DotLine);
   painter.setPen(dotted);
   painter.drawRect(QRect(fill.topLeft() + QPoint(1, 1), fill.bottomRight()).adjusted(0, 0, -1, -1));
-  painter.setPen(palette().color(QPalette::WindowText));
+  painter.setPen(Foreground());
   painter.drawRect(rect().adjusted(0, 0, -1, -1));  // the thin border
 }
 

@@ -1,5 +1,6 @@
-// A small always-on-top popup that shows a word-wrapped text near the mouse and hides itself once the
-// mouse has moved more than 6 pixels away from where it was when the tip was painted.
+// A small always-on-top popup that shows a word-wrapped text near the mouse (or beside a row) and hides
+// itself once the mouse has moved more than 6 pixels away from where it was when the tip was painted.
+// It stays inside the screen, pads its text, and paints in the palette's tooltip colours.
 #pragma once
 
 #include <QBasicTimer>
@@ -14,6 +15,7 @@ class CTipWindow : public QWidget {
  public:
   static constexpr int kMoveTolerance = 6;  // pixels the mouse may move before the tip hides
   static constexpr int kTimerMs = 100;
+  static constexpr int kPadding = 6;  // pixels between the border and the text
 
   CTipWindow();
   // Remembers the window whose font the tip uses.
@@ -29,8 +31,13 @@ class CTipWindow : public QWidget {
   QString Text() const { return m_strText; }
   // Where the mouse is: QCursor::pos() unless another source is given.
   void SetCursorSource(std::function<QPoint()> source) { m_cursorSource = std::move(source); }
+  // A screen rectangle the tip must not cover when it has to move to stay on screen (the row or the
+  // pointer it belongs to): a tip that would run off the bottom goes above it instead. Empty: none.
+  void SetAvoidRect(const QRect& avoid) { m_rcAvoid = avoid; }
 
-  static QColor Background() { return QColor(250, 250, 220); }
+  // The tooltip colours of the palette.
+  QColor Background() const { return palette().color(QPalette::ToolTipBase); }
+  QColor Foreground() const { return palette().color(QPalette::ToolTipText); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +45,7 @@ class CTipWindow : public QWidget {
 
  private:
   QPoint CursorPos() const;
+  QRect KeptOnScreen(QRect tip) const;
 
   bool m_bEnabled = true;
   QBasicTimer m_timer;
@@ -46,4 +54,5 @@ class CTipWindow : public QWidget {
   QString m_strText;  // the work text: the tip's text and two blanks
   QRect m_rcArea;     // the text area in the tip's own coordinates
   std::function<QPoint()> m_cursorSource;
+  QRect m_rcAvoid;
 };

@@ -74,8 +74,10 @@ TEST(AboutDlg, RussianLabelsAndAddressesFromTheSettings) {
   EXPECT_EQ(Control<CIconButton>(dlg, "1")->text(), QString::fromUtf8("Закрыть"));
   EXPECT_EQ(dlg.HomeLink()->Address(), QStringLiteral("http://home.example.test/"));
   EXPECT_EQ(dlg.MakerLink()->Address(), QStringLiteral("http://maker.example.test/"));
-  // The link control keeps its one language.
-  EXPECT_EQ(dlg.HomeLink()->text(), QStringLiteral("SKARVEN official home page"));
+  // The links speak the box's language too.
+  EXPECT_EQ(dlg.HomeLink()->text(), QString::fromUtf8("Страница SKARVEN в сети"));
+  EXPECT_EQ(dlg.MakerLink()->text(), QString::fromUtf8("© Tarnwick Labs\nВсе права защищены."));
+  EXPECT_TRUE(dlg.findChild<QLineEdit*>("1001")->text().startsWith(QString::fromUtf8("Версия ")));
   SaveScreenshot(dlg, QStringLiteral("about_ru.png"));
 }
 

@@ -174,16 +174,26 @@ TEST(DesktopExec, StringEscapesOfTheFileAreUndone) {
   EXPECT_EQ(ExpandExec(entry, "u"), (std::vector<std::string>{"b", "x", "a\\b", "u"}));
 }
 
-TEST(LinkLabelMessages, EveryResultCodeHasItsText) {
+TEST(LinkLabelMessages, EveryResultCodeHasItsTextInBothLanguages) {
   EXPECT_EQ(CLinkLabel::OpenErrorMessage(2), QStringLiteral("Unable to open hyperlink:\n\nThe specified file was not found."));
   EXPECT_EQ(CLinkLabel::OpenErrorMessage(5),
             QStringLiteral("Unable to open hyperlink:\n\nThe operating system denied\naccess to the specified file."));
-  EXPECT_EQ(CLinkLabel::OpenErrorMessage(31),
-            QStringLiteral("Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension."));
   EXPECT_EQ(CLinkLabel::OpenErrorMessage(26), QStringLiteral("Unable to open hyperlink:\n\nA sharing violation occurred. "));
   EXPECT_EQ(CLinkLabel::OpenErrorMessage(0),
             QStringLiteral("Unable to open hyperlink:\n\nThe operating system is out\nof memory or resources."));
   EXPECT_EQ(CLinkLabel::OpenErrorMessage(99), QStringLiteral("Unable to open hyperlink:\n\nUnknown Error (99) occurred."));
+  EXPECT_EQ(CLinkLabel::OpenErrorMessage(5, QStringLiteral("/tmp/page.html"), false),
+            QString::fromUtf8("Не удалось открыть ссылку:\n\n/tmp/page.html\n\nСистема отказала в доступе к указанному файлу."));
+  EXPECT_EQ(CLinkLabel::OpenErrorMessage(99, {}, false), QString::fromUtf8("Не удалось открыть ссылку:\n\nНеизвестная ошибка (99)."));
+}
+
+TEST(LinkLabelMessages, AWebAddressWithoutABrowserSaysSoWithTheAddress) {
+  for (int code : {2, 31}) {
+    EXPECT_EQ(CLinkLabel::OpenErrorMessage(code, QStringLiteral("https://home.test/")),
+              QStringLiteral("Unable to open hyperlink:\n\nhttps://home.test/\n\nNo web browser could be started."));
+    EXPECT_EQ(CLinkLabel::OpenErrorMessage(code, QStringLiteral("https://home.test/"), false),
+              QString::fromUtf8("Не удалось открыть ссылку:\n\nhttps://home.test/\n\nНе удалось запустить веб-браузер."));
+  }
 }
 
 TEST_F(OpenAddressTest, ClickedLinkTurnsVisitedOnSuccess) {
@@ -212,16 +222,22 @@ TEST_F(OpenAddressTest, ClickedLinkTurnsVisitedOnSuccess) {
   EXPECT_TRUE(prompts.Verify());
 }
 
+// No browser at all (nothing on PATH): the box names the address and says why, in the link's language.
 TEST_F(OpenAddressTest, FailedClickShowsTheErrorAndStaysUnvisited) {
   ScriptedPrompts prompts([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+  prompts.ExpectMessage(QStringLiteral("Unable to open hyperlink:\n\nhttp://home.test/\n\nNo web browser could be started."),
+                        Prompts::Ok, Prompts::Buttons::Ok, Prompts::Icon::Warning);
   prompts.ExpectMessage(
-      QStringLiteral("Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension."),
+      QString::fromUtf8("Не удалось открыть ссылку:\n\nhttp://home.test/\n\nНе удалось запустить веб-браузер."),
       Prompts::Ok, Prompts::Buttons::Ok, Prompts::Icon::Warning);
   CLinkLabel link(QStringLiteral("Home"), nullptr);
   link.SetAddress(QStringLiteral("http://home.test/"));
   link.SetPrompts(&prompts);
   link.resize(120, 20);
   link.show();
+  QTest::mouseClick(&link, Qt::LeftButton);
+  EXPECT_FALSE(link.IsVisited());
+  link.SetEnglish(false);
   QTest::mouseClick(&link, Qt::LeftButton);
   EXPECT_FALSE(link.IsVisited());
   EXPECT_TRUE(prompts.Verify());

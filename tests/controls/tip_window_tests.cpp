@@ -89,7 +89,41 @@ TEST_F(TipWindow, EmptyTextShowsNothingAndStaysDisabledUntilEnabled) {
 TEST_F(TipWindow, PaintsTheTipBackground) {
   Show("x");
   const QImage image = tip.grab().toImage();
-  EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 3), CTipWindow::Background());
+  EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 3), tip.Background());
+}
+
+TEST_F(TipWindow, FollowsTheTooltipColoursOfADarkPalette) {
+  QPalette dark = tip.palette();
+  dark.setColor(QPalette::ToolTipBase, QColor(40, 40, 48));
+  dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+  tip.setPalette(dark);
+  Show("dark");
+  const QImage image = tip.grab().toImage();
+  EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 3), QColor(40, 40, 48));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(230, 230, 230));  // the border in the text colour
+}
+
+TEST_F(TipWindow, TextKeepsItsPaddingFromTheBorder) {
+  Show("MMMMMMMM");
+  const QImage image = tip.grab().toImage();
+  // No text pixel within the padding at the left, inside the border and the dotted frame.
+  const QColor background = tip.Background();
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < CTipWindow::kPadding; ++x)
+      EXPECT_EQ(image.pixelColor(x, y), background) << x << "," << y;
+}
+
+TEST_F(TipWindow, StaysOnTheScreenAndGoesAboveWhatItMustNotCover) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // A row near the bottom right corner: the tip would run off both edges.
+  const QRect row(screen.right() - 100, screen.bottom() - 20, 90, 16);
+  tip.SetAvoidRect(row);
+  const QRect area(QPoint(row.left(), row.bottom() + 2), QSize(300, 200));
+  tip.ShowTip(area, "a tip beside a row", 0, 0);
+  tip.ShowTip(area, "a tip beside a row", 0, 0);
+  ASSERT_TRUE(tip.isVisible());
+  EXPECT_TRUE(screen.contains(tip.geometry())) << tip.geometry().x() << "," << tip.geometry().y();
+  EXPECT_LE(tip.geometry().bottom(), row.top());  // above the row, not over it
 }
 
 }  // namespace

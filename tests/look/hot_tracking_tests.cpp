@@ -155,6 +155,7 @@ TEST(IconButtonLook, IconAboveTheTextAndIconAlone) {
   w.button->setGeometry(10, 10, 80, 70);
   w.button->SetIconPlacement(1);
   Activate(w.window);
+  QTest::mouseMove(w.empty, QPoint(5, 5));  // wherever the last test left the mouse: not over the button
   EXPECT_EQ(Pixel(w.button, 40, 3 + 16), QColor(Qt::darkGray));  // centred across, 3 pixels from the top
   EXPECT_EQ(Pixel(w.button, 40, 1), kFace);
   w.button->SetShowText(false);
