@@ -30,13 +30,20 @@ constexpr std::array<const char*, 256> kForms = MakeForms();
 
 std::atomic<SeparateEnglishReader> g_separateEnglishReader{nullptr};
 
+// `stopAtZero`: the window's text ends at its first zero byte. In a document a zero is kept and
+// starts a new text (in Cyrillic mode), so up to its first zero a document reads as the window does.
 template <typename Put>
-void Transliterate(const unsigned char* in, std::size_t count, bool blankControls, int separateEnglish,
-                   Put&& put) {
-  bool cyrillic = true;
+void Transliterate(CyrillicToLatinState& state, const unsigned char* in, std::size_t count, bool blankControls,
+                   bool stopAtZero, Put&& put) {
+  bool cyrillic = state.cyrillic;
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char b = in[i];
-    if (b == 0) break;
+    if (b == 0) {
+      if (stopAtZero) break;
+      put(0);
+      cyrillic = true;
+      continue;
+    }
     if (const char* form = kForms[b]) {
       if (!cyrillic) {
         put('\\');
@@ -46,7 +53,7 @@ void Transliterate(const unsigned char* in, std::size_t count, bool blankControl
       for (; *form; ++form) put(static_cast<unsigned char>(*form));
     } else {
       const unsigned char c = (b < 15 && blankControls) ? ' ' : b;
-      if (separateEnglish && cyrillic && b >= 0x41 && b <= 0x7A) {
+      if (state.separateEnglish && cyrillic && b >= 0x41 && b <= 0x7A) {
         put('\\');
         put(' ');
         cyrillic = false;
@@ -54,6 +61,7 @@ void Transliterate(const unsigned char* in, std::size_t count, bool blankControl
       put(c);
     }
   }
+  state.cyrillic = cyrillic;
 }
 
 }  // namespace
@@ -65,19 +73,29 @@ int ReadSeparateEnglish() {
   return reader ? reader() : 0;
 }
 
+CyrillicToLatinState StartCyrillicToLatin() {
+  CyrillicToLatinState state;
+  state.separateEnglish = ReadSeparateEnglish();
+  return state;
+}
+
 int CyrillicToLatin(unsigned char* out, const unsigned char* in, int count, bool blankControls) {
   out[0] = 0;
-  const int separateEnglish = ReadSeparateEnglish();
+  CyrillicToLatinState state = StartCyrillicToLatin();
   if (count <= 0) return 0;
   int written = 0;
-  Transliterate(in, static_cast<std::size_t>(count), blankControls, separateEnglish,
+  Transliterate(state, in, static_cast<std::size_t>(count), blankControls, true,
                 [&](unsigned char c) { out[written++] = c; });
   out[written] = 0;
   return written;
 }
 
+void AppendCyrillicToLatinBlock(CyrillicToLatinState& state, std::string& out, const unsigned char* in,
+                                std::size_t count) {
+  Transliterate(state, in, count, false, false, [&](unsigned char c) { out.push_back(static_cast<char>(c)); });
+}
+
 void AppendCyrillicToLatin(std::string& out, const unsigned char* in, std::size_t count, bool blankControls) {
-  const int separateEnglish = ReadSeparateEnglish();
-  Transliterate(in, count, blankControls, separateEnglish,
-                [&](unsigned char c) { out.push_back(static_cast<char>(c)); });
+  CyrillicToLatinState state = StartCyrillicToLatin();
+  Transliterate(state, in, count, blankControls, false, [&](unsigned char c) { out.push_back(static_cast<char>(c)); });
 }

@@ -21,12 +21,19 @@ constexpr auto kSigns = Win1251("@'`~");
 constexpr auto kSignLower = Win1251("эььъ");
 constexpr auto kSignUpper = Win1251("ЭЬЬЪ");
 
-unsigned char FoldLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 0x20 : c; }
-bool IsLowerLatin(unsigned char c) { return c >= 'a' && c <= 'z'; }
+int FoldLower(int c) { return (c >= 'A' && c <= 'Z') ? c + 0x20 : c; }
+bool IsLowerLatin(int c) { return c >= 'a' && c <= 'z'; }
 
-// Index among the four signs, 4 for the zero byte (which stands for nothing), -1 otherwise.
-int SignIndex(unsigned char c) {
-  if (c == 0) return 4;
+// A character of the text, or the end of the text (which the window forms meet as a zero byte).
+constexpr int kEnd = 256;
+// A zero byte inside a document ends one text and starts the next: the character before it sees the
+// end of a text, the zero itself is written, and behind it the rules start afresh. So a document shows
+// up to its first zero exactly what the window shows, and nothing is lost.
+constexpr int kZero = 257;
+
+// Index among the four signs, 4 for the end of the text (which stands for nothing), -1 otherwise.
+int SignIndex(int c) {
+  if (c == kEnd) return 4;
   for (int i = 0; i < 4; ++i) {
     if (kSigns[i] == c) return i;
   }
@@ -34,8 +41,8 @@ int SignIndex(unsigned char c) {
 }
 
 // The single-letter form of a Latin letter, 0 when `c` is no Latin letter.
-unsigned char SingleLetter(unsigned char c, int wAsVe) {
-  const unsigned char lower = FoldLower(c);
+unsigned char SingleLetter(int c, int wAsVe) {
+  const int lower = FoldLower(c);
   for (std::size_t i = 0; i < kSingleLatin.size; ++i) {
     if (kSingleLatin[i] != lower) continue;
     const std::size_t form = (i == 0 && wAsVe) ? kVeIndex : i;
@@ -44,34 +51,34 @@ unsigned char SingleLetter(unsigned char c, int wAsVe) {
   return 0;
 }
 
-}  // namespace
 
-int LatinToCyrillic(int wAsVe, int noSj, unsigned char* out, const unsigned char* in, int limit,
-                    bool blankControls) {
-  if (limit <= 2) return 0;
-  unsigned char* o = out + std::strlen(reinterpret_cast<const char*>(out));
-  int written = 0;
-  auto put = [&](unsigned char c) {
-    if (c != 0) {  // a zero stands for nothing
-      *o++ = c;
-      ++written;
-    }
-  };
-  const int textEnd = limit - 2;  // positions 0..textEnd-1 are text
-  auto read = [&](int p) -> unsigned char { return p < textEnd ? in[p] : 0; };
-
-  unsigned char prev = 0xFF;
-  bool on = true;
-  int j = 0;
-  unsigned char cur = read(0);
-  unsigned char next = read(1);
-  while (j + 2 < limit) {
+// The rules over one stretch of text. `read(p)` gives the character at p, kEnd at the end of the text,
+// or -1 when it lies beyond what this call may see (the document form in blocks); the loop then stops
+// before the character at `j` and returns j, the bytes consumed. `put` receives each written byte.
+template <typename Read, typename Put>
+std::size_t Transliterate(LatinToCyrillicState& state, int wAsVe, int noSj, bool blankControls, std::size_t end,
+                          Read&& read, Put&& put) {
+  int prev = state.prev;
+  bool on = state.on;
+  std::size_t j = 0;
+  while (j < end) {
+    int cur = read(j), next = read(j + 1);
+    if (cur < 0 || next < 0) break;  // the look-ahead comes with the next block
     if (blankControls) {
       if (cur < 15) cur = ' ';
       if (next < 15) next = ' ';
     }
-    if (cur == 0) break;
-    int consumed = 1;
+    if (cur == kEnd) break;
+    std::size_t consumed = 1;
+    if (cur == kZero) {
+      put(0);
+      prev = 0xFF;
+      on = true;
+      j += 1;
+      continue;
+    }
+    const bool zeroNext = next == kZero;
+    if (zeroNext) next = kEnd;
     if (!on) {
       if (cur == '\\' && next == ' ') {
         on = true;
@@ -85,8 +92,8 @@ int LatinToCyrillic(int wAsVe, int noSj, unsigned char* out, const unsigned char
         on = false;
       } else if (next == '\\') {
         put('\\');
-      } else if (SignIndex(next) >= 0) {
-        put(next);
+      } else if (const int sign = SignIndex(next); sign >= 0) {
+        if (sign < 4) put(next);  // the end of the text stands for nothing
       } else if (unsigned char letter = SingleLetter(next, wAsVe)) {
         put(letter);
       } else {
@@ -96,7 +103,7 @@ int LatinToCyrillic(int wAsVe, int noSj, unsigned char* out, const unsigned char
       consumed = 2;
       const int sign = SignIndex(next);
       if (sign == 4) {
-        // the zero byte has no form
+        // the end of the text has no form
       } else if (sign >= 0) {
         put(cur == '^' ? kSignUpper[sign] : kSignLower[sign]);
       } else {
@@ -104,7 +111,7 @@ int LatinToCyrillic(int wAsVe, int noSj, unsigned char* out, const unsigned char
       }
     } else {
       int pair = -1;
-      const unsigned char first = FoldLower(cur), second = FoldLower(next);
+      const int first = FoldLower(cur), second = FoldLower(next);
       for (std::size_t p = 0; p < kPairFirst.size; ++p) {
         if (p == kPairSj && noSj) continue;
         if (kPairFirst[p] == first && kPairSecond[p] == second) {
@@ -131,15 +138,52 @@ int LatinToCyrillic(int wAsVe, int noSj, unsigned char* out, const unsigned char
       }
     }
     prev = cur;
-    if (consumed == 2) {
-      j += 2;
-      cur = read(j);
-    } else {
-      j += 1;
-      cur = next;
+    // A rule that took the end of the text as its second character ends the text: nothing behind
+    // the end is ever read (a window may hold leftovers there). A document's zero is not taken.
+    if (consumed == 2 && next == kEnd) {
+      if (!zeroNext) break;
+      consumed = 1;
     }
-    next = read(j + 1);
+    j += consumed;
   }
+  state.prev = static_cast<unsigned char>(prev);
+  state.on = on;
+  return j;
+}
+
+}  // namespace
+
+int LatinToCyrillic(int wAsVe, int noSj, unsigned char* out, const unsigned char* in, int limit,
+                    bool blankControls) {
+  if (limit <= 2) return 0;
+  unsigned char* o = out + std::strlen(reinterpret_cast<const char*>(out));
+  int written = 0;
+  const std::size_t textEnd = static_cast<std::size_t>(limit) - 2;  // positions 0..textEnd-1 are text
+  // The window's text ends at its first zero byte (with blank controls a zero is a blank instead,
+  // and only the limit ends the text).
+  auto read = [&](std::size_t p) -> int {
+    const unsigned char c = p < textEnd ? in[p] : 0;
+    if (c == 0) return blankControls ? 0 : kEnd;
+    return c;
+  };
+  LatinToCyrillicState state;
+  Transliterate(state, wAsVe, noSj, blankControls, textEnd, read, [&](int c) {
+    *o++ = static_cast<unsigned char>(c);
+    ++written;
+  });
   *o = 0;
   return written;
+}
+
+std::size_t LatinToCyrillicBlock(LatinToCyrillicState& state, int wAsVe, int noSj, const unsigned char* in,
+                                 std::size_t n, bool final, unsigned char* out, std::size_t& written) {
+  std::size_t w = 0;
+  auto read = [&](std::size_t p) -> int {
+    if (p < n) return in[p] == 0 ? kZero : in[p];
+    return final ? kEnd : -1;
+  };
+  const std::size_t consumed =
+      Transliterate(state, wAsVe, noSj, false, n, read, [&](int c) { out[w++] = static_cast<unsigned char>(c); });
+  written = w;
+  return final ? n : consumed;
 }

@@ -1,14 +1,14 @@
-// Whole-document recoding: consecutive byte tables are composed into one table and applied in one
-// pass; "qw", "lw" and "wl" then work on the text by themselves and change its length.
+// Whole-document recoding: consecutive byte tables (of either family) are composed into one table and
+// applied in one pass; the length-changing filters then work on the text by themselves.
 #include "engine/recode_text.h"
 
-#include <climits>
 #include <cstring>
 #include <new>
 
 #include "engine/composed_table.h"
 #include "engine/quoted_printable.h"
 #include "engine/transliteration.h"
+#include "engine/utf8_filters.h"
 
 namespace {
 
@@ -16,15 +16,21 @@ unsigned char* Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s
 
 }  // namespace
 
+int ByteTableRun(const int slots[kChainSlots], int s) {
+  int run = 0;
+  while (s + run < kChainSlots && IsByteTable(slots[s + run])) ++run;
+  return run;
+}
+
 void RecodeTextInto(std::string_view source, const int slots[kChainSlots], int wAsVe, int noSj,
                     RecodeResult& result) {
   result.complete = true;
+  result.keptUtf8 = 0;
   std::string& text = result.text;
   int s = 0;
   // A run of byte tables as one composed table; the first one also copies the source in.
   auto tableRun = [&](const unsigned char* from) {
-    int run = 0;
-    while (s + run < kChainSlots && slots[s + run] >= 0 && slots[s + run] < kTableCount) ++run;
+    const int run = ByteTableRun(slots, s);
     unsigned char table[256];
     ComposeTables(table, slots + s, run, false);
     TranslateBytes(table, from, Bytes(text), text.size());
@@ -32,7 +38,7 @@ void RecodeTextInto(std::string_view source, const int slots[kChainSlots], int w
   };
   try {
     text.resize(source.size());  // keeps the storage of an earlier result
-    if (slots[0] >= 0 && slots[0] < kTableCount) {
+    if (IsByteTable(slots[0])) {
       tableRun(reinterpret_cast<const unsigned char*>(source.data()));
     } else if (!source.empty()) {
       std::memcpy(text.data(), source.data(), source.size());
@@ -44,30 +50,33 @@ void RecodeTextInto(std::string_view source, const int slots[kChainSlots], int w
   }
   while (s < kChainSlots) {
     const int id = slots[s];
-    if (id >= 0 && id < kTableCount) {
+    if (IsByteTable(id)) {
       tableRun(Bytes(text));
       continue;
     }
     try {
-      if ((id == kFilterQw || id == kFilterLw) && text.size() > static_cast<std::size_t>(INT_MAX - 2)) {
-        throw std::bad_alloc();  // these filters count in int
-      }
-      if (id == kFilterQw) {
-        // decodes in place; the zero it writes after the output lands inside the string or on its end
-        const int decoded = DecodeQuotedPrintable(Bytes(text), Bytes(text), static_cast<int>(text.size()), false);
-        text.resize(static_cast<std::size_t>(decoded));
+      std::size_t written = 0;
+      if (id == kFilterQw) {  // these three never lengthen: in place
+        DecodeQuotedPrintableBlock(Bytes(text), text.size(), true, Bytes(text), written);
+        text.resize(written);
+      } else if (id == kFilterUw) {
+        Utf8ToWin(Bytes(text), text.size(), true, false, Bytes(text), written, result.keptUtf8);
+        text.resize(written);
       } else if (id == kFilterLw) {
-        std::string out(text.size() + 1, '\0');
-        const int written = LatinToCyrillic(wAsVe, noSj, Bytes(out), Bytes(text),
-                                            static_cast<int>(text.size()) + 2, false);
-        out.resize(static_cast<std::size_t>(written));
-        text.swap(out);
-      } else if (id == kFilterWl) {
+        LatinToCyrillicState state;
+        LatinToCyrillicBlock(state, wAsVe, noSj, Bytes(text), text.size(), true, Bytes(text), written);
+        text.resize(written);
+      } else if (id == kFilterWl || id == kFilterWu) {
         std::string out;
-        out.reserve(text.size() + text.size() / 2 + 16);
-        AppendCyrillicToLatin(out, Bytes(text), text.size(), false);
+        if (id == kFilterWl) {
+          out.reserve(text.size() + text.size() / 2 + 16);
+          AppendCyrillicToLatin(out, Bytes(text), text.size(), false);
+        } else {
+          out.reserve(text.size() * 2 + 16);
+          AppendWinAsUtf8(out, Bytes(text), text.size(), false);
+        }
         text.swap(out);
-        break;  // nothing is applied after "wl"
+        break;  // nothing is applied after "wl" or "wu"
       } else {
         break;  // an empty slot ends the chain
       }

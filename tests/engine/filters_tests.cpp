@@ -106,7 +106,17 @@ TEST(ApplyChain, Cases) {
       {"wk applies", "wk", W1251("№"), 2, false, std::string("\xBC\0", 2)},
       {"wl cut", "wl", W1251("Жёлтый"), 6, false, std::string("Zhyol\0", 6)},
       {"two tables", "wk kw", W1251("Мир"), 4, false, W1251("Мир") + '\0'},
-      {"qw in window", "qw", "=C0=E0", 7, false, std::string("\xC0\xE0\0=E0\0", 7)},
+      // what lies behind the shortened text is cleared: no later filter may read leftovers there
+      {"qw in window", "qw", "=C0=E0", 7, false, std::string("\xC0\xE0\0\0\0\0\0", 7)},
+      {"qw then lw: a trailing backslash", "qw lw", "=5C", 4, false, std::string("\0\0\0\0", 4)},
+      {"lw: a backslash before the zero ends the text", "lw", std::string("a\\\0bc", 5), 6, false, W1251("а")},
+      {"lw: a circumflex before the zero ends the text", "lw", std::string("a^\0bc", 5), 6, false, W1251("а")},
+      {"qw then lw: a trailing circumflex", "qw lw", "ab=5E", 6, false, W1251("аб") + std::string(4, '\0')},
+      {"published table", "rc", "\xA3\xB3\xBF", 4, false, W1251("ёЁ") + "\xA9" + '\0'},
+      {"published table blanks controls", "xc", "\x80\r", 3, true, W1251("А ") + '\0'},
+      {"uw in window", "uw", "\xD0\x9F\xD1\x80\xD0", 6, false, W1251("Пр") + std::string("\xD0\0\0\0", 4)},
+      {"uw blanks controls", "uw", "\xD0\xB0\n", 4, true, W1251("а ") + std::string(2, '\0')},
+      {"wu in window, cut", "wu kw", W1251("Жук"), 6, false, std::string("\xD0\x96\xD1\x83\xD0\0", 6)},
       {"lw in window", "lw", "Privet", 7, false, W1251("Привет") + '\0'},
       {"lw blank", "lw", "a\r\nb", 5, true, W1251("а  б") + '\0'},
   };
