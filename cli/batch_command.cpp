@@ -1,4 +1,5 @@
-// `batch`: many files recoded whole along one chain into a folder, each under its own name.
+// `batch`: many files recoded whole into a folder, each under its own name, along one chain or each
+// repaired on its own (--auto), with a summary at the end.
 //
 // A target is written to a temporary file beside it and only then takes the target's name, so a
 // failed write never destroys what was there (not even a source that is its own target).
@@ -10,14 +11,18 @@
 #include "cli/chain_option.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/detection_run.h"
+#include "cli/input_text.h"
 #include "cli/option_parsing.h"
-#include "engine/recode_text.h"
+#include "cli/recode_job.h"
+#include "cli/source_text.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
 
 namespace {
 
 enum class Existing { Skip, Overwrite, Rename };
+enum class Fate { Converted, LeftAlone, Failed };
 
 // "[3/10] name" on a terminal, overwritten in place; messages start on a line of their own.
 class Progress {
@@ -51,25 +56,81 @@ std::string Numbered(const std::string& target, int n) {
   return target.substr(0, dot) + " (" + std::to_string(n) + ")" + target.substr(dot);
 }
 
-// Writes one target; false on failure. `note` receives what the user should know of a skip/rename.
-bool WriteTarget(const std::string& target, const std::string& data, Existing mode, std::string& note) {
-  if (mode == Existing::Overwrite) return WriteFileReplacing(target, data) == WriteResult::Ok;
-  bool existed = false;
-  WriteResult r = WriteFileNew(target, data, &existed);
-  if (!existed) return r == WriteResult::Ok;
-  if (mode == Existing::Skip) {
-    note = "skipped " + target + ": it exists (use --overwrite or --rename)";
-    return true;
-  }
-  for (int n = 1; n < 10000; ++n) {
-    const std::string other = Numbered(target, n);
-    r = WriteFileNew(other, data, &existed);
-    if (!existed) {
-      if (r == WriteResult::Ok) note = target + " exists; written as " + other;
-      return r == WriteResult::Ok;
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+struct BatchOptions {
+  Existing mode = Existing::Skip;
+  bool automatic = false;
+  std::string variant;
+  const Encoding* to = nullptr;
+  DetectionOptions detection;
+  int wAsVe = 0, noSj = 0;
+  std::string folder;  // ends in '/'
+};
+
+// One source: read, detected or recoded, written. Messages go through `progress`.
+Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progress) {
+  auto fail = [&](const std::string& file, const std::string& reason) {
+    progress.BeforeMessage();
+    SayFileText(file, reason);
+    return Fate::Failed;
+  };
+  auto leftAlone = [&](const std::string& why) {
+    progress.BeforeMessage();
+    SayFileText(path, why, true);
+    return Fate::LeftAlone;
+  };
+  Input input;
+  progress.BeforeMessage();
+  if (!input.OpenRegular(path, kDetectionReadBytes)) return Fate::Failed;
+  RecodeJob job;
+  job.variant = o.variant;
+  job.wAsVe = o.wAsVe;
+  job.noSj = o.noSj;
+  SourceText source;
+  if (input.head().empty()) {
+    if (o.automatic) return leftAlone(Tr(kMsgEmptyInput) + Tr({"; left alone", "; оставлен как есть"}));
+    job.unchanged = true;  // an empty file recodes to an empty file
+  } else {
+    if (!TakeSourceText(input, true, source)) return Fate::Failed;
+    if (o.automatic) {
+      std::vector<DetectedVariant> list;
+      const DetectOutcome outcome = RunDetection(source.detectionBytes, o.detection, list);
+      if (outcome == DetectOutcome::Hopeless)
+        return leftAlone(Tr(kMsgCannotAutoRecode) + Tr({"; left alone", "; оставлен как есть"}));
+      if (LeftUnchanged(outcome)) return leftAlone(Tr(OutcomeNote(outcome)) + Tr({"; left alone", "; оставлен как есть"}));
+      job.variant = list.front().variant;
     }
+    if (ChooseEncoding(o.to, source, job, "batch") != kExitOk) return Fate::Failed;
   }
-  return false;
+
+  std::string target = o.folder + BaseName(path);
+  OutputFile out;
+  if (o.mode == Existing::Overwrite) {
+    if (!out.Open(target, OutputFile::Mode::Replace, false)) return fail(target, SystemReason(out.error()));
+  } else {
+    if (Exists(target)) {
+      if (o.mode == Existing::Skip)
+        return leftAlone(Tr({"%1 exists: skipped (--overwrite replaces it, --rename writes beside it)",
+                             "%1 существует: пропущен (--overwrite заменяет его, --rename пишет рядом)"},
+                            {target}));
+      std::string other;
+      for (int n = 1; n < 10000 && other.empty(); ++n)
+        if (!Exists(Numbered(target, n))) other = Numbered(target, n);
+      if (other.empty()) return fail(target, SystemReason(EEXIST));
+      target = other;
+    }
+    if (!out.Open(target, OutputFile::Mode::New, false)) return fail(target, SystemReason(out.error()));
+  }
+  if (JobFailure f = RunRecodeJob(input, source, job, out, target)) return fail(f.path, f.reason);
+  if (target != o.folder + BaseName(path)) {
+    progress.BeforeMessage();
+    SayFileText(o.folder + BaseName(path), Tr({"exists; written as %1", "существует; записан как %1"}, {target}), true);
+  }
+  return Fate::Converted;
 }
 
 }  // namespace
@@ -77,78 +138,90 @@ bool WriteTarget(const std::string& target, const std::string& data, Existing mo
 int RunBatchCommand(int argc, char** argv) {
   static const option longOptions[] = {{"variant", required_argument, nullptr, 'c'},
                                        {"scheme", required_argument, nullptr, 's'},
+                                       {"auto", no_argument, nullptr, 'a'},
                                        {"dir", required_argument, nullptr, 'd'},
                                        {"overwrite", no_argument, nullptr, 'O'},
-                                       {"skip", no_argument, nullptr, 'S'},
+                                       {"skip", no_argument, nullptr, 'K'},
                                        {"rename", no_argument, nullptr, 'R'},
+                                       {"to", required_argument, nullptr, 'T'},
+                                       {"precision", required_argument, nullptr, 'p'},
+                                       {"total-show", required_argument, nullptr, 't'},
+                                       {"smart", no_argument, nullptr, 'S'},
+                                       {"faithful", no_argument, nullptr, 'F'},
+                                       {"quiet", no_argument, nullptr, 'q'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
+  const char* command = argv[0];
   std::string variantArg, schemeArg, dir;
-  bool haveVariant = false, haveScheme = false, haveDir = false;
+  bool haveVariant = false, haveScheme = false, haveDir = false, haveTo = false;
   int modes = 0;
-  Existing mode = Existing::Skip;
+  Encoding to;
+  BatchOptions o;
+  DetectionArgs detection;
   std::vector<std::string> files;
-  int rc = ParseOptions(argc, argv, "hc:s:d:", longOptions, [&](int code, const char* arg) {
+  int rc = ParseOptions(argc, argv, "hqc:s:d:p:t:", longOptions, [&](int code, const char* arg) {
     switch (code) {
       case 'c': variantArg = arg; haveVariant = true; return kExitOk;
       case 's': schemeArg = arg; haveScheme = true; return kExitOk;
+      case 'a': o.automatic = true; return kExitOk;
       case 'd': dir = arg; haveDir = true; return kExitOk;
-      case 'O': mode = Existing::Overwrite; ++modes; return kExitOk;
-      case 'S': mode = Existing::Skip; ++modes; return kExitOk;
-      case 'R': mode = Existing::Rename; ++modes; return kExitOk;
-      case 'h': std::fputs(UsageText(), stdout); return kStopOk;
+      case 'O': o.mode = Existing::Overwrite; ++modes; return kExitOk;
+      case 'K': o.mode = Existing::Skip; ++modes; return kExitOk;
+      case 'R': o.mode = Existing::Rename; ++modes; return kExitOk;
+      case 'T': haveTo = true; return ParseToOption(arg, to, command);
+      case 'h': return PrintUsage(command);
     }
-    return kExitUsage;
+    return DetectionOption(code, arg, detection).value_or(kExitUsage);
   }, files);
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
-  if (!haveDir || dir.empty()) return UsageError("batch needs the target folder: -d DIR");
-  if (modes > 1) return UsageError("give at most one of --overwrite, --skip and --rename");
-  if (files.empty()) return UsageError("batch needs at least one file");
+  if (!haveDir || dir.empty())
+    return UsageError(Tr({"batch needs the target folder: -d DIR", "batch нужна папка для результатов: -d ПАПКА"}),
+                      command);
+  if (modes > 1)
+    return UsageError(Tr({"give at most one of --overwrite, --skip and --rename",
+                          "задайте не больше одного из --overwrite, --skip и --rename"}),
+                      command);
+  if (files.empty()) return UsageError(Tr({"batch needs at least one file", "batch нужен хотя бы один файл"}), command);
+  if (haveVariant + haveScheme + o.automatic != 1)
+    return UsageError(Tr({"batch needs exactly one of -c VARIANT, -s NAME and --auto",
+                          "batch нужен ровно один из параметров -c ВАРИАНТ, -s НАЗВАНИЕ и --auto"}),
+                      command);
+  if (!o.automatic && detection.smart >= 0)
+    return UsageError(Tr({"--smart and --faithful go with --auto", "--smart и --faithful задаются вместе с --auto"}),
+                      command);
 
-  std::string variant;
-  if (int r = ResolveChain(haveVariant ? &variantArg : nullptr, haveScheme ? &schemeArg : nullptr, variant);
-      r != kExitOk)
-    return r;
+  if (!o.automatic) {
+    if (int r = ResolveChain(haveVariant ? &variantArg : nullptr, haveScheme ? &schemeArg : nullptr, o.variant,
+                             command);
+        r != kExitOk)
+      return r;
+  }
   if (!OpenStore()) return kExitFailed;
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    Say("the target folder " + dir + " does not exist");
+  if (stat(dir.c_str(), &st) != 0) {
+    SayFileError(dir, errno);
     return kExitFailed;
   }
-  const int wAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
-  const int noSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
-  const std::string folder = dir.back() == '/' ? dir : dir + "/";
+  if (!S_ISDIR(st.st_mode)) {
+    SayFileError(dir, ENOTDIR);
+    return kExitFailed;
+  }
+  if (haveTo) o.to = &to;
+  o.detection = DetectionOptionsFromSettings(detection);
+  o.wAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
+  o.noSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
+  o.folder = dir.back() == '/' ? dir : dir + "/";
 
-  bool failed = false;
-  Progress progress(static_cast<int>(files.size()));
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string& path = files[i];
-    progress.Step(static_cast<int>(i + 1), path);
-    RecodeResult result;
-    {
-      // The source is closed before its target is written, which may be the source itself.
-      MappedFile source(path);
-      if (!source.ok() || source.bytes().empty()) {
-        progress.BeforeMessage();
-        SayWithPath(kMsgCantOpenFile, path);
-        failed = true;
-        continue;
-      }
-      result = RecodeVariant(source.bytes(), variant, wAsVe, noSj);
-    }
-    const std::string target = folder + BaseName(path);
-    std::string note;
-    if (!result.complete || !WriteTarget(target, result.text, mode, note)) {
-      progress.BeforeMessage();
-      SayWithPath(kMsgCantWriteFile, target);
-      failed = true;
-      continue;
-    }
-    if (!note.empty()) {
-      progress.BeforeMessage();
-      Say(note);
+  int counts[3] = {0, 0, 0};
+  {
+    Progress progress(static_cast<int>(files.size()));
+    for (size_t i = 0; i < files.size(); ++i) {
+      progress.Step(static_cast<int>(i + 1), files[i]);
+      ++counts[static_cast<int>(ConvertOne(files[i], o, progress))];
     }
   }
-  return failed ? kExitFailed : kExitOk;
+  SayError(Tr({"converted %1, left alone %2, failed %3", "преобразовано: %1, оставлено как есть: %2, с ошибкой: %3"},
+              {std::to_string(counts[0]), std::to_string(counts[1]), std::to_string(counts[2])}));
+  return counts[2] > 0 ? kExitFailed : kExitOk;
 }

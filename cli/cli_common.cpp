@@ -9,44 +9,30 @@
 #include <cstdlib>
 
 #include "cli/terminal_text.h"
-#include "engine/detection.h"
 #include "platform/codepage.h"
-#include "platform/file_io.h"
 #include "settings/scheme_upgrade.h"
 #include "settings/settings_store.h"
 
 const Bilingual kMsgCannotAutoRecode = {"This text can not be auto-recoding",
                                         "К сожалению, этот файл не может быть автоматически перекодирован"};
-const Bilingual kMsgErrorReadingFile = {"Error reading file", "Ошибка при попытке считывания из файла"};
-const Bilingual kMsgCantOpenFile = {"Can't open file ", "Не могу открыть файл "};
-const Bilingual kMsgCantWriteFile = {"Can't write to file ", "Не могу записать в файл "};
 
-std::string Text(const Bilingual& msg) {
-  return g_bEnglish.load() ? std::string(msg.english) : Utf8ToCp1251(msg.russianUtf8);
-}
-
-void SayCp1251(const std::string& cp1251) { std::fprintf(stderr, "%s\n", ToTerminal(cp1251).c_str()); }
-
-void SayWithPath(const Bilingual& msg, const std::string& path) {
-  std::fprintf(stderr, "%s%s\n", ToTerminal(Text(msg)).c_str(), path.c_str());
-}
-
-void Say(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str()); }
-
-int UsageError(const std::string& text) {
-  Say(text);
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
-  return kExitUsage;
-}
+const Bilingual kMsgEmptyInput = {"the input is empty", "вход пуст"};
 
 namespace {
+
+const Bilingual kMsgTryHelp = {"Try '%1 --help' for more information.", "Подробнее: «%1 --help»."};
+const Bilingual kMsgStoreUnusable = {"the settings store cannot be used (%1); going on with the defaults",
+                                     "хранилищем настроек нельзя воспользоваться; работаю со значениями по умолчанию"};
+const Bilingual kMsgNoTerminal = {
+    "the scheme store has an older format and must be replaced, which needs your consent; no terminal to ask on",
+    "хранилище схем старого формата нужно заменить, на что нужно ваше согласие; нет терминала, чтобы спросить"};
+const Bilingual kMsgLeftAsItIs = {"the scheme store was left as it is", "хранилище схем оставлено как есть"};
 
 // The upgrade's question on the controlling terminal; without one it is refused.
 bool AskOnTerminal(const std::string& message) {
   int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    Say("the scheme store has an older format and must be replaced, which needs your consent;"
-        " no terminal to ask on");
+    SayError(Tr(kMsgNoTerminal));
     return false;
   }
   const std::string text = ToTerminal(message) + "\n[y/N] ";
@@ -56,27 +42,35 @@ bool AskOnTerminal(const std::string& message) {
   while (written && read(fd, &c, 1) == 1 && c != '\n') answer += c;
   close(fd);
   const bool yes = answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
-  if (!yes) Say("the scheme store was left as it is");
+  if (!yes) SayError(Tr(kMsgLeftAsItIs));
   return yes;
 }
 
 }  // namespace
 
+void SayCp1251(const std::string& cp1251) { std::fprintf(stderr, "%s\n", ToTerminal(cp1251).c_str()); }
+
+int UsageError(const std::string& utf8, const char* command) {
+  SayError(utf8);
+  const std::string who = command ? std::string(kProgramName) + " " + command : std::string(kProgramName);
+  std::fprintf(stderr, "%s\n", Utf8ToTerminal(Tr(kMsgTryHelp, {who})).c_str());
+  return kExitUsage;
+}
+
+void Say(const std::string& utf8) { SayError(utf8); }
+
+int Failed(const std::string& utf8) {
+  SayError(utf8);
+  return kExitFailed;
+}
+
 bool OpenStore() {
   static int state = 0;  // 0 not yet, 1 ready, -1 refused
   if (state) return state > 0;
   std::string why;
-  if (!SettingsStoreUsable(&why)) Say("the settings store cannot be used (" + why + "); going on with the defaults");
-  g_bEnglish = ReadIntSetting(kSectionParameters, "Language", 1);
+  if (!SettingsStoreUsable(&why)) SayError(Tr(kMsgStoreUnusable, {why}));
   state = UpgradeSchemes(AskOnTerminal) ? 1 : -1;
   return state > 0;
-}
-
-std::unique_ptr<MappedFile> ReadInput(const std::string& path) {
-  auto in = path == "-" ? std::make_unique<MappedFile>(STDIN_FILENO) : std::make_unique<MappedFile>(path);
-  if (in->ok() && !in->bytes().empty()) return in;
-  SayCp1251(Text(kMsgErrorReadingFile));
-  return nullptr;
 }
 
 bool IsUtf8Cyrillic(std::string_view bytes) {
@@ -114,8 +108,10 @@ bool IsUtf8Cyrillic(std::string_view bytes) {
 }
 
 bool WriteStdout(std::string_view bytes) {
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
-  return std::fflush(stdout) == 0;
+  if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ||
+      std::fflush(stdout) != 0)
+    return false;
+  return true;
 }
 
 bool ParseInt(const std::string& text, int& value) {

@@ -2,6 +2,8 @@
 // returns the exit status.
 #pragma once
 
+#include <string>
+
 int RunDetectCommand(int argc, char** argv);
 int RunRecodeCommand(int argc, char** argv);
 int RunSchemesCommand(int argc, char** argv);
@@ -10,3 +12,5 @@ int RunBatchCommand(int argc, char** argv);
 
 // The whole --help text.
 const char* UsageText();
+// The --help text of one command ("detect", ...); the whole text for any other name.
+std::string CommandUsage(const char* command);

@@ -1,14 +1,20 @@
+// `detect`: the recoding variants of a text, best first, as tab-separated lines, JSON or one word.
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/detection_run.h"
+#include "cli/input_text.h"
 #include "cli/json_writer.h"
 #include "cli/option_parsing.h"
+#include "cli/source_text.h"
 #include "cli/terminal_text.h"
 #include "platform/codepage.h"
 
 namespace {
+
+enum class Format { Lines, Json, Brief };
 
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string out;
@@ -18,17 +24,18 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 std::string TextLines(const std::vector<DetectedVariant>& list) {
   std::string out;
-  for (const DetectedVariant& v : list) {
-    char score[32];
-    std::snprintf(score, sizeof score, "%.4f", v.score);
-    out += v.variant + "\t" + JoinNames(v.names) + "\t" + score + "\t" + ToTerminal(v.sample) + "\n";
-  }
+  for (const DetectedVariant& v : list)
+    out += v.variant + "\t" + JoinNames(v.names) + "\t" + FormatNumber(v.score, std::chars_format::fixed, 4) + "\t" +
+           ToTerminal(v.sample) + "\n";
   return out;
 }
 
-std::string Json(const std::vector<DetectedVariant>& list, bool smart, bool readsAsRussian) {
+std::string Json(const std::vector<DetectedVariant>& list, bool smart, DetectOutcome outcome) {
   std::string out = std::string("{\"mode\": \"") + (smart ? "smart" : "faithful") + "\", ";
-  if (smart) out += std::string("\"readsAsRussian\": ") + (readsAsRussian ? "true" : "false") + ", ";
+  if (smart)
+    out += std::string("\"readsAsRussian\": ") + (outcome == DetectOutcome::CorrectAsItStands ? "true" : "false") +
+           ", ";
+  out += std::string("\"verdict\": \"") + OutcomeName(outcome) + "\", ";
   out += "\"variants\": [";
   for (size_t i = 0; i < list.size(); ++i) {
     const DetectedVariant& v = list[i];
@@ -45,59 +52,75 @@ std::string Json(const std::vector<DetectedVariant>& list, bool smart, bool read
   return out;
 }
 
+int Write(const std::string& text) {
+  if (WriteStdout(text)) return kExitOk;
+  SayFileError("-", errno);
+  return kExitFailed;
+}
+
 }  // namespace
 
 int RunDetectCommand(int argc, char** argv) {
   static const option longOptions[] = {{"json", no_argument, nullptr, 'j'},
+                                       {"brief", no_argument, nullptr, 'b'},
                                        {"precision", required_argument, nullptr, 'p'},
                                        {"total-show", required_argument, nullptr, 't'},
                                        {"smart", no_argument, nullptr, 'S'},
                                        {"faithful", no_argument, nullptr, 'F'},
                                        {"bytes", no_argument, nullptr, 'B'},
+                                       {"quiet", no_argument, nullptr, 'q'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
-  bool json = false, bytesOnly = false;
+  Format format = Format::Lines;
+  int formats = 0;
+  bool bytesOnly = false;
   DetectionArgs detection;
   std::vector<std::string> operands;
-  int rc = ParseOptions(argc, argv, "hjp:t:", longOptions, [&](int code, const char* arg) {
+  int rc = ParseOptions(argc, argv, "hjbqp:t:", longOptions, [&](int code, const char* arg) {
     switch (code) {
-      case 'j': json = true; return kExitOk;
+      case 'j': format = Format::Json; ++formats; return kExitOk;
+      case 'b': format = Format::Brief; ++formats; return kExitOk;
       case 'B': bytesOnly = true; return kExitOk;
-      case 'h': std::fputs(UsageText(), stdout); return kStopOk;
+      case 'h': return PrintUsage(argv[0]);
     }
     return DetectionOption(code, arg, detection).value_or(kExitUsage);
   }, operands);
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
-  if (operands.size() > 1) return UsageError("detect takes one file (or - for standard input)");
+  if (formats > 1) return UsageError(Tr({"give either --json or --brief", "задайте либо --json, либо --brief"}), argv[0]);
+  if (operands.size() > 1)
+    return UsageError(Tr({"detect takes one file (or - for standard input)",
+                          "detect принимает один файл (или - для стандартного ввода)"}),
+                      argv[0]);
   const std::string path = operands.empty() ? "-" : operands[0];
 
   if (!OpenStore()) return kExitFailed;
-  auto input = ReadInput(path);
-  if (!input) return kExitFailed;
-  std::string_view source = input->bytes();
-  std::string fromUtf8;
-  if (!bytesOnly && IsUtf8Cyrillic(source)) {
-    Say("the text is UTF-8: its characters are what is recoded (--bytes: its bytes)");
-    fromUtf8 = Utf8ToCp1251(source);
-    source = fromUtf8;
-  }
-  std::vector<DetectedVariant> list;
+  Input input;
+  if (!input.Open(path, kDetectionReadBytes)) return kExitFailed;
   const DetectionOptions options = DetectionOptionsFromSettings(detection);
-  const DetectOutcome outcome = RunDetection(source, options, list);
-  if (outcome == DetectOutcome::ReadsAsRussian) {
-    Say(kNoteReadsAsRussian);
-    if (json) WriteStdout(Json(list, options.smart, true));
-    return kExitOk;
+  std::vector<DetectedVariant> list;
+  if (input.head().empty()) {
+    SayFileText(path, Tr(kMsgEmptyInput), true);
+    if (format == Format::Brief) return Write("unchanged\n");
+    return format == Format::Json ? Write(Json(list, options.smart, DetectOutcome::NothingToRepair)) : kExitOk;
   }
-  if (outcome != DetectOutcome::Listed) {
-    SayCp1251(Text(kMsgCannotAutoRecode));
-    if (json) WriteStdout(Json(list, options.smart, false));
-    return kExitFailed;
-  }
-  if (!WriteStdout(json ? Json(list, options.smart, false) : TextLines(list))) {
-    Say("cannot write to standard output");
-    return kExitFailed;
+  SourceText source;
+  if (!TakeSourceText(input, !bytesOnly, source)) return kExitFailed;
+  const DetectOutcome outcome = RunDetection(source.detectionBytes, options, list);
+  if (outcome == DetectOutcome::Hopeless) SayFileText(path, Tr(kMsgCannotAutoRecode));
+  else if (LeftUnchanged(outcome)) SayFileText(path, Tr(OutcomeNote(outcome)), true);
+
+  switch (format) {
+    case Format::Json: {
+      const int w = Write(Json(list, options.smart, outcome));
+      return outcome == DetectOutcome::Hopeless ? kExitFailed : w;
+    }
+    case Format::Brief:
+      if (outcome == DetectOutcome::Hopeless) return kExitFailed;
+      return Write(outcome == DetectOutcome::Repaired ? list.front().variant + "\n" : "unchanged\n");
+    case Format::Lines:
+      if (outcome == DetectOutcome::Hopeless) return kExitFailed;
+      return Write(TextLines(list));
   }
   return kExitOk;
 }

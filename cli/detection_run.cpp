@@ -104,7 +104,8 @@ std::optional<int> DetectionOption(int code, const char* arg, DetectionArgs& arg
     case 'S':
     case 'F': {
       const int wanted = code == 'S';
-      if (args.smart >= 0 && args.smart != wanted) return UsageError("give either --smart or --faithful");
+      if (args.smart >= 0 && args.smart != wanted)
+        return UsageError(Tr({"give either --smart or --faithful", "задайте либо --smart, либо --faithful"}));
       args.smart = wanted;
       return kExitOk;
     }
@@ -112,17 +113,36 @@ std::optional<int> DetectionOption(int code, const char* arg, DetectionArgs& arg
   return std::nullopt;
 }
 
-DetectOutcome RunDetection(std::string_view source, const DetectionOptions& options,
+const Bilingual& OutcomeNote(DetectOutcome o) {
+  static const Bilingual correct = {"the text already reads correctly as it stands; it needs no recoding",
+                                    "текст уже читается правильно; перекодировать его не нужно"};
+  static const Bilingual nothing = {"nothing in the text looks like garbled Cyrillic; it needs no recoding",
+                                    "в тексте нет ничего похожего на испорченную кириллицу; перекодировать его не нужно"};
+  return o == DetectOutcome::NothingToRepair ? nothing : correct;
+}
+
+const char* OutcomeName(DetectOutcome o) {
+  switch (o) {
+    case DetectOutcome::Repaired: return "repaired";
+    case DetectOutcome::CorrectAsItStands: return "correct";
+    case DetectOutcome::NothingToRepair: return "nothing-to-repair";
+    case DetectOutcome::Hopeless: return "hopeless";
+  }
+  return "hopeless";
+}
+
+DetectOutcome RunDetection(const std::string& source, const DetectionOptions& options,
                            std::vector<DetectedVariant>& out) {
   out.clear();
   InitDetectionTables();
-  // The engine reads the text up to a terminating zero.
-  std::string text(source);
   g_bSmartDetection = options.smart ? 1 : 0;
-  PrepareSample(reinterpret_cast<const unsigned char*>(text.c_str()),
-                static_cast<int>(std::min<size_t>(text.size(), 0x7FFFFFFF)));
-  if (!DetectionPossible()) return DetectOutcome::NoProbeWords;
-  if (options.smart && SourceReadsAsRussian()) return DetectOutcome::ReadsAsRussian;
+  // The engine reads up to the terminating zero the string keeps after its bytes: no copy.
+  PrepareSample(reinterpret_cast<const unsigned char*>(source.c_str()),
+                static_cast<int>(std::min<size_t>(source.size(), 0x7FFFFFFF)));
+  const bool highBytes = std::any_of(source.begin(), source.end(), [](char c) { return (c & 0x80) != 0; });
+  if (!highBytes) return DetectOutcome::NothingToRepair;
+  if (!DetectionPossible()) return DetectOutcome::Hopeless;
+  if (options.smart && SourceReadsAsRussian()) return DetectOutcome::CorrectAsItStands;
 
   g_nPrecision = options.precision;
   g_nTotalShow = options.totalShow;
@@ -140,5 +160,5 @@ DetectOutcome RunDetection(std::string_view source, const DetectionOptions& opti
     if (options.smart) v.hasSmart = SmartScoresOf(VariantOfLine(line), v.smart);
     out.push_back(std::move(v));
   }
-  return out.empty() ? DetectOutcome::NothingFound : DetectOutcome::Listed;
+  return out.empty() ? DetectOutcome::Hopeless : DetectOutcome::Repaired;
 }

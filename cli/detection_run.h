@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/messages.h"
 #include "engine/smart_detection.h"
 
 struct DetectedVariant {
@@ -24,11 +25,26 @@ struct DetectionOptions {
   bool smart = true;  // the accurate detection; false: the dictionary search alone
 };
 
-// ReadsAsRussian (accurate detection only): the text needs no recoding, and no run was made.
-enum class DetectOutcome { Listed, NoProbeWords, NothingFound, ReadsAsRussian };
+// What a run says of a text:
+//  Repaired           the list's first line is the repair;
+//  CorrectAsItStands  the text reads as it stands (correct Russian, or another language);
+//  NothingToRepair    nothing in it looks Cyrillic (ASCII, Latin-script text as it stands);
+//  Hopeless           it looks damaged and no repair was found.
+enum class DetectOutcome { Repaired, CorrectAsItStands, NothingToRepair, Hopeless };
 
-// Prepares the sample from `source` and runs the search; `out` receives the list in list order.
-DetectOutcome RunDetection(std::string_view source, const DetectionOptions& options,
+// True for the verdicts under which a text is written unchanged.
+inline bool LeftUnchanged(DetectOutcome o) {
+  return o == DetectOutcome::CorrectAsItStands || o == DetectOutcome::NothingToRepair;
+}
+// The note for a text written unchanged.
+const Bilingual& OutcomeNote(DetectOutcome o);
+// "repaired", "correct", "nothing-to-repair", "hopeless" (JSON).
+const char* OutcomeName(DetectOutcome o);
+
+// Prepares the sample from `source` (the start of a text, at most what detection reads) and runs the
+// search; `out` receives the list in list order. `source` is read up to its size; its data must be
+// followed by a zero byte (as a std::string's is).
+DetectOutcome RunDetection(const std::string& source, const DetectionOptions& options,
                            std::vector<DetectedVariant>& out);
 
 // "Precision", "Total Show" and "Smart detection" from the store, overridden by the values given

@@ -1,5 +1,6 @@
 #include "cli/json_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -16,9 +17,10 @@ std::string JsonString(std::string_view utf8) {
       case '\f': out += "\\f"; break;
       default:
         if (c < 0x20 || c == 0x7F) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
+          static const char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
         } else {
           out += static_cast<char>(c);
         }
@@ -29,7 +31,11 @@ std::string JsonString(std::string_view utf8) {
 
 std::string JsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", value);
-  return buf;
+  return FormatNumber(value, std::chars_format::general, 6);
+}
+
+std::string FormatNumber(double value, std::chars_format format, int precision) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }

@@ -14,13 +14,16 @@ int ParseOptions(int argc, char** argv, const char* shortOptions, const option* 
   opterr = 0;
   int code;
   while ((code = getopt_long(argc, argv, optstring.c_str(), longOptions, nullptr)) != -1) {
-    if (code == '?') {
-      const std::string opt = optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
-      return UsageError("unknown option " + opt + " for '" + argv[0] + "'");
-    }
-    if (code == ':') {
-      const std::string opt = optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
-      return UsageError("option " + opt + " needs a value");
+    const std::string opt =
+        optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
+    if (code == '?')
+      return UsageError(Tr({"unknown option %1 for '%2'", "неизвестный параметр %1 команды «%2»"}, {opt, argv[0]}),
+                        argv[0]);
+    if (code == ':')
+      return UsageError(Tr({"option %1 needs a value", "параметру %1 нужно значение"}, {opt}), argv[0]);
+    if (code == 'q') {
+      SetQuiet(true);
+      continue;
     }
     if (int rc = on(code, optarg); rc != kExitOk) return rc;
   }
@@ -30,18 +33,22 @@ int ParseOptions(int argc, char** argv, const char* shortOptions, const option* 
 
 int IntOption(const char* name, const char* arg, int low, int high, int& value) {
   if (!ParseInt(arg, value) || value < low || value > high)
-    return UsageError(std::string(name) + " takes a whole number from " + std::to_string(low) + " to " +
-                      std::to_string(high) + ", not \"" + arg + "\"");
+    return UsageError(Tr({"%1 takes a whole number from %2 to %3, not \"%4\"",
+                          "%1 принимает целое число от %2 до %3, а не «%4»"},
+                         {name, std::to_string(low), std::to_string(high), arg}));
   return kExitOk;
+}
+
+int PrintUsage(const char* command) {
+  std::fputs(CommandUsage(command).c_str(), stdout);
+  return kStopOk;
 }
 
 int ParseVerbCommand(int argc, char** argv, std::string& verb, std::vector<std::string>& args) {
   static const option longOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
   args.clear();
-  int rc = ParseOptions(argc, argv, "h", longOptions, [&](int, const char*) {
-    std::fputs(UsageText(), stdout);
-    return kStopOk;
-  }, args, true);
+  int rc = ParseOptions(argc, argv, "h", longOptions, [&](int, const char*) { return PrintUsage(argv[0]); }, args,
+                        true);
   if (rc != kExitOk) return rc;
   verb = args.empty() ? "list" : args.front();
   if (!args.empty()) args.erase(args.begin());

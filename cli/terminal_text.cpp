@@ -74,6 +74,24 @@ std::string ToTerminal(std::string_view cp1251) {
   return std::string(cp1251);
 }
 
+std::string Utf8ToTerminal(std::string_view utf8) {
+  switch (g_kind) {
+    case Kind::Utf8: return std::string(utf8);
+    case Kind::Cp1251: return Utf8ToCp1251(utf8);
+    case Kind::Other: return Convert(g_codeset.c_str(), "UTF-8", utf8, nullptr);
+  }
+  return std::string(utf8);
+}
+
+std::string TerminalToUtf8(std::string_view text) {
+  switch (g_kind) {
+    case Kind::Utf8: return std::string(text);
+    case Kind::Cp1251: return Cp1251ToUtf8(text);
+    case Kind::Other: return Convert("UTF-8", g_codeset.c_str(), text, nullptr);
+  }
+  return std::string(text);
+}
+
 std::string FromTerminal(std::string_view text, bool* lossless) {
   if (lossless) *lossless = true;
   switch (g_kind) {

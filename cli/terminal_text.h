@@ -12,5 +12,9 @@
 void InitTerminalText();
 // Windows-1251 -> terminal. Characters the terminal cannot show become '?'.
 std::string ToTerminal(std::string_view cp1251);
+// UTF-8 (the command line's own texts) -> terminal.
+std::string Utf8ToTerminal(std::string_view utf8);
+// Terminal (the locale's character set) -> UTF-8.
+std::string TerminalToUtf8(std::string_view text);
 // Terminal -> Windows-1251. Sets `*lossless` false when a character has no Windows-1251 byte.
 std::string FromTerminal(std::string_view text, bool* lossless = nullptr);

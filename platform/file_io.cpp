@@ -1,16 +1,18 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
+#include <new>
 #include <random>
 
 namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit, after which it says ELOOP
 
 std::string DirOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -23,19 +25,27 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Follows symbolic links so that the link stays and its target is replaced.
-std::string ResolveLinks(const std::string& path) {
+// Follows symbolic links so that the link stays and its target is replaced. False with errno set
+// when the chain of links does not end (a loop) or a link cannot be read.
+bool ResolveLinks(const std::string& path, std::string& resolved) {
   std::string cur = path;
-  for (int hops = 0; hops < 40; ++hops) {
+  for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
     struct stat st;
-    if (lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return cur;
+    if (lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      resolved = cur;
+      return true;
+    }
     char buf[PATH_MAX];
     ssize_t n = readlink(cur.c_str(), buf, sizeof buf - 1);
-    if (n <= 0) return cur;
+    if (n <= 0) {
+      if (n == 0) errno = ENOENT;
+      return false;
+    }
     std::string target(buf, static_cast<size_t>(n));
     cur = target[0] == '/' ? target : DirOf(cur) + "/" + target;
   }
-  return cur;
+  errno = ELOOP;
+  return false;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -46,7 +56,10 @@ bool WriteAll(int fd, std::string_view data) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
     done += static_cast<size_t>(n);
   }
   return true;
@@ -60,82 +73,213 @@ void SyncDir(const std::string& dir) {
   }
 }
 
-// A temporary file beside `target` holding all of `data`, synced and closed. Empty on failure.
-std::string WriteTemp(const std::string& target, std::string_view data, const struct stat* keepMode,
-                      WriteResult& result) {
-  const std::string dir = DirOf(target);
-  std::random_device rd;
-  std::mt19937_64 rng((static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ static_cast<std::uint64_t>(getpid()));
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + "/." + BaseOf(target) + ".tmp" + std::to_string(rng() % 1000000000ULL);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+// Standard output under its other names, written to as it is whatever it is.
+bool IsStandardOutput(const std::string& path) {
+  return path == "-" || path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+}
+
+WriteResult WriteWhole(const std::string& path, std::string_view data, OutputFile::Mode mode, bool* existed,
+                       int* error) {
+  if (existed) *existed = false;
+  OutputFile out;
+  WriteResult result = WriteResult::Ok;
+  if (!out.Open(path, mode, false)) result = WriteResult::CreateFailed;
+  else if (!out.Write(data) || !out.Commit()) result = WriteResult::WriteFailed;
+  if (result != WriteResult::Ok) {
+    if (out.error() == EEXIST && mode == OutputFile::Mode::New) {
+      if (existed) *existed = true;
+      result = WriteResult::CreateFailed;
+    }
+    if (error) *error = out.error();
   }
-  if (fd < 0) {
-    result = WriteResult::CreateFailed;
-    return {};
-  }
-  bool ok = true;
-  if (keepMode) ok = fchmod(fd, keepMode->st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd, data) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(temp.c_str());
-    result = WriteResult::WriteFailed;
-    return {};
-  }
-  result = WriteResult::Ok;
-  return temp;
+  return result;
 }
 
 }  // namespace
 
-WriteResult WriteFileReplacing(const std::string& path, std::string_view data) {
-  const std::string target = ResolveLinks(path);
-  struct stat st;
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return WriteResult::CreateFailed;
-  WriteResult result;
-  const std::string temp = WriteTemp(target, data, exists ? &st : nullptr, result);
-  if (temp.empty()) return result;
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    unlink(temp.c_str());
-    return WriteResult::WriteFailed;
-  }
-  SyncDir(DirOf(target));
-  return WriteResult::Ok;
+WriteResult WriteFileReplacing(const std::string& path, std::string_view data, int* error) {
+  return WriteWhole(path, data, OutputFile::Mode::Replace, nullptr, error);
 }
 
-WriteResult WriteFileNew(const std::string& path, std::string_view data, bool* existed) {
-  if (existed) *existed = false;
+WriteResult WriteFileNew(const std::string& path, std::string_view data, bool* existed, int* error) {
+  return WriteWhole(path, data, OutputFile::Mode::New, existed, error);
+}
+
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::Open(const std::string& path, Mode mode, bool direct) {
+  Abandon();
+  mode_ = mode;
+  error_ = 0;
+  if (direct && IsStandardOutput(path)) {
+    fd_ = STDOUT_FILENO;
+    direct_ = true;
+    ownsFd_ = false;
+    return true;
+  }
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0) {
-    if (existed) *existed = true;
-    return WriteResult::CreateFailed;
-  }
-  WriteResult result;
-  const std::string temp = WriteTemp(path, data, nullptr, result);
-  if (temp.empty()) return result;
-  // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
-  int rc = link(temp.c_str(), path.c_str());
-  int err = errno;
-  unlink(temp.c_str());
-  if (rc != 0) {
-    if (err == EEXIST) {
-      if (existed) *existed = true;
-      return WriteResult::CreateFailed;
+  bool exists = false;
+  if (mode == Mode::New) {
+    target_ = path;
+    if (lstat(path.c_str(), &st) == 0) {
+      error_ = EEXIST;
+      return false;
     }
-    return WriteResult::WriteFailed;
+  } else {
+    if (!ResolveLinks(path, target_)) {
+      error_ = errno;
+      return false;
+    }
+    if (stat(target_.c_str(), &st) == 0) {
+      exists = true;
+    } else if (errno != ENOENT) {
+      error_ = errno;
+      return false;
+    }
   }
-  SyncDir(DirOf(path));
-  return WriteResult::Ok;
+  if (exists && !S_ISREG(st.st_mode)) {
+    if (!direct || S_ISDIR(st.st_mode)) {
+      error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
+    // A terminal, a pipe, a FIFO or a device takes the bytes as they come.
+    fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+      error_ = errno;
+      return false;
+    }
+    direct_ = true;
+    ownsFd_ = true;
+    return true;
+  }
+  const std::string dir = DirOf(target_);
+  std::random_device rd;
+  std::mt19937_64 rng((static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ static_cast<std::uint64_t>(getpid()));
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = dir + "/." + BaseOf(target_) + ".tmp" + std::to_string(rng() % 1000000000ULL);
+    fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    error_ = errno;
+    temp_.clear();
+    return false;
+  }
+  ownsFd_ = true;
+  direct_ = false;
+  if (exists && fchmod(fd_, st.st_mode & 07777) != 0) {
+    error_ = errno;
+    Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Write(std::string_view data) {
+  if (fd_ < 0) {
+    if (!error_) error_ = EBADF;
+    return false;
+  }
+  if (!WriteAll(fd_, data)) {
+    error_ = errno;
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (fd_ < 0) {
+    if (!error_) error_ = EBADF;
+    return false;
+  }
+  if (direct_) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (ownsFd_ && close(fd) != 0) {
+      error_ = errno;
+      return false;
+    }
+    return true;
+  }
+  bool ok = fsync(fd_) == 0;
+  if (!ok) error_ = errno;
+  if (close(fd_) != 0 && ok) {
+    error_ = errno;
+    ok = false;
+  }
+  fd_ = -1;
+  if (ok && mode_ == Mode::Replace) {
+    ok = rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok) error_ = errno;
+  } else if (ok) {
+    // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
+    ok = link(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok) error_ = errno;
+    unlink(temp_.c_str());
+  }
+  if (!ok) unlink(temp_.c_str());
+  temp_.clear();
+  if (ok) SyncDir(DirOf(target_));
+  return ok;
+}
+
+void OutputFile::Abandon() {
+  if (fd_ >= 0 && ownsFd_) close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+}
+
+InputFile::~InputFile() {
+  if (ownsFd && fd >= 0) close(fd);
+}
+
+bool OpenInput(const std::string& path, InputFile& in, int* error) {
+  auto fail = [&](int err) {
+    if (error) *error = err;
+    return false;
+  };
+  if (path == "-") {
+    in.fd = STDIN_FILENO;
+    in.ownsFd = false;
+  } else {
+    // O_NONBLOCK: a FIFO without a writer must not hold the open; reading turns it off again.
+    in.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in.fd < 0) return fail(errno);
+    in.ownsFd = true;
+  }
+  struct stat st;
+  if (fstat(in.fd, &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  in.regular = S_ISREG(st.st_mode);
+  in.size = in.regular ? st.st_size : 0;
+  if (in.ownsFd) {
+    const int flags = fcntl(in.fd, F_GETFL);
+    if (flags >= 0) fcntl(in.fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return true;
+}
+
+ssize_t ReadFull(int fd, char* buffer, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = read(fd, buffer + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(done);
 }
 
 MappedFile::MappedFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
   Load(fd);
   close(fd);
 }
@@ -144,34 +288,34 @@ MappedFile::MappedFile(int fd) { Load(fd); }
 
 void MappedFile::Load(int fd) {
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p != MAP_FAILED) {
-      data_ = static_cast<const char*>(p);
-      size_ = static_cast<size_t>(st.st_size);
-      mapped_ = true;
-      ok_ = true;
-      return;
-    }
+  if (fstat(fd, &st) != 0) {
+    error_ = errno;
+    return;
   }
-  // Pipes, terminals, empty and special files: read to the end.
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      buffer_.clear();
-      return;
-    }
-    if (n == 0) break;
-    buffer_.append(chunk, static_cast<size_t>(n));
+  if (S_ISDIR(st.st_mode)) {
+    error_ = EISDIR;
+    return;
   }
-  data_ = buffer_.data();
-  size_ = buffer_.size();
+  try {
+    // A regular file's size is a first guess only: it may grow or shrink while it is read.
+    constexpr size_t kChunk = 65536;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) buffer_.reserve(static_cast<size_t>(st.st_size) + kChunk);
+    for (;;) {
+      const size_t at = buffer_.size();
+      buffer_.resize(at + kChunk);
+      const ssize_t n = ReadFull(fd, buffer_.data() + at, kChunk);
+      if (n < 0) {
+        error_ = errno;
+        buffer_.clear();
+        return;
+      }
+      buffer_.resize(at + static_cast<size_t>(n));
+      if (static_cast<size_t>(n) < kChunk) break;
+    }
+  } catch (const std::bad_alloc&) {
+    buffer_ = std::string();
+    error_ = ENOMEM;
+    return;
+  }
   ok_ = true;
-}
-
-MappedFile::~MappedFile() {
-  if (mapped_) munmap(const_cast<char*>(data_), size_);
 }

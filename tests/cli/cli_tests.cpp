@@ -1,74 +1,8 @@
 // veltrix-cli end to end: the built program, a fresh settings folder per test.
-#include <gtest/gtest.h>
-#include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-
+#include "cli_fixture.h"
 #include "platform/registry.h"
-#include "run_cli.h"
-#include "../platform/temp_dir.h"
 
 namespace {
-
-// glibc's conversion, independent of the program's own tables.
-std::string Iconv(const char* to, const char* from, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string out(in.size() * 4 + 8, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t left = in.size(), room = out.size();
-  char* dst = out.data();
-  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
-
-const std::string kRussian =
-    "Когда текст попадает не в ту кодовую страницу, вместо русских букв на экране появляется "
-    "бессмыслица. Эта программа сама находит, как его прочитать: она пробует цепочки перекодировок "
-    "и выбирает ту, после которой в тексте больше всего знакомых слов. Ещё раз: так ли это?\n"
-    "Да, это так, и он был там же, где все они.\n";
-
-CliOptions WithInput(const std::string& input) {
-  CliOptions o;
-  o.input = input;
-  return o;
-}
-
-CliOptions OnTerminal(const std::string& answer) {
-  CliOptions o;
-  o.terminal = true;
-  o.terminalAnswer = answer;
-  return o;
-}
-
-std::string Koi8() { return Iconv("KOI8-R", "UTF-8", kRussian); }
-std::string Win1251() { return Iconv("CP1251", "UTF-8", kRussian); }
-
-class CliTest : public FreshHome {
- protected:
-  std::string Write(const std::string& name, const std::string& bytes) {
-    WriteFileBytes(dir_ / name, bytes);
-    return dir_ / name;
-  }
-  std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-      size_t nl = text.find('\n', at);
-      if (nl == std::string::npos) nl = text.size();
-      lines.push_back(text.substr(at, nl - at));
-      at = nl + 1;
-    }
-    return lines;
-  }
-  static bool Has(const std::string& haystack, const std::string& needle) {
-    return haystack.find(needle) != std::string::npos;
-  }
-};
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
   const std::string f = Write("t.txt", Koi8());
@@ -80,8 +14,8 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
       {{"frobnicate"}, "unknown command"},
       {{"recode", f}, "exactly one of"},
       {{"recode", "-c", "kw", "-s", "Koi->Win", f}, "exactly one of"},
-      {{"recode", "-c", "zz", f}, "names no filter"},
-      {{"recode", "-c", " kw", f}, "names no filter"},
+      {{"recode", "-c", "zz", f}, "\"zz\" is no filter code"},
+      {{"recode", "-c", "   ", f}, "names no filter"},
       {{"recode", "-c"}, "needs a value"},
       {{"detect", "--precision", "10", f}, "--precision"},
       {{"detect", "--precision", "7x", f}, "--precision"},
@@ -113,7 +47,12 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
 TEST_F(CliTest, HelpAndVersion) {
   CliRun v = RunCli({"--version"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_EQ(v.out, "Version 1.5\n");
+  // The GNU form: name, package and version, then copyright and licence.
+  const auto lines = Lines(v.out);
+  ASSERT_GE(lines.size(), 3u) << v.out;
+  EXPECT_EQ(lines[0], std::string("veltrix-cli (Skarven II) ") + VELTRIX_PROJECT_VERSION);
+  EXPECT_EQ(lines[1], "Copyright (c) Tarnwick Labs");
+  EXPECT_TRUE(Has(lines[2], "MIT")) << lines[2];
   for (const char* h : {"--help", "-h"}) {
     CliRun r = RunCli({h});
     EXPECT_EQ(r.status, 0);
@@ -121,7 +60,23 @@ TEST_F(CliTest, HelpAndVersion) {
                              "settings set", "batch", "--overwrite", "--rename", "--json", "Exit status"})
       EXPECT_TRUE(Has(r.out, word)) << word;
   }
-  EXPECT_EQ(RunCli({"recode", "--help"}).status, 0);
+  // A command's --help is that command's usage only.
+  struct {
+    const char* command;
+    const char* has;
+    const char* hasNot;
+  } const parts[] = {{"recode", "--to ENC", "schemes add"},
+                     {"detect", "--brief", "--overwrite"},
+                     {"batch", "--rename", "--brief"},
+                     {"schemes", "schemes rm", "--json"},
+                     {"settings", "settings set", "--json"}};
+  for (const auto& p : parts) {
+    CliRun r = RunCli({p.command, "--help"});
+    EXPECT_EQ(r.status, 0) << p.command;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: veltrix-cli ") + p.command, 0), 0u) << r.out;
+    EXPECT_TRUE(Has(r.out, p.has)) << p.command;
+    EXPECT_FALSE(Has(r.out, p.hasNot)) << p.command;
+  }
 }
 
 TEST_F(CliTest, DetectKoiText) {
@@ -153,7 +108,7 @@ TEST_F(CliTest, DetectJsonIsValidAndEscaped) {
   const std::string f = Write("j.txt", Koi8().substr(0, 60) + " \"q\" \\ \t end " + Koi8().substr(60));
   CliRun r = RunCli({"detect", "--json", f});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("{\"mode\": \"smart\", \"readsAsRussian\": false, \"variants\": [", 0), 0u) << r.out.substr(0, 80);
+  EXPECT_EQ(r.out.rfind("{\"mode\": \"smart\", \"readsAsRussian\": false, \"verdict\": \"repaired\", \"variants\": [", 0), 0u) << r.out.substr(0, 80);
   EXPECT_TRUE(Has(r.out, "{\"variant\": \"kw\", \"chain\": [\"Koi->Win\"], \"score\": ")) << r.out.substr(0, 300);
   EXPECT_TRUE(Has(r.out, "\\\"q\\\" \\\\ ")) << r.out.substr(0, 600);
   const std::string json = Write("out.json", r.out);
@@ -199,7 +154,7 @@ TEST_F(CliTest, JsonCarriesTheAccurateScores) {
   ASSERT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Smart detection", "0"}).status, 0);
   CliRun faithful = RunCli({"detect", "--json", f});
   ASSERT_EQ(faithful.status, 0) << faithful.err;
-  EXPECT_EQ(faithful.out.rfind("{\"mode\": \"faithful\", \"variants\": [", 0), 0u) << faithful.out.substr(0, 100);
+  EXPECT_EQ(faithful.out.rfind("{\"mode\": \"faithful\", \"verdict\": \"repaired\", \"variants\": [", 0), 0u) << faithful.out.substr(0, 100);
   EXPECT_FALSE(Has(faithful.out, "knownShare"));
   EXPECT_TRUE(Has(RunCli({"detect", "--json", "--smart", f}).out, "knownShare"));
 }
@@ -209,25 +164,45 @@ TEST_F(CliTest, TextThatAlreadyReadsAsRussian) {
   CliRun d = RunCli({"detect", f});
   EXPECT_EQ(d.status, 0);
   EXPECT_TRUE(d.out.empty()) << d.out.substr(0, 200);
-  EXPECT_TRUE(Has(d.err, "already reads as Russian")) << d.err;
+  EXPECT_TRUE(Has(d.err, "already reads correctly as it stands")) << d.err;
   CliRun j = RunCli({"detect", "--json", f});
-  EXPECT_EQ(j.out, "{\"mode\": \"smart\", \"readsAsRussian\": true, \"variants\": []}\n");
+  EXPECT_EQ(j.out, "{\"mode\": \"smart\", \"readsAsRussian\": true, \"verdict\": \"correct\", \"variants\": []}\n");
   CliRun r = RunCli({"recode", "--auto", "-o", dir_ / "out.txt", f});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Has(r.err, "written unchanged")) << r.err;
   EXPECT_EQ(ReadFileBytes(dir_ / "out.txt"), Win1251());
   // The dictionary search alone knows nothing of it and lists what it finds.
   CliRun f2 = RunCli({"detect", "--faithful", f});
-  EXPECT_FALSE(Has(f2.err, "already reads as Russian")) << f2.err;
+  EXPECT_FALSE(Has(f2.err, "already reads correctly")) << f2.err;
 }
 
-TEST_F(CliTest, NoProbeWordCannotBeAutoRecoded) {
-  const std::string f = Write("latin.txt", "hello world, nothing Cyrillic here\n");
-  for (auto args : std::vector<std::vector<std::string>>{{"detect", f}, {"recode", "--auto", f}}) {
-    CliRun r = RunCli(args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "This text can not be auto-recoding\n");
-    EXPECT_TRUE(r.out.empty());
+// recode --auto as a filter: ASCII passes unchanged with exit 0; only a text that looks damaged and has
+// no repair fails.
+TEST_F(CliTest, AutoRecodeIsAFilter) {
+  const std::string ascii = "hello world, nothing Cyrillic here\n";
+  const std::string f = Write("latin.txt", ascii);
+  CliRun r = RunCli({"recode", "--auto", f});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, ascii);
+  EXPECT_EQ(r.err, "veltrix-cli: " + f + ": nothing in the text looks like garbled Cyrillic; it needs no recoding; "
+                   "written unchanged\n");
+  CliRun q = RunCli({"recode", "-q", "--auto", "-"}, WithInput(ascii));
+  EXPECT_EQ(q.status, 0);
+  EXPECT_EQ(q.out, ascii);
+  EXPECT_TRUE(q.err.empty()) << q.err;
+  CliRun d = RunCli({"detect", f});
+  EXPECT_EQ(d.status, 0);
+  EXPECT_TRUE(d.out.empty());
+
+  // Bytes that look Cyrillic and read as nothing.
+  std::string noise;
+  for (int i = 0; i < 300; ++i) noise += static_cast<char>(i % 5 ? 0x80 + (i * 37) % 128 : ' ');
+  const std::string n = Write("noise.txt", noise);
+  for (auto args : std::vector<std::vector<std::string>>{{"detect", n}, {"recode", "--auto", n}, {"recode", "-q", "--auto", n}}) {
+    CliRun h = RunCli(args);
+    EXPECT_EQ(h.status, 1);
+    EXPECT_EQ(h.err, "veltrix-cli: " + n + ": This text can not be auto-recoding\n");  // -q never hides it
+    EXPECT_TRUE(h.out.empty());
   }
 }
 
@@ -305,36 +280,51 @@ TEST_F(CliTest, EightBitTextsAreNeverTakenForUtf8) {
   EXPECT_EQ(r.out.size(), 1u);
 }
 
-TEST_F(CliTest, RecodeFailures) {
-  const std::string empty = Write("empty.txt", "");
+// Messages in the GNU form, with the system's reason: distinct for a missing file, a folder and a file
+// that cannot be read.
+TEST_F(CliTest, MessagesNameTheFileAndTheReason) {
   const std::string f = Write("koi.txt", Koi8());
+  const std::string locked = Write("locked.txt", Koi8());
+  chmod(locked.c_str(), 0);
+  const bool rootReadsAnything = access(locked.c_str(), R_OK) == 0;
   struct Case {
     std::vector<std::string> args;
-    const char* err;
+    std::string err;
   } cases[] = {
-      {{"recode", "-c", "kw", empty}, "Error reading file\n"},
-      {{"recode", "-c", "kw", dir_ / "missing.txt"}, "Error reading file\n"},
-      {{"recode", "-c", "kw", "-"}, "Error reading file\n"},  // empty standard input
-      {{"detect", empty}, "Error reading file\n"},
-      {{"recode", "-s", "No such scheme", f}, "Error reading config file\n"},
-      {{"recode", "-c", "kw", "-o", dir_ / "no/such/dir/out", f}, nullptr},
+      {{"recode", "-c", "kw", dir_ / "missing.txt"}, "veltrix-cli: " + (dir_ / "missing.txt") + ": No such file or directory\n"},
+      {{"detect", dir_ / "missing.txt"}, "veltrix-cli: " + (dir_ / "missing.txt") + ": No such file or directory\n"},
+      {{"recode", "-c", "kw", dir_.path()}, "veltrix-cli: " + dir_.path() + ": Is a directory\n"},
+      {{"detect", dir_.path()}, "veltrix-cli: " + dir_.path() + ": Is a directory\n"},
+      {{"recode", "-c", "kw", locked}, "veltrix-cli: " + locked + ": Permission denied\n"},
+      {{"recode", "-s", "No such scheme", f}, "veltrix-cli: there is no scheme \"No such scheme\" (see 'veltrix-cli schemes')\n"},
+      {{"recode", "-c", "kw", "-o", dir_ / "no/such/dir/out", f},
+       "veltrix-cli: " + (dir_ / "no/such/dir/out") + ": No such file or directory\n"},
   };
   for (const Case& c : cases) {
+    if (rootReadsAnything && Has(c.err, "Permission denied")) continue;
     CliRun r = RunCli(c.args);
     EXPECT_EQ(r.status, 1) << r.err;
-    if (c.err) {
-      EXPECT_EQ(r.err, c.err);
-    } else {
-      EXPECT_TRUE(Has(r.err, "Can't write to file ")) << r.err;
-    }
+    EXPECT_EQ(r.err, c.err);
     EXPECT_TRUE(r.out.empty());
   }
-  // Messages follow "Language".
-  ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Language", "0"}).status, 0);
-  CliRun ru = RunCli({"recode", "-s", "No such scheme", f});
-  EXPECT_EQ(ru.status, 1);
-  EXPECT_EQ(ru.err, "Ошибка при чтении файла конфигурации\n");
-  EXPECT_EQ(RunCli({"recode", "-c", "kw", empty}).err, "Ошибка при попытке считывания из файла\n");
+}
+
+// An empty input gives an empty output and exit 0, to standard output and to a file.
+TEST_F(CliTest, EmptyInputGivesEmptyOutput) {
+  const std::string empty = Write("empty.txt", "");
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"recode", "-c", "kw", empty}, {"recode", "--auto", empty}, {"recode", "-c", "kw", "-"}, {"detect", empty}}) {
+    CliRun r = RunCli(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_TRUE(Has(r.err, "the input is empty")) << r.err;
+    EXPECT_FALSE(Has(r.err, "Error")) << r.err;
+    args.insert(args.begin(), "-q");
+    EXPECT_TRUE(RunCli(args).err.empty());
+  }
+  const std::string out = Write("out.txt", "old");
+  EXPECT_EQ(RunCli({"recode", "-c", "kw", "-o", out, empty}).status, 0);
+  EXPECT_EQ(ReadFileBytes(out), "");
 }
 
 TEST_F(CliTest, FreshAccountHoldsTheDefaultSchemes) {
@@ -395,7 +385,7 @@ TEST_F(CliTest, SettingsListGetSet) {
   CliRun all = RunCli({"settings"});
   ASSERT_EQ(all.status, 0) << all.err;
   const auto lines = Lines(all.out);
-  ASSERT_EQ(lines.size(), 33u);
+  ASSERT_EQ(lines.size(), 40u);
   EXPECT_EQ(lines[0], "Parameters\tLanguage\t1\tdefault");
   EXPECT_EQ(lines[12], "Parameters\tLast scheme\tAuto\tdefault");
   EXPECT_EQ(lines[16], "Parameters\tFlag\t1300\tstored");
@@ -406,11 +396,11 @@ TEST_F(CliTest, SettingsListGetSet) {
   EXPECT_EQ(lines[32], "Recoding Parameters\tSmart detection\t1\tdefault");
   EXPECT_EQ(lines[15], "Parameters\tLast batch target dir\t" + std::filesystem::current_path().string() + "\tdefault");
 
-  ASSERT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Precision", "-2"}).status, 0);
-  EXPECT_EQ(RunCli({"settings", "get", "RECODING parameters", "PRECISION"}).out, "-2\n");
+  ASSERT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Precision", "2"}).status, 0);
+  EXPECT_EQ(RunCli({"settings", "get", "RECODING parameters", "PRECISION"}).out, "2\n");
   ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Last batch scheme", "Схема"}).status, 0);
   EXPECT_EQ(RunCli({"settings", "get", "Parameters", "Last batch scheme"}).out, "Схема\n");
-  EXPECT_TRUE(Has(RunCli({"settings"}).out, "Recoding Parameters\tPrecision\t-2\tstored\n"));
+  EXPECT_TRUE(Has(RunCli({"settings"}).out, "Recoding Parameters\tPrecision\t2\tstored\n"));
 }
 
 // An older store ("Flag" neither 0 nor 1300) with a foreign subkey beside the sections.
@@ -480,17 +470,21 @@ TEST_F(CliBatchTest, ConvertsEachFileAndHandlesExistingTargets) {
   Write("out/b.eml", "old b");
   CliRun r = RunCli({"batch", "-s", "koi->win", "-d", dir_ / "out", a, b, empty, dir_ / "src/missing.txt"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Has(r.err, "Can't open file " + empty + "\n")) << r.err;
-  EXPECT_TRUE(Has(r.err, "Can't open file " + (dir_ / "src/missing.txt") + "\n")) << r.err;
-  EXPECT_TRUE(Has(r.err, "skipped " + (dir_ / "out") + "/b.eml")) << r.err;
+  // An empty source gives an empty target; a missing one is a failure with its reason.
+  EXPECT_FALSE(Has(r.err, empty)) << r.err;
+  EXPECT_TRUE(Has(r.err, "veltrix-cli: " + (dir_ / "src/missing.txt") + ": No such file or directory\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, (dir_ / "out") + "/b.eml exists: skipped")) << r.err;
+  EXPECT_TRUE(Has(r.err, "veltrix-cli: converted 2, left alone 1, failed 1\n")) << r.err;
   EXPECT_EQ(ReadFileBytes(dir_ / "out/a.txt"), Win1251());
   EXPECT_EQ(ReadFileBytes(dir_ / "out/b.eml"), "old b");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "out/empty.txt"));
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/empty.txt"), "");
 
   CliRun ren = RunCli({"batch", "-c", "kw", "-d", dir_ / "out/", "--rename", a, b});
   EXPECT_EQ(ren.status, 0) << ren.err;
   CliRun ren2 = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", "--rename", b});
   EXPECT_EQ(ren2.status, 0) << ren2.err;
-  EXPECT_EQ(OutNames(), (std::vector<std::string>{"a (1).txt", "a.txt", "b (1).eml", "b (2).eml", "b.eml"}));
+  EXPECT_EQ(OutNames(), (std::vector<std::string>{"a (1).txt", "a.txt", "b (1).eml", "b (2).eml", "b.eml", "empty.txt"}));
   EXPECT_EQ(ReadFileBytes(dir_ / "out/b.eml"), "old b");
   EXPECT_EQ(ReadFileBytes(dir_ / "out/b (2).eml"), Win1251().substr(0, 100));
 
@@ -498,7 +492,8 @@ TEST_F(CliBatchTest, ConvertsEachFileAndHandlesExistingTargets) {
   EXPECT_EQ(over.status, 0) << over.err;
   EXPECT_EQ(ReadFileBytes(dir_ / "out/b.eml"), Win1251().substr(0, 100));
   EXPECT_EQ(RunCli({"batch", "-c", "kw", "-d", dir_ / "nowhere", a}).status, 1);
-  EXPECT_EQ(RunCli({"batch", "-s", "Nope", "-d", dir_ / "out", a}).err, "Error reading config file\n");
+  EXPECT_EQ(RunCli({"batch", "-s", "Nope", "-d", dir_ / "out", a}).err,
+            "veltrix-cli: there is no scheme \"Nope\" (see 'veltrix-cli schemes')\n");
 }
 
 TEST_F(CliBatchTest, SourceThatIsItsOwnTarget) {
@@ -524,8 +519,9 @@ TEST_F(CliBatchTest, FailedWriteKeepsTheOldFile) {
   limited.fileSizeLimitBlocks = 128;  // 64 KiB
   CliRun r = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", "--overwrite", src, self}, limited);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Has(r.err, "Can't write to file " + (dir_ / "out/big.txt") + "\n")) << r.err;
-  EXPECT_TRUE(Has(r.err, "Can't write to file " + (dir_ / "out/self.txt") + "\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "veltrix-cli: " + (dir_ / "out/big.txt") + ": File too large\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "veltrix-cli: " + (dir_ / "out/self.txt") + ": File too large\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "veltrix-cli: converted 0, left alone 0, failed 2\n")) << r.err;
   EXPECT_EQ(ReadFileBytes(dir_ / "out/big.txt"), old);
   EXPECT_EQ(ReadFileBytes(self), big);
   EXPECT_EQ(OutNames(), (std::vector<std::string>{"big.txt", "self.txt"}));  // no temporary left

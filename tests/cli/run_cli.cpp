@@ -15,9 +15,11 @@
 
 CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
   std::vector<std::string> argv;
-  if (options.fileSizeLimitBlocks > 0) {
-    argv = {"/bin/sh", "-c", "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && exec \"$0\" \"$@\"",
-            VELTRIX_CLI_PATH};
+  if (options.fileSizeLimitBlocks > 0 || options.memoryLimitKiB > 0) {
+    std::string limits;
+    if (options.fileSizeLimitBlocks > 0) limits += "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && ";
+    if (options.memoryLimitKiB > 0) limits += "ulimit -v " + std::to_string(options.memoryLimitKiB) + " && ";
+    argv = {"/bin/sh", "-c", limits + "exec \"$0\" \"$@\"", VELTRIX_CLI_PATH};
   } else {
     argv = {VELTRIX_CLI_PATH};
   }
@@ -46,6 +48,11 @@ CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], master})
       if (fd > 2) close(fd);
     setenv("LC_ALL", "C.UTF-8", 1);
+    for (const auto& [name, value] : options.env) {
+      if (value.empty()) unsetenv(name.c_str());
+      else setenv(name.c_str(), value.c_str(), 1);
+    }
+    if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(127);
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CliRun {
@@ -14,6 +15,10 @@ struct CliOptions {
   bool terminal = false;         // give the process a terminal of its own (a pseudo-terminal)
   std::string terminalAnswer;    // typed on that terminal
   int fileSizeLimitBlocks = 0;   // "ulimit -f" for the process (through sh -c), 0: none
+  long memoryLimitKiB = 0;       // "ulimit -v" for the process, 0: none
+  // Environment set after LC_ALL=C.UTF-8 (an empty value unsets the variable).
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string workingDir;        // "" : the test's own
 };
 
 CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options = {});

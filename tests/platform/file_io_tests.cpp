@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -116,6 +117,85 @@ TEST(WriteFileNew, WritesOnlyWhereNothingIs) {
   EXPECT_EQ(Listing(d.path()), (std::vector<std::string>{"a", "dangling"}));
 }
 
+// A chain of links that never ends in a file is an error; the links are not replaced.
+TEST(WriteFileReplacing, SymbolicLinkLoopIsRefused) {
+  TempDir d;
+  std::filesystem::create_symlink("b", d / "a");
+  std::filesystem::create_symlink("a", d / "b");
+  int error = 0;
+  EXPECT_EQ(WriteFileReplacing(d / "a", "x", &error), WriteResult::CreateFailed);
+  EXPECT_EQ(error, ELOOP);
+  EXPECT_TRUE(std::filesystem::is_symlink(d / "a"));
+  EXPECT_TRUE(std::filesystem::is_symlink(d / "b"));
+  EXPECT_EQ(Listing(d.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+// Written block by block; the old file stays until Commit, and an abandoned result leaves nothing.
+TEST(OutputFile, ReplacesOnlyAtCommit) {
+  TempDir d;
+  WriteFileBytes(d / "f", "old");
+  {
+    OutputFile out;
+    ASSERT_TRUE(out.Open(d / "f", OutputFile::Mode::Replace, true));
+    EXPECT_FALSE(out.isDirect());
+    ASSERT_TRUE(out.Write("new "));
+    ASSERT_TRUE(out.Write("text"));
+    EXPECT_EQ(ReadFileBytes(d / "f"), "old");
+  }  // abandoned
+  EXPECT_EQ(ReadFileBytes(d / "f"), "old");
+  EXPECT_EQ(Listing(d.path()), std::vector<std::string>{"f"});
+  OutputFile out;
+  ASSERT_TRUE(out.Open(d / "f", OutputFile::Mode::Replace, true));
+  ASSERT_TRUE(out.Write("new text"));
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(ReadFileBytes(d / "f"), "new text");
+  OutputFile again;
+  EXPECT_FALSE(again.Open(d / "f", OutputFile::Mode::New, false));
+  EXPECT_EQ(again.error(), EEXIST);
+}
+
+// Anything but a regular file is written into as it is when that is allowed, and refused otherwise.
+TEST(OutputFile, WritesIntoWhatIsNoRegularFile) {
+  TempDir d;
+  const std::string fifo = d / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] { got = ReadFileBytes(fifo); });
+  OutputFile out;
+  ASSERT_TRUE(out.Open(fifo, OutputFile::Mode::Replace, true));
+  EXPECT_TRUE(out.isDirect());
+  ASSERT_TRUE(out.Write("through the pipe"));
+  ASSERT_TRUE(out.Commit());
+  reader.join();
+  EXPECT_EQ(got, "through the pipe");
+  OutputFile null;
+  ASSERT_TRUE(null.Open("/dev/null", OutputFile::Mode::Replace, true));
+  EXPECT_TRUE(null.Write("gone") && null.Commit());
+  OutputFile refused;
+  EXPECT_FALSE(refused.Open("/dev/null", OutputFile::Mode::Replace, false));
+  EXPECT_EQ(Listing(d.path()), std::vector<std::string>{"fifo"});
+}
+
+// Opening never waits on a FIFO without a writer; a folder is EISDIR.
+TEST(OpenInput, NeverWaitsAndTellsWhatItOpened) {
+  TempDir d;
+  ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+  WriteFileBytes(d / "f", "12345");
+  int error = 0;
+  InputFile fifo, file, folder, missing;
+  ASSERT_TRUE(OpenInput(d / "fifo", fifo, &error));
+  EXPECT_FALSE(fifo.regular);
+  ASSERT_TRUE(OpenInput(d / "f", file, &error));
+  EXPECT_TRUE(file.regular);
+  EXPECT_EQ(file.size, 5);
+  char buf[8];
+  EXPECT_EQ(ReadFull(file.fd, buf, sizeof buf), 5);
+  EXPECT_FALSE(OpenInput(d.path(), folder, &error));
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_FALSE(OpenInput(d / "missing", missing, &error));
+  EXPECT_EQ(error, ENOENT);
+}
+
 TEST(MappedFile, RegularEmptyMissingAndFolder) {
   TempDir d;
   const std::string data = Bytes(12345, 9);
@@ -128,7 +208,9 @@ TEST(MappedFile, RegularEmptyMissingAndFolder) {
   ASSERT_TRUE(e.ok());
   EXPECT_EQ(e.bytes().size(), 0u);
   EXPECT_FALSE(MappedFile(d / "missing").ok());
+  EXPECT_EQ(MappedFile(d / "missing").error(), ENOENT);
   EXPECT_FALSE(MappedFile(d.path()).ok());
+  EXPECT_EQ(MappedFile(d.path()).error(), EISDIR);
 }
 
 TEST(MappedFile, PipeIsReadToTheEnd) {

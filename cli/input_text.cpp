@@ -1,0 +1,65 @@
+#include "cli/input_text.h"
+
+#include <cerrno>
+#include <new>
+
+#include "cli/messages.h"
+
+bool Input::Open(const std::string& path, size_t headBytes) { return OpenAs(path, headBytes, false); }
+
+bool Input::OpenRegular(const std::string& path, size_t headBytes) { return OpenAs(path, headBytes, true); }
+
+bool Input::OpenAs(const std::string& path, size_t headBytes, bool regularOnly) {
+  path_ = path;
+  int error = 0;
+  if (!OpenInput(path, file_, &error)) {
+    SayFileError(path, error);
+    return false;
+  }
+  if (regularOnly && !file_.regular) {
+    SayFileText(path, Tr({"not a regular file (a FIFO, a device or a socket); left alone",
+                          "не обычный файл (канал, устройство или сокет); оставлен как есть"}));
+    return false;
+  }
+  if (ReadMore(head_, headBytes)) return true;
+  SayFileError(path, error_);
+  return false;
+}
+
+bool Input::ReadMore(std::string& into, size_t bytes) {
+  try {
+    const size_t at = into.size();
+    into.resize(at + bytes);
+    const ssize_t n = ReadFull(file_.fd, into.data() + at, bytes);
+    if (n < 0) {
+      const int error = errno;
+      into.resize(at);
+      error_ = error;
+      return false;
+    }
+    into.resize(at + static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < bytes) atEnd_ = true;
+    return true;
+  } catch (const std::bad_alloc&) {
+    error_ = ENOMEM;
+    return false;
+  }
+}
+
+bool Input::ReadAll() {
+  while (!atEnd_) {
+    if (!ReadMore(head_, head_.size() < kStreamBlockBytes ? kStreamBlockBytes : head_.size())) return false;
+  }
+  return true;
+}
+
+bool Input::Stream(const std::function<bool(std::string_view)>& block) {
+  if (!head_.empty() && !block(head_)) return false;
+  std::string buffer;
+  while (!atEnd_) {
+    buffer.clear();
+    if (!ReadMore(buffer, kStreamBlockBytes)) return false;
+    if (!buffer.empty() && !block(buffer)) return false;
+  }
+  return true;
+}

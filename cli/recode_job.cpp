@@ -1,0 +1,97 @@
+#include "cli/recode_job.h"
+
+#include <cstdio>
+
+#include "cli/chain_recoder.h"
+#include "cli/cli_common.h"
+#include "engine/recode_text.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::string CharText(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  std::string shown;
+  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) AppendUtf8(shown, c);
+  return shown.empty() ? code : std::string(code) + " \"" + shown + "\"";
+}
+
+JobFailure Unfit(const std::string& outName, const EncodingConverter& conv, Encoding to, bool direct) {
+  const std::string where = std::to_string(conv.failedOffset());
+  if (conv.failedChar() == 0)
+    return {outName, Tr({"the result is not UTF-8 at byte %1; %2", "результат — не UTF-8 в байте %1; %2"},
+                        {where, direct ? Tr({"the output ends there", "вывод обрывается на этом месте"})
+                                       : Tr({"nothing was written", "ничего не записано"})})};
+  return {outName, Tr({"%1 (at byte %2 of the result) has no place in %3; %4",
+                       "для %1 (байт %2 результата) нет места в %3; %4"},
+                      {CharText(conv.failedChar()), where, EncodingName(to),
+                       direct ? Tr({"the output ends there", "вывод обрывается на этом месте"})
+                              : Tr({"nothing was written", "ничего не записано"})})};
+}
+
+}  // namespace
+
+int ChooseEncoding(const Encoding* given, const SourceText& source, RecodeJob& job, const char* command) {
+  Encoding result;
+  if (source.utf8) {
+    result = {true, CodePage::Win1251};
+  } else if (!ResultEncodingOfVariant(job.variant, result)) {
+    // DOS 437 ("14") is in no page of ours: written as the chain gives it.
+    if (given)
+      return UsageError(Tr({"the result of \"%1\" is in no encoding --to can convert from",
+                            "результат «%1» не в той кодировке, из которой --to может преобразовать"},
+                           {job.variant}),
+                        command);
+    job.to = {false, CodePage::Win1251};
+    return kExitOk;
+  }
+  job.to = given ? *given : EncodingFromSetting(source.utf8, result);
+  return kExitOk;
+}
+
+JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob& job, OutputFile& out,
+                        const std::string& outName) {
+  auto writeFailed = [&] { return JobFailure{outName, SystemReason(out.error())}; };
+  if (job.unchanged) {
+    if (!input.Stream([&](std::string_view block) { return out.Write(block); }))
+      return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
+    return out.Commit() ? JobFailure{} : writeFailed();
+  }
+  std::string recoded, converted;
+  bool complete = true;
+  if (source.utf8) {
+    // Characters: the whole text crosses into the engine and back.
+    if (!input.ReadAll()) return {input.path(), SystemReason(input.error())};
+    RecodeResult r = RecodeVariant(Utf8ToCp1251(input.head()), job.variant, job.wAsVe, job.noSj);
+    complete = r.complete;
+    recoded = Cp1251ToUtf8(r.text);
+    EncodingConverter conv({true, CodePage::Win1251}, job.to);
+    if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, false);
+    if (!out.Write(converted)) return writeFailed();
+  } else {
+    Encoding result;
+    if (!ResultEncodingOfVariant(job.variant, result)) result = job.to;
+    ChainRecoder recoder(job.variant, job.wAsVe, job.noSj);
+    EncodingConverter conv(result, job.to);
+    bool unfit = false;
+    const bool read = input.Stream([&](std::string_view block) {
+      recoded.clear();
+      converted.clear();
+      recoder.Feed(block, recoded);
+      if (!conv.Feed(recoded, converted)) unfit = true;
+      return !unfit && out.Write(converted);
+    });
+    if (unfit) return Unfit(outName, conv, job.to, out.isDirect());
+    if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
+    recoded.clear();
+    converted.clear();
+    complete = recoder.Finish(recoded);
+    if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, out.isDirect());
+    if (!out.Write(converted)) return writeFailed();
+  }
+  if (!complete)
+    return {outName, Tr({"the recoding stopped early (out of memory); nothing was written",
+                         "перекодировка прервалась (не хватило памяти); ничего не записано"})};
+  return out.Commit() ? JobFailure{} : writeFailed();
+}

@@ -1,0 +1,32 @@
+// One whole-document recoding from an input to an output: along a chain or unchanged, in blocks, then
+// into the encoding asked for. The output takes its place only once all of it is written.
+#pragma once
+
+#include <string>
+
+#include "cli/input_text.h"
+#include "cli/output_encoding.h"
+#include "cli/source_text.h"
+#include "platform/file_io.h"
+
+struct RecodeJob {
+  bool unchanged = false;  // written byte for byte (a text with nothing to repair)
+  std::string variant;     // the chain, when not unchanged
+  Encoding to;             // the encoding written (not used when unchanged)
+  int wAsVe = 0, noSj = 0;
+};
+
+// What went wrong, for the caller to say ("" when nothing did).
+struct JobFailure {
+  std::string path;    // the file the message is about
+  std::string reason;  // UTF-8
+  explicit operator bool() const { return !reason.empty(); }
+};
+
+// Fills `job.to` from --to (`given`) or the setting; checks that the result can be written in it.
+// Returns kExitOk or the usage error's status.
+int ChooseEncoding(const Encoding* given, const SourceText& source, RecodeJob& job, const char* command);
+
+// Reads the rest of `input` and writes the result to `out` (opened by the caller), committing it.
+JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob& job, OutputFile& out,
+                        const std::string& outName);

@@ -1,0 +1,34 @@
+#include "cli/source_text.h"
+
+#include "cli/cli_common.h"
+#include "platform/codepage.h"
+
+size_t WithoutCutSequence(const std::string& bytes, bool whole) {
+  size_t n = bytes.size();
+  if (whole) return n;
+  // At most three continuation bytes and their lead byte can be cut off.
+  for (size_t back = 1; back <= 4 && back <= n; ++back) {
+    const unsigned char c = static_cast<unsigned char>(bytes[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    if (c >= 0xC0) {
+      const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      if (need > back) return n - back;
+    }
+    break;
+  }
+  return n;
+}
+
+bool TakeSourceText(Input& input, bool asText, SourceText& out) {
+  const std::string& head = input.head();
+  const std::string_view start(head.data(), WithoutCutSequence(head, input.whole()));
+  out.utf8 = asText && IsUtf8Cyrillic(start);
+  if (out.utf8) {
+    SayNote(Tr({"the text is UTF-8: its characters are what is recoded (--bytes: its bytes)",
+                "текст в UTF-8: перекодируются его символы (--bytes: его байты)"}));
+    out.detectionBytes = Utf8ToCp1251(start);
+  } else {
+    out.detectionBytes = head;
+  }
+  return true;
+}

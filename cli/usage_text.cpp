@@ -1,0 +1,124 @@
+// The --help texts: the whole usage, and each command's part of it.
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+
+namespace {
+
+constexpr const char* kHead = R"(Usage: veltrix-cli COMMAND [OPTION]... [ARGUMENT]...
+Repairs Russian text garbled by the wrong Cyrillic code page.
+
+Commands:
+)";
+
+constexpr const char* kDetect = R"(  detect [OPTION]... [FILE|-]   list the recoding variants of a text, best first
+      --precision N        0..9 (default: the setting "Precision", 7)
+      --total-show N       1..999, most lines listed (default: the setting "Total Show", 20)
+      --smart, --faithful  the accurate detection, or the dictionary search alone
+                           (default: the setting "Smart detection", 1 = accurate)
+      --json               print the list as JSON (UTF-8), with the verdict and
+                           the accurate detection's scores of each line
+      --brief              one line: the best line's filter codes (as recode -c
+                           takes them), or "unchanged" for a text that needs no
+                           repair; nothing and exit 1 when no repair is found
+      --bytes              take a UTF-8 text as bytes too (by default a text
+                           that is valid UTF-8 with non-ASCII characters is read
+                           as its characters, as the clipboard is)
+  -q, --quiet              no notes on standard error (errors are still shown)
+    One line per variant: variant string, filter names, score, recoded sample,
+    separated by tabs. Detection reads the first MiB of a file.
+)";
+
+constexpr const char* kRecode = R"(  recode (-c VARIANT | -s NAME | --auto) [OPTION]... [FILE|-]
+      -c, --variant VARIANT  filter codes separated by blanks, e.g. "kw wl"
+      -s, --scheme NAME    a stored scheme (names compare ignoring the case of A-Z)
+      --auto               the repair a detection run finds (with --precision,
+                           --total-show, --smart, --faithful as for detect); a
+                           text with nothing to repair is written unchanged
+                           (exit 0, with a note); a text that looks damaged and
+                           has no repair fails (exit 1)
+      -o, --output OUT     write OUT ("-": standard output, the default); a
+                           regular file is replaced only once completely
+                           written, anything else is written as it is
+      --to ENC             the encoding written: utf-8, windows-1251 (cp1251),
+                           koi8-r, ibm866 (cp866), iso-8859-5, mac-cyrillic;
+                           default: the setting "Output encoding" (0: as the
+                           source, 1: UTF-8, 2: Windows-1251)
+      --bytes              as for detect; a UTF-8 text is otherwise recoded as
+                           characters and written back as UTF-8
+  -q, --quiet              no notes on standard error
+)";
+
+constexpr const char* kSchemes = R"(  schemes [list]           the stored schemes in store order: name, variant string
+  schemes add NAME VARIANT
+  schemes edit OLD NEW VARIANT
+  schemes rm NAME
+    A name has 3 to 25 characters; a variant 1 to 4 filter codes.
+)";
+
+constexpr const char* kSettings = R"(  settings [list]          every setting: section, key, value, stored or default
+  settings get SECTION KEY
+  settings set SECTION KEY VALUE   (integer settings take integers in their range)
+)";
+
+constexpr const char* kBatch = R"(  batch (-s NAME | -c VARIANT | --auto) -d DIR [OPTION]... FILE...
+      -d, --dir DIR        the folder the results are written to, each under
+                           its source's name
+      --skip               an existing target is left alone (the default)
+      --overwrite          an existing target is replaced
+      --rename             the result is written beside an existing target as
+                           "NAME (1).EXT"
+      --auto               each file detected and repaired on its own; a file
+                           with nothing to repair or no repair found is left
+                           alone and reported
+      --to ENC             as for recode
+  -q, --quiet              no notes, only the summary and errors
+    Sources that are not regular files are refused. A summary (converted, left
+    alone, failed) ends the run; exit 1 when any file failed.
+)";
+
+constexpr const char* kTail = R"(
+Filter codes: ai ak aw am ia ik iw im ka ki kw km wa wi wk wm ma mi mk mw
+  (a Alt/866, i Iso/8859-5, k Koi/KOI8-R, w Win/1251, m Mac), qw quoted-printable
+  to Win, lw Latinica to Win, wl Win to Latinica, 41 437->1252, 14 1252->437.
+
+FILE "-" or no FILE reads standard input. Results go to standard output, messages
+to standard error, in the locale's language (Russian where LC_ALL, LC_MESSAGES or
+LANG begins with "ru"). Texts are shown in the terminal's encoding (UTF-8 in the
+C locale). Settings and schemes live in
+$XDG_CONFIG_HOME/Tarnwick Labs/registry.sqlite3 (~/.config when XDG_CONFIG_HOME
+is unset), shared with the desktop program veltrix, whose profile the command
+line uses. The first use of the store fills the default schemes; an older store
+is replaced only after a yes on the terminal.
+
+Exit status: 0 done (also when there was nothing to repair), 1 the job failed,
+2 usage error.
+
+  -h, --help               this text (COMMAND --help: that command's part)
+  -V, --version            the version
+)";
+
+std::string g_whole;
+
+}  // namespace
+
+const char* UsageText() {
+  if (g_whole.empty())
+    g_whole = std::string(kHead) + kDetect + kRecode + kSchemes + kSettings + kBatch + kTail;
+  return g_whole.c_str();
+}
+
+std::string CommandUsage(const char* command) {
+  struct {
+    const char* name;
+    const char* text;
+  } const parts[] = {{"detect", kDetect},
+                     {"recode", kRecode},
+                     {"schemes", kSchemes},
+                     {"settings", kSettings},
+                     {"batch", kBatch}};
+  for (const auto& p : parts)
+    if (std::strcmp(command, p.name) == 0) return std::string("Usage: veltrix-cli ") + (p.text + 2);
+  return UsageText();
+}

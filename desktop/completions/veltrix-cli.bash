@@ -1,0 +1,79 @@
+# bash completion for veltrix-cli: commands, options, --to encodings, stored scheme names, settings.
+# Scheme names and setting keys are asked of the program itself (`veltrix-cli schemes`, `settings`).
+
+_veltrix_cli_matches() {
+  # Every line of $2 that begins with $1 (backslashes typed to escape taken off); -o filenames quotes them.
+  local want=${1//\\/} line
+  while IFS= read -r line; do
+    if [[ -n $line && $line == "$want"* ]]; then COMPREPLY+=("$line"); fi
+  done <<< "$2"
+}
+
+_veltrix_cli() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} prog=${COMP_WORDS[0]}
+  local encodings="utf-8 windows-1251 cp1251 windows-1252 cp1252 koi8-r ibm866 cp866 iso-8859-5 mac-cyrillic"
+  local detection="--precision --total-show --smart --faithful"
+  COMPREPLY=()
+
+  local i command="" at=0
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      -q|--quiet) ;;
+      *) command=${COMP_WORDS[i]}; at=$i; break ;;
+    esac
+  done
+  if [[ -z $command ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "detect recode schemes settings batch --help --version --quiet" -- "$cur")
+    return
+  fi
+
+  case $prev in
+    --to)
+      mapfile -t COMPREPLY < <(compgen -W "$encodings" -- "$cur"); return ;;
+    -s|--scheme)
+      _veltrix_cli_matches "$cur" "$("$prog" schemes list 2>/dev/null | cut -f1)"; return ;;
+    -o|--output)
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
+    -d|--dir)
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
+    --precision)
+      mapfile -t COMPREPLY < <(compgen -W "0 1 2 3 4 5 6 7 8 9" -- "$cur"); return ;;
+    -c|--variant|--total-show)
+      return ;;
+  esac
+
+  local options=""
+  case $command in
+    detect) options="--json --brief --bytes $detection --quiet --help" ;;
+    recode) options="--variant --scheme --auto --output --to --bytes $detection --quiet --help" ;;
+    batch) options="--variant --scheme --auto --dir --skip --overwrite --rename --to $detection --quiet --help" ;;
+    schemes)
+      local verb=${COMP_WORDS[at+1]}
+      if ((COMP_CWORD == at + 1)); then
+        mapfile -t COMPREPLY < <(compgen -W "list add edit rm --help" -- "$cur")
+      elif [[ ($verb == rm || $verb == edit) && COMP_CWORD -eq at+2 ]]; then
+        _veltrix_cli_matches "$cur" "$("$prog" schemes list 2>/dev/null | cut -f1)"
+      fi
+      return ;;
+    settings)
+      local verb=${COMP_WORDS[at+1]}
+      if ((COMP_CWORD == at + 1)); then
+        mapfile -t COMPREPLY < <(compgen -W "list get set --help" -- "$cur")
+      elif [[ ($verb == get || $verb == set) && COMP_CWORD -eq at+2 ]]; then
+        _veltrix_cli_matches "$cur" $'Parameters\nRecoding Parameters'
+      elif [[ ($verb == get || $verb == set) && COMP_CWORD -eq at+3 ]]; then
+        local section=${COMP_WORDS[at+2]//\\/}
+        section=${section//\"/}
+        section=${section//\'/}
+        _veltrix_cli_matches "$cur" "$("$prog" settings list 2>/dev/null | awk -F'\t' -v s="$section" '$1 == s { print $2 }')"
+      fi
+      return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+  else
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  fi
+}
+
+complete -o filenames -F _veltrix_cli veltrix-cli

@@ -1,0 +1,143 @@
+// Faults found from outside, each through the program as it was attacked: memory limits, FIFOs,
+// shrinking sources, symbolic link loops, chains with the wrong separators.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "cli_fixture.h"
+
+namespace {
+
+class CliFaultTest : public CliTest {
+ protected:
+  // A file of `size` bytes that begins with `start` and is zeros after it (sparse: costs no disk).
+  std::string Sparse(const std::string& name, const std::string& start, off_t size) {
+    const std::string path = Write(name, start);
+    EXPECT_EQ(truncate(path.c_str(), size), 0);
+    return path;
+  }
+};
+
+// Out of memory is a message and exit 1, never an abort; detection reads only its sample.
+TEST_F(CliFaultTest, OutOfMemoryIsAMessageNotAnAbort) {
+  const off_t gib = off_t{1} << 30;
+  const std::string big = Sparse("big.txt", Koi8(), gib);
+  CliOptions limited;
+  limited.memoryLimitKiB = 400 * 1024;
+  CliRun detect = RunCli({"detect", "--brief", big}, limited);
+  EXPECT_EQ(detect.status, 0) << detect.err;
+  EXPECT_EQ(detect.out, "kw\n");
+  // A UTF-8 text is read whole (its characters cross into the engine together): no memory for it.
+  const std::string text = Sparse("text.txt", Iconv("UTF-8", "CP1251", Koi8()), gib);
+  CliRun whole = RunCli({"recode", "-c", "kw", "-o", dir_ / "out.txt", text}, limited);
+  EXPECT_EQ(whole.status, 1) << whole.err;
+  EXPECT_TRUE(Has(whole.err, "Cannot allocate memory")) << whole.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
+}
+
+// A FIFO among batch sources is refused at once (it never blocks), and the run goes on.
+TEST_F(CliFaultTest, BatchRefusesSourcesThatAreNotRegularFiles) {
+  std::filesystem::create_directories(dir_ / "out");
+  const std::string fifo = dir_ / "f.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string g = Write("g.txt", Koi8());
+  CliRun r = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", fifo, g, "/dev/null"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "veltrix-cli: " + fifo + ": not a regular file")) << r.err;
+  EXPECT_TRUE(Has(r.err, "veltrix-cli: /dev/null: not a regular file")) << r.err;
+  EXPECT_TRUE(Has(r.err, "converted 1, left alone 0, failed 2")) << r.err;
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/g.txt"), Win1251());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out/f.txt"));
+}
+
+// recode reads a FIFO by streaming, as standard input.
+TEST_F(CliFaultTest, RecodeReadsAFifo) {
+  const std::string fifo = dir_ / "in";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string koi;
+  while (koi.size() < 300000) koi += Koi8();
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out.write(koi.data(), static_cast<std::streamsize>(koi.size()));
+  });
+  CliRun r = RunCli({"recode", "-c", "kw", fifo});
+  writer.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Iconv("CP1251", "KOI8-R", koi));
+}
+
+// A source that shrinks while it is read ends short, with no signal. The program has read the start
+// of the source when it opens its output, a FIFO: the source is cut to nothing before that open
+// returns, so the rest is read from a file that has shrunk under it.
+TEST_F(CliFaultTest, SourceThatShrinksWhileReadGivesNoSignal) {
+  std::string koi;
+  while (koi.size() < (size_t{3} << 20)) koi += Koi8();
+  const std::string src = Write("shrinks.txt", koi);
+  const std::string fifo = dir_ / "out";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  CliRun r;
+  std::thread run([&] { r = RunCli({"recode", "-c", "kw", "-o", fifo, src}); });
+  const int fd = open(fifo.c_str(), O_RDONLY);  // returns once the program has opened its output
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(truncate(src.c_str(), 0), 0);
+  std::string got;
+  char buf[65536];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  close(fd);
+  run.join();
+  EXPECT_LT(r.status, 128) << "ended by a signal";
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_LE(got.size(), koi.size());
+  EXPECT_EQ(got, Iconv("CP1251", "KOI8-R", koi.substr(0, got.size())));
+}
+
+// -o to a symbolic link loop is an error; the links stay.
+TEST_F(CliFaultTest, OutputToASymlinkLoopIsRefused) {
+  const std::string f = Write("koi.txt", Koi8());
+  std::filesystem::create_symlink("b", dir_ / "a");
+  std::filesystem::create_symlink("a", dir_ / "b");
+  CliRun r = RunCli({"recode", "-c", "kw", "-o", dir_ / "a", f});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "veltrix-cli: " + (dir_ / "a") + ": Too many levels of symbolic links\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "a"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "b"));
+}
+
+// -c takes filter codes separated by blanks and nothing else, naming what it refuses.
+TEST_F(CliFaultTest, ChainsWithOtherSeparatorsOrTooManyCodesAreRefused) {
+  const std::string f = Write("koi.txt", Koi8());
+  struct Case {
+    std::string chain;
+    std::string named;
+  } const refused[] = {
+      {"kw,wk", "\"kw,wk\" is no filter code"},
+      {"kwwk", "\"kwwk\" is no filter code"},
+      {"kw;rm", "\"kw;rm\" is no filter code"},
+      {"kw\twk", "\"kw\\twk\" is no filter code"},
+      {"kw wk kw wk kw wk", "at most 5 filters; \"wk\" is one too many"},
+      {"wl kw", "nothing can follow \"wl\""},
+      {"kw  zz", "\"zz\" is no filter code"},
+  };
+  for (const Case& c : refused) {
+    for (const char* command : {"recode", "batch"}) {
+      std::vector<std::string> args = {command, "-c", c.chain};
+      if (std::string(command) == "batch") args.insert(args.end(), {"-d", dir_.path()});
+      args.push_back(f);
+      CliRun r = RunCli(args);
+      EXPECT_EQ(r.status, 2) << c.chain;
+      EXPECT_TRUE(Has(r.err, c.named)) << r.err;
+      EXPECT_TRUE(r.out.empty());
+    }
+  }
+  // Blanks between codes, any number of them, are fine; five codes are a whole chain.
+  for (const char* chain : {"kw", " kw  wk kw ", "kw wk kw wk kw"}) {
+    CliRun r = RunCli({"recode", "-c", chain, f});
+    EXPECT_EQ(r.status, 0) << chain << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+}
+
+}  // namespace
