@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <algorithm>
+#include <utility>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindowStateChangeEvent>
 
 #include "controls/caption_painter.h"
@@ -23,6 +28,7 @@
 #include "mainwnd/main_texts.h"
 #include "mainwnd/modal_scope.h"
 #include "mainwnd/variant_list.h"
+#include "mainwnd/variant_row_delegate.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"
 #include "settings/settings_store.h"
@@ -46,13 +52,16 @@ CMainDlg::CMainDlg(QWidget* parent, Prompts* prompts, QString programPath)
     : QDialog(parent), m_pPrompts(prompts), m_strProgramPath(std::move(programPath)) {
   setObjectName(QString::number(kTemplateId));
   setWindowTitle(QStringLiteral("Skarven II"));
+  // The window grows: its template size is its minimum.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   m_hIcon = ProgramIcon(128);
   m_timer.setInterval(kTimerMs);
   connect(&m_timer, &QTimer::timeout, this, &CMainDlg::OnTimer);
   BuildControls();
-  CCaptionPainter::Install(this, CaptionKind::Main, CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton);
+  CCaptionPainter::Install(this, CaptionKind::Main,
+                           CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton |
+                               CCaptionPainter::MaximizeButton);
 }
 
 CMainDlg::~CMainDlg() { DestroyWindow(); }
@@ -98,6 +107,8 @@ void CMainDlg::BuildControls() {
   m_pList = new CVariantList(this);
   m_pList->setObjectName(QStringLiteral("1003"));
   m_pList->setProperty("template", QRect(0, 11, 403, 149));
+  m_pRowDelegate = new CVariantRowDelegate(m_pList);
+  m_pList->setItemDelegate(m_pRowDelegate);
 
   m_pLowerFrame = new QGroupBox(this);
   m_pLowerFrame->setProperty("template", QRect(0, 154, 403, 57));
@@ -150,26 +161,151 @@ void CMainDlg::BuildControls() {
   connect(m_pList, &CVariantList::RightButtonReport, this, &CMainDlg::OnListRightButton);
   connect(m_pList, &CVariantList::FilesDropped, this, &CMainDlg::OnDropFiles);
   connect(m_pTotalShow, &QLineEdit::textEdited, this, [this] { OnTotalShowChanged(); });
-  connect(m_pCombo, &QComboBox::activated, this, [this] { OnSchemeChosen(); });
+  connect(m_pCombo, &QComboBox::activated, this, [this] { OnSchemeActivated(); });
 
-  PlaceControls(0);
+  LayoutControls();
+  resize(minimumSize());  // the window opens at its template size
 }
 
-void CMainDlg::PlaceControls(int top) {
+namespace {
+
+// The variant tip: at least this wide, this far below the pointer, this far in from the row's left.
+constexpr int kTipMinWidth = 360, kTipBelowPointer = 20, kTipIndent = 24;
+
+// The lines of the lower panel, by the template's top of their controls.
+constexpr int kFirstLineTop = 160, kSecondLineTop = 182, kPanelBottom = 198;
+
+// The width a label edit needs to show its text whole in its parent's font.
+int NeededWidth(const QLineEdit* label) {
+  const QRect room = TextRoom(label);
+  if (room.isNull()) return 0;
+  const QFont font = label->parentWidget() ? label->parentWidget()->font() : label->font();
+  return TextExtent(label, font).width() + (label->width() - room.width());
+}
+
+}  // namespace
+
+void CMainDlg::LayoutControls() {
   const DialogUnits units(font());
+  const CCaptionPainter* caption = CCaptionPainter::Of(this);
+  const QMargins frame = caption ? caption->ContentMargins() : QMargins();
+  const QPoint origin(frame.left(), frame.top() + m_nToolbarHeight);
+
+  struct Placed {
+    QWidget* widget;
+    QRect templ;  // dialog units
+    QRect rect;   // pixels from the origin
+  };
+  std::vector<Placed> placed;
   for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     const QVariant rect = child->property("template");
     if (!rect.isValid()) continue;
-    const QRect r = rect.toRect();
-    if (child == m_pCombo) {
-      // A drop-down list's template height is that of its open list; the closed box is one line.
-      const QRect place = units.Rect(r.x(), r.y(), r.width(), 12).translated(0, top);
-      child->setGeometry(place.x(), place.y(), place.width(), std::max(place.height(), child->sizeHint().height()));
-      continue;
-    }
-    PlaceAt(child, units, r.x(), r.y(), r.width(), r.height(), top);
+    const QRect t = rect.toRect();
+    QRect r = units.Rect(t.x(), t.y(), t.width(), t.height());
+    // A drop-down list's template height is that of its open list; the closed box is one line.
+    if (child == m_pCombo) r.setHeight(std::max(units.Y(12), child->sizeHint().height()));
+    placed.push_back({child, t, r});
   }
-  setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight) + top);
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.templ.x() < b.templ.x(); });
+
+  // Labels that need more room widen; what follows them on their line moves right by as much.
+  const auto isLabel = [this](const QWidget* w) { return std::find(std::begin(m_pLabels), std::end(m_pLabels), w) != std::end(m_pLabels); };
+  int lineShift[2] = {0, 0};
+  for (Placed& p : placed) {
+    const int y = p.templ.y();
+    if (p.widget == m_pButtons[5] || y < kFirstLineTop || y >= kPanelBottom) continue;
+    int& shift = lineShift[y < kSecondLineTop ? 0 : 1];
+    p.rect.translate(shift, 0);
+    if (!isLabel(p.widget)) continue;
+    const int missing = NeededWidth(static_cast<QLineEdit*>(p.widget)) - p.rect.width();
+    if (missing > 0) {
+      p.rect.setWidth(p.rect.width() + missing);
+      shift += missing;
+    }
+  }
+  const int widened = std::max(lineShift[0], lineShift[1]);
+  const QSize minimum(units.X(kTemplateWidth) + widened, units.Y(kTemplateHeight));
+  const QSize content(std::max(minimum.width(), width() - frame.left() - frame.right()),
+                      std::max(minimum.height(), height() - frame.top() - frame.bottom() - m_nToolbarHeight));
+  const int dw = content.width() - units.X(kTemplateWidth);  // the extra room across, widening included
+  const int dh = content.height() - minimum.height();
+
+  for (Placed& p : placed) {
+    QRect r = p.rect;
+    if (p.widget == m_pList) {
+      r.setSize(r.size() + QSize(dw, dh));
+    } else if (p.widget == m_pHeader) {
+      r.setWidth(r.width() + dw);  // the text stays centred over the list
+    } else if (p.widget == m_pLowerFrame || p.widget == m_pProgress) {
+      r.translate(0, dh);
+      r.setWidth(r.width() + dw);
+    } else if (p.widget == m_pButtons[5]) {
+      r.translate(dw, dh);  // EXIT keeps its place at the right
+    } else if (p.templ.y() >= kFirstLineTop - 6) {
+      r.translate(0, dh);
+    }
+    p.widget->setGeometry(r.translated(origin));
+  }
+  if (m_pToolBar) m_pToolBar->setGeometry(frame.left(), frame.top(), content.width(), m_nToolbarHeight);
+  setMinimumSize(minimum + QSize(frame.left() + frame.right(), frame.top() + frame.bottom() + m_nToolbarHeight));
+}
+
+QRect CMainDlg::VariantTipArea(int index) {
+  const QListWidgetItem* item = m_pList->item(index);
+  const QRect row = item ? m_pList->visualItemRect(item) : QRect();
+  const QRect rowOnScreen(m_pList->viewport()->mapToGlobal(row.topLeft()), row.size());
+  const QRect listOnScreen(m_pList->mapToGlobal(QPoint(0, 0)), m_pList->size());
+  const QScreen* screen = m_pList->screen();
+  const int tallest = screen ? screen->availableGeometry().height() / 2 : 400;
+  // Narrower than the list, so that it leaves most rows in sight.
+  const int wide = std::min(listOnScreen.width(), std::max(kTipMinWidth, listOnScreen.width() * 2 / 3));
+  QPoint at;
+  if (m_bListChosenByMouse || !item) {
+    const QPoint pointer = QCursor::pos();
+    at = pointer + QPoint(0, kTipBelowPointer);
+    m_wndTip.SetAvoidRect(QRect(pointer - QPoint(0, kTipBelowPointer / 4), QSize(1, kTipBelowPointer + kTipBelowPointer / 4)));
+  } else {
+    at = QPoint(rowOnScreen.left() + kTipIndent, rowOnScreen.bottom() + 2);
+    m_wndTip.SetAvoidRect(rowOnScreen);
+  }
+  return QRect(at, QSize(wide, tallest));
+}
+
+void CMainDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LayoutControls();
+}
+
+// Settings of our own in "Parameters": the place and size the window had when it last closed
+// (0 width: never stored), and whether it was maximized.
+void CMainDlg::SaveWindowGeometry() {
+  if (!m_bGeometryRestored) return;  // never shown: nothing to remember
+  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  if (normal.isValid()) {
+    WriteIntSetting(kSectionParameters, "Window left", normal.x());
+    WriteIntSetting(kSectionParameters, "Window top", normal.y());
+    WriteIntSetting(kSectionParameters, "Window width", normal.width());
+    WriteIntSetting(kSectionParameters, "Window height", normal.height());
+  }
+  WriteIntSetting(kSectionParameters, "Window maximized", isMaximized() ? 1 : 0);
+}
+
+void CMainDlg::RestoreWindowGeometry() {
+  m_bGeometryRestored = true;
+  const int w = ReadIntSetting(kSectionParameters, "Window width", 0);
+  const int h = ReadIntSetting(kSectionParameters, "Window height", 0);
+  if (w > 0 && h > 0) {
+    const QRect stored(ReadIntSetting(kSectionParameters, "Window left", 0),
+                       ReadIntSetting(kSectionParameters, "Window top", 0), w, h);
+    resize(stored.size().expandedTo(minimumSize()));
+    // Only a place that is on one of today's screens.
+    for (const QScreen* screen : QGuiApplication::screens())
+      if (screen->availableGeometry().intersects(QRect(stored.topLeft(), QSize(64, 32)))) {
+        move(stored.topLeft());
+        break;
+      }
+  }
+  if (ReadIntSetting(kSectionParameters, "Window maximized", 0) == 1) showMaximized();
 }
 
 bool CMainDlg::OnInitDialog() {
@@ -217,8 +353,19 @@ bool CMainDlg::OnInitDialog() {
   const QStringList arguments = m_bArgumentsSet ? m_arguments : QCoreApplication::arguments().mid(1);
   for (const QString& argument : arguments) {
     if (argument.startsWith(QLatin1Char('-'))) continue;
-    // A leading "/" is an option elsewhere; here it is also how an absolute path begins.
-    if (argument.startsWith(QLatin1Char('/')) && !QFileInfo(argument).isFile()) continue;
+    // A leading "/" is an option elsewhere ("/p"); here it is also how an absolute path begins, and a
+    // path names a folder ("/tmp/letter.txt") or something that exists.
+    if (argument.startsWith(QLatin1Char('/')) && !QFileInfo::exists(argument) && argument.indexOf(QLatin1Char('/'), 1) < 0)
+      continue;
+    if (!QFileInfo::exists(argument)) {
+      // Said once the window is on screen (Say waits for it), with the name as it was given.
+      Say(Text(main_texts::kFileNotFound.english, main_texts::kFileNotFound.russian).arg(argument));
+      break;
+    }
+    if (const QFileInfo info(argument); !info.isFile() || !info.isReadable()) {
+      Say(Text(main_texts::kErrorFromFile.english, main_texts::kErrorFromFile.russian) + QStringLiteral(":\n") + argument);
+      break;
+    }
     m_strSourcePath = argument;
     m_bSourceIsFile = 1;
     LoadFrom(Entry::StartUp);
@@ -284,7 +431,14 @@ int CMainDlg::Ask(const QString& text, int buttons) {
   }
 }
 
-void CMainDlg::Say(const QString& text) { Ask(text, 0); }
+void CMainDlg::Say(const QString& text) {
+  // Before the window is on screen a message would stand alone: it waits for the window.
+  if (!isVisible() && !m_bDestroyed) {
+    m_pendingMessages << text;
+    return;
+  }
+  Ask(text, 0);
+}
 
 bool CMainDlg::ModalOpen() const {
   if (m_nModalDepth > 0 || !isEnabled()) return true;
@@ -302,18 +456,32 @@ void CMainDlg::showEvent(QShowEvent* event) {
   if (!m_bInitDone) OnInitDialog();
   if (m_nInitialWidth == 0) m_nInitialWidth = width();
   QDialog::showEvent(event);
+  if (!m_bGeometryRestored && !m_bInitFailed) {
+    // After the caption bar has made its room: the stored size includes it.
+    QMetaObject::invokeMethod(this, [this] { RestoreWindowGeometry(); }, Qt::QueuedConnection);
+  }
+  if (!m_pendingMessages.isEmpty()) {
+    // What the start-up had to say, now that the window is there to say it over.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const QStringList messages = std::exchange(m_pendingMessages, {});
+          for (const QString& text : messages) Ask(text, 0);
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 bool CMainDlg::ValidateTotalShow(bool showMessage, int* value) {
   bool ok = false;
   const int number = m_pTotalShow->text().trimmed().toInt(&ok);
   if (!ok) {
-    if (showMessage) Say(QString::fromLatin1(main_texts::kIntegerMessage));
+    if (showMessage) Say(Text(main_texts::kIntegerMessage.english, main_texts::kIntegerMessage.russian));
     return false;
   }
   if (number < kMinTotalShow || number > kMaxTotalShow) {
     if (showMessage)
-      Say(QString::fromLatin1(main_texts::kRangeMessage).arg(kMinTotalShow).arg(kMaxTotalShow));
+      Say(Text(main_texts::kRangeMessage.english, main_texts::kRangeMessage.russian).arg(kMinTotalShow).arg(kMaxTotalShow));
     return false;
   }
   *value = number;
@@ -370,6 +538,8 @@ int CMainDlg::TemplateOf(const QWidget* window) const {
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) m_pLastKey = nullptr;
+  if (event->type() == QEvent::MouseButtonPress && m_pList && watched == m_pList->viewport()) m_bListChosenByMouse = true;
+  if (event->type() == QEvent::KeyPress && watched == m_pList) m_bListChosenByMouse = false;
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   auto* receiver = static_cast<QWidget*>(watched);
@@ -391,7 +561,33 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
                     (key->key() == Qt::Key_C && mods == Qt::ControlModifier);
   if (paste && !key->isAutoRepeat() && m_pToolBar->IsButtonEnabled(cmd::kFromClipboard)) OnFromClipboard();
   if (copy && !key->isAutoRepeat()) OnOutput(1);
-  // The key goes on as it came.
+  if (paste || copy) return QDialog::eventFilter(watched, event);  // the key goes on as it came
+
+  const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+  if (enter && receiver == m_pTotalShow) {
+    ApplyTotalShow();
+    return true;
+  }
+  if (enter && receiver == m_pList) {
+    // Enter on a row: its preview, as a double click gives it.
+    const int row = m_pList->SelectedIndex();
+    if (row >= 0 && !IsPlaceholder(m_pList->Line(row))) Trigger(cmd::kViewResult);
+    return true;
+  }
+  if (key->isAutoRepeat() || enter) return QDialog::eventFilter(watched, event);
+  const QKeySequence pressed(key->keyCombination());
+  for (const main_texts::Shortcut& shortcut : main_texts::kShortcuts) {
+    if (!QKeySequence::listFromString(QString::fromLatin1(shortcut.keys)).contains(pressed)) continue;
+    if (shortcut.command == main_texts::kPrintResult) {
+      if (IsCommandEnabled(cmd::kViewResult)) OnViewResult(true);
+    } else if (shortcut.command == cmd::kStop) {
+      if (IsRunning()) Trigger(cmd::kStop);
+      return QDialog::eventFilter(watched, event);  // Escape itself does nothing more
+    } else {
+      Trigger(shortcut.command);
+    }
+    return true;
+  }
   return QDialog::eventFilter(watched, event);
 }
 
@@ -399,6 +595,7 @@ void CMainDlg::DestroyWindow() {
   if (m_bDestroyed) return;
   m_bDestroyed = true;
   qApp->removeEventFilter(this);
+  SaveWindowGeometry();
   m_hWinInet = 0;
   if (m_bViewerJoined) LeaveViewer();
   StopWorker();

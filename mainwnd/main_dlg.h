@@ -22,6 +22,7 @@ class CIconButton;
 class CPercentProgress;
 class CToolBarEx;
 class CVariantList;
+class CVariantRowDelegate;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -108,13 +109,21 @@ class CMainDlg : public QDialog {
   void OnListDblClk();
   void OnListRightButton(int notice, const QPoint& point);
   void OnTotalShowChanged();
+  // Enter in the limit field: the list follows the new limit at once.
+  void ApplyTotalShow();
+  // The list and the counts describe the selected scheme again: it is applied (or, for "Auto",
+  // searched) when there is a source, and the list is emptied otherwise.
+  void RefreshForSelectedScheme();
+  // A choice in the scheme combo: as the scheme choice does it, then the counts of what is listed.
+  void OnSchemeActivated();
   void OnTimer();
   void OnClipboardChange();
   void OnDeleteScheme();
   void OnSchemeDialog(bool edit);
   void OnSettings();
   void OnOutput(int action);  // 0 file, 1 clipboard, 2 save as scheme
-  void OnViewResult();
+  // `thenPrint`: the preview opens and prints at once (Ctrl+P), and closes after the printing.
+  void OnViewResult(bool thenPrint = false);
   void OnViewSource();
   void OnBatch();
   void OnAbout();
@@ -140,6 +149,7 @@ class CMainDlg : public QDialog {
   CTipWindow* VariantTip() { return &m_wndTip; }
   CToolBarEx* ToolBar() const { return m_pToolBar; }
   CVariantList* VariantListBox() const { return m_pList; }
+  CVariantRowDelegate* RowDelegate() const { return m_pRowDelegate; }
   CFlatCombo* SchemeCombo() const { return m_pCombo; }
   QMenu* ContextMenu() const { return m_pContextMenu; }
   QFont ListFont() const { return m_listFont; }
@@ -148,15 +158,18 @@ class CMainDlg : public QDialog {
   bool Trigger(int command);
   bool IsCommandEnabled(int command) const;
   // Help: where the pages opened (for tests); opened with the shell otherwise.
-  using HelpOpener = void (*)(const QString& url);
+  // Returns false when the page could not be opened; the window then says so.
+  using HelpOpener = bool (*)(const QString& url);
   static void SetHelpOpener(HelpOpener opener);
   static QString HelpUrl(int context);
   static int HelpContextOf(unsigned long data);
+  void OpenHelp(const QString& url);
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void done(int result) override;
 
@@ -166,8 +179,15 @@ class CMainDlg : public QDialog {
   void BuildControls();
   QLineEdit* MakeEdit(int id, int x, int y, int cx, int cy, Qt::Alignment align, bool label);
   CIconButton* MakeIconButton(int id, int x, int y, int cx, int cy, int firstIcon, int secondIcon);
-  void PlaceControls(int top);
+  // Places every control from its template: the list takes the room the window has beyond its
+  // minimum, the lower panel keeps its distance to the bottom edge, and a label whose text needs more
+  // room than its template gives widens, moving what follows it on its line (and the minimum width).
+  void LayoutControls();
+  void SaveWindowGeometry();
+  void RestoreWindowGeometry();
   void FitLabel(QLineEdit* label);
+  void LabelAutoEntry();  // "Auto" in the window's language
+  void ShowAppliedSchemeCounts();
   int TemplateOf(const QWidget* window) const;
   void ReadSettings(bool atStart);
   void LoadFrom(Entry entry);
@@ -177,6 +197,8 @@ class CMainDlg : public QDialog {
   bool TakeSelectedVariant(int chain[], std::string& chainNames) const;
   bool IsPlaceholder(const std::string& line) const;
   void ShowVariantTip(int index);
+  // The screen area the variant tip of row `index` takes (its width the wrap width).
+  QRect VariantTipArea(int index);
   void FinishRun();
   void DestroyWindow();
   bool ValidateTotalShow(bool showMessage, int* value);
@@ -237,6 +259,11 @@ class CMainDlg : public QDialog {
   const QEvent* m_pLastKey = nullptr;  // the key press being passed from child to parent
   QPointer<QWidget> m_pLastKeyReceiver;
   int m_nModalDepth = 0;  // our own modal questions and dialogs open over the window
+  int m_nToolbarHeight = 0;
+  CVariantRowDelegate* m_pRowDelegate = nullptr;
+  bool m_bListChosenByMouse = true;  // how the user last chose a row: the tip goes by it
+  bool m_bGeometryRestored = false;
+  QStringList m_pendingMessages;  // messages of the start-up, shown once the window is on screen
   QGroupBox* m_pLowerFrame = nullptr;
   QGroupBox* m_pComboFrame = nullptr;
   QPushButton* m_pDefault = nullptr;  // 1029

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <functional>
 
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
@@ -45,6 +46,7 @@ void CMainDlg::OnCommand(int command) {
     case cmd::kViewSource: OnViewSource(); break;
     case cmd::kViewResult:
     case cmd::kPreviewResult: OnViewResult(); break;
+    case main_texts::kPrintResult: OnViewResult(true); break;
     case cmd::kSettings: OnSettings(); break;
     case cmd::kAbout: OnAbout(); break;
     case cmd::kHelp: OnHelp(); break;
@@ -74,7 +76,7 @@ void CMainDlg::OnFromFile() {
     ModalScope busy(m_nModalDepth);
     return PromptsOf(m_pPrompts)
         .OpenFiles(this, Text(main_texts::kFileDialogTitle.english, main_texts::kFileDialogTitle.russian),
-                   QString(), QString::fromLatin1(main_texts::kFileFilter), false);
+                   QString(), Text(main_texts::kFileFilter.english, main_texts::kFileFilter.russian), false);
   }();
   if (files.isEmpty()) return;
   m_nViewerState = 0;
@@ -109,7 +111,7 @@ void CMainDlg::OnOutput(int action) {
   if (action == 2) UpdateSchemeButtons();
 }
 
-void CMainDlg::OnViewResult() {
+void CMainDlg::OnViewResult(bool thenPrint) {
   int chain[kChainSlots];
   std::string chainNames;
   if (!TakeSelectedVariant(chain, chainNames)) return;
@@ -129,6 +131,17 @@ void CMainDlg::OnViewResult() {
   dialog.m_pSource = m_strSourceText.c_str();
   dialog.m_pNewFileCounter = &m_nNewFileCounter;
   dialog.m_pViewerState = &m_nViewerState;
+  if (thenPrint) {
+    // Once the preview is up: its print, then it closes.
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&dialog] {
+          dialog.FinishView();
+          dialog.OnPrint();
+          dialog.accept();
+        },
+        Qt::QueuedConnection);
+  }
   dialog.exec();
   UpdateSchemeButtons();
 }
@@ -207,7 +220,9 @@ void CMainDlg::OnSchemeDialog(bool edit) {
   }
   if (result != QDialog::Accepted) return;
   FillSchemeCombo(m_bSaveLastScheme != 0);
+  LabelAutoEntry();
   UpdateSchemeButtons();
+  RefreshForSelectedScheme();
 }
 
 void CMainDlg::OnDeleteScheme() {
@@ -221,6 +236,61 @@ void CMainDlg::OnDeleteScheme() {
   const int index = m_pCombo->currentIndex();
   m_pCombo->removeItem(index);
   m_pCombo->setCurrentIndex(std::max(0, index - 1));
+  RefreshForSelectedScheme();
+}
+
+namespace {
+
+int VariantRows(const CVariantList* list, const std::function<bool(const std::string&)>& isPlaceholder) {
+  int rows = 0;
+  for (int i = 0; i < list->count(); ++i)
+    if (!isPlaceholder(list->Line(i))) ++rows;
+  return rows;
+}
+
+}  // namespace
+
+// A scheme is applied, not searched for: no count or time of a search stands beside its line.
+void CMainDlg::ShowAppliedSchemeCounts() {
+  m_pFound->setText(QString::fromLatin1(main_texts::kNoValue));
+  m_pTime->setText(QString::fromLatin1(main_texts::kNoValue));
+}
+
+void CMainDlg::OnSchemeActivated() {
+  const bool applies = m_pButtons[3]->isEnabled() && m_bAutoRecode;
+  const bool wasRunning = IsRunning();
+  OnSchemeChosen();
+  if (wasRunning || IsRunning()) return;  // a search describes itself as it goes
+  if (applies) {
+    if (m_pCombo->SelectedData() != -1) ShowAppliedSchemeCounts();
+  } else if (m_pButtons[3]->isEnabled()) {
+    // The list showed another scheme's output: it waits for Recode now.
+    ResetListAndFields();
+    SetOutputCommands(false);
+  }
+}
+
+void CMainDlg::RefreshForSelectedScheme() {
+  // Without a source (or during a run, which describes itself) there is nothing to bring up to date.
+  if (IsRunning() || !m_pButtons[3]->isEnabled()) return;
+  RunDetection();
+  if (!IsRunning() && m_pCombo->SelectedData() != -1) ShowAppliedSchemeCounts();
+}
+
+void CMainDlg::ApplyTotalShow() {
+  int value = 0;
+  if (!ValidateTotalShow(true, &value)) return;
+  m_nTotalShow = value;
+  g_nTotalShow = value;
+  WriteIntSetting(kSectionRecoding, "Total Show", value);
+  const int rows = VariantRows(m_pList, [this](const std::string& line) { return IsPlaceholder(line); });
+  if (rows > value) {
+    // The lines beyond the limit go; the best stay at the top.
+    for (int i = m_pList->count() - 1; i >= value; --i) m_pList->DeleteLine(i);
+  } else if (!IsRunning() && g_nFound.load() > rows && m_pCombo->SelectedData() == -1 &&
+             m_pButtons[3]->isEnabled()) {
+    RunDetection();  // more were found than were listed: list them
+  }
 }
 
 void CMainDlg::OnListRightButton(int notice, const QPoint& point) {

@@ -1,5 +1,7 @@
 // The toolbar, the texts of the window in its language, the list font and the help pages.
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include "engine/detection.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
+#include "mainwnd/modal_scope.h"
 #include "mainwnd/variant_list.h"
 #include "platform/shell.h"
 #include "ui/icons.h"
@@ -22,7 +25,19 @@
 namespace {
 
 // The user's browser, started without a shell.
-void OpenWithDesktop(const QString& url) { OpenAddress(url.toStdString()); }
+bool OpenWithDesktop(const QString& url) { return OpenAddress(url.toStdString()) > 32; }
+
+// A tip and the keys of its command: "From file (Ctrl+O)".
+QString WithShortcut(int command, const QString& tip) {
+  for (const main_texts::Shortcut& shortcut : main_texts::kShortcuts) {
+    if (shortcut.command != command) continue;
+    QStringList keys;
+    for (const QKeySequence& key : QKeySequence::listFromString(QString::fromLatin1(shortcut.keys)))
+      keys << key.toString(QKeySequence::NativeText);
+    return tip + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+  return tip;
+}
 
 CMainDlg::HelpOpener g_helpOpener = &OpenWithDesktop;
 
@@ -49,19 +64,25 @@ constexpr HelpPage kHelpPages[] = {
     {210, "batch.html"},
 };
 
-// The help folder: beside the program, where it is installed, or in the source tree of a build.
+// The help folder: beside the program, or where it is installed (or laid out in the build folder). The
+// Russian pages are in its "ru" folder.
 QString HelpFolder() {
   const QString programDir = QCoreApplication::applicationDirPath();
-  const QStringList candidates = {
-      programDir + QStringLiteral("/help"),
-      programDir + QStringLiteral("/../share/veltrix/help"),
-#ifdef VELTRIX_HELP_SOURCE_DIR
-      QStringLiteral(VELTRIX_HELP_SOURCE_DIR),
-#endif
-  };
+  // Beside the program, then share/veltrix/help one folder up (bin/../share where it is installed,
+  // the build folder for its programs) or two (for the tests, one folder deeper in the build).
+  QStringList candidates = {programDir + QStringLiteral("/help")};
+  QDir up(programDir);
+  for (int level = 0; level < 2 && up.cdUp(); ++level)
+    candidates << up.filePath(QStringLiteral("share/veltrix/help"));
   for (const QString& dir : candidates)
     if (QFileInfo::exists(dir + QStringLiteral("/index.html"))) return QDir(dir).canonicalPath();
   return candidates.first();
+}
+
+QString HelpFolder(bool english) {
+  const QString base = HelpFolder();
+  if (!english && QFileInfo::exists(base + QStringLiteral("/ru/index.html"))) return base + QStringLiteral("/ru");
+  return base;
 }
 
 }  // namespace
@@ -76,9 +97,9 @@ void CMainDlg::CreateToolBar() {
   }
   connect(m_pToolBar, &CToolBarEx::Command, this, &CMainDlg::OnCommand);
   // Room for the bar: every control moves down by its height and the window grows by as much.
-  const int height = m_pToolBar->sizeHint().height();
-  PlaceControls(height);
-  m_pToolBar->setGeometry(0, 0, width(), height);
+  m_nToolbarHeight = m_pToolBar->sizeHint().height();
+  LayoutControls();
+  resize(minimumSize());
   m_pToolBar->show();
 }
 
@@ -86,14 +107,15 @@ void CMainDlg::ApplyLabels() {
   for (const main_texts::Label& label : main_texts::kLabels) {
     const QString text = Text(label.text.english, label.text.russian);
     QWidget* widget = findChild<QWidget*>(QString::number(label.id), Qt::FindDirectChildrenOnly);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-      edit->setText(text);
-      FitLabel(edit);
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(text);
   }
+  // The labels' room follows their texts in this language; only what still does not fit shrinks.
+  LayoutControls();
+  for (const main_texts::Label& label : main_texts::kLabels)
+    if (auto* edit = findChild<QLineEdit*>(QString::number(label.id), Qt::FindDirectChildrenOnly)) FitLabel(edit);
   for (const main_texts::Label& button : main_texts::kToolbar)
-    if (button.id) m_pToolBar->SetTip(button.id, Text(button.text.english, button.text.russian));
+    if (button.id) m_pToolBar->SetTip(button.id, WithShortcut(button.id, Text(button.text.english, button.text.russian)));
 
   delete m_pContextMenu;
   m_pContextMenu = new QMenu(this);
@@ -101,13 +123,23 @@ void CMainDlg::ApplyLabels() {
   for (const main_texts::Label& item : main_texts::kContextMenu) {
     QAction* action = m_pContextMenu->addAction(Text(item.text.english, item.text.russian));
     action->setObjectName(QString::number(item.id));
+    // The menu names the keys; the window itself handles them (eventFilter).
+    const int keyed = item.id == cmd::kWriteFile ? cmd::kToFile : item.id == cmd::kWriteClipboard ? cmd::kToClipboard
+                      : item.id == cmd::kPreviewResult                                     ? cmd::kViewResult
+                                                                                           : item.id;
+    for (const main_texts::Shortcut& shortcut : main_texts::kShortcuts)
+      if (shortcut.command == keyed && keyed != cmd::kViewResult) {  // Return stays the menu's own
+        action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(shortcut.keys)));
+        action->setShortcutContext(Qt::WidgetShortcut);
+      }
     const int command = item.id;
     connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
   }
 
   for (const main_texts::Label& tip : main_texts::kControlTips)
     if (QWidget* widget = findChild<QWidget*>(QString::number(tip.id), Qt::FindDirectChildrenOnly))
-      widget->setToolTip(Text(tip.text.english, tip.text.russian));
+      widget->setToolTip(WithShortcut(tip.id, Text(tip.text.english, tip.text.russian)));
+  LabelAutoEntry();
 
   m_listFont = ListFontFromSettings(font());
   m_pList->setFont(m_listFont);
@@ -123,13 +155,29 @@ QString CMainDlg::HelpUrl(int context) {
   const char* page = "index.html";
   for (const HelpPage& p : kHelpPages)
     if (p.context == context) page = p.page;
-  QUrl url = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + QString::fromLatin1(page));
+  QUrl url = QUrl::fromLocalFile(HelpFolder(g_bEnglish != 0) + QLatin1Char('/') + QString::fromLatin1(page));
   url.setFragment(QStringLiteral("context-%1").arg(context));
   return url.toString();
 }
 
 void CMainDlg::SetHelpOpener(HelpOpener opener) { g_helpOpener = opener ? opener : &OpenWithDesktop; }
 
-void CMainDlg::WinHelp(unsigned long data, unsigned int) { g_helpOpener(HelpUrl(HelpContextOf(data))); }
+void CMainDlg::WinHelp(unsigned long data, unsigned int) { OpenHelp(HelpUrl(HelpContextOf(data))); }
 
-void CMainDlg::OnHelp() { g_helpOpener(HelpUrl(kContentsContext)); }
+void CMainDlg::OnHelp() { OpenHelp(HelpUrl(kContentsContext)); }
+
+void CMainDlg::OpenHelp(const QString& url) {
+  if (g_helpOpener(url)) return;
+  // Said in the window that asked, with the page it could not open.
+  QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  const QUrl page(url);
+  const QString shown = page.isLocalFile() ? page.toLocalFile() : url;
+  ModalScope busy(m_nModalDepth);
+  PromptsOf(m_pPrompts).Message(over, Text(main_texts::kHelpNotOpened.english, main_texts::kHelpNotOpened.russian).arg(shown),
+                                Prompts::Buttons::Ok, Prompts::Icon::Warning);
+}
+
+void CMainDlg::LabelAutoEntry() {
+  if (m_pCombo->count() > 0 && m_pCombo->ItemData(0) == -1)
+    m_pCombo->setItemText(0, Text(main_texts::kAuto.english, main_texts::kAuto.russian));
+}

@@ -24,15 +24,38 @@ inline constexpr Bilingual kFileDialogTitle{"Select file for converting", "Вы�
 inline constexpr Bilingual kConfirmDelete{"Do you really want to delete this scheme?",
                                           "Вы действительно хотите удалить эту схему?"};
 inline constexpr Bilingual kDeleteFailed{"Can't delete this scheme!", "Невозможно удалить эту схему!"};
+inline constexpr Bilingual kFileNotFound{"File not found:\n%1", "Файл не найден:\n%1"};
+inline constexpr Bilingual kHelpNotOpened{"The help page could not be opened:\n%1\n\nNo web browser could be started.",
+                                          "Не удалось открыть страницу помощи:\n%1\n\nНе удалось запустить веб-браузер."};
+inline constexpr Bilingual kAuto{"Auto", "Авто"};
 
-inline constexpr const char* kFileFilter = "Text Files (.txt;.eml)|*.txt; *.eml|All Files (*.*)|*.*||";
+// The desktop's form: "All files (*)" lists files without an extension too.
+inline constexpr Bilingual kFileFilter{"Text files (*.txt *.eml);;All files (*)",
+                                       "Текстовые файлы (*.txt *.eml);;Все файлы (*)"};
 inline constexpr const char* kNoValue = "- -";
-inline constexpr const char* kIntegerMessage = "Please enter an integer.";
-inline constexpr const char* kRangeMessage = "Please enter an integer between %1 and %2.";
+inline constexpr Bilingual kIntegerMessage{"Please enter an integer.", "Введите целое число."};
+inline constexpr Bilingual kRangeMessage{"Please enter an integer between %1 and %2.",
+                                         "Введите целое число от %1 до %2."};
 
 struct Label {
   int id;
   Bilingual text;
+};
+
+// The keys of the commands, in QKeySequence's portable form; the tips name them. Several keys of
+// one command are separated by "; ".
+struct Shortcut {
+  int command;
+  const char* keys;
+};
+
+inline constexpr int kPrintResult = 32789;  // Ctrl+P: the preview of the selected line, printed
+
+inline constexpr Shortcut kShortcuts[] = {
+    {32778, "Ctrl+O"},       {32779, "Ctrl+V; Shift+Ins"}, {32780, "Ctrl+B"},  {32781, "Ctrl+S"},
+    {32782, "Ctrl+C; Ctrl+Ins"}, {32784, "Ctrl+Shift+S"}, {32783, "Ctrl+U"},  {32787, "Return"},
+    {32785, "Ctrl+,"},       {32786, "Ctrl+F1"},           {32794, "F1"},      {32790, "Ctrl+Shift+U"},
+    {1000, "F5"},            {1002, "Esc"},                {kPrintResult, "Ctrl+P"},
 };
 
 inline constexpr Label kLabels[] = {
@@ -61,6 +84,7 @@ inline constexpr Label kContextMenu[] = {
     {32776, {"Put whole document to the clipboard", "Положить весь документ в буфер обмена"}},
     {32777, {"Save as scheme", "Сохранить как схему"}},
     {32788, {"Preview result of recoding", "Просмотреть результат перекодирования"}},
+    {kPrintResult, {"Print whole document", "Напечатать весь документ"}},
 };
 
 // Toolbar buttons in order; 0 is a separator.

@@ -7,6 +7,10 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include <cstring>
+#include <string_view>
+
+#include "engine/detection.h"
 #include "ui/text.h"
 
 namespace {
@@ -31,11 +35,24 @@ CVariantList::CVariantList(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DropOnly);
+  connect(model(), &QAbstractItemModel::modelReset, this, [this] { m_nDuplicates = 0; });
 }
 
 void CVariantList::AddLine(const std::string& line) { addItem(MakeItem(line)); }
 
 void CVariantList::InsertLine(int index, const std::string& line) {
+  const size_t marker = line.find(kLineMarker);
+  if (marker != std::string::npos && marker > 0) {
+    const std::string_view sample(line.data(), marker);
+    for (int i = 0; i < count(); ++i) {
+      const std::string other = Line(i);
+      if (other.size() > marker && std::string_view(other).substr(0, marker) == sample &&
+          other.compare(marker, std::strlen(kLineMarker), kLineMarker) == 0) {
+        ++m_nDuplicates;
+        return;
+      }
+    }
+  }
   if (index < 0 || index > count()) index = count();
   insertItem(index, MakeItem(line));
 }

@@ -15,7 +15,11 @@ class CVariantList : public QListWidget {
 
   // Lines are Windows-1251 bytes; each item shows them and keeps them exactly.
   void AddLine(const std::string& line);
-  void InsertLine(int index, const std::string& line);  // -1 appends
+  // -1 appends. A line whose recoded sample (the text before its line marker) is already listed is
+  // not listed again: the first met stays.
+  void InsertLine(int index, const std::string& line);
+  // Lines left out that way since the list was last emptied.
+  int DroppedDuplicates() const { return m_nDuplicates; }
   bool DeleteLine(int index);
   std::string Line(int index) const;
   int SelectedIndex() const;
@@ -34,4 +38,7 @@ class CVariantList : public QListWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+
+ private:
+  int m_nDuplicates = 0;
 };

@@ -162,8 +162,8 @@ TEST_F(Commands, SettingsAreAppliedWhenTheSetupDialogCloses) {
   EXPECT_TRUE(seen);
   EXPECT_EQ(g_bEnglish.load(), 0);
   EXPECT_EQ(Control<QPushButton>(1028)->text(), QString::fromUtf8("ВЫХОД"));
-  EXPECT_EQ(window->ToolBar()->Tip(32785), QString::fromUtf8("Установки"));
-  EXPECT_EQ(Control(1000)->toolTip(), QString::fromUtf8("Перекодировать"));
+  EXPECT_EQ(window->ToolBar()->Tip(32785), QString::fromUtf8("Установки (Ctrl+,)"));
+  EXPECT_EQ(Control(1000)->toolTip(), QString::fromUtf8("Перекодировать (F5)"));
   EXPECT_EQ(window->ContextMenu()->actions().first()->text(), QString::fromUtf8("Записать весь документ в файл"));
   EXPECT_FALSE(window->ViewerJoined());
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Show preview on dblckl", 0), 1);

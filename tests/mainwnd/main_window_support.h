@@ -15,6 +15,9 @@
 #include "mainwnd/variant_list.h"
 #include "ui/scripted_prompts.h"
 
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 // The profile the program's own name gives ("veltrix" -> "VELTRIX.INI").
 inline constexpr const char* kProgramPath = "/usr/bin/veltrix";
 // Long enough for a whole detection run on a slow machine; the poll ends as soon as it is over.

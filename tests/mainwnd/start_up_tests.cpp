@@ -48,10 +48,18 @@ TEST_F(StartUp, FirstStartHasTheDefaults) {
   EXPECT_EQ(EditText(1018), "var.");
   EXPECT_EQ(EditText(1019), "Don't show more than :");
   EXPECT_EQ(EditText(1020), "var.");
-  EXPECT_EQ(Control(1000)->toolTip(), "Recode");
+  // Every tip of a command names its keys.
+  EXPECT_EQ(Control(1000)->toolTip(), "Recode (F5)");
+  EXPECT_EQ(Control(1002)->toolTip(), "Stop recode (Esc)");
   EXPECT_EQ(Control(1003)->toolTip(), "Variants of recoding");
-  EXPECT_EQ(window->ToolBar()->Tip(32778), "From file");
-  EXPECT_EQ(window->ToolBar()->Tip(32790), "Check the new versions");
+  const std::pair<int, const char*> toolbar[] = {
+      {32778, "From file (Ctrl+O)"},          {32779, "From clipboard (Ctrl+V, Shift+Ins)"},
+      {32780, "Batch convert (Ctrl+B)"},      {32781, "To file (Ctrl+S)"},
+      {32782, "To clipboard (Ctrl+C, Ctrl+Ins)"}, {32784, "Save as scheme (Ctrl+Shift+S)"},
+      {32783, "View source text (Ctrl+U)"},   {32787, "View result of recoding (Return)"},
+      {32785, "Settings (Ctrl+,)"},           {32786, "About (Ctrl+F1)"},
+      {32794, "Help (F1)"},                   {32790, "Check the new versions (Ctrl+Shift+U)"}};
+  for (const auto& [command, tip] : toolbar) EXPECT_EQ(window->ToolBar()->Tip(command), tip);
 
   // Enabling before any source is loaded.
   for (int id : {1000, 1002, 32781, 32782, 32783, 32784, 32787, 1021, 1023}) EXPECT_FALSE(Enabled(id)) << id;
@@ -73,16 +81,16 @@ TEST_F(StartUp, RussianLabelsTipsAndMenu) {
   EXPECT_EQ(ListTexts(), QStringList{QString::fromUtf8("Перекодировок не производилось!")});
 
   const std::pair<int, const char*> toolbar[] = {
-      {32778, "Из файла"},         {32779, "Из буфера обмена"},
-      {32780, "Пакетный режим"},   {32781, "Записать в файл"},
-      {32782, "Положить в буфер обмена"}, {32784, "Сохранить как схему"},
-      {32783, "Просмотр исходного текста"}, {32787, "Просмотр результата перекодирования"},
-      {32785, "Установки"},        {32786, "О программе"},
-      {32794, "Помощь"},           {32790, "Проверка новых версий"}};
+      {32778, "Из файла (Ctrl+O)"},         {32779, "Из буфера обмена (Ctrl+V, Shift+Ins)"},
+      {32780, "Пакетный режим (Ctrl+B)"},   {32781, "Записать в файл (Ctrl+S)"},
+      {32782, "Положить в буфер обмена (Ctrl+C, Ctrl+Ins)"}, {32784, "Сохранить как схему (Ctrl+Shift+S)"},
+      {32783, "Просмотр исходного текста (Ctrl+U)"}, {32787, "Просмотр результата перекодирования (Return)"},
+      {32785, "Установки (Ctrl+,)"},        {32786, "О программе (Ctrl+F1)"},
+      {32794, "Помощь (F1)"},               {32790, "Проверка новых версий (Ctrl+Shift+U)"}};
   for (const auto& [command, tip] : toolbar) EXPECT_EQ(window->ToolBar()->Tip(command), QString::fromUtf8(tip));
 
   const std::pair<int, const char*> tips[] = {
-      {1000, "Перекодировать"}, {1002, "Остановить перекодирование"}, {1022, "Создать новую схему"},
+      {1000, "Перекодировать (F5)"}, {1002, "Остановить перекодирование (Esc)"}, {1022, "Создать новую схему"},
       {1021, "Редактировать схему"}, {1010, "Схемы для перекодирования"}, {1003, "Варианты перекодировки"},
       {1023, "Удалить схему"}};
   for (const auto& [id, tip] : tips) EXPECT_EQ(Control(id)->toolTip(), QString::fromUtf8(tip)) << id;
@@ -94,7 +102,8 @@ TEST_F(StartUp, RussianLabelsTipsAndMenu) {
   EXPECT_EQ(items, (QStringList{QString::fromUtf8("32774=Записать весь документ в файл"),
                                 QString::fromUtf8("32776=Положить весь документ в буфер обмена"),
                                 QString::fromUtf8("32777=Сохранить как схему"),
-                                QString::fromUtf8("32788=Просмотреть результат перекодирования")}));
+                                QString::fromUtf8("32788=Просмотреть результат перекодирования"),
+                                QString::fromUtf8("32789=Напечатать весь документ")}));
 }
 
 TEST_F(StartUp, EnglishContextMenu) {
@@ -102,7 +111,7 @@ TEST_F(StartUp, EnglishContextMenu) {
   QStringList items;
   for (QAction* action : window->ContextMenu()->actions()) items << action->text();
   EXPECT_EQ(items, (QStringList{"Write whole document to the file", "Put whole document to the clipboard",
-                                "Save as scheme", "Preview result of recoding"}));
+                                "Save as scheme", "Preview result of recoding", "Print whole document"}));
 }
 
 TEST_F(StartUp, ControlsSitAtTheirTemplatePlacesBelowTheToolbar) {
@@ -222,7 +231,10 @@ TEST_F(StartUp, TypingTheLimitStoresItAndRefusesBadValues) {
 TEST_F(StartUp, HelpOpensThePageOfEachContext) {
   static QStringList opened;
   opened.clear();
-  CMainDlg::SetHelpOpener([](const QString& url) { opened << url; });
+  CMainDlg::SetHelpOpener([](const QString& url) {
+    opened << url;
+    return true;
+  });
   Open();
   QTest::keyClick(window->VariantListBox(), Qt::Key_F1);
   EXPECT_TRUE(window->Trigger(32794));

@@ -1,0 +1,106 @@
+#include "mainwnd/variant_row_delegate.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPainter>
+
+#include "engine/detection.h"
+#include "engine/filters.h"
+#include "ui/text.h"
+
+namespace {
+
+// The column never takes more than this share of the row, so the sample keeps most of it.
+constexpr double kMostColumnShare = 0.35;
+
+QColor Mixed(const QColor& a, const QColor& b) {
+  return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+}  // namespace
+
+VariantRowParts SplitVariantRow(const QString& itemText) {
+  VariantRowParts parts;
+  const QString marker = QString::fromLatin1(kLineMarker);
+  const qsizetype at = itemText.indexOf(marker);
+  if (at <= 0) {
+    parts.sample = itemText;
+    return parts;
+  }
+  parts.isVariant = true;
+  QString sample = itemText.left(at);
+  while (!sample.isEmpty() && sample.back() == QLatin1Char(' ')) sample.chop(1);
+  parts.sample = sample;
+  const QString rest = itemText.mid(at + marker.size());
+  std::string variant = ToCp1251(rest);
+  int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  int lengthChanging = 0;
+  // A variant string the filters do not know is shown as it stands.
+  if (ParseVariant(chain, variant, &lengthChanging, false) > 0) parts.chain = FromCp1251(variant).trimmed();
+  else parts.chain = rest.trimmed();
+  return parts;
+}
+
+CVariantRowDelegate::CVariantRowDelegate(QListWidget* list) : QStyledItemDelegate(list), m_list(list) {
+  QAbstractItemModel* model = list->model();
+  const auto again = [this] { m_nColumnWidth = -1; };
+  connect(model, &QAbstractItemModel::rowsInserted, this, again);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, again);
+  connect(model, &QAbstractItemModel::modelReset, this, again);
+  connect(model, &QAbstractItemModel::dataChanged, this, again);
+}
+
+QString CVariantRowDelegate::ChainText(int row) const {
+  const QListWidgetItem* item = m_list->item(row);
+  return item ? SplitVariantRow(item->text()).chain : QString();
+}
+
+int CVariantRowDelegate::ChainColumnWidth() const {
+  if (m_nColumnWidth < 0) {
+    const QFontMetrics metrics(m_list->font());
+    int widest = 0;
+    for (int row = 0; row < m_list->count(); ++row) {
+      const VariantRowParts parts = SplitVariantRow(m_list->item(row)->text());
+      if (parts.isVariant) widest = std::max(widest, metrics.horizontalAdvance(parts.chain));
+    }
+    m_nColumnWidth = widest;
+  }
+  const int most = static_cast<int>(m_list->viewport()->width() * kMostColumnShare);
+  return std::min(m_nColumnWidth, most);
+}
+
+QColor CVariantRowDelegate::DimmedColour(const QPalette& palette, bool selected) {
+  return selected ? Mixed(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight))
+                  : Mixed(palette.color(QPalette::Text), palette.color(QPalette::Base));
+}
+
+void CVariantRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  const VariantRowParts parts = SplitVariantRow(opt.text);
+  if (!parts.isVariant) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  // The row's background, selection and focus as the style draws them, without its text.
+  opt.text.clear();
+  QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+  const bool selected = opt.state & QStyle::State_Selected;
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+  const int column = ChainColumnWidth();
+  const QRect chainRect(text.left(), text.top(), column, text.height());
+  const QRect sampleRect = text.adjusted(column + (column > 0 ? kColumnGap : 0), 0, 0, 0);
+  painter->save();
+  painter->setFont(opt.font);
+  const QFontMetrics metrics(opt.font);
+  painter->setPen(DimmedColour(opt.palette, selected));
+  painter->drawText(chainRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    metrics.elidedText(parts.chain, Qt::ElideRight, chainRect.width()));
+  painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+  painter->drawText(sampleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    metrics.elidedText(parts.sample, Qt::ElideRight, sampleRect.width()));
+  painter->restore();
+}

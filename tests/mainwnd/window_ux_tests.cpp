@@ -1,0 +1,445 @@
+// The main window as a user lives with it: it grows, its list reads, its keys work, it says what
+// goes wrong, and what it shows is always up to date.
+#include <QApplication>
+#include <QGroupBox>
+#include <QScreen>
+#include <QTimer>
+
+#include "auxiliary/about_dlg.h"
+#include "controls/icon_button.h"
+#include "engine/detection.h"
+#include "engine/filters.h"
+#include "mainwnd/variant_row_delegate.h"
+#include "output/batch_dlg.h"
+#include "output/preview_dlg.h"
+#include "settings/dialogs/scheme_dlg.h"
+#include "settings/dialogs/setup_dlg.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+#include "tests/mainwnd/main_window_support.h"
+#include "ui/text.h"
+
+namespace {
+
+using WindowUx = MainWindowTest;
+
+// The controls of the lower panel, which keep their distance to the bottom edge.
+constexpr int kLowerPanel[] = {1000, 1002, 1022, 1021, 1010, 1023, 1017, 1005, 1018,
+                               1015, 1001, 1016, 1019, 1006, 1020, 1028, 1004};
+
+QString VariantOf(const QString& itemText) {
+  const qsizetype at = itemText.indexOf(QString::fromLatin1(kLineMarker));
+  return at < 0 ? QString() : itemText.mid(at + static_cast<qsizetype>(std::strlen(kLineMarker))).trimmed();
+}
+
+// The filter names of a variant string, as the chain column should show them.
+QString NamesOf(const QString& variant) {
+  QStringList names;
+  for (const QString& code : variant.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    names << QString::fromLatin1(FilterName(FilterIdOfCode(code.toStdString())));
+  return names.join(QStringLiteral("  "));
+}
+
+// No two visible controls of the window overlap (frames lie under what they frame; the header's last
+// template unit lies under the list's top border, as the template has it).
+void ExpectNoOverlap(QWidget* window) {
+  QList<QWidget*> controls;
+  for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isVisible() && !qobject_cast<QGroupBox*>(w) && w->objectName() != "caption" && !w->objectName().isEmpty())
+      controls << w;
+  const auto headerOverList = [](const QWidget* a, const QWidget* b) {
+    const QString pair = a->objectName() + "," + b->objectName();
+    return (pair == "1013,1003" || pair == "1003,1013") && a->geometry().intersected(b->geometry()).height() <= 3;
+  };
+  for (int i = 0; i < controls.size(); ++i)
+    for (int j = i + 1; j < controls.size(); ++j)
+      if (!headerOverList(controls[i], controls[j])) {
+        EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+            << controls[i]->objectName().toStdString() << " and " << controls[j]->objectName().toStdString();
+      }
+  for (QWidget* w : controls) EXPECT_TRUE(window->rect().contains(w->geometry())) << w->objectName().toStdString();
+}
+
+TEST_F(WindowUx, TheListTakesTheRoomAndTheLowerPanelKeepsToTheBottom) {
+  Open();
+  const QSize minimum = window->size();
+  EXPECT_EQ(window->minimumSize(), minimum);  // it opens at its template size, its minimum
+  EXPECT_NE(window->maximumSize(), minimum);
+  ExpectNoOverlap(window.get());
+  const QRect list = Control(1003)->geometry();
+  std::map<int, int> below, fromRight;
+  for (int id : kLowerPanel) below[id] = window->height() - Control(id)->geometry().bottom();
+  fromRight[1028] = window->width() - Control(1028)->geometry().right();
+  const QRect header = Control(1013)->geometry();
+
+  window->resize(1600, 1000);
+  QTRY_COMPARE(window->size(), QSize(1600, 1000));
+  const QSize grown = window->size() - minimum;
+  EXPECT_EQ(Control(1003)->geometry().size(), list.size() + grown);
+  EXPECT_EQ(Control(1003)->geometry().topLeft(), list.topLeft());
+  for (int id : kLowerPanel) EXPECT_EQ(window->height() - Control(id)->geometry().bottom(), below[id]) << id;
+  EXPECT_EQ(window->width() - Control(1028)->geometry().right(), fromRight[1028]);
+  // The label above the list spans it, its text centred.
+  EXPECT_EQ(Control(1013)->width(), header.width() + grown.width());
+  EXPECT_TRUE(Control<QLineEdit>(1013)->alignment() & Qt::AlignHCenter);
+  ExpectNoOverlap(window.get());
+
+  // Never below the minimum.
+  window->resize(100, 100);
+  QTRY_COMPARE(window->size(), minimum);
+}
+
+TEST_F(WindowUx, RussianLabelsFitInTheirOwnFontAndNothingOverlaps) {
+  SetInt(kSectionParameters, "Language", 0);
+  Open();
+  for (int id : {1015, 1016, 1017, 1018, 1019, 1020}) {
+    auto* label = Control<QLineEdit>(id);
+    EXPECT_EQ(label->font(), window->font()) << id << " " << label->text().toStdString();
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << id;
+  }
+  ExpectNoOverlap(window.get());
+  window->resize(1600, 1000);
+  QTRY_COMPARE(window->size(), QSize(1600, 1000));
+  ExpectNoOverlap(window.get());
+}
+
+TEST_F(WindowUx, SizePlaceAndMaximizedStateComeBackOnTheNextStart) {
+  Open();
+  window->resize(1000, 700);
+  QTRY_COMPARE(window->size(), QSize(1000, 700));
+  window.reset();
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window width", 0), 1000);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window height", 0), 700);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window maximized", -1), 0);
+  Open();
+  QTRY_COMPARE(window->size(), QSize(1000, 700));
+  EXPECT_FALSE(window->isMaximized());
+
+  window->showMaximized();
+  QTRY_VERIFY(window->isMaximized());
+  window.reset();
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window maximized", 0), 1);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window width", 0), 1000);  // the size it comes back to
+  Open();
+  QTRY_VERIFY(window->isMaximized());
+  window->showNormal();
+  QTRY_COMPARE(window->size(), QSize(1000, 700));
+}
+
+TEST_F(WindowUx, IdenticalTextsAreListedOnce) {
+  Open();
+  List()->clear();
+  const std::string sample(kLineSampleBytes, 'a');
+  const std::string other = std::string(kLineSampleBytes - 1, 'a') + 'b';
+  List()->InsertLine(-1, sample + kLineMarker + "kw");
+  List()->InsertLine(0, sample + kLineMarker + "wk");   // the same text by another chain
+  List()->InsertLine(0, other + kLineMarker + "ka");
+  List()->InsertLine(-1, sample + kLineMarker + "kw ka");
+  ASSERT_EQ(List()->count(), 2);
+  EXPECT_EQ(VariantOf(List()->item(0)->text()), "ka");
+  EXPECT_EQ(VariantOf(List()->item(1)->text()), "kw");  // the first met stays
+  EXPECT_EQ(List()->DroppedDuplicates(), 2);
+  List()->clear();
+  EXPECT_EQ(List()->DroppedDuplicates(), 0);
+
+  // A whole run lists no text twice.
+  window.reset();
+  SetInt(kSectionRecoding, "Precision", 0);  // everything that passes at all
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  QSet<QString> samples;
+  for (const QString& text : ListTexts()) {
+    const QString sampleText = SplitVariantRow(text).sample;
+    EXPECT_FALSE(samples.contains(sampleText)) << sampleText.toStdString();
+    samples.insert(sampleText);
+  }
+}
+
+TEST_F(WindowUx, EachRowShowsItsChainInAColumnOfItsOwn) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 3);
+  CVariantRowDelegate* rows = window->RowDelegate();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(List()->itemDelegate(), rows);
+  EXPECT_EQ(rows->ChainText(0), "Koi->Win");  // the repair of a KOI8-R letter, first
+  for (int row = 0; row < 3; ++row) {
+    const QString variant = VariantOf(List()->item(row)->text());
+    EXPECT_EQ(rows->ChainText(row), NamesOf(variant)) << row;
+  }
+  const int column = rows->ChainColumnWidth();
+  EXPECT_GT(column, 0);
+  EXPECT_LE(column, List()->viewport()->width() / 2);
+  // The sample is shown from its start: the row's sample part begins as the line does.
+  const VariantRowParts first = SplitVariantRow(List()->item(0)->text());
+  EXPECT_TRUE(first.isVariant);
+  EXPECT_TRUE(List()->item(0)->text().startsWith(first.sample));
+  // The placeholder has no chain.
+  EXPECT_FALSE(SplitVariantRow(window->PlaceholderText()).isVariant);
+}
+
+TEST_F(WindowUx, TheTipOfARowChosenByKeysOpensBesideItOnTheScreen) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 3);
+  // With the window low on the screen, the tip of its last rows would run off the bottom.
+  const QRect screen = window->screen()->availableGeometry();
+  window->move(window->x(), screen.bottom() - window->height() + 1);
+  QTRY_COMPARE(window->geometry().bottom(), screen.bottom());
+  List()->setFocus();
+  List()->setCurrentRow(0);
+  for (int row : {1, 2}) {
+    QTest::keyClick(List(), Qt::Key_Down);
+    ASSERT_EQ(List()->SelectedIndex(), row);
+    QTRY_VERIFY(window->VariantTip()->isVisible());
+    const QRect tip = window->VariantTip()->geometry();
+    const QRect rowRect = List()->visualItemRect(List()->item(row));
+    const QRect rowOnScreen(List()->viewport()->mapToGlobal(rowRect.topLeft()), rowRect.size());
+    EXPECT_TRUE(screen.contains(tip)) << tip.x() << "," << tip.y() << " " << tip.width() << "x" << tip.height();
+    EXPECT_FALSE(tip.intersects(rowOnScreen)) << row;  // beside the row, not over it
+    EXPECT_LT(tip.width(), List()->width() + 6);
+    EXPECT_TRUE(window->VariantTip()->Text().contains(SplitVariantRow(List()->item(row)->text()).chain));
+  }
+}
+
+// A modal dialog of class `T` is open: it is closed and counted.
+template <class T>
+void CloseWhenOpen(int* seen) {
+  QTimer::singleShot(0, [seen] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->inherits(T::staticMetaObject.className())) {
+      ++*seen;
+      static_cast<QDialog*>(modal)->reject();
+    }
+  });
+}
+
+TEST_F(WindowUx, EachShortcutReachesItsCommand) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  QWidget* list = List();
+
+  // F5 recodes, Escape stops the run.
+  QTest::keyClick(list, Qt::Key_F5);
+  EXPECT_TRUE(window->IsRunning() || g_nFound.load() > 0);
+  QTest::keyClick(list, Qt::Key_Escape);
+  ASSERT_TRUE(WaitRunOver());
+  EXPECT_TRUE(window->isVisible());
+  QTest::keyClick(list, Qt::Key_F5);
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  ClickLine(0);
+  list->setFocus();
+
+  prompts.ExpectOpenFiles({}, "Select file for converting");
+  QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
+  prompts.ExpectSaveFile({});
+  QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+  prompts.ExpectPrint(false);
+  QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(prompts.Verify());
+
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    void (*close)(int*);
+  } dialogs[] = {
+      {Qt::Key_Return, Qt::NoModifier, &CloseWhenOpen<CPreviewDlg>},  // Enter on a row: its preview
+      {Qt::Key_U, Qt::ControlModifier, &CloseWhenOpen<CPreviewDlg>},
+      {Qt::Key_B, Qt::ControlModifier, &CloseWhenOpen<CBatchDlg>},
+      {Qt::Key_Comma, Qt::ControlModifier, &CloseWhenOpen<CSetupDlg>},
+      {Qt::Key_F1, Qt::ControlModifier, &CloseWhenOpen<CAboutDlg>},
+  };
+  for (const auto& d : dialogs) {
+    int seen = 0;
+    d.close(&seen);
+    list->setFocus();
+    QTest::keyClick(list, d.key, d.mods);
+    EXPECT_EQ(seen, 1) << QKeySequence(d.key | d.mods).toString().toStdString();
+    QCoreApplication::processEvents();
+  }
+  // Enter in the limit field applies it, and leaves the window open.
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowUx, FlatIconButtonsShowTheKeyboardFocus) {
+  Open();
+  auto* button = Control<CIconButton>(1022);
+  Control(1006)->setFocus();
+  QTRY_VERIFY(!button->hasFocus());
+  const QImage without = button->grab().toImage();
+  button->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(button->hasFocus());
+  EXPECT_NE(button->grab().toImage(), without);
+}
+
+class HelpWithoutBrowser : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HelpWithoutBrowser, SaysSoInTheWindowsLanguageWithThePage) {
+  const int english = GetParam();
+  SetInt(kSectionParameters, "Language", english);
+  static QStringList asked;
+  asked.clear();
+  CMainDlg::SetHelpOpener([](const QString& url) {
+    asked << url;
+    return false;
+  });
+  Open();
+  const QString page = QString::fromUtf8(english ? "The help page could not be opened:\n%1\n\nNo web browser could be started."
+                                                 : "Не удалось открыть страницу помощи:\n%1\n\nНе удалось запустить веб-браузер.");
+  prompts.ExpectMessage(page.arg(QUrl(CMainDlg::HelpUrl(110)).toLocalFile()), Prompts::Ok, Prompts::Buttons::Ok,
+                        Prompts::Icon::Warning);
+  EXPECT_TRUE(window->Trigger(32794));
+  prompts.ExpectMessage(page.arg(QUrl(CMainDlg::HelpUrl(80)).toLocalFile()));
+  QTest::keyClick(List(), Qt::Key_F1);
+  CMainDlg::SetHelpOpener(nullptr);
+  EXPECT_TRUE(prompts.Verify());
+  ASSERT_EQ(asked.size(), 2);
+  // The Russian interface opens the Russian pages.
+  EXPECT_EQ(asked[0].contains("/ru/"), english == 0) << asked[0].toStdString();
+  EXPECT_TRUE(QFile::exists(QUrl(asked[0]).toLocalFile()));
+  EXPECT_TRUE(QFile::exists(QUrl(asked[1]).toLocalFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpWithoutBrowser, ::testing::Values(1, 0),
+                         [](const auto& info) { return info.param ? "English" : "Russian"; });
+
+TEST_F(WindowUx, RussianHelpPagesHaveEveryContext) {
+  SetInt(kSectionParameters, "Language", 0);
+  Open();
+  for (int context : {10, 80, 110, 170, 210, 240, 260, 270, 420}) {
+    const QUrl url(CMainDlg::HelpUrl(context));
+    ASSERT_TRUE(url.toLocalFile().contains("/ru/")) << context;
+    QFile page(url.toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << url.toLocalFile().toStdString();
+    const QByteArray html = page.readAll();
+    EXPECT_TRUE(html.contains(QStringLiteral("id=\"context-%1\"").arg(context).toUtf8())) << context;
+    EXPECT_TRUE(html.contains("lang=\"ru\"")) << context;
+  }
+}
+
+// The line of a stored scheme applied to the source: its variant string.
+QString AppliedVariant(const QStringList& texts) { return texts.size() == 1 ? VariantOf(texts[0]) : QString(); }
+
+QString StoredVariant(const QString& name) {
+  std::string variant;
+  return FindSchemeByName(ToCp1251(name), variant) ? QString::fromStdString(variant) : QString();
+}
+
+TEST_F(WindowUx, ChoosingASchemeLeavesNoCountOfAnotherList) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_NE(EditText(1005), "- -");
+  CFlatCombo* combo = window->SchemeCombo();
+  const int index = combo->findText("Koi->Win");
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+  EXPECT_EQ(AppliedVariant(ListTexts()), StoredVariant("Koi->Win"));
+  EXPECT_EQ(EditText(1005), "- -");  // the search's count went with its list
+  EXPECT_EQ(EditText(1001), "- -");
+
+  // Without "Auto recode" a choice waits for Recode: no list of another scheme stays.
+  window.reset();
+  SetInt(kSectionParameters, "Auto recode", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  combo = window->SchemeCombo();
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+  EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
+  EXPECT_EQ(EditText(1005), "- -");
+  EXPECT_FALSE(Enabled(32781));
+}
+
+TEST_F(WindowUx, DeletingTheShownSchemeShowsWhatIsSelectedThen) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  CFlatCombo* combo = window->SchemeCombo();
+  const int index = combo->findText("Koi->Win");
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+  ASSERT_EQ(AppliedVariant(ListTexts()), StoredVariant("Koi->Win"));
+  prompts.ExpectMessage("Do you really want to delete this scheme?", Prompts::Yes);
+  window->OnCommand(1023);
+  const QString selected = combo->currentText();
+  ASSERT_NE(selected, "Koi->Win");
+  ASSERT_NE(combo->SelectedData(), -1);
+  EXPECT_EQ(AppliedVariant(ListTexts()), StoredVariant(selected));
+}
+
+TEST_F(WindowUx, EditingTheShownSchemeShowsItsNewOutput) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  SetInt(kSectionParameters, "Save last scheme", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  CFlatCombo* combo = window->SchemeCombo();
+  const int index = combo->findText("Koi->Win");
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+  ASSERT_EQ(AppliedVariant(ListTexts()), "kw");
+  bool edited = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* editor = qobject_cast<CSchemeEditDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    QComboBox* second = editor->FilterList(2);
+    second->setCurrentIndex(second->findData(FilterIdOfCode("wk")));
+    emit second->activated(second->currentIndex());
+    editor->findChild<QPushButton*>("1")->click();
+    edited = true;
+  });
+  window->OnCommand(1021);
+  ASSERT_TRUE(edited);
+  // The combo goes back to "Auto" (no last scheme is kept), and the list is Auto's search again.
+  EXPECT_EQ(combo->SelectedData(), -1);
+  ASSERT_TRUE(WaitRunOver());
+  EXPECT_GE(List()->count(), 1);
+  EXPECT_NE(EditText(1005), "- -");
+  EXPECT_EQ(StoredVariant("Koi->Win"), "kw wk");
+}
+
+TEST_F(WindowUx, ANewLimitAppliesOnEnter) {
+  SetInt(kSectionRecoding, "Precision", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_EQ(List()->count(), 20);
+  auto* limit = Control<QLineEdit>(1006);
+  limit->setFocus();
+  limit->setText("5");
+  QTest::keyClick(limit, Qt::Key_Return);
+  EXPECT_EQ(List()->count(), 5);
+  EXPECT_EQ(g_nTotalShow.load(), 5);
+  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 5);
+  limit->setText("12");
+  QTest::keyClick(limit, Qt::Key_Enter);
+  ASSERT_TRUE(WaitRunOver());
+  EXPECT_EQ(List()->count(), 12);
+  EXPECT_TRUE(window->isVisible());
+}
+
+class StartUpMessages : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+// What the start-up has to say comes once the window is on screen, in its language.
+TEST_P(StartUpMessages, AMissingOrEmptyFileIsToldOverTheShownWindow) {
+  const int english = GetParam();
+  SetInt(kSectionParameters, "Language", english);
+  const QString missing = files.filePath("no such folder/letter.txt");
+  bool shown = false;
+  prompts.ExpectMessage(QString::fromUtf8(english ? "File not found:\n%1" : "Файл не найден:\n%1").arg(missing))
+      .Then([&] { shown = window && window->isVisible(); });
+  Open({missing});
+  QTRY_VERIFY(prompts.Pending() == 0);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(ListTexts().size(), 1);
+  window.reset();
+
+  shown = false;
+  prompts.ExpectMessage(QString::fromUtf8(english ? "Error reading from file" : "Ошибка при попытке считывания из файла"))
+      .Then([&] { shown = window && window->isVisible(); });
+  Open({WriteSource("empty.txt", "")});
+  QTRY_VERIFY(prompts.Pending() == 0);
+  EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartUpMessages, ::testing::Values(1, 0),
+                         [](const auto& info) { return info.param ? "English" : "Russian"; });
+
+}  // namespace
