@@ -1,10 +1,12 @@
 // Whole-document recoding of a 100 MB buffer along one and four byte tables: RecodeText (one composed
-// table) next to a per-byte loop that applies each filter in turn.
+// table) next to a per-byte loop that applies each filter in turn, and the same recoding through
+// 64 KiB blocks (RecodeStream) next to the whole text at once.
 #include <cstdio>
 #include <string>
 
 #include "bench/engine_bench_common.h"
 #include "engine/filters.h"
+#include "engine/recode_stream.h"
 #include "engine/recode_text.h"
 
 namespace {
@@ -31,7 +33,9 @@ struct Chain {
 const Chain kChains[] = {
     {"wk", {11, -1, -1, -1, -1}},
     {"wk ka ai iw", {11, 6, 0, 5, -1}},
+    {"cr rd dx xc", {33, 28, 39, 34, -1}},  // four published tables
 };
+constexpr int kChainCount = 3;
 
 // The plain form: each byte through each filter in turn, into `out`.
 void PerByte(const std::string& source, const int* slots, std::string& out) {
@@ -39,7 +43,7 @@ void PerByte(const std::string& source, const int* slots, std::string& out) {
   for (std::size_t i = 0; i < source.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(source[i]);
     for (int s = 0; s < kChainSlots && slots[s] >= 0; ++s) {
-      if (b >= 0x80) b = g_codePageTables[slots[s]][b - 0x80];
+      if (b >= 0x80) b = ByteTable(slots[s])[b - 0x80];
     }
     out[i] = static_cast<char>(b);
   }
@@ -83,9 +87,27 @@ void BM_PerByteLoop(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
   state.SetLabel(chain.variant);
 }
-#define RECODE_BENCH(fn) \
-  BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+// Through 64 KiB blocks into a sink that only looks at each block (as a writer would copy it out):
+// the memory stays a few blocks whatever the document's size.
+void BM_Stream(benchmark::State& state) {
+  const Chain& chain = kChains[state.range(0)];
+  for (auto _ : state) {
+    std::size_t written = 0;
+    RecodeThroughBlocks(Document(), chain.slots, 0, 0, [&](std::string_view block) {
+      benchmark::DoNotOptimize(block.data());
+      written += block.size();
+      return true;
+    });
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+  state.SetLabel(chain.variant);
+}
+#define RECODE_BENCH(fn)                                                                                       \
+  BENCHMARK(fn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly( \
+      true)
 RECODE_BENCH(BM_RecodeText);
+RECODE_BENCH(BM_Stream);
 RECODE_BENCH(BM_PerByteLoop);
 RECODE_BENCH(BM_RecodeTextFresh);
 RECODE_BENCH(BM_PerByteLoopFresh);
@@ -100,6 +122,15 @@ int main(int argc, char** argv) {
       std::printf("RecodeText and the per-byte loop differ for \"%s\"\n", c.variant);
       return 1;
     }
+    std::string streamed;
+    RecodeThroughBlocks(Document(), c.slots, 0, 0, [&](std::string_view block) {
+      streamed.append(block);
+      return true;
+    });
+    if (streamed != plain) {
+      std::printf("RecodeStream and the per-byte loop differ for \"%s\"\n", c.variant);
+      return 1;
+    }
   }
   benchmark::Initialize(&argc, argv);
   MedianReporter reporter;
@@ -112,7 +143,7 @@ int main(int argc, char** argv) {
   for (const char* kind : {"", "Fresh"}) {
     std::printf("%s\n", *kind ? "  with a fresh result buffer each time (page faults included):"
                                : "  into a kept result buffer (the recoding work):");
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kChainCount; ++i) {
       const std::string arg = "/" + std::to_string(i);
       const double recode = mbs(std::string("BM_RecodeText") + kind + arg);
       const double loop = mbs(std::string("BM_PerByteLoop") + kind + arg);
@@ -120,6 +151,22 @@ int main(int argc, char** argv) {
       std::printf("    %-12s RecodeText %7.0f MB/s, per-byte loop %6.0f MB/s, ratio %.1fx\n", kChains[i].variant,
                   recode, loop, recode / loop);
     }
+  }
+  std::printf("  through 64 KiB blocks (RecodeStream) next to the whole text at once (kept buffer):\n");
+  for (int i = 0; i < kChainCount; ++i) {
+    const std::string arg = "/" + std::to_string(i);
+    const double stream = mbs("BM_Stream" + arg), whole = mbs("BM_RecodeText" + arg);
+    if (stream <= 0 || whole <= 0) continue;
+    std::printf("    %-12s stream %7.0f MB/s, whole text %7.0f MB/s, ratio %.2fx\n", kChains[i].variant, stream, whole,
+                stream / whole);
+  }
+  std::printf("  four tables next to one (target: at least 0.9x):\n");
+  for (const char* name : {"BM_RecodeText", "BM_Stream"}) {
+    const double one = mbs(std::string(name) + "/0");
+    if (one <= 0) continue;
+    std::printf("    %-14s \"%s\" %.2fx, \"%s\" %.2fx of \"%s\"\n", name, kChains[1].variant,
+                mbs(std::string(name) + "/1") / one, kChains[2].variant, mbs(std::string(name) + "/2") / one,
+                kChains[0].variant);
   }
   benchmark::Shutdown();
   return 0;

@@ -78,10 +78,11 @@ struct RecodeStream::State {
     block.resize(written);
   }
 
-  bool Push(bool final) {
+  // The stages from `first` on over `block`, then the sink.
+  bool Push(bool final, std::size_t first = 0) {
     if (failed) return false;
     try {
-      for (Stage& st : stages) Run(st, final);
+      for (std::size_t i = first; i < stages.size(); ++i) Run(stages[i], final);
       if (!block.empty() && !sink(block)) failed = true;
     } catch (const std::bad_alloc&) {
       failed = outOfMemory = true;
@@ -129,6 +130,15 @@ bool RecodeStream::Feed(std::string_view bytes) {
   if (s.failed) return false;
   try {
     while (!bytes.empty()) {
+      if (s.pending.empty() && bytes.size() >= s.blockBytes && !s.stages.empty() &&
+          s.stages[0].kind == Kind::Table) {
+        // A whole block straight from the source through the first table: one copy fewer.
+        s.block.resize(s.blockBytes);
+        s.stages[0].table.Apply(reinterpret_cast<const unsigned char*>(bytes.data()), Bytes(s.block), s.blockBytes);
+        bytes.remove_prefix(s.blockBytes);
+        if (!s.Push(false, 1)) return false;
+        continue;
+      }
       const std::size_t room = s.blockBytes - s.pending.size();
       const std::size_t take = bytes.size() < room ? bytes.size() : room;
       s.pending.append(bytes.data(), take);
