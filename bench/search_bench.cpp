@@ -1,7 +1,10 @@
-// A full detection run on a garbled text with five probe words of each length: the real search next
-// to the literal one (per chain, ApplyChain on each probe word, then the list lookup), same run.
+// A full detection run on a 1 KB garbled text with five probe words of each length: the real search on
+// one thread and on every thread of the machine, next to the literal one (per chain, ApplyChain on
+// each probe word, then the list lookup), all in the same run and all giving the same list.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/engine_bench_common.h"
@@ -9,6 +12,7 @@
 #include "engine/filter_algebra.h"
 #include "engine/literal_search.h"
 #include "engine/scoring.h"
+#include "engine/thread_pool.h"
 
 namespace {
 
@@ -36,21 +40,33 @@ std::vector<std::string> Run(bool fast) {
   return list.lines;
 }
 
+// The real search with the pool at `state.range(0)` threads.
 void BM_SearchFast(benchmark::State& state) {
+  SetPoolThreadCount(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(Run(true));
+  SetPoolThreadCount(0);
 }
 void BM_SearchLiteral(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Run(false));
 }
-BENCHMARK(BM_SearchFast)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchLiteral)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int MachineThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+
+std::vector<std::string> RunWithThreads(int threads) {
+  SetPoolThreadCount(threads);
+  std::vector<std::string> lines = Run(true);
+  SetPoolThreadCount(0);
+  return lines;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   InitDetectionTables();
-  // Written in KOI8-R and read as Windows-1251: "kw" repairs it.
-  std::string text = BenchRussianText();
+  // Written in KOI8-R and read as Windows-1251: "kw" repairs it. About 1 KB.
+  std::string text;
+  while (text.size() < 1024) text += BenchRussianText();
+  text.resize(1024);
   for (char& c : text) {
     const unsigned char b = static_cast<unsigned char>(c);
     if (b >= 0x80) c = static_cast<char>(g_codePageTables[FilterIdOfCode("wk")][b - 0x80]);
@@ -58,18 +74,35 @@ int main(int argc, char** argv) {
   PrepareSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   std::printf("probe words: %d of two, %d of three, %d of four letters; Precision %d, Total Show %d\n", g_nProbe2,
               g_nProbe3, g_nProbe4, g_nPrecision.load(), g_nTotalShow.load());
-  const std::vector<std::string> fast = Run(true), literal = Run(false);
-  std::printf("same list: %s (%zu lines, first chain \"%s\")\n", fast == literal ? "yes" : "NO", fast.size(),
-              fast.empty() ? "" : VariantOfLine(fast[0]).c_str());
+  const int all = MachineThreads();
+  const std::vector<std::string> one = RunWithThreads(1), many = RunWithThreads(all), literal = Run(false);
+  const bool same = one == literal && many == literal;
+  std::printf("same list (literal, 1 thread, %d threads): %s (%zu lines, first chain \"%s\")\n", all,
+              same ? "yes" : "NO", one.size(), one.empty() ? "" : VariantOfLine(one[0]).c_str());
 
+  benchmark::RegisterBenchmark("BM_SearchFast", BM_SearchFast)
+      ->Arg(1)
+      ->Arg(all)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("BM_SearchLiteral", BM_SearchLiteral)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
   benchmark::Initialize(&argc, argv);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double f = reporter.medianNs["BM_SearchFast"], l = reporter.medianNs["BM_SearchLiteral"];
-  if (f > 0 && l > 0) {
-    std::printf("\ndetection run, median: real %.2f ms, literal %.1f ms, literal / real = %.1fx\n", f / 1e6, l / 1e6,
-                l / f);
+  const double f1 = reporter.medianNs["BM_SearchFast/1"];
+  const double fn = reporter.medianNs["BM_SearchFast/" + std::to_string(all)];
+  const double l = reporter.medianNs["BM_SearchLiteral"];
+  if (f1 > 0 && fn > 0 && l > 0) {
+    std::printf("\ndetection run on 1 KB, median: literal %.1f ms, real on 1 thread %.2f ms, on %d threads %.2f ms\n",
+                l / 1e6, f1 / 1e6, all, fn / 1e6);
+    std::printf("literal / real (1 thread) = %.1fx; 1 thread / %d threads = %.2fx\n", l / f1, all, f1 / fn);
   }
   benchmark::Shutdown();
-  return fast == literal ? 0 : 1;
+  return same ? 0 : 1;
 }

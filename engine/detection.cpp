@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/candidate_list.h"
 #include "engine/composed_table.h"
@@ -12,6 +14,7 @@
 #include "engine/scoring.h"
 #include "engine/search_tables.h"
 #include "engine/smart_detection.h"
+#include "engine/thread_pool.h"
 #include "engine/word_lists.h"
 
 std::atomic<int> g_bRunOver{1};
@@ -81,11 +84,24 @@ struct OuterSample {
   }
 };
 
-// One chain of the search. `after` holds the probe bytes after its first one or two filters, `sample`
-// gives the sample after them; `outer` the filters that follow.
-template <typename SampleAfter>
+// A chain of the search that passed the precision test: its score and filters. Its recoded sample is
+// made when it is listed, so that a run where nearly every chain passes holds little.
+struct Passing {
+  double score;
+  int ids[4];
+};
+
+// What one block of a depth's loops found, in loop order, and how many chains it generated. Each on a
+// cache line of its own: the threads that fill neighbouring blocks must not share one.
+struct alignas(64) BlockResult {
+  std::vector<Passing> passing;
+  long generated = 0;
+};
+
+// One chain of the search; `after` holds the probe bytes after its first one or two filters. A chain
+// that passes goes to `out`.
 void ScoreSearchChain(const SearchTables& t, const LetterTables& letters, const unsigned char* after,
-                      SampleAfter&& sample, OuterSample* outer, const int* ids, int depth) {
+                      const int* ids, BlockResult& out) {
   const int precision = ClampPrecision(g_nPrecision.load(std::memory_order_relaxed));
   HitMasks m;
   // A chain that fails with every probe word counted also fails when a stop cuts the counting short:
@@ -99,17 +115,131 @@ void ScoreSearchChain(const SearchTables& t, const LetterTables& letters, const 
     h4 += (m.four >> r) & 1;
   }
   if (!t.passesAt[precision][h4][h3][h2]) return;
-  unsigned char window[kWindowBytes];
-  const unsigned char* recoded = sample();
-  if (outer) {
-    const unsigned char* table = outer->Table();
+  Passing& p = out.passing.emplace_back();
+  p.score = ScoreOf(Percent(h4, g_nProbe4), Percent(h3, g_nProbe3), Percent(h2, g_nProbe2));
+  std::memcpy(p.ids, ids, sizeof p.ids);
+}
+
+// The recoded sample of a chain of the search: the sample after its first one or two filters, then the
+// composed table of the rest (`outer`, set up for the chain's block).
+void SearchWindow(const SearchTables& t, const int* ids, int depth, OuterSample& outer, unsigned char* window) {
+  const unsigned char* recoded = depth == 1 ? t.SampleAfter1(ids[0]) : t.SampleAfter2(ids[1], ids[0]);
+  if (depth >= 3) {
+    const unsigned char* table = outer.Table();
     for (int j = 0; j < kSearchSampleBytes; ++j) window[j] = table[recoded[j]];
   } else {
     std::memcpy(window, recoded, kSearchSampleBytes);
   }
   window[kWindowBytes - 1] = 0;
-  ListCandidate(window, ScoreOf(Percent(h4, g_nProbe4), Percent(h3, g_nProbe3), Percent(h2, g_nProbe2)),
-                SearchVariant(ids, depth));
+}
+
+// The blocks a depth is cut into for the pool: the outermost loop (depths 2 and 3) or the two
+// outermost (depth 4). Blocks are scored side by side and listed in their order, so the list is the
+// one of a single loop.
+int BlockCount(int depth) {
+  switch (depth) {
+    case 1: return 1;
+    case 2:
+    case 3: return kTableCount;
+    case 4: return kTableCount * kTableCount;
+    default: return 0;
+  }
+}
+
+// The chains of block `block` of `depth`, in the order of the loops: the filter applied last is the
+// outermost loop, the first filter changes fastest; a skip at an outer level skips all inside it.
+void ScoreBlockChains(const SearchTables& t, int depth, int block, BlockResult& out, long& generated) {
+  const int* inv = g_inverseFilter;
+  LetterTables letters;
+  int ids[4] = {0, 0, 0, 0};
+  switch (depth) {
+    case 1:
+      SearchTables::Letters(letters, nullptr, 0);
+      for (int f1 = 0; f1 < kTableCount; ++f1) {
+        if (RunOver()) return;
+        ids[0] = f1;
+        ScoreSearchChain(t, letters, t.after1[f1], ids, out);
+        ++generated;
+      }
+      break;
+    case 2: {
+      const int f2 = block;
+      SearchTables::Letters(letters, nullptr, 0);
+      for (int f1 = 0; f1 < kTableCount; ++f1) {
+        if (RunOver()) return;
+        if (f1 == inv[f2]) continue;
+        ids[0] = f1, ids[1] = f2;
+        ScoreSearchChain(t, letters, t.after2[f2][f1], ids, out);
+        ++generated;
+      }
+      break;
+    }
+    case 3: {
+      const int f3 = block;
+      ids[2] = f3;
+      SearchTables::Letters(letters, ids + 2, 1);
+      for (int f2 = 0; f2 < kTableCount; ++f2) {
+        if (RunOver()) return;
+        if (f2 == inv[f3]) continue;
+        for (int f1 = 0; f1 < kTableCount; ++f1) {
+          if (RunOver()) return;
+          if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
+          ids[0] = f1, ids[1] = f2;
+          ScoreSearchChain(t, letters, t.after2[f2][f1], ids, out);
+          ++generated;
+        }
+      }
+      break;
+    }
+    case 4: {
+      const int f4 = block / kTableCount, f3 = block % kTableCount;
+      if (f3 == inv[f4]) return;
+      ids[2] = f3, ids[3] = f4;
+      SearchTables::Letters(letters, ids + 2, 2);
+      for (int f2 = 0; f2 < kTableCount; ++f2) {
+        if (RunOver()) return;
+        if (f2 == inv[f3] || f2 == g_closingFilter[f4][f3]) continue;
+        for (int f1 = 0; f1 < kTableCount; ++f1) {
+          if (RunOver()) return;
+          if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
+          ids[0] = f1, ids[1] = f2;
+          ScoreSearchChain(t, letters, t.after2[f2][f1], ids, out);
+          ++generated;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ScoreBlock(const SearchTables& t, int depth, int block, BlockResult& out) {
+  long generated = 0;  // counted here, not in `out`, so that no two threads write one cache line per chain
+  ScoreBlockChains(t, depth, block, out, generated);
+  out.generated = generated;
+}
+
+// Scores every block of the depth over the pool, then lists the passing chains in block order:
+// listing is order-dependent (duplicates, the best five, the list's length), and this order is the
+// one of a single loop.
+void SearchDepthWith(const SearchTables& t, int depth) {
+  const int blocks = BlockCount(depth);
+  std::vector<BlockResult> results(static_cast<std::size_t>(blocks));
+  ParallelFor(blocks, [&](int i) { ScoreBlock(t, depth, i, results[static_cast<std::size_t>(i)]); });
+  unsigned char window[kWindowBytes];
+  OuterSample outer;
+  for (const BlockResult& r : results) {
+    // The filters after the first two are the same for the whole block.
+    if (depth >= 3 && !r.passing.empty()) outer.Reset(r.passing.front().ids + 2, depth - 2);
+    for (const Passing& p : r.passing) {
+      if (RunOver()) return;
+      SearchWindow(t, p.ids, depth, outer, window);
+      ListCandidate(window, p.score, SearchVariant(p.ids, depth));
+    }
+    g_dProgress.store(g_dProgress.load(std::memory_order_relaxed) + kProgressPerChain * static_cast<double>(r.generated),
+                      std::memory_order_relaxed);
+  }
 }
 
 void RunStoredSchemes(SchemeSource* schemes) {
@@ -128,7 +258,8 @@ void RunStoredSchemes(SchemeSource* schemes) {
 }
 
 void RunFaithfulSearch() {
-  for (int depth = 1; depth <= 4 && !RunOver(); ++depth) SearchDepth(depth);
+  const std::unique_ptr<SearchTables> tables = SearchTables::Build();
+  for (int depth = 1; depth <= 4 && !RunOver(); ++depth) SearchDepthWith(*tables, depth);
 }
 
 }  // namespace
@@ -170,85 +301,7 @@ void ScoreCandidate(const int slots[kChainSlots], int count, const std::string& 
 
 void SearchDepth(int depth) {
   const std::unique_ptr<SearchTables> tables = SearchTables::Build();
-  SearchTables& t = *tables;
-  double progress = g_dProgress.load(std::memory_order_relaxed);
-  auto generated = [&]() {
-    progress += kProgressPerChain;
-    g_dProgress.store(progress, std::memory_order_relaxed);
-  };
-  const int* inv = g_inverseFilter;
-  LetterTables letters;
-  OuterSample outer;
-  int ids[4];
-  switch (depth) {
-    case 1:
-      SearchTables::Letters(letters, nullptr, 0);
-      for (int f1 = 0; f1 < kTableCount; ++f1) {
-        if (RunOver()) return;
-        ids[0] = f1;
-        ScoreSearchChain(t, letters, t.after1[f1], [&] { return t.SampleAfter1(f1); }, nullptr, ids, 1);
-        generated();
-      }
-      break;
-    case 2:
-      SearchTables::Letters(letters, nullptr, 0);
-      for (int f2 = 0; f2 < kTableCount; ++f2) {
-        if (RunOver()) return;
-        for (int f1 = 0; f1 < kTableCount; ++f1) {
-          if (RunOver()) return;
-          if (f1 == inv[f2]) continue;
-          ids[0] = f1, ids[1] = f2;
-          ScoreSearchChain(t, letters, t.after2[f2][f1], [&] { return t.SampleAfter2(f2, f1); }, nullptr, ids, 2);
-          generated();
-        }
-      }
-      break;
-    case 3:
-      for (int f3 = 0; f3 < kTableCount; ++f3) {
-        if (RunOver()) return;
-        ids[2] = f3;
-        SearchTables::Letters(letters, ids + 2, 1);
-        outer.Reset(ids + 2, 1);
-        for (int f2 = 0; f2 < kTableCount; ++f2) {
-          if (RunOver()) return;
-          if (f2 == inv[f3]) continue;
-          for (int f1 = 0; f1 < kTableCount; ++f1) {
-            if (RunOver()) return;
-            if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-            ids[0] = f1, ids[1] = f2;
-            ScoreSearchChain(t, letters, t.after2[f2][f1], [&] { return t.SampleAfter2(f2, f1); }, &outer, ids, 3);
-            generated();
-          }
-        }
-      }
-      break;
-    case 4:
-      for (int f4 = 0; f4 < kTableCount; ++f4) {
-        if (RunOver()) return;
-        for (int f3 = 0; f3 < kTableCount; ++f3) {
-          if (RunOver()) return;
-          if (f3 == inv[f4]) continue;
-          ids[2] = f3, ids[3] = f4;
-          SearchTables::Letters(letters, ids + 2, 2);
-          outer.Reset(ids + 2, 2);
-          for (int f2 = 0; f2 < kTableCount; ++f2) {
-            if (RunOver()) return;
-            if (f2 == inv[f3] || f2 == g_closingFilter[f4][f3]) continue;
-            for (int f1 = 0; f1 < kTableCount; ++f1) {
-              if (RunOver()) return;
-              if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-              ids[0] = f1, ids[1] = f2;
-              ScoreSearchChain(t, letters, t.after2[f2][f1], [&] { return t.SampleAfter2(f2, f1); }, &outer, ids,
-                               4);
-              generated();
-            }
-          }
-        }
-      }
-      break;
-    default:
-      break;
-  }
+  SearchDepthWith(*tables, depth);
 }
 
 std::string VariantOfLine(const std::string& line) {

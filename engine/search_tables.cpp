@@ -36,6 +36,14 @@ std::unique_ptr<SearchTables> SearchTables::Build() {
       for (int k = 0; k < t->bytes; ++k) t->after2[f2][f1][k] = Through(f2, t->after1[f1][k]);
     }
   }
+  for (int f1 = 0; f1 < kTableCount; ++f1) {
+    for (int j = 0; j < kSearchSampleBytes; ++j) t->sampleAfter1[f1][j] = SampleThrough(f1, g_sample[j]);
+  }
+  for (int f2 = 0; f2 < kTableCount; ++f2) {
+    for (int f1 = 0; f1 < kTableCount; ++f1) {
+      for (int j = 0; j < kSearchSampleBytes; ++j) t->sampleAfter2[f2][f1][j] = SampleThrough(f2, t->sampleAfter1[f1][j]);
+    }
+  }
   for (int p = 0; p < 10; ++p) {
     for (int h4 = 0; h4 <= t->n4; ++h4) {
       for (int h3 = 0; h3 <= t->n3; ++h3) {
@@ -58,21 +66,4 @@ void SearchTables::Letters(LetterTables& out, const int* ids, int count) {
       out.shifted[pos][x] = y >= 0xC0 ? static_cast<std::uint32_t>(y & 0x1F) << (5 * pos) : kNotALetter;
     }
   }
-}
-
-const unsigned char* SearchTables::SampleAfter1(int f1) {
-  if (!haveSample1[f1]) {
-    for (int j = 0; j < kSearchSampleBytes; ++j) sampleAfter1[f1][j] = SampleThrough(f1, g_sample[j]);
-    haveSample1[f1] = true;
-  }
-  return sampleAfter1[f1];
-}
-
-const unsigned char* SearchTables::SampleAfter2(int f2, int f1) {
-  if (!haveSample2[f2][f1]) {
-    const unsigned char* first = SampleAfter1(f1);
-    for (int j = 0; j < kSearchSampleBytes; ++j) sampleAfter2[f2][f1][j] = SampleThrough(f2, first[j]);
-    haveSample2[f2][f1] = true;
-  }
-  return sampleAfter2[f2][f1];
 }

@@ -36,11 +36,10 @@ struct SearchTables {
   unsigned char after2[kTableCount][kTableCount][kMaxProbeBytes] = {};  // [later][earlier]
   bool passesAt[10][kMaxProbeWords + 1][kMaxProbeWords + 1][kMaxProbeWords + 1] = {};  // [prec][h4][h3][h2]
 
-  // The sample (blank-controls form) after every filter and pair of filters, made when first needed.
+  // The sample (blank-controls form) after every filter and pair of filters. Made with the rest, so
+  // that the tables are only read while the chains are scored on several threads.
   unsigned char sampleAfter1[kTableCount][kSearchSampleBytes] = {};
   unsigned char sampleAfter2[kTableCount][kTableCount][kSearchSampleBytes] = {};
-  bool haveSample1[kTableCount] = {};
-  bool haveSample2[kTableCount][kTableCount] = {};
 
   static std::unique_ptr<SearchTables> Build();
 
@@ -82,6 +81,6 @@ struct SearchTables {
     return pass[h4][h3][h2];
   }
 
-  const unsigned char* SampleAfter1(int f1);
-  const unsigned char* SampleAfter2(int f2, int f1);
+  const unsigned char* SampleAfter1(int f1) const { return sampleAfter1[f1]; }
+  const unsigned char* SampleAfter2(int f2, int f1) const { return sampleAfter2[f2][f1]; }
 };

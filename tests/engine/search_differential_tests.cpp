@@ -1,11 +1,15 @@
 // The real search against the literal one on many texts, settings and stored schemes: the same list,
-// line for line, the same count and the same listed text.
+// line for line, the same count and the same listed text, whatever the number of threads.
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/detection.h"
 #include "engine/scoring.h"
+#include "engine/thread_pool.h"
 #include "tests/engine/search_fixtures.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"
@@ -14,6 +18,11 @@ namespace {
 
 constexpr int kTrials = VELTRIX_TEST_TRIALS;
 constexpr int kShards = 8;  // the trials are spread over this many tests, so ctest can run them side by side
+
+std::vector<int> ThreadCounts() {
+  const int machine = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return {1, 2, machine};
+}
 
 struct Trial {
   std::string text, how;
@@ -92,7 +101,13 @@ void RunTrial(int trial) {
   g_nTotalShow = t.totalShow;
   SchemeSource* schemes = t.withSchemes ? &t.schemes : nullptr;
   const RunResult literal = RunDetection(false, schemes);
-  const RunResult fast = RunDetection(true, schemes);
+  // The real search with the pool at one thread, two, and every thread of the machine.
+  std::vector<RunResult> fast;
+  for (int threads : ThreadCounts()) {
+    SetPoolThreadCount(threads);
+    fast.push_back(RunDetection(true, schemes));
+  }
+  SetPoolThreadCount(0);
   g_nPrecision = savedPrecision;
   g_nTotalShow = savedTotal;
 
@@ -101,13 +116,17 @@ void RunTrial(int trial) {
        << t.totalShow << ", schemes";
   for (const auto& [name, variant] : t.schemes.schemes) what << " [" << name << ": " << variant << "]";
   what << "\n  input \"" << HexBytes(t.text) << "\"";
-  ASSERT_EQ(fast.found, literal.found) << what.str();
-  ASSERT_EQ(fast.lines.size(), literal.lines.size()) << what.str();
-  for (std::size_t i = 0; i < fast.lines.size(); ++i) {
-    ASSERT_TRUE(SameBytes(fast.lines[i], literal.lines[i]))
-        << "line " << i << ", chain " << VariantOfLine(literal.lines[i]) << "\n" << what.str();
+  for (std::size_t k = 0; k < fast.size(); ++k) {
+    const RunResult& f = fast[k];
+    SCOPED_TRACE(std::to_string(ThreadCounts()[k]) + " threads");
+    ASSERT_EQ(f.found, literal.found) << what.str();
+    ASSERT_EQ(f.lines.size(), literal.lines.size()) << what.str();
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+      ASSERT_TRUE(SameBytes(f.lines[i], literal.lines[i]))
+          << "line " << i << ", chain " << VariantOfLine(literal.lines[i]) << "\n" << what.str();
+    }
+    ASSERT_TRUE(f.listed == literal.listed) << what.str();
   }
-  ASSERT_TRUE(fast.listed == literal.listed) << what.str();
 }
 
 class SearchDifferential : public testing::TestWithParam<int> {};

@@ -1,7 +1,10 @@
 // The variant search: chains generated, order of listing, stored schemes, stopping.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "engine/candidate_list.h"
 #include "engine/detection.h"
@@ -9,6 +12,7 @@
 #include "engine/listed_samples.h"
 #include "engine/literal_search.h"
 #include "engine/scoring.h"
+#include "engine/thread_pool.h"
 #include "tests/engine/search_fixtures.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"
@@ -192,6 +196,34 @@ TEST(VariantSearch, StopKeepsWhatWasListed) {
     EXPECT_EQ(r.lines.size(), 37u) << fast;
     EXPECT_EQ(r.found, 37) << fast;
   }
+}
+
+// A stop from another thread while the pool scores ends the run early, with what was listed kept;
+// the list is the start of the full run's.
+TEST(VariantSearch, StopFromAnotherThreadWhileThePoolScores) {
+  std::mt19937 rng(7);
+  Prepare(RandomBytes(rng, 3000));
+  Settings s(0, 1000000);  // more than there are chains: the full run deletes no line
+  SetPoolThreadCount(0);
+  const RunResult full = RunDetection(true, nullptr);
+  ASSERT_GT(full.found, 1000);
+  MemoryList list;
+  ResetRunState(&list);
+  std::thread stopper([] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (g_nFound.load() < 100 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    g_bRunOver = 1;  // the user presses Stop
+  });
+  FaithfulDetectionWorker(nullptr);
+  stopper.join();
+  EXPECT_EQ(g_bRunOver.load(), 1);
+  EXPECT_EQ(g_dProgress.load(), 0.0);
+  EXPECT_GE(g_nFound.load(), 100);
+  EXPECT_LT(g_nFound.load(), full.found);
+  ASSERT_LE(list.lines.size(), full.lines.size());
+  // Every kept line is a line of the full run.
+  const std::set<std::string> all(full.lines.begin(), full.lines.end());
+  for (const std::string& line : list.lines) EXPECT_TRUE(all.count(line)) << VariantOfLine(line);
 }
 
 // Without probe words the best possible score is 0, so every chain passes; a sample without high
