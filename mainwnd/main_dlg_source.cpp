@@ -272,10 +272,9 @@ void CMainDlg::ShowVariantTip(int index) {
   int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int lengthChanging = 0;
   const int count = ParseVariant(chain, variant, &lengthChanging, false);
-  if (count == 0) return;
-
-  // The sample as the line's way in reads it.
+  // The sample as the line's way in reads it; through another page the line may need no filter.
   const WayIn way = WayOfLine(line);
+  if (count == 0 && WayTagOf(way).empty()) return;
   const unsigned char* sample = g_sample;
   if (way.throughPage && way.page != CodePage::Win1251)
     for (const WayReading& reading : PreparedOtherWays())
@@ -289,8 +288,9 @@ void CMainDlg::ShowVariantTip(int index) {
   const std::string tip = std::string(6, ' ') + variant + (wayText.empty() ? "" : "(" + wayText + ")") + "\n\n" +
                           CString(window, kTipWindow) + "\n";
 
-  const QPoint offset = m_pList->mapFromGlobal(QCursor::pos() + QPoint(0, 20));
-  const QRect area(m_pList->mapToGlobal(QPoint(0, 0)), m_pList->size());
+  // Beside the row when it was chosen by keys, at the pointer when by the mouse (main_dlg.cpp).
+  const QRect area = VariantTipArea(index);
+  const QPoint offset(0, 0);
   m_bTipShown = 1;
   m_wndTip.SetTipEnabled(true);
   const QString text = FromCp1251(tip);
@@ -330,10 +330,12 @@ bool CMainDlg::TakeSelectedVariant(int chain[], std::string& chainNames) const {
   int parsed[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int lengthChanging = 0;
   const int count = ParseVariant(parsed, chainNames, &lengthChanging, false);
-  if (count == 0) return false;
+  // A text read through another page may need no filter at all ("Ïðèâåò" read as Windows-1252).
+  const std::string wayTag = WayTagOf(WayOfLine(line));
+  if (count == 0 && wayTag.empty()) return false;
   for (int i = 0; i < kChainSlots; ++i) chain[i] = i < count ? parsed[i] : kNoFilter;
   // The way in travels with the names to the preview, which recodes the whole text through it.
-  chainNames += WayTagOf(WayOfLine(line));
+  chainNames += wayTag;
   return true;
 }
 

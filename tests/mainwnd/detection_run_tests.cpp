@@ -1,9 +1,12 @@
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include "controls/percent_progress.h"
 #include "engine/detection.h"
 #include "engine/filters.h"
+#include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
 #include "ui/text.h"
@@ -177,6 +180,45 @@ TEST_F(DetectionRun, ARunEndingWhileMinimizedRestoresTheWindow) {
   QTRY_VERIFY_WITH_TIMEOUT(!window->IsRunning(), kRunTimeoutMs);
   ASSERT_GT(g_nFound.load(), 0);
   QTRY_VERIFY(!window->isMinimized());
+}
+
+// "uw" and "wu" in stored schemes, applied by the window as any other scheme is.
+TEST_F(DetectionRun, StoredSchemesWithTheUtf8Filters) {
+  ASSERT_EQ(CreateScheme("Utf8 fix", "uw"), 0);
+  ASSERT_EQ(CreateScheme("Koi to UTF-8", "kw wu"), 0);
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  SetInt(kSectionParameters, "Auto recode clipboard", 0);
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  const auto apply = [this](const char* scheme) {
+    CFlatCombo* combo = window->SchemeCombo();
+    combo->setCurrentIndex(combo->findText(QString::fromLatin1(scheme)));
+    ASSERT_GE(combo->currentIndex(), 1);
+    emit combo->activated(combo->currentIndex());
+    ASSERT_EQ(List()->count(), 1);
+  };
+
+  // UTF-8 read as Windows-1251, copied: "uw" gives the letters back.
+  Open();
+  const std::string original = "Привет, мир! Как дела?";
+  QGuiApplication::clipboard()->setText(FromCp1251(original));  // "РџСЂРёРІРµС‚, РјРёСЂ! ..."
+  prompts.ExpectMessage("This text can not be auto-recoding");  // no short word for the search
+  window->OnCommand(32779);
+  apply("Utf8 fix");
+  EXPECT_EQ(VariantOfLine(List()->Line(0)).substr(0, 3), "uw ");
+  EXPECT_EQ(ShownText(List()->Line(0)).substr(0, 21), Cp1251(QString::fromStdString(original)).substr(0, 21));
+  ClickLine(0);
+  ASSERT_TRUE(window->Trigger(32782));
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), original);
+
+  // "kw wu" on a KOI8-R file writes exactly what iconv makes of it as UTF-8.
+  window.reset();
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  apply("Koi to UTF-8");
+  ClickLine(0);
+  const QString target = files.filePath("letter.utf8.txt");
+  prompts.ExpectSaveFile(target);
+  ASSERT_TRUE(window->Trigger(32781));
+  EXPECT_EQ(ReadFile(target), Iconv(Koi8Text(), "KOI8-R", "UTF-8"));
 }
 
 }  // namespace

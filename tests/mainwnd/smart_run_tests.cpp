@@ -1,6 +1,12 @@
+#include <iconv.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "engine/detection.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -62,6 +68,199 @@ TEST_F(SmartWindowRun, FaithfulModeCannotRecodeATextWithoutShortWords) {
   Open({path});
   EXPECT_FALSE(window->IsRunning());
   EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
+}
+
+}  // namespace
+
+namespace {
+
+// What a program shows for `utf8`'s bytes when it reads them as `page` (glibc's name): bytes the
+// page leaves undefined show as the C1 control of the same number, as Windows reads them.
+std::string Misread(const std::string& bytes, const char* page) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out.push_back(c);
+      continue;
+    }
+    iconv_t cd = iconv_open("UTF-8", page);
+    char in[1] = {c};
+    char buffer[8];
+    char* src = in;
+    char* dst = buffer;
+    size_t left = 1, room = sizeof buffer;
+    const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (ok) {
+      out.append(buffer, sizeof buffer - room);
+    } else {
+      out += QString(QChar(b)).toStdString();
+    }
+  }
+  return out;
+}
+
+std::string Utf8To(const std::string& utf8, const char* page) { return Iconv(utf8, "UTF-8", page); }
+
+struct MojibakeForm {
+  const char* name;
+  std::string (*garble)(const std::string& utf8);
+};
+
+const MojibakeForm kForms[] = {
+    {"UTF-8 read as Windows-1251", [](const std::string& s) { return Misread(s, "CP1251"); }},
+    {"UTF-8 read as Windows-1252", [](const std::string& s) { return Misread(s, "CP1252"); }},
+    {"UTF-8 read as KOI8-R", [](const std::string& s) { return Misread(s, "KOI8-R"); }},
+    {"UTF-8 read as DOS 866", [](const std::string& s) { return Misread(s, "CP866"); }},
+    {"UTF-8 read as Windows-1251 twice", [](const std::string& s) { return Misread(Misread(s, "CP1251"), "CP1251"); }},
+    {"Windows-1251 read as Windows-1252", [](const std::string& s) { return Misread(Utf8To(s, "CP1251"), "CP1252"); }},
+    {"KOI8-R read as Windows-1252", [](const std::string& s) { return Misread(Utf8To(s, "KOI8-R"), "CP1252"); }},
+    {"DOS 866 read as Windows-1252", [](const std::string& s) { return Misread(Utf8To(s, "CP866"), "CP1252"); }},
+    {"KOI8-R read as Windows-1251, that UTF-8 read as Windows-1251",
+     [](const std::string& s) { return Misread(Misread(Utf8To(s, "KOI8-R"), "CP1251"), "CP1251"); }},
+};
+
+const char* const kSentences[] = {
+    "Привет, мир! Сегодня мы проверяем, как программа чинит испорченный текст.",
+    "Вчера вечером я долго читал письмо от старого друга, и оно меня очень обрадовало.",
+};
+
+using MojibakeWindowRun = SmartWindowRun;
+
+// The best line is a repair, and its whole text is the sentence again.
+TEST_F(MojibakeWindowRun, EveryFormIsRepairedExactlyAsCharactersAndAsASavedFile) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  for (const char* sentence : kSentences) {
+    for (const MojibakeForm& form : kForms) {
+      SCOPED_TRACE(std::string(form.name) + ": " + sentence);
+      const std::string garbled = form.garble(sentence);
+      ASSERT_NE(garbled, sentence);
+
+      // Characters, from the clipboard, back to the clipboard.
+      Open();
+      QGuiApplication::clipboard()->setText(QString::fromStdString(garbled));
+      window->OnCommand(32779);
+      ASSERT_TRUE(WaitRunOver());
+      ASSERT_GE(List()->count(), 1);
+      EXPECT_NE(VariantOfLine(List()->Line(0)), "") << FromCp1251(List()->Line(0)).toStdString();
+      ClickLine(0);
+      ASSERT_TRUE(window->Trigger(32782));
+      EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), sentence)
+          << FromCp1251(List()->Line(0)).toStdString();
+
+      // The same characters saved by a UTF-8 editor, written out with "To file" (as the source: UTF-8).
+      window.reset();
+      Open({WriteSource("garbled.txt", garbled)});
+      ASSERT_TRUE(WaitRunOver());
+      ASSERT_GE(List()->count(), 1);
+      ClickLine(0);
+      const QString target = files.filePath("repaired.txt");
+      prompts.ExpectSaveFile(target);
+      ASSERT_TRUE(window->Trigger(32781));
+      EXPECT_EQ(ReadFile(target), sentence) << FromCp1251(List()->Line(0)).toStdString();
+      EXPECT_TRUE(prompts.Verify());
+      window.reset();
+    }
+  }
+}
+
+// The garbled characters saved in the page of the program that showed them: bytes, not text.
+TEST_F(MojibakeWindowRun, FormsSavedInThePageThatShowedThem) {
+  const std::string sentence = kSentences[1];
+  // KOI8-R read as Windows-1252 and saved so: the KOI8-R bytes, repaired to Windows-1251 bytes.
+  const std::string koi = Utf8To(Misread(Utf8To(sentence, "KOI8-R"), "CP1252"), "CP1252");
+  ASSERT_EQ(koi, Utf8To(sentence, "KOI8-R"));
+  Open({WriteSource("koi.txt", koi)});
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  EXPECT_EQ(VariantOfLine(List()->Line(0)), "kw ");
+  ClickLine(0);
+  const QString target = files.filePath("repaired.txt");
+  prompts.ExpectSaveFile(target);
+  ASSERT_TRUE(window->Trigger(32781));
+  EXPECT_EQ(ReadFile(target), Utf8To(sentence, "CP1251"));
+
+  // UTF-8 read as Windows-1251 and saved so: the original UTF-8, which is correct as it stands.
+  window.reset();
+  const std::string utf8 = Utf8To(Misread(sentence, "CP1251"), "CP1251");
+  ASSERT_EQ(utf8, sentence);
+  Open({WriteSource("utf8.txt", utf8)});
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  EXPECT_EQ(List()->item(0)->text(), QStringLiteral("The text is correct as it stands"));
+}
+
+// Correct text, copied or opened, is said to be correct at once: the list's first line, which stands
+// for no variant, in the window's language.
+TEST_F(SmartWindowRun, CorrectTextsAreShownAsCorrect) {
+  struct Case {
+    const char* utf8;
+    const char* page;  // its own 8-bit page
+    bool russian;
+  } cases[] = {
+      {"Это обычный русский текст, он не испорчен.", "CP1251", true},
+      {"Вчера мы ходили в кино, а сегодня будем дома.", "CP1251", true},
+      {"Die Katze schläft auf dem Sofa, während draußen der Regen fällt.", "CP1252", false},
+      {"Le garçon a mangé une pomme près de la fenêtre ouverte.", "CP1252", false},
+      {"El niño pequeño está jugando en el jardín con su perro.", "CP1252", false},
+      {"Zażółć gęślą jaźń, powiedział nauczyciel w szkole.", "CP1250", false},
+      {"Příliš žluťoučký kůň úpěl ďábelské ódy.", "CP1250", false},
+      {"Привіт, як справи? Сьогодні чудова погода у Києві.", "CP1251", false},
+      {"Днес времето е хубаво и децата играят в парка.", "CP1251", false},
+  };
+  const QString correct = QStringLiteral("The text is correct as it stands");
+  const QString nothing = QStringLiteral("Nothing to repair: the text has no Cyrillic to recode");
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  for (const Case& c : cases) {
+    for (const bool asFile : {false, true}) {
+      for (const bool ownPage : asFile ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+        SCOPED_TRACE(std::string(c.utf8) + (asFile ? (ownPage ? " (file in its page)" : " (UTF-8 file)") : " (copied)"));
+        if (asFile) {
+          Open({WriteSource("correct.txt", ownPage ? Utf8To(c.utf8, c.page) : std::string(c.utf8))});
+        } else {
+          Open();
+          QGuiApplication::clipboard()->setText(QString::fromUtf8(c.utf8));
+          window->OnCommand(32779);
+        }
+        ASSERT_TRUE(WaitRunOver());
+        ASSERT_GE(List()->count(), 1);
+        const QString first = List()->item(0)->text();
+        if (c.russian) {
+          EXPECT_EQ(first, correct);
+        } else {
+          EXPECT_TRUE(first == correct || first == nothing) << first.toStdString();
+        }
+        // The line stands for no variant: nothing to write out from it.
+        ClickLine(0);
+        EXPECT_FALSE(Enabled(32781));
+        EXPECT_FALSE(Enabled(32782));
+        window.reset();
+      }
+    }
+  }
+
+  // In Russian.
+  SetInt(kSectionParameters, "Language", 0);
+  Open();
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(cases[0].utf8));
+  window->OnCommand(32779);
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  EXPECT_EQ(List()->item(0)->text(), QString::fromUtf8("Текст правилен в том виде, как есть"));
+}
+
+// A damaged text that nothing repairs says so, instead of an empty list.
+TEST_F(SmartWindowRun, NothingFoundIsSaid) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  SetInt(kSectionRecoding, "Precision", 9);  // the strictest: nothing that reads so badly passes
+  Open();
+  // Latin-1 letters in an order no language and no repair reads.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("ÿþýü ûúùø ÷öõô óòñð"));
+  window->OnCommand(32779);
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  EXPECT_EQ(List()->item(0)->text(), QStringLiteral("The text looks damaged, but no repair was found"));
 }
 
 }  // namespace

@@ -75,6 +75,35 @@ TEST_F(X11Clipboard, OurOwnWriteComesBackAsANoticeAndIsNotLoaded) {
   EXPECT_EQ(QString::fromUtf8(XclipGet()), RussianText());
 }
 
+// UTF-8 read as Windows-1251, as a terminal or an editor shows it ("РџСЂРёРІРµС‚, РјРёСЂ..."), copied by
+// another program: the best line gives the original back to that program.
+TEST_F(X11Clipboard, Utf8ReadAsWindows1251IsRepairedBackToTheOriginal) {
+  SetInt(kSectionRecoding, "Smart detection", 1);
+  const QString original = QString::fromUtf8("Привет, мир! Сегодня мы снова пишем письма друзьям.");
+  const QByteArray garbled = FromCp1251(original.toUtf8().toStdString()).toUtf8();
+  ASSERT_TRUE(garbled.startsWith("\xd0\xa0\xd1\x9f\xd0\xa1\xd0\x82"));  // "РџСЂ"
+  Open();
+  ASSERT_TRUE(XclipPut(garbled));
+  QTRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  ClickLine(0);
+  ASSERT_TRUE(Enabled(32782));
+  ASSERT_TRUE(window->Trigger(32782));
+  EXPECT_EQ(QString::fromUtf8(XclipGet()), original);
+}
+
+TEST_F(X11Clipboard, CorrectRussianCopiedIsReportedCorrect) {
+  SetInt(kSectionRecoding, "Smart detection", 1);
+  Open();
+  ASSERT_TRUE(XclipPut(QByteArray("Это обычный русский текст, он не испорчен.")));
+  QTRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  EXPECT_EQ(List()->item(0)->text(), QStringLiteral("The text is correct as it stands"));
+  EXPECT_FALSE(window->IsCommandEnabled(32782));
+}
+
 // The real program: xclip copies the garbled text, the program repairs it, and its "To clipboard"
 // (Ctrl+C on the best line) gives the repaired text back to xclip.
 class RealProgram : public ::testing::Test {

@@ -451,4 +451,52 @@ TEST_F(BatchTest, ZeroBytesAreConvertedLikeEveryOtherByte) {
   EXPECT_EQ(written, Win(kA).substr(0, 7) + std::string("\0", 1) + Win(kA).substr(7) + std::string("\0\0", 2));
 }
 
+TEST_F(BatchTest, TargetsFollowTheOutputEncodingAndUtf8FilesAreText) {
+  // b.txt: the KOI8-R letter as a UTF-8 editor showed it read as Windows-1251 (text, not bytes).
+  WriteFileBytes(src_ + "/b.txt", FromCp1251(Koi(kB)).toStdString());
+  struct Case {
+    int encoding;
+    std::string a, b;  // a.txt is KOI8-R bytes
+  } cases[] = {
+      {0, Win(kA), kB},
+      {1, kA, kB},
+      {2, Win(kA), Win(kB)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    WriteIntSetting(kSectionParameters, "Output encoding", c.encoding);
+    std::filesystem::remove_all(dst_);
+    dst_ = Dir("dst");
+    CBatchDlg dlg(nullptr, &prompts());
+    Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {2, 0, 0});
+    EXPECT_EQ(ReadFileBytes(T("a.txt")), c.a);
+    EXPECT_EQ(ReadFileBytes(T("b.txt")), c.b);
+  }
+}
+
+TEST_F(BatchTest, Windows1251TargetThatCannotHoldTheTextAsksFirst) {
+  WriteFileBytes(src_ + "/sign.txt", FromCp1251(Koi("Цена")).toStdString() + " ½ €");
+  WriteIntSetting(kSectionParameters, "Output encoding", 2);
+  const QString question = QString::fromStdString(src_ + "/sign.txt") +
+                           QStringLiteral(":\nThe result holds 1 character(s) that Windows-1251 does not have (½).\n"
+                                          "Write them as \"?\"?");
+  CBatchDlg dlg(nullptr, &prompts());
+  Run(dlg, Sources({"sign.txt", "a.txt"}), dst_, {1, 1, 0}, {}, [&] {
+    prompts().ExpectMessage(question, Prompts::No, Prompts::Buttons::YesNo, Prompts::Icon::Warning);
+  });
+  EXPECT_EQ(Entries(dst_), std::vector<std::string>{"a.txt"});
+  Run(dlg, Sources({"sign.txt"}), dst_, {1, 0, 0}, {}, [&] { prompts().ExpectMessage(question, Prompts::Yes); });
+  EXPECT_EQ(ReadFileBytes(T("sign.txt")), Win("Цена ? €"));
+
+  // "kw wu": a KOI8-R file to UTF-8, exactly as iconv gives it.
+  ASSERT_EQ(CreateScheme("Koi to UTF-8", "kw wu"), 0);
+  WriteIntSetting(kSectionParameters, "Output encoding", 0);
+  CBatchDlg utf8(nullptr, &prompts());
+  utf8.show();
+  utf8.SchemeCombo()->setCurrentIndex(utf8.SchemeCombo()->FindPrefix(QStringLiteral("Koi to UTF-8")));
+  Run(utf8, Sources({"c.txt"}), dst_, {1, 0, 0});
+  EXPECT_EQ(ReadFileBytes(T("c.txt")), Iconv(Koi(kC), "UTF-8", "KOI8-R"));
+  EXPECT_EQ(ReadFileBytes(T("c.txt")), kC);
+}
+
 }  // namespace

@@ -414,4 +414,102 @@ TEST_F(PreviewTest, AnUnknownActionDoesNothing) {
   EXPECT_EQ(prompts().Log().size(), 0u);
 }
 
+// A text source is the UTF-8 of what a program showed: here the KOI8-R letter read as Windows-1251.
+std::string ShownAsUtf8(const std::string& bytes) { return FromCp1251(bytes).toStdString(); }
+
+TEST_F(PreviewTest, FileFollowsTheOutputEncoding) {
+  const std::string utf8 = kLetter, win = Iconv(kLetter, "CP1251"), koi = Iconv(kLetter, "KOI8-R");
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* variant;
+    std::string expected[3];  // as the source, UTF-8, Windows-1251
+  } cases[] = {
+      {"8-bit source", koi, "kw", {win, utf8, win}},
+      {"8-bit source to UTF-8 by the chain", koi, "kw wu", {utf8, utf8, win}},
+      {"text source", ShownAsUtf8(koi), "kw", {utf8, utf8, win}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (int encoding = 0; encoding < 3; ++encoding) {
+      SCOPED_TRACE(std::string(c.name) + ", encoding " + std::to_string(encoding));
+      WriteIntSetting(kSectionParameters, "Output encoding", encoding);
+      source_ = c.source;
+      const std::string out = Dir("out") + "/e" + std::to_string(n++);
+      prompts().ExpectSaveFile(QString::fromStdString(out));
+      Act(0, c.variant);
+      EXPECT_EQ(ReadFileBytes(out), c.expected[encoding]);
+    }
+  }
+  // The preview's own write follows it too.
+  WriteIntSetting(kSectionParameters, "Output encoding", 1);
+  source_ = koi;
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, "kw", false);
+  dlg.show();
+  const std::string out = Dir("out") + "/view";
+  prompts().ExpectSaveFile(QString::fromStdString(out));
+  Click(&dlg, "1000");
+  EXPECT_EQ(ReadFileBytes(out), utf8);
+}
+
+TEST_F(PreviewTest, TextSourceKeepsWhatNoPageHoldsAndAWindows1251TargetAsksFirst) {
+  // Characters that Windows-1251 lacks come back at their places, never as a silent "?".
+  source_ = ShownAsUtf8(Iconv("Цена", "KOI8-R")) + " ½ 😀 漢字";
+  const std::string repaired = "Цена ½ 😀 漢字";
+  const std::string out = Dir("out") + "/kept";
+  prompts().ExpectSaveFile(QString::fromStdString(out));
+  Act(0, "kw");
+  EXPECT_EQ(ReadFileBytes(out), repaired);
+  Act(1, "kw");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(repaired));
+
+  struct Case {
+    int language;
+    const char* question;
+  } cases[] = {
+      {1, "The result holds 4 character(s) that Windows-1251 does not have (½ 😀 漢 字).\nWrite them as \"?\"?"},
+      {0, "В результате есть символы, которых нет в Windows-1251 (4: ½ 😀 漢 字).\nЗаписать их как «?»?"},
+  };
+  WriteIntSetting(kSectionParameters, "Output encoding", 2);
+  for (const Case& c : cases) {
+    WriteIntSetting(kSectionParameters, "Language", c.language);
+    const std::string declined = Dir("out") + "/declined" + std::to_string(c.language);
+    const int counter = counter_;
+    prompts().ExpectSaveFile(QString::fromStdString(declined))
+        .ExpectMessage(QString::fromUtf8(c.question), Prompts::No, Prompts::Buttons::YesNo, Prompts::Icon::Warning);
+    Act(0, "kw");
+    EXPECT_FALSE(std::filesystem::exists(declined));
+    EXPECT_EQ(counter_, counter);  // nothing was created
+  }
+  const std::string accepted = Dir("out") + "/accepted";
+  prompts().ExpectSaveFile(QString::fromStdString(accepted)).ExpectMessage(QString::fromUtf8(cases[1].question),
+                                                                           Prompts::Yes);
+  Act(0, "kw");
+  EXPECT_EQ(ReadFileBytes(accepted), Iconv("Цена", "CP1251") + " ? ? ??");
+}
+
+TEST_F(PreviewTest, TextSourceTakesTheWayInOfItsLine) {
+  // "Ïðèâåò" holds Windows-1251 bytes read as Windows-1252: through that page it needs no filter.
+  source_ = Iconv(Iconv("Привет, мир", "CP1251"), "UTF-8", "CP1252");
+  CPreviewDlg dlg(nullptr, &prompts());
+  Fill(dlg, "kw", false);
+  for (int& slot : dlg.m_nChain) slot = kNoFilter;
+  dlg.m_strChainNames = std::string(kWayTag) + "windows-1252";
+  dlg.show();
+  dlg.FinishView();
+  EXPECT_EQ(dlg.View()->toPlainText(), QString::fromUtf8("Привет, мир"));
+  EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1005"))->text(), QStringLiteral("(Read as Windows-1252)"));
+
+  // The source view shows the text as it came.
+  CPreviewDlg source(nullptr, &prompts());
+  source.m_bShowSource = 1;
+  source.m_pText = source_.data();
+  source.m_pSource = source_.data();
+  source.m_nSourceLength = static_cast<uint32_t>(source_.size());
+  source.show();
+  source.FinishView();
+  EXPECT_EQ(source.View()->toPlainText(), QString::fromStdString(source_));
+}
+
 }  // namespace
