@@ -21,8 +21,8 @@ constexpr auto kSigns = Win1251("@'`~");
 constexpr auto kSignLower = Win1251("эььъ");
 constexpr auto kSignUpper = Win1251("ЭЬЬЪ");
 
-int FoldLower(int c) { return (c >= 'A' && c <= 'Z') ? c + 0x20 : c; }
-bool IsLowerLatin(int c) { return c >= 'a' && c <= 'z'; }
+constexpr int FoldLower(int c) { return (c >= 'A' && c <= 'Z') ? c + 0x20 : c; }
+constexpr bool IsLowerLatin(int c) { return c >= 'a' && c <= 'z'; }
 
 // A character of the text, or the end of the text (which the window forms meet as a zero byte).
 constexpr int kEnd = 256;
@@ -40,15 +40,33 @@ int SignIndex(int c) {
   return -1;
 }
 
+// Where each ASCII character stands in the single-letter texts (-1: no Latin letter), and which
+// characters may begin a combination: looked up once instead of searched at every character.
+struct Lookup {
+  signed char letter[128] = {};
+  bool pairStart[128] = {};
+};
+constexpr Lookup MakeLookup() {
+  Lookup l;
+  for (int c = 0; c < 128; ++c) {
+    l.letter[c] = -1;
+    for (std::size_t i = 0; i < kSingleLatin.size; ++i) {
+      if (kSingleLatin[i] == FoldLower(c)) l.letter[c] = static_cast<signed char>(i);
+    }
+    for (std::size_t p = 0; p < kPairFirst.size; ++p) {
+      if (kPairFirst[p] == FoldLower(c)) l.pairStart[c] = true;
+    }
+  }
+  return l;
+}
+constexpr Lookup kLookup = MakeLookup();
+
 // The single-letter form of a Latin letter, 0 when `c` is no Latin letter.
 unsigned char SingleLetter(int c, int wAsVe) {
-  const int lower = FoldLower(c);
-  for (std::size_t i = 0; i < kSingleLatin.size; ++i) {
-    if (kSingleLatin[i] != lower) continue;
-    const std::size_t form = (i == 0 && wAsVe) ? kVeIndex : i;
-    return IsLowerLatin(c) ? kSingleLower[form] : kSingleUpper[form];
-  }
-  return 0;
+  if (c < 0 || c >= 128 || kLookup.letter[c] < 0) return 0;
+  const int i = kLookup.letter[c];
+  const int form = (i == 0 && wAsVe) ? kVeIndex : i;
+  return IsLowerLatin(c) ? kSingleLower[static_cast<std::size_t>(form)] : kSingleUpper[static_cast<std::size_t>(form)];
 }
 
 
@@ -112,7 +130,8 @@ std::size_t Transliterate(LatinToCyrillicState& state, int wAsVe, int noSj, bool
     } else {
       int pair = -1;
       const int first = FoldLower(cur), second = FoldLower(next);
-      for (std::size_t p = 0; p < kPairFirst.size; ++p) {
+      const bool mayPair = cur < 128 && kLookup.pairStart[cur];
+      for (std::size_t p = 0; mayPair && p < kPairFirst.size; ++p) {
         if (p == kPairSj && noSj) continue;
         if (kPairFirst[p] == first && kPairSecond[p] == second) {
           pair = static_cast<int>(p);
