@@ -95,14 +95,15 @@ Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progre
     if (o.automatic) return leftAlone(Tr(kMsgEmptyInput) + Tr({"; left alone", "; оставлен как есть"}));
     job.unchanged = true;  // an empty file recodes to an empty file
   } else {
-    if (!TakeSourceText(input, true, source)) return Fate::Failed;
+    TakeSourceText(input, true, source);
     if (o.automatic) {
       std::vector<DetectedVariant> list;
-      const DetectOutcome outcome = RunDetection(source.detectionBytes, o.detection, list);
+      const DetectOutcome outcome = RunDetection(source, o.detection, list);
       if (outcome == DetectOutcome::Hopeless)
         return leftAlone(Tr(kMsgCannotAutoRecode) + Tr({"; left alone", "; оставлен как есть"}));
       if (LeftUnchanged(outcome)) return leftAlone(Tr(OutcomeNote(outcome)) + Tr({"; left alone", "; оставлен как есть"}));
       job.variant = list.front().variant;
+      if (list.front().way.throughPage) job.way = list.front().way;
     }
     if (ChooseEncoding(o.to, source, job, "batch") != kExitOk) return Fate::Failed;
   }

@@ -36,14 +36,11 @@ std::string Shown(const std::string& token) {
   return out;
 }
 
-// Nothing follows these in a chain.
-bool EndsChain(const std::string& code) { return code == "wl" || code == "wu"; }
-
 }  // namespace
 
 std::string FilterCodeList() {
   std::string codes;
-  for (const FilterInfo& f : g_filters) codes += std::string(codes.empty() ? "" : " ") + f.code;
+  for (int id : UserFilterIds()) codes += std::string(codes.empty() ? "" : " ") + FilterCode(id);
   return codes;
 }
 
@@ -73,7 +70,7 @@ int CheckVariantArgument(const std::string& arg, std::string& variant, const cha
                             "«%1» — не код фильтра (коды разделяются пробелами); коды: %2"},
                            {Shown(token), FilterCodeList()}),
                         command);
-    if (k > 0 && EndsChain(tokens[k - 1]))
+    if (k > 0 && EndsChain(FilterIdOfCode(tokens[k - 1])))
       return UsageError(Tr({"nothing can follow \"%1\" in a chain (\"%2\")", "после «%1» в цепочке ничего не может быть («%2»)"},
                            {tokens[k - 1], token}),
                         command);

@@ -1,17 +1,32 @@
 #include "cli/chain_recoder.h"
 
-#include "engine/recode_text.h"
+#include "engine/filters.h"
+#include "engine/recode_stream.h"
 
-ChainRecoder::ChainRecoder(const std::string& variant, int wAsVe, int noSj)
-    : variant_(variant), wAsVe_(wAsVe), noSj_(noSj) {}
+ChainRecoder::ChainRecoder(const std::string& variant, int wAsVe, int noSj) {
+  int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string names = variant;
+  ParseVariant(slots, names, nullptr, false);
+  stream_ = std::make_unique<RecodeStream>(slots, wAsVe, noSj, [this](std::string_view bytes) {
+    ready_.append(bytes);
+    return true;
+  });
+}
 
-bool ChainRecoder::Feed(std::string_view block, std::string&) {
-  pending_.append(block);
-  return true;
+ChainRecoder::~ChainRecoder() = default;
+
+bool ChainRecoder::Feed(std::string_view block, std::string& out) {
+  const bool ok = stream_->Feed(block);
+  out.append(ready_);
+  ready_.clear();
+  return ok;
 }
 
 bool ChainRecoder::Finish(std::string& out) {
-  RecodeResult r = RecodeVariant(pending_, variant_, wAsVe_, noSj_);
-  out.append(r.text);
-  return r.complete;
+  const bool ok = stream_->Finish();
+  out.append(ready_);
+  ready_.clear();
+  return ok && !stream_->OutOfMemory();
 }
+
+size_t ChainRecoder::KeptUtf8() const { return stream_->KeptUtf8(); }

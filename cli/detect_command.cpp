@@ -10,6 +10,7 @@
 #include "cli/option_parsing.h"
 #include "cli/source_text.h"
 #include "cli/terminal_text.h"
+#include "engine/unicode_pages.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -22,11 +23,25 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return out;
 }
 
+// The page a line read a text source's characters through; "" for a byte source.
+std::string WayName(const DetectedVariant& v) { return v.way.throughPage ? CodePageName(v.way.page) : ""; }
+
+// The codes as recode -c takes them; a text read through another page than Windows-1251 adds the
+// page, as recode --through takes it.
+std::string BriefLine(const DetectedVariant& v) {
+  const bool otherWay = v.way.throughPage && v.way.page != CodePage::Win1251;
+  return v.variant + (otherWay ? std::string("\t") + CodePageName(v.way.page) : std::string()) + "\n";
+}
+
+// Variant string, filter names, score, sample; for a text source also the page it was read through.
 std::string TextLines(const std::vector<DetectedVariant>& list) {
   std::string out;
-  for (const DetectedVariant& v : list)
+  for (const DetectedVariant& v : list) {
     out += v.variant + "\t" + JoinNames(v.names) + "\t" + FormatNumber(v.score, std::chars_format::fixed, 4) + "\t" +
-           ToTerminal(v.sample) + "\n";
+           ToTerminal(v.sample);
+    if (v.way.throughPage) out += "\t" + WayName(v);
+    out += "\n";
+  }
   return out;
 }
 
@@ -43,6 +58,7 @@ std::string Json(const std::vector<DetectedVariant>& list, bool smart, DetectOut
     out += "{\"variant\": " + JsonString(v.variant) + ", \"chain\": [";
     for (size_t k = 0; k < v.names.size(); ++k) out += (k ? ", " : "") + JsonString(v.names[k]);
     out += "], \"score\": " + JsonNumber(v.score);
+    if (v.way.throughPage) out += ", \"way\": " + JsonString(WayName(v));
     if (v.hasSmart)
       out += ", \"smart\": {\"knownShare\": " + JsonNumber(v.smart.knownShare) +
              ", \"ngram\": " + JsonNumber(v.smart.ngram) + "}";
@@ -105,8 +121,8 @@ int RunDetectCommand(int argc, char** argv) {
     return format == Format::Json ? Write(Json(list, options.smart, DetectOutcome::NothingToRepair)) : kExitOk;
   }
   SourceText source;
-  if (!TakeSourceText(input, !bytesOnly, source)) return kExitFailed;
-  const DetectOutcome outcome = RunDetection(source.detectionBytes, options, list);
+  TakeSourceText(input, !bytesOnly, source);
+  const DetectOutcome outcome = RunDetection(source, options, list);
   if (outcome == DetectOutcome::Hopeless) SayFileText(path, Tr(kMsgCannotAutoRecode));
   else if (LeftUnchanged(outcome)) SayFileText(path, Tr(OutcomeNote(outcome)), true);
 
@@ -117,7 +133,7 @@ int RunDetectCommand(int argc, char** argv) {
     }
     case Format::Brief:
       if (outcome == DetectOutcome::Hopeless) return kExitFailed;
-      return Write(outcome == DetectOutcome::Repaired ? list.front().variant + "\n" : "unchanged\n");
+      return Write(outcome == DetectOutcome::Repaired ? BriefLine(list.front()) : "unchanged\n");
     case Format::Lines:
       if (outcome == DetectOutcome::Hopeless) return kExitFailed;
       return Write(TextLines(list));

@@ -9,6 +9,7 @@
 #include "engine/filters.h"
 #include "engine/scoring.h"
 #include "engine/word_lists.h"
+#include "engine/ways_in.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 
@@ -77,7 +78,9 @@ double ScoreOfChain(const int slots[kChainSlots], int count) {
 
 DetectedVariant Describe(const std::string& line) {
   DetectedVariant v;
-  v.variant = TrimRight(VariantOfLine(line));
+  v.line = line;
+  v.way = WayOfLine(line);
+  v.variant = TrimRight(VariantOfListedLine(line));
   v.sample = TrimRight(line.substr(0, std::min<size_t>(line.size(), kLineSampleBytes)));
   int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   std::string parsed = v.variant;
@@ -131,34 +134,44 @@ const char* OutcomeName(DetectOutcome o) {
   return "hopeless";
 }
 
-DetectOutcome RunDetection(const std::string& source, const DetectionOptions& options,
+DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& options,
                            std::vector<DetectedVariant>& out) {
   out.clear();
   InitDetectionTables();
   g_bSmartDetection = options.smart ? 1 : 0;
-  // The engine reads up to the terminating zero the string keeps after its bytes: no copy.
-  PrepareSample(reinterpret_cast<const unsigned char*>(source.c_str()),
-                static_cast<int>(std::min<size_t>(source.size(), 0x7FFFFFFF)));
-  const bool highBytes = std::any_of(source.begin(), source.end(), [](char c) { return (c & 0x80) != 0; });
-  if (!highBytes) return DetectOutcome::NothingToRepair;
-  if (!DetectionPossible()) return DetectOutcome::Hopeless;
-  if (options.smart && SourceReadsAsRussian()) return DetectOutcome::CorrectAsItStands;
-
+  if (source.utf8) {
+    // A text with no way in at all (no page holds its letters) is left as it is.
+    if (!PrepareTextSource(source.text)) return DetectOutcome::NothingToRepair;
+  } else {
+    // The engine reads up to the zero a string keeps after its bytes: no copy.
+    const std::string& bytes = *source.bytes;
+    PrepareByteSource(reinterpret_cast<const unsigned char*>(bytes.c_str()),
+                      static_cast<int>(std::min<size_t>(bytes.size(), 0x7FFFFFFF)));
+  }
   g_nPrecision = options.precision;
   g_nTotalShow = options.totalShow;
   g_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
   g_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
 
   MemoryVariantList list;
-  StoreSchemeSource schemes;
-  ResetRunState(&list);
-  DetectionWorker(&schemes);  // the accurate or the faithful run, as g_bSmartDetection says
-  g_hVariantList = nullptr;
-
+  if (DetectionPossible()) {
+    StoreSchemeSource schemes;
+    ResetRunState(&list);
+    DetectionWorker(&schemes);  // the accurate or the faithful run, as g_bSmartDetection says
+    g_hVariantList = nullptr;
+  } else {
+    ResetRunState(nullptr);
+  }
   for (const std::string& line : list.lines()) {
     DetectedVariant v = Describe(line);
     if (options.smart) v.hasSmart = SmartScoresOf(VariantOfLine(line), v.smart);
     out.push_back(std::move(v));
   }
-  return out.empty() ? DetectOutcome::Hopeless : DetectOutcome::Repaired;
+  switch (LastRunVerdict()) {
+    case RunVerdict::Repaired: return out.empty() ? DetectOutcome::Hopeless : DetectOutcome::Repaired;
+    case RunVerdict::CorrectAsItStands: return DetectOutcome::CorrectAsItStands;
+    case RunVerdict::NothingToRepair: return DetectOutcome::NothingToRepair;
+    case RunVerdict::Hopeless: return DetectOutcome::Hopeless;
+  }
+  return DetectOutcome::Hopeless;
 }

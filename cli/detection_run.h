@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cli/messages.h"
+#include "cli/source_text.h"
 #include "engine/smart_detection.h"
+#include "engine/ways_in.h"
 
 struct DetectedVariant {
   std::string variant;             // the variant string of the line, trailing blanks removed
@@ -17,6 +19,8 @@ struct DetectedVariant {
   std::string sample;              // recoded sample (Windows-1251), trailing blanks removed
   bool hasSmart = false;           // a line of the accurate detection, with its scores
   SmartScores smart;
+  WayIn way;                       // how the line took a text source's characters
+  std::string line;                // the listed line as the run left it
 };
 
 struct DetectionOptions {
@@ -41,10 +45,9 @@ const Bilingual& OutcomeNote(DetectOutcome o);
 // "repaired", "correct", "nothing-to-repair", "hopeless" (JSON).
 const char* OutcomeName(DetectOutcome o);
 
-// Prepares the sample from `source` (the start of a text, at most what detection reads) and runs the
-// search; `out` receives the list in list order. `source` is read up to its size; its data must be
-// followed by a zero byte (as a std::string's is).
-DetectOutcome RunDetection(const std::string& source, const DetectionOptions& options,
+// Prepares the sample from the start of a source (at most what detection reads: no copy of the
+// whole file) and runs the search; `out` receives the list in list order.
+DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& options,
                            std::vector<DetectedVariant>& out);
 
 // "Precision", "Total Show" and "Smart detection" from the store, overridden by the values given

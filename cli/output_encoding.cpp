@@ -67,7 +67,7 @@ bool ResultEncodingOfVariant(const std::string& variant, Encoding& result) {
   if (count == 0) return false;
   // The last filter applied: the chain ends at one that nothing may follow.
   int last = 0;
-  while (last + 1 < count && slots[last] != kFilterWl) ++last;
+  while (last + 1 < count && !EndsChain(slots[last])) ++last;
   const char* name = FilterName(slots[last]);
   if (!name) return false;
   const std::string_view n(name);

@@ -9,6 +9,7 @@
 #include "cli/option_parsing.h"
 #include "cli/recode_job.h"
 #include "cli/source_text.h"
+#include "engine/unicode_pages.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
 
@@ -18,6 +19,7 @@ int RunRecodeCommand(int argc, char** argv) {
                                        {"auto", no_argument, nullptr, 'a'},
                                        {"output", required_argument, nullptr, 'o'},
                                        {"to", required_argument, nullptr, 'T'},
+                                       {"through", required_argument, nullptr, 'W'},
                                        {"precision", required_argument, nullptr, 'p'},
                                        {"total-show", required_argument, nullptr, 't'},
                                        {"smart", no_argument, nullptr, 'S'},
@@ -30,6 +32,8 @@ int RunRecodeCommand(int argc, char** argv) {
   std::string variantArg, schemeArg, output = "-";
   bool haveVariant = false, haveScheme = false, automatic = false, bytesOnly = false, haveTo = false;
   Encoding to;
+  WayIn way{true, CodePage::Win1251};
+  bool haveWay = false;
   DetectionArgs detection;
   std::vector<std::string> operands;
   int rc = ParseOptions(argc, argv, "hqc:s:ao:p:t:", longOptions, [&](int code, const char* arg) {
@@ -39,6 +43,15 @@ int RunRecodeCommand(int argc, char** argv) {
       case 'a': automatic = true; return kExitOk;
       case 'o': output = arg; return kExitOk;
       case 'T': haveTo = true; return ParseToOption(arg, to, command);
+      case 'W':
+        haveWay = true;
+        if (ParseCodePageName(arg, way.page)) return kExitOk;
+        return UsageError(Tr({"--through takes a page name (windows-1251, windows-1252, koi8-r, ibm866, iso-8859-5, "
+                              "mac-cyrillic), not \"%1\"",
+                              "--through принимает название кодовой страницы (windows-1251, windows-1252, koi8-r, "
+                              "ibm866, iso-8859-5, mac-cyrillic), а не «%1»"},
+                             {arg}),
+                          command);
       case 'B': bytesOnly = true; return kExitOk;
       case 'h': return PrintUsage(command);
     }
@@ -55,6 +68,10 @@ int RunRecodeCommand(int argc, char** argv) {
                           "recode принимает один файл (или - для стандартного ввода)"}),
                       command);
   if (output.empty()) return UsageError(Tr({"-o needs a file name", "-o нужно имя файла"}), command);
+  if (automatic && haveWay)
+    return UsageError(Tr({"--through goes with -c or -s (--auto takes the way its repair found)",
+                          "--through задаётся с -c или -s (--auto берёт путь найденного исправления)"}),
+                      command);
   if (!automatic && detection.smart >= 0)
     return UsageError(Tr({"--smart and --faithful go with --auto", "--smart и --faithful задаются вместе с --auto"}),
                       command);
@@ -76,10 +93,11 @@ int RunRecodeCommand(int argc, char** argv) {
     SayFileText(path, Tr(kMsgEmptyInput), true);
     job.unchanged = true;
   } else {
-    if (!TakeSourceText(input, !bytesOnly, source)) return kExitFailed;
+    TakeSourceText(input, !bytesOnly, source);
+    job.way = way;
     if (automatic) {
       std::vector<DetectedVariant> list;
-      const DetectOutcome outcome = RunDetection(source.detectionBytes, DetectionOptionsFromSettings(detection), list);
+      const DetectOutcome outcome = RunDetection(source, DetectionOptionsFromSettings(detection), list);
       if (outcome == DetectOutcome::Hopeless) {
         SayFileText(path, Tr(kMsgCannotAutoRecode));
         return kExitFailed;
@@ -89,6 +107,7 @@ int RunRecodeCommand(int argc, char** argv) {
         job.unchanged = true;
       } else {
         job.variant = list.front().variant;
+        if (list.front().way.throughPage) job.way = list.front().way;
       }
     }
   }

@@ -4,8 +4,7 @@
 
 #include "cli/chain_recoder.h"
 #include "cli/cli_common.h"
-#include "engine/recode_text.h"
-#include "platform/codepage.h"
+#include "engine/ways_in.h"
 
 namespace {
 
@@ -61,13 +60,19 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
   std::string recoded, converted;
   bool complete = true;
   if (source.utf8) {
-    // Characters: the whole text crosses into the engine and back.
+    // Characters: the whole text crosses into the engine through its way in and comes back as UTF-8.
     if (!input.ReadAll()) return {input.path(), SystemReason(input.error())};
-    RecodeResult r = RecodeVariant(Utf8ToCp1251(input.head()), job.variant, job.wAsVe, job.noSj);
-    complete = r.complete;
-    recoded = Cp1251ToUtf8(r.text);
+    const TextWays ways = FindWaysIn(input.head());
+    WholeText whole = RecodeTextThrough(ways, job.way, job.variant);
+    if (!whole.ok)
+      return {input.path(), Tr({"the text as a whole cannot be read through %1", "текст целиком нельзя прочитать через %1"},
+                               {CodePageName(job.way.page)})};
+    if (!job.to.utf8 && job.to.page == CodePage::Win1251 && !whole.unfit.empty())
+      return {outName, Tr({"%1 has no place in windows-1251 (%2 such character(s)); nothing was written",
+                           "для %1 нет места в windows-1251 (таких символов: %2); ничего не записано"},
+                          {CharText(whole.unfit.front()), std::to_string(whole.unfit.size())})};
     EncodingConverter conv({true, CodePage::Win1251}, job.to);
-    if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, false);
+    if (!conv.Feed(whole.utf8, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, false);
     if (!out.Write(converted)) return writeFailed();
   } else {
     Encoding result;
@@ -87,6 +92,11 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
     recoded.clear();
     converted.clear();
     complete = recoder.Finish(recoded);
+    if (recoder.KeptUtf8() > 0)
+      SayFileText(input.path(), Tr({"%1 character(s) that Windows-1251 lacks kept as UTF-8",
+                                    "символов, которых нет в Windows-1251, оставлено в UTF-8: %1"},
+                                   {std::to_string(recoder.KeptUtf8())}),
+                  true);
     if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, out.isDirect());
     if (!out.Write(converted)) return writeFailed();
   }

@@ -12,6 +12,7 @@
 struct RecodeJob {
   bool unchanged = false;  // written byte for byte (a text with nothing to repair)
   std::string variant;     // the chain, when not unchanged
+  WayIn way{true, CodePage::Win1251};  // the page a text source's characters are read through
   Encoding to;             // the encoding written (not used when unchanged)
   int wAsVe = 0, noSj = 0;
 };

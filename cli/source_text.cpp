@@ -1,7 +1,6 @@
 #include "cli/source_text.h"
 
 #include "cli/cli_common.h"
-#include "platform/codepage.h"
 
 size_t WithoutCutSequence(const std::string& bytes, bool whole) {
   size_t n = bytes.size();
@@ -19,16 +18,14 @@ size_t WithoutCutSequence(const std::string& bytes, bool whole) {
   return n;
 }
 
-bool TakeSourceText(Input& input, bool asText, SourceText& out) {
+void TakeSourceText(const Input& input, bool asText, SourceText& out) {
   const std::string& head = input.head();
   const std::string_view start(head.data(), WithoutCutSequence(head, input.whole()));
-  out.utf8 = asText && IsUtf8Cyrillic(start);
+  out.utf8 = asText && IsUtf8TextSource(start);
+  out.bytes = &head;
   if (out.utf8) {
     SayNote(Tr({"the text is UTF-8: its characters are what is recoded (--bytes: its bytes)",
                 "текст в UTF-8: перекодируются его символы (--bytes: его байты)"}));
-    out.detectionBytes = Utf8ToCp1251(start);
-  } else {
-    out.detectionBytes = head;
+    out.text.assign(start);
   }
-  return true;
 }

@@ -20,14 +20,18 @@ constexpr const char* kDetect = R"(  detect [OPTION]... [FILE|-]   list the reco
       --json               print the list as JSON (UTF-8), with the verdict and
                            the accurate detection's scores of each line
       --brief              one line: the best line's filter codes (as recode -c
-                           takes them), or "unchanged" for a text that needs no
-                           repair; nothing and exit 1 when no repair is found
+                           takes them; a tab and the page for a UTF-8 text read
+                           through another page than windows-1251, as recode
+                           --through takes it), or "unchanged" for a text that
+                           needs no repair; nothing and exit 1 when no repair is
+                           found
       --bytes              take a UTF-8 text as bytes too (by default a text
                            that is valid UTF-8 with non-ASCII characters is read
                            as its characters, as the clipboard is)
   -q, --quiet              no notes on standard error (errors are still shown)
-    One line per variant: variant string, filter names, score, recoded sample,
-    separated by tabs. Detection reads the first MiB of a file.
+    One line per variant: variant string, filter names, score, recoded sample
+    (and, for a UTF-8 text, the page read through), separated by tabs.
+    Detection reads the first MiB of a file.
 )";
 
 constexpr const char* kRecode = R"(  recode (-c VARIANT | -s NAME | --auto) [OPTION]... [FILE|-]
@@ -45,6 +49,8 @@ constexpr const char* kRecode = R"(  recode (-c VARIANT | -s NAME | --auto) [OPT
                            koi8-r, ibm866 (cp866), iso-8859-5, mac-cyrillic;
                            default: the setting "Output encoding" (0: as the
                            source, 1: UTF-8, 2: Windows-1251)
+      --through PAGE       with -c or -s: the page a UTF-8 text's characters are
+                           read through (default windows-1251)
       --bytes              as for detect; a UTF-8 text is otherwise recoded as
                            characters and written back as UTF-8
   -q, --quiet              no notes on standard error

@@ -30,6 +30,8 @@ _veltrix_cli() {
   case $prev in
     --to)
       mapfile -t COMPREPLY < <(compgen -W "$encodings" -- "$cur"); return ;;
+    --through)
+      mapfile -t COMPREPLY < <(compgen -W "${encodings#utf-8 }" -- "$cur"); return ;;
     -s|--scheme)
       _veltrix_cli_matches "$cur" "$("$prog" schemes list 2>/dev/null | cut -f1)"; return ;;
     -o|--output)
@@ -45,7 +47,7 @@ _veltrix_cli() {
   local options=""
   case $command in
     detect) options="--json --brief --bytes $detection --quiet --help" ;;
-    recode) options="--variant --scheme --auto --output --to --bytes $detection --quiet --help" ;;
+    recode) options="--variant --scheme --auto --output --to --through --bytes $detection --quiet --help" ;;
     batch) options="--variant --scheme --auto --dir --skip --overwrite --rename --to $detection --quiet --help" ;;
     schemes)
       local verb=${COMP_WORDS[at+1]}

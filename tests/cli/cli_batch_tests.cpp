@@ -24,12 +24,6 @@ bool SameStamp(const Stamp& a, const Stamp& b) {
   return a.bytes == b.bytes && a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
 }
 
-std::string Noise() {
-  std::string noise;
-  for (int i = 0; i < 300; ++i) noise += static_cast<char>(i % 5 ? 0x80 + (i * 37) % 128 : ' ');
-  return noise;
-}
-
 class CliBatchAutoTest : public CliTest {
  protected:
   void SetUp() override {

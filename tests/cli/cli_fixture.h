@@ -49,6 +49,14 @@ inline CliOptions OnTerminal(const std::string& answer) {
   return o;
 }
 
+// Words of Cyrillic letters in Windows-1251 that read as nothing, garbled or not: a text that looks
+// damaged and has no repair.
+inline std::string Noise() {
+  std::string noise;
+  for (int i = 0; i < 300; ++i) noise += static_cast<char>(i % 6 ? 0xC0 + (i * 37) % 64 : ' ');
+  return noise;
+}
+
 inline std::string Koi8() { return Iconv("KOI8-R", "UTF-8", kRussian); }
 inline std::string Win1251() { return Iconv("CP1251", "UTF-8", kRussian); }
 

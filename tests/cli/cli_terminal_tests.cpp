@@ -84,8 +84,7 @@ TEST_F(CliTerminalTest, NumbersDoNotFollowTheLocale) {
 TEST_F(CliTerminalTest, MessagesFollowTheLocale) {
   ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Language", "0"}).status, 0);  // Russian window
   const std::string empty = Write("empty.txt", "");
-  std::string noise;
-  for (int i = 0; i < 300; ++i) noise += static_cast<char>(i % 5 ? 0x80 + (i * 37) % 128 : ' ');
+  const std::string noise = Noise();
   const std::string hopeless = Write("noise.txt", noise);
   struct Case {
     std::vector<std::pair<std::string, std::string>> env;
@@ -180,8 +179,7 @@ TEST_F(CliTerminalTest, QuietSilencesNotesOnly) {
 }
 
 TEST_F(CliTerminalTest, BriefAnswersInOneLine) {
-  std::string noise;
-  for (int i = 0; i < 300; ++i) noise += static_cast<char>(i % 5 ? 0x80 + (i * 37) % 128 : ' ');
+  const std::string noise = Noise();
   struct Case {
     std::string text;
     std::string out;

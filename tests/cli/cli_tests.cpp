@@ -194,9 +194,7 @@ TEST_F(CliTest, AutoRecodeIsAFilter) {
   EXPECT_EQ(d.status, 0);
   EXPECT_TRUE(d.out.empty());
 
-  // Bytes that look Cyrillic and read as nothing.
-  std::string noise;
-  for (int i = 0; i < 300; ++i) noise += static_cast<char>(i % 5 ? 0x80 + (i * 37) % 128 : ' ');
+  const std::string noise = Noise();
   const std::string n = Write("noise.txt", noise);
   for (auto args : std::vector<std::vector<std::string>>{{"detect", n}, {"recode", "--auto", n}, {"recode", "-q", "--auto", n}}) {
     CliRun h = RunCli(args);

@@ -1,0 +1,127 @@
+// Encodings in and out: --to for every page, the "Output encoding" setting, "uw"/"wu" in chains and
+// schemes, UTF-8 texts through their ways in, and no character ever lost to a silent "?".
+#include "cli_fixture.h"
+
+namespace {
+
+class CliEncodingTest : public CliTest {};
+
+// --to converts the repaired text into each encoding as iconv does; names as iconv spells them, in
+// any case.
+TEST_F(CliEncodingTest, ToWritesEachEncodingAsIconvDoes) {
+  const std::string koi = Write("koi.txt", Koi8());
+  struct Case {
+    const char* to;
+    const char* iconvName;
+  } const cases[] = {{"utf-8", "UTF-8"},          {"UTF-8", "UTF-8"},         {"windows-1251", "CP1251"},
+                     {"CP1251", "CP1251"},        {"koi8-r", "KOI8-R"},       {"ibm866", "CP866"},
+                     {"cp866", "CP866"},          {"ISO-8859-5", "ISO-8859-5"}, {"mac-cyrillic", "MACCYRILLIC"}};
+  for (const Case& c : cases) {
+    for (const char* mode : {"-c", "--auto"}) {
+      std::vector<std::string> args = {"recode", mode};
+      if (std::string(mode) == "-c") args.push_back("kw");
+      args.insert(args.end(), {"--to", c.to, koi});
+      CliRun r = RunCli(args);
+      EXPECT_EQ(r.status, 0) << c.to << r.err;
+      EXPECT_EQ(r.out, Iconv(c.iconvName, "KOI8-R", Koi8())) << c.to << " " << mode;
+    }
+  }
+  // Windows-1252 holds no Cyrillic letter: the first one is named and nothing is written.
+  CliRun latin = RunCli({"recode", "-c", "kw", "--to", "windows-1252", "-o", dir_ / "out.txt", koi});
+  EXPECT_EQ(latin.status, 1);
+  EXPECT_TRUE(Has(latin.err, "U+041A \"К\" (at byte 0 of the result) has no place in windows-1252")) << latin.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
+  CliRun bad = RunCli({"recode", "-c", "kw", "--to", "ebcdic", koi});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(Has(bad.err, "--to takes utf-8")) << bad.err;
+}
+
+// "Output encoding": 0 as the source, 1 UTF-8, 2 Windows-1251; --to overrides it.
+TEST_F(CliEncodingTest, TheSettingChoosesTheDefault) {
+  const std::string koi = Write("koi.txt", Koi8());
+  const std::string garbled = Write("garbled-utf8.txt", Iconv("UTF-8", "CP1251", Koi8()));
+  struct Case {
+    const char* setting;
+    std::string fromBytes, fromText;
+  } const cases[] = {{"0", Win1251(), kRussian}, {"1", kRussian, kRussian}, {"2", Win1251(), Win1251()}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Output encoding", c.setting}).status, 0);
+    EXPECT_EQ(RunCli({"recode", "--auto", koi}).out, c.fromBytes) << c.setting;
+    EXPECT_EQ(RunCli({"recode", "--auto", garbled}).out, c.fromText) << c.setting;
+    EXPECT_EQ(RunCli({"recode", "--auto", "--to", "koi8-r", garbled}).out, Koi8()) << c.setting;
+  }
+}
+
+// "wu" writes UTF-8 and ends a chain; a stored scheme "kw wu" turns a KOI8-R file into iconv's UTF-8;
+// "uw" reads UTF-8 bytes into Windows-1251.
+TEST_F(CliEncodingTest, UtfFiltersInChainsSchemesAndBatch) {
+  const std::string koi = Write("koi.txt", Koi8());
+  CliRun wu = RunCli({"recode", "-c", "kw wu", koi});
+  EXPECT_EQ(wu.status, 0) << wu.err;
+  EXPECT_EQ(wu.out, Iconv("UTF-8", "KOI8-R", Koi8()));
+  ASSERT_EQ(RunCli({"schemes", "add", "Koi to UTF-8", "kw wu"}).status, 0);
+  EXPECT_EQ(RunCli({"recode", "-s", "koi to utf-8", koi}).out, kRussian);
+  std::filesystem::create_directories(dir_ / "out");
+  CliRun batch = RunCli({"batch", "-s", "Koi to UTF-8", "-d", dir_ / "out", koi});
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/koi.txt"), kRussian);
+  // UTF-8 taken as bytes (--bytes) and read into Windows-1251 by "uw".
+  CliRun uw = RunCli({"recode", "--bytes", "-c", "uw", "-"}, WithInput(kRussian));
+  EXPECT_EQ(uw.status, 0) << uw.err;
+  EXPECT_EQ(uw.out, Win1251());
+  EXPECT_EQ(RunCli({"recode", "-c", "wu kw", koi}).status, 2);  // nothing follows "wu"
+}
+
+// Characters that Windows-1251 lacks stay: written back as UTF-8 by default; a Windows-1251 target
+// names the first of them and fails, never a silent "?".
+TEST_F(CliEncodingTest, CharactersOutsideWindows1251AreNeverLost) {
+  const std::string text = "Price ½ 😀 漢字, " + Iconv("UTF-8", "CP1251", Koi8());
+  const std::string f = Write("mixed.txt", text);
+  CliRun same = RunCli({"recode", "-c", "kw", f});
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, "Price ½ 😀 漢字, " + kRussian);
+  const std::string out = Write("out.txt", "old");
+  CliRun win = RunCli({"recode", "-c", "kw", "--to", "windows-1251", "-o", out, f});
+  EXPECT_EQ(win.status, 1);
+  EXPECT_TRUE(Has(win.err, "U+00BD \"½\" has no place in windows-1251 (4 such character(s)); nothing was written"))
+      << win.err;
+  EXPECT_EQ(ReadFileBytes(out), "old");
+}
+
+// Today's mojibake, as characters (a UTF-8 file) and as the bytes a program saved, repaired by
+// recode --auto: the characters come back as the original UTF-8; the saved bytes are the original's
+// own bytes, which read correctly as they stand and are written unchanged.
+TEST_F(CliEncodingTest, TodaysMojibakeIsRepaired) {
+  // No "И", "ё" or "м": read as Windows-1251 (once, or twice) they lead to the byte 0x98, which glibc's
+  // Windows-1251 leaves undefined.
+  const std::string original =
+      "Привет, друг! Это текст, который прочитали не так, и теперь его надо вернуть назад. "
+      "Он пришел сюда в другой кодировке, но его легко прочитать без труда.\n";
+  struct Form {
+    const char* name;
+    std::string chars;  // UTF-8 of what the reader saw
+  };
+  const std::string win = Iconv("CP1251", "UTF-8", original);
+  const std::string asWin = Iconv("UTF-8", "CP1251", original);
+  const Form forms[] = {
+      {"UTF-8 read as Windows-1251", asWin},
+      {"UTF-8 read as KOI8-R", Iconv("UTF-8", "KOI8-R", original)},
+      {"UTF-8 read as DOS 866", Iconv("UTF-8", "CP866", original)},
+      {"UTF-8 read as Windows-1251 twice", Iconv("UTF-8", "CP1251", asWin)},
+      {"Windows-1251 read as Windows-1252", Iconv("UTF-8", "CP1252", win)},
+      {"KOI8-R read as Windows-1252", Iconv("UTF-8", "CP1252", Iconv("KOI8-R", "UTF-8", original))},
+  };
+  for (const Form& form : forms) {
+    CliRun chars = RunCli({"recode", "-q", "--auto", "-"}, WithInput(form.chars));
+    EXPECT_EQ(chars.status, 0) << form.name << ": " << chars.err;
+    EXPECT_EQ(chars.out, original) << form.name;
+  }
+  // Saved bytes of a single misreading are the original's bytes.
+  for (const std::string& saved : {original, win}) {
+    CliRun r = RunCli({"recode", "-q", "--auto", "-"}, WithInput(saved));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, saved);
+  }
+}
+
+}  // namespace
