@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
+#include <cstring>
 
 #include "engine/detection.h"
 #include "engine/filters.h"
+#include "engine/ways_in.h"
 #include "ui/text.h"
 
 namespace {
@@ -31,13 +33,24 @@ VariantRowParts SplitVariantRow(const QString& itemText) {
   QString sample = itemText.left(at);
   while (!sample.isEmpty() && sample.back() == QLatin1Char(' ')) sample.chop(1);
   parts.sample = sample;
-  const QString rest = itemText.mid(at + marker.size());
+  QString rest = itemText.mid(at + marker.size());
+  // A text read in through another page names it after the chain ("Read as KOI8-R").
+  QString way;
+  const qsizetype tag = rest.indexOf(QString::fromLatin1(kWayTag));
+  if (tag >= 0) {
+    CodePage page;
+    if (ParseCodePageName(rest.mid(tag + static_cast<qsizetype>(std::strlen(kWayTag))).trimmed().toStdString(), page)) {
+      way = QString::fromUtf8(WayDisplayText(WayIn{true, page}, g_bEnglish != 0));
+      rest.truncate(tag);
+    }
+  }
   std::string variant = ToCp1251(rest);
   int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int lengthChanging = 0;
   // A variant string the filters do not know is shown as it stands.
   if (ParseVariant(chain, variant, &lengthChanging, false) > 0) parts.chain = FromCp1251(variant).trimmed();
   else parts.chain = rest.trimmed();
+  if (!way.isEmpty()) parts.chain = parts.chain.isEmpty() ? way : parts.chain + QStringLiteral("  (") + way + QLatin1Char(')');
   return parts;
 }
 

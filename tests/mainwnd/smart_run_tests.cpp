@@ -5,6 +5,7 @@
 
 #include "engine/detection.h"
 #include "settings/settings_store.h"
+#include "mainwnd/variant_row_delegate.h"
 #include "tests/mainwnd/main_window_support.h"
 #include "ui/text.h"
 
@@ -261,6 +262,27 @@ TEST_F(SmartWindowRun, NothingFoundIsSaid) {
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   EXPECT_EQ(List()->item(0)->text(), QStringLiteral("The text looks damaged, but no repair was found"));
+}
+
+// A line says which way in it took, in its row and its tip, in the window's language.
+TEST_F(MojibakeWindowRun, TheRowAndTheTipNameTheWayIn) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  for (const int language : {1, 0}) {
+    SCOPED_TRACE(language);
+    SetInt(kSectionParameters, "Language", language);
+    const QString way = QString::fromUtf8(language ? "Read as KOI8-R" : "Прочитан как KOI8-R");
+    Open();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(Misread(kSentences[0], "KOI8-R")));
+    window->OnCommand(32779);
+    ASSERT_TRUE(WaitRunOver());
+    ASSERT_GE(List()->count(), 1);
+    EXPECT_NE(List()->Line(0).find(" ~>~koi8-r"), std::string::npos);
+    EXPECT_TRUE(window->RowDelegate()->ChainText(0).contains(way)) << window->RowDelegate()->ChainText(0).toStdString();
+    ClickLine(0);
+    ASSERT_TRUE(window->TipShown());
+    EXPECT_TRUE(window->VariantTip()->Text().contains(way)) << window->VariantTip()->Text().toStdString();
+    window.reset();
+  }
 }
 
 }  // namespace
