@@ -79,13 +79,13 @@ constexpr double kCrossPairWeight = 0.3;
 // (a broken capital mended) or reads clearly better by the letter model too; where the text reads as
 // another Cyrillic language (whose words the Russian dictionary does not know) it must do much more.
 constexpr double kMoreKnown = 0.002;
+constexpr double kUndamagedGain = 0.1;
 constexpr double kClearMargin = 0.1;
 constexpr double kOtherLanguageMargin = 0.3;
 constexpr double kOtherLanguageMinKnown = 0.75;
 // The text as it stands looks right (so no repair is "hopeless"): this share of known letters, or
-// letter pairs where real Russian text lies.
+// words of clean Russian letters only (names, rare words).
 constexpr double kPlausibleKnown = 0.5;
-constexpr double kPlausiblePerPair = -4.3;
 constexpr double kNoReading = -1e9;
 
 const unsigned char* IdentityTable() {
@@ -216,7 +216,26 @@ struct AsItStands {
   StandingWords standing;
   bool latin = false, otherCyrillic = false;
   bool hasHighBytes = false;
+  bool empty = true;  // the first reading shows nothing of the text (Windows-1251 holds none of it)
+  double foldedKnown = 0;  // the share of known letters with the case of every letter set aside
+  double foldedCross = kNoReading;
 };
+
+// The share of known letters of a reading's text after `table`, every letter made small: the case of
+// letters is not what tells a repair from the text as it stands (people write a sentence in small
+// letters, and a reading that only raises a capital is no repair).
+double FoldedKnown(const SmartSample& sample, const unsigned char table[128]) {
+  std::vector<unsigned char> text(sample.text);
+  for (unsigned char& b : text) {
+    if (b < 0x80) continue;
+    b = table[b - 0x80];
+    if (b >= 0xC0 && b <= 0xDF) b += 0x20;
+    if (b == 0xA8) b = 0xB8;
+  }
+  SmartSample folded;
+  BuildSmartSample(text.data(), static_cast<int>(text.size()), folded);
+  return KnownShare(folded, IdentityTable());
+}
 
 AsItStands JudgeAsItStands() {
   AsItStands a;
@@ -224,19 +243,31 @@ AsItStands JudgeAsItStands() {
   a.standing = PreparedStanding();
   a.latin = LooksLatinScript(a.standing);
   a.otherCyrillic = LooksOtherCyrillic(a.standing);
+  // Bytes may be another Cyrillic language in KOI8 as they stand.
+  if (!PreparedIsText() && !a.otherCyrillic)
+    a.otherCyrillic = LooksOtherCyrillic(ReadStandingKoi8u(s.text.data(), s.text.size()));
   a.hasHighBytes = s.hasHighBytes;
-  if (!s.text.empty()) {
+  // A text that Windows-1251 cannot hold has no Russian reading as it stands; its Windows-1251
+  // projection keeps only the few signs it shares with the page it was read through.
+  const TextWays* ways = PreparedTextWays();
+  const bool projected =
+      ways && std::find(ways->ways.begin(), ways->ways.end(), CodePage::Win1251) == ways->ways.end();
+  if (!s.text.empty() && !projected) {
+    a.empty = false;
     const SmartCandidate c = IdentityCandidate(s);
     a.known = c.known;
     a.perPair = c.letterPairs / SamplePairCount(s);
     a.cross = CrossScore(c, s);
+    a.foldedKnown = FoldedKnown(s, IdentityTable());
+    a.foldedCross = a.foldedKnown + kCrossPairWeight * a.perPair;
   }
   return a;
 }
 
 RunVerdict VerdictWithoutRepair(const AsItStands& a) {
   if (!a.hasHighBytes || a.latin) return RunVerdict::NothingToRepair;
-  if (a.otherCyrillic || a.known >= kPlausibleKnown || a.perPair >= kPlausiblePerPair) return RunVerdict::CorrectAsItStands;
+  const bool cleanWords = a.standing.damagedWords == 0 && a.standing.cyrillicWords > 0;
+  if (a.otherCyrillic || a.known >= kPlausibleKnown || cleanWords) return RunVerdict::CorrectAsItStands;
   return RunVerdict::Hopeless;
 }
 
@@ -269,29 +300,59 @@ std::vector<Entry> Merge(std::vector<std::vector<Entry>>& lists) {
   }
 }
 
-bool ReadsBetter(const Entry& e, const AsItStands& as) {
+// A line's first 199 bytes with Windows-1251 capitals made small and controls blanked.
+void FoldedLine(const unsigned char* line, unsigned char out[kLineSampleBytes]) {
+  for (int i = 0; i < kLineSampleBytes; ++i) {
+    unsigned char b = line[i];
+    if (b >= 0xC0 && b <= 0xDF) b += 0x20;
+    if (b == 0xA8) b = 0xB8;
+    if (b < 15) b = ' ';
+    out[i] = b;
+  }
+}
+
+// Is the reading clearly better than the text as it stands? Where the text shows damage (words that
+// are no clean Russian words), it must make more of the letters known words (case aside) and read
+// better, or, where the text is not mostly known words (names, rare words), read as many known words
+// and clearly better by the letter model. A text without damage is repaired only where far more of it
+// becomes known words: a chain that turns a dash into "с" mends nothing.
+bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
   if (as.otherCyrillic) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
-  return e.cross > as.cross && (e.c.known > as.known + kMoreKnown || e.cross >= as.cross + kClearMargin);
+  unsigned char table[128];
+  ComposeHigh(table, e.c.slots, e.c.count);
+  const double known = FoldedKnown(r.sample, table);
+  const double cross = known + kCrossPairWeight * e.c.letterPairs / SamplePairCount(r.sample);
+  const double gain = known - as.foldedKnown;
+  if (cross <= as.foldedCross) return false;
+  if (as.standing.damagedWords == 0) return gain >= kUndamagedGain;
+  if (gain > kMoreKnown) return true;
+  return gain >= -kMoreKnown && as.foldedKnown < kPlausibleKnown && cross >= as.foldedCross + kClearMargin;
 }
 
 void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
                  double minShare) {
   std::vector<ListedScores> listed;
   int shown = 0;
+  // A reading that differs from the text as it stands only in the case of letters is no repair.
+  unsigned char standing[kLineSampleBytes];
+  FoldedLine(g_sample, standing);
   // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
   bool first = true;
   for (Entry& e : entries) {
     SmartCandidate& c = e.c;
     if (as.latin) break;
     if (c.known < minShare && !e.vouched) continue;
-    if (first && !ReadsBetter(e, as)) break;
-    first = false;
     const Reading& r = readings[e.reading];
     unsigned char window[kWindowBytes];
     ApplyChain(window, r.lineSource.data(), c.count, c.slots, kWindowBytes, true);
     for (int i = 0; i < kWindowBytes - 1; ++i)
       if (window[i] < 15) window[i] = ' ';  // as the chain's tables blank them
     if (g_listedSamples.Contains(window)) continue;
+    unsigned char folded[kLineSampleBytes];
+    FoldedLine(window, folded);
+    if (!as.empty && std::memcmp(folded, standing, kLineSampleBytes) == 0) continue;
+    if (first && !ReadsBetter(e, r, as)) break;
+    first = false;
     g_listedSamples.Append(window);
     if (c.variant.empty() && c.count > 0) c.variant = SearchVariantOf(c.slots, c.count);
     const std::string variant = r.prefix + c.variant + WayTagOf(r.way);
@@ -383,11 +444,18 @@ int SmartDetectionWorker(SchemeSource* schemes) {
   return 0;
 }
 
+void ForgetRunVerdict() {
+  std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
+  g_lastVerdict.valid = false;
+}
+
 RunVerdict LastRunVerdict() {
-  {
-    std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
-    if (g_bSmartDetection.load() && g_lastVerdict.valid && g_lastVerdict.stretch == g_smartSample.text)
-      return g_lastVerdict.verdict;
+  if (g_bSmartDetection.load()) {
+    {
+      std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
+      if (g_lastVerdict.valid && g_lastVerdict.stretch == g_smartSample.text) return g_lastVerdict.verdict;
+    }
+    return VerdictWithoutRepair(JudgeAsItStands());  // no run since the source was prepared
   }
   const AsItStands as = JudgeAsItStands();
   if (DetectionPossible() && g_nFound.load() > 0 && !as.latin) return RunVerdict::Repaired;

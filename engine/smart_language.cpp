@@ -7,6 +7,8 @@ namespace {
 // Another Cyrillic language shows in at least one letter of this many (Ukrainian і is about one
 // letter in twenty, Bulgarian "ъ" before a consonant one in fifty, Serbian ј one in thirty).
 constexpr int kLettersPerOtherMark = 150;
+// ... and at least seven words in ten above ASCII are words of Cyrillic letters in a normal case.
+constexpr int kCleanWordsIn = 7, kCleanWordsOutOf = 10;
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -26,6 +28,12 @@ char32_t Lower(char32_t c) {
   if (c >= 0x400 && c <= 0x40F) return c + 0x50;
   if (c == 0x490) return 0x491;
   return c;
+}
+
+// Letters that Windows-1251 keeps at 0x80..0x9F, where Mac Cyrillic keeps the capitals.
+bool ShowsMacCapital(char32_t c) {
+  const int b = ByteOfChar(CodePage::Win1251, c);
+  return b >= 0x80 && b <= 0x9F;
 }
 
 }  // namespace
@@ -55,13 +63,16 @@ void StandingReader::EndWord() {
     upper += cyrillic && IsCyrillicUpper(word_[i]);
   }
   const bool normalCase = upper == 0 || upper == n || (upper == 1 && IsCyrillicUpper(word_[0]));
+  bool russian = cyrillic && normalCase;
+  for (int i = 0; i < n && russian; ++i) russian = IsRussianLetter(word_[i]);
+  if (high_ && !ascii_ && !russian) ++w_.damagedWords;
   if (cyrillic && normalCase) {
     ++w_.cyrillicWords;
     w_.cyrillicLetters += n;
     for (int i = 0; i < n; ++i) {
       const char32_t c = Lower(word_[i]);
-      // A first letter is left out: a capital read through Mac Cyrillic shows as Ђ, Љ, Њ, Џ and the like.
-      if (!IsRussianLetter(c) && i > 0) {
+      // A first letter is left out where a capital read through Mac Cyrillic can show so (Ђ, Љ, ђ, џ, ...).
+      if (!IsRussianLetter(c) && (i > 0 || !ShowsMacCapital(c))) {
         ++w_.otherCyrillicMarks;
       } else if (c == 0x44A && i + 1 < n) {
         // Russian writes "ъ" only before е, ё, ю, я; Bulgarian before any letter.
@@ -82,6 +93,27 @@ StandingWords StandingReader::Finish() {
 StandingWords ReadStandingWin1251(const unsigned char* text, std::size_t length) {
   StandingReader r;
   for (std::size_t i = 0; i < length; ++i) r.Add(CharOfByte(CodePage::Win1251, text[i]));
+  return r.Finish();
+}
+
+StandingWords ReadStandingKoi8u(const unsigned char* text, std::size_t length) {
+  StandingReader r;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char b = text[i];
+    char32_t c = CharOfByte(CodePage::Koi8r, b);
+    switch (b) {  // where KOI8-U differs from KOI8-R
+      case 0xA4: c = 0x454; break;
+      case 0xA6: c = 0x456; break;
+      case 0xA7: c = 0x457; break;
+      case 0xAD: c = 0x491; break;
+      case 0xB4: c = 0x404; break;
+      case 0xB6: c = 0x406; break;
+      case 0xB7: c = 0x407; break;
+      case 0xBD: c = 0x490; break;
+      default: break;
+    }
+    r.Add(c);
+  }
   return r.Finish();
 }
 
@@ -106,5 +138,8 @@ StandingWords ReadStandingUtf8(std::string_view utf8) {
 bool LooksLatinScript(const StandingWords& w) { return w.highWords > 0 && 2 * w.mixedWords >= w.highWords; }
 
 bool LooksOtherCyrillic(const StandingWords& w) {
-  return w.otherCyrillicMarks > 0 && w.otherCyrillicMarks * kLettersPerOtherMark >= w.cyrillicLetters;
+  // Most words are clean Cyrillic words (noise and garbled text have signs and capitals among their letters).
+  const int ownWords = w.highWords - w.mixedWords;
+  return w.otherCyrillicMarks > 0 && w.otherCyrillicMarks * kLettersPerOtherMark >= w.cyrillicLetters &&
+         w.cyrillicWords * kCleanWordsOutOf >= ownWords * kCleanWordsIn;
 }

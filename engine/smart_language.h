@@ -14,6 +14,9 @@ struct StandingWords {
   int mixedWords = 0;      // of those, runs that also hold an ASCII letter
   int cyrillicWords = 0;   // runs of Cyrillic letters only, in small letters, with a capital first or in capitals
   int cyrillicLetters = 0;  // letters in those runs
+  // Words above ASCII that are no clean Russian word: a letter of another script or language, a sign
+  // among the letters, a capital inside. Correct Russian has none; garbled text shows them.
+  int damagedWords = 0;
   int otherCyrillicMarks = 0;  // letters (past the first) or spellings of another Cyrillic language in those runs
 };
 
@@ -34,6 +37,9 @@ class StandingReader {
 // A text of Windows-1251 bytes, and a UTF-8 text (malformed bytes count as characters above ASCII).
 StandingWords ReadStandingWin1251(const unsigned char* text, std::size_t length);
 StandingWords ReadStandingUtf8(std::string_view utf8);
+// Bytes read as KOI8-U (KOI8-R with the Ukrainian letters): Ukrainian, Belarusian or Bulgarian saved
+// in KOI8 is correct text too, though Windows-1251 shows it as garbage.
+StandingWords ReadStandingKoi8u(const unsigned char* text, std::size_t length);
 
 // Most of the words that hold a character above ASCII also hold ASCII letters.
 bool LooksLatinScript(const StandingWords& w);

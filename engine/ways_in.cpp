@@ -138,6 +138,7 @@ TextWays FindWaysIn(std::string_view utf8) {
 }
 
 bool PrepareTextSource(std::string_view utf8) {
+  ForgetRunVerdict();
   Prepared prepared;
   prepared.text = true;
   prepared.ways = FindWaysIn(utf8);
@@ -167,6 +168,7 @@ bool PrepareTextSource(std::string_view utf8) {
 }
 
 void PrepareByteSource(const unsigned char* text, int length) {
+  ForgetRunVerdict();
   g_prepared = Prepared{};
   PrepareSample(text, length);
 }

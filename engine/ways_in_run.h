@@ -23,3 +23,5 @@ const std::vector<WayReading>& PreparedOtherWays();
 StandingWords PreparedStanding();
 // True when the prepared source is a text source that PrepareSample's bytes still belong to.
 bool PreparedIsText();
+// Forgets the verdict of the last run (a new source is prepared).
+void ForgetRunVerdict();

@@ -1,0 +1,183 @@
+// No harm: correct text, Russian or of another language, in UTF-8 or in its own 8-bit page, is left as
+// it stands (no line offered, the verdict says why); a garbled text is still repaired.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/detection.h"
+#include "engine/filter_algebra.h"
+#include "engine/smart_detection.h"
+#include "engine/smart_language.h"
+#include "engine/ways_in.h"
+#include "tests/smart/smart_support.h"
+
+namespace {
+
+class NoHarm : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitDetectionTables();
+    g_nPrecision = 7;
+    g_nTotalShow = 20;
+  }
+  void TearDown() override {
+    g_bSmartDetection = 1;
+    g_nPrecision = 7;
+    PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0);
+  }
+};
+
+struct RunResult {
+  std::vector<std::string> lines;
+  RunVerdict verdict;
+};
+
+RunResult RunSource(const std::string& input, bool asText) {
+  g_bSmartDetection = 1;
+  if (asText) PrepareTextSource(input);
+  else PrepareByteSource(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()));
+  MemoryList list;
+  if (DetectionPossible()) {
+    ResetRunState(&list);
+    DetectionWorker(nullptr);
+  }
+  return {list.lines, LastRunVerdict()};
+}
+
+const char* VerdictName(RunVerdict v) { return VerdictText(v, true); }
+
+// Sentences written for these tests, with the pages each language is saved in.
+struct Correct {
+  const char* text;
+  std::vector<const char*> pages;  // iconv names
+  RunVerdict verdict;              // what the run says of it
+};
+const Correct kCorrect[] = {
+    {"Er fragte, ob es wahre Atheisten gäbe und warum die Brücke über den Fluß so schön sei.",
+     {"CP1252", "ISO-8859-1"}, RunVerdict::NothingToRepair},
+    {"Où est la bibliothèque ? Elle a été fermée pendant l'été, à cause des travaux.", {"CP1252", "ISO-8859-1"},
+     RunVerdict::NothingToRepair},
+    {"¿Dónde está la estación? Mañana quizá lleguemos más temprano, señor.", {"CP1252", "ISO-8859-1"},
+     RunVerdict::NothingToRepair},
+    {"Zażółć gęślą jaźń, powiedział Paweł, gdy wróciliśmy z łąki.", {"CP1250", "ISO-8859-2"},
+     RunVerdict::NothingToRepair},
+    {"Příliš žluťoučký kůň úpěl ďábelské ódy a běžel přes řeku.", {"CP1250", "ISO-8859-2"},
+     RunVerdict::NothingToRepair},
+    {"Їжачок біжить через поле до лісу, а сонце сідає за обрій.", {"CP1251", "KOI8-U"},
+     RunVerdict::CorrectAsItStands},
+    {"Утре сутринта ще пътуваме към морето с влака, който тръгва рано.", {"CP1251", "KOI8-R"},
+     RunVerdict::CorrectAsItStands},
+    {"Проверава да ли је датотека исправна и шаље извештај кориснику.", {"CP1251"},
+     RunVerdict::CorrectAsItStands},
+    {"Мая сястра жыве ў вёсцы і кожны дзень ходзіць у школу.", {"CP1251"}, RunVerdict::CorrectAsItStands},
+};
+
+TEST_F(NoHarm, CorrectTextOfOtherLanguagesIsLeftAsItStandsInUtf8AndInItsOwnPage) {
+  for (const Correct& c : kCorrect) {
+    const RunResult text = RunSource(c.text, true);
+    EXPECT_TRUE(text.lines.empty()) << c.text << " first line [" << BestVariant(text.lines) << "]";
+    EXPECT_EQ(text.verdict, c.verdict) << c.text << ": " << VerdictName(text.verdict);
+    for (const char* page : c.pages) {
+      std::string bytes;
+      ASSERT_TRUE(IconvConvert(page, "UTF-8", c.text, bytes)) << page;
+      const std::string before = bytes;
+      const RunResult run = RunSource(bytes, false);
+      EXPECT_TRUE(run.lines.empty()) << c.text << " in " << page << " first line [" << BestVariant(run.lines) << "]";
+      EXPECT_NE(run.verdict, RunVerdict::Repaired) << c.text << " in " << page;
+      EXPECT_NE(run.verdict, RunVerdict::Hopeless) << c.text << " in " << page;
+      EXPECT_EQ(bytes, before);
+    }
+  }
+}
+
+TEST_F(NoHarm, CorrectRussianOfEveryLengthIsReportedCorrect) {
+  const char* const texts[] = {
+      "Это обычный русский текст, он не испорчен.",
+      "привет",
+      "Номер",
+      "этом",
+      "мы долго спорили, но так и не договорились.",
+      "Файл архива — это файл, отображаемый в память; он содержит все локали системы.",
+      "ВНИМАНИЕ! НЕ ВЫКЛЮЧАЙТЕ КОМПЬЮТЕР.",
+  };
+  for (const char* t : texts) {
+    for (bool asText : {true, false}) {
+      const RunResult run = RunSource(asText ? std::string(t) : Cp1251(t), asText);
+      EXPECT_TRUE(run.lines.empty()) << t << (asText ? " (UTF-8)" : " (Windows-1251)") << " first line ["
+                                     << BestVariant(run.lines) << "]";
+      EXPECT_EQ(run.verdict, RunVerdict::CorrectAsItStands) << t << ": " << VerdictName(run.verdict);
+    }
+  }
+}
+
+TEST_F(NoHarm, GarbledTextIsStillRepairedAndTheVerdictSaysSo) {
+  const std::string original = Cp1251("Это обычный русский текст, он не испорчен.");
+  // A capital read through Mac Cyrillic: the rest reads right as it stands.
+  for (const std::vector<Reading>& path : {std::vector<Reading>{{'k', 'w'}}, std::vector<Reading>{{'m', 'w'}},
+                                           std::vector<Reading>{{'a', 'w'}}}) {
+    std::string garbled;
+    ASSERT_TRUE(Garble(original, path, garbled));
+    const RunResult run = RunSource(garbled, false);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << PathText(path);
+    EXPECT_EQ(Recode(garbled, BestVariant(run.lines)), original) << PathText(path);
+  }
+}
+
+TEST_F(NoHarm, VerdictsOfTextsWithNothingToRepairAndOfNoise) {
+  EXPECT_EQ(RunSource("Plain ASCII, version 2.4.", false).verdict, RunVerdict::NothingToRepair);
+  EXPECT_EQ(RunSource("Plain ASCII, version 2.4.", true).verdict, RunVerdict::NothingToRepair);
+  std::mt19937 rng(20261223);
+  std::uniform_int_distribution<int> high(0x80, 0xFF), blank(0, 6);
+  int hopeless = 0;
+  const int trials = 20;
+  for (int t = 0; t < trials; ++t) {
+    std::string noise;
+    for (int i = 0; i < 60; ++i) noise += blank(rng) == 0 ? ' ' : static_cast<char>(high(rng));
+    const RunResult run = RunSource(noise, false);
+    hopeless += run.verdict == RunVerdict::Hopeless;
+    EXPECT_NE(run.verdict, RunVerdict::CorrectAsItStands) << Hex(noise);
+  }
+  EXPECT_GE(hopeless, trials * 8 / 10);
+  // Before any run, the verdict is that of the source as it stands.
+  PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0);
+  EXPECT_EQ(LastRunVerdict(), RunVerdict::NothingToRepair);
+  const std::string correct = Cp1251("Это обычный русский текст, он не испорчен.");
+  PrepareByteSource(reinterpret_cast<const unsigned char*>(correct.c_str()), static_cast<int>(correct.size()));
+  EXPECT_EQ(LastRunVerdict(), RunVerdict::CorrectAsItStands);
+  EXPECT_STRNE(VerdictText(RunVerdict::CorrectAsItStands, false), VerdictText(RunVerdict::CorrectAsItStands, true));
+}
+
+TEST_F(NoHarm, StandingWordsTellScriptsAndLanguagesApart) {
+  struct Case {
+    const char* text;
+    bool latin;
+    bool otherCyrillic;
+  };
+  const Case cases[] = {
+      {"Er fragte, ob es wahre Atheisten gäbe.", true, false},
+      {"Zażółć gęślą jaźń.", true, false},
+      {"Ïðèâåò, ìèð! Êàê äåëà?", false, false},         // Windows-1251 read as Windows-1252
+      {"ÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€", false, false},               // UTF-8 read as Windows-1252
+      {"Это обычный русский текст.", false, false},
+      {"Їжачок біжить через поле до лісу.", false, true},
+      {"Утре ще пътуваме към морето.", false, true},
+      {"Проверава да ли је датотека исправна.", false, true},
+      {"Њы долго спорили, но так и не договорились.", false, false},  // a capital read through Mac Cyrillic
+  };
+  for (const Case& c : cases) {
+    const StandingWords w = ReadStandingUtf8(c.text);
+    EXPECT_EQ(LooksLatinScript(w), c.latin) << c.text;
+    EXPECT_EQ(LooksOtherCyrillic(w), c.otherCyrillic) << c.text;
+  }
+  EXPECT_EQ(ReadStandingUtf8("Это обычный русский текст.").damagedWords, 0);
+  EXPECT_GT(ReadStandingUtf8("РџСЂРёРІРµС‚, РјРёСЂ").damagedWords, 0);
+  // Ukrainian saved in KOI8-U reads as Ukrainian there.
+  std::string koi8u;
+  ASSERT_TRUE(IconvConvert("KOI8-U", "UTF-8", "Їжачок біжить через поле до лісу.", koi8u));
+  EXPECT_TRUE(LooksOtherCyrillic(
+      ReadStandingKoi8u(reinterpret_cast<const unsigned char*>(koi8u.data()), koi8u.size())));
+}
+
+}  // namespace
