@@ -6,7 +6,8 @@ set -euo pipefail
 pkgs_build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libgmock-dev
             libbenchmark-dev hunspell-ru libhunspell-dev)
 pkgs_run=(libqt6widgets6 libqt6printsupport6 libsqlite3-0 libcurl4 xdg-utils fonts-dejavu-core)
-pkgs_test=(xvfb xauth xclip xdotool python3 desktop-file-utils man-db poppler-utils debian-faq-ru fortunes-ru enca uchardet)
+pkgs_test=(xvfb xauth xclip xdotool python3 desktop-file-utils man-db poppler-utils debian-faq-ru fortunes-ru enca uchardet
+           manpages-ru manpages-de manpages-fr manpages-es manpages-pl manpages-cs manpages-uk manpages-sr)
 
 want=()
 for group in "${@:-build run test}"; do
