@@ -1,5 +1,6 @@
 // The program's version: its display form and the number the update server's answer is compared with.
 #pragma once
 
-inline constexpr const char* kVersionText = "Version 1.5";
-inline constexpr const char* kVersionNumber = "1500";
+// Both come from the build (project() in the top CMakeLists.txt).
+inline constexpr const char* kVersionText = "Version " VELTRIX_VERSION;
+inline constexpr const char* kVersionNumber = VELTRIX_VERSION_NUMBER;

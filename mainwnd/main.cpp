@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "auxiliary/version.h"
 #include "mainwnd/recode_app.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!std::strcmp(argv[i], "--version") || !std::strcmp(argv[i], "-V")) {
-      std::puts("Version 1.5");
+      std::puts(kVersionText);
       return 0;
     }
   }

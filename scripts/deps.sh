@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
 # Usage: scripts/deps.sh [build|run|test]...   (sourced or executed)
+# Installs as root, or through sudo; without either it names what is missing, says how to install it
+# and exits 1. VELTRIX_NO_APT=1 installs nothing (the build is then tried as the system stands); on a
+# system without dpkg nothing is checked.
 set -euo pipefail
 
 pkgs_build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libgmock-dev
             libbenchmark-dev hunspell-ru libhunspell-dev)
-pkgs_run=(libqt6widgets6 libqt6printsupport6 libsqlite3-0 libcurl4 xdg-utils fonts-dejavu-core)
-pkgs_test=(xvfb xauth xclip xdotool python3 desktop-file-utils man-db poppler-utils debian-faq-ru fortunes-ru enca uchardet
-           manpages-ru manpages-de manpages-fr manpages-es manpages-pl manpages-cs manpages-uk manpages-sr)
+pkgs_run=(libqt6widgets6 libqt6printsupport6 libqt6network6 libsqlite3-0 xdg-utils fonts-dejavu-core)
+# Tests, the package checks (CPack's Debian generator, AppStream) and the fuzz targets (clang, libFuzzer).
+pkgs_test=(xvfb xauth xclip xdotool python3 desktop-file-utils man-db poppler-utils debian-faq-ru manpages-ru
+           manpages-de manpages-fr manpages-es manpages-pl manpages-cs manpages-uk manpages-sr
+           enca uchardet dpkg-dev file appstream clang libclang-rt-dev locales zsh time)
 
 want=()
 for group in "${@:-build run test}"; do
-  case "$group" in
-    build) want+=("${pkgs_build[@]}") ;;
-    run)   want+=("${pkgs_run[@]}") ;;
-    test)  want+=("${pkgs_test[@]}") ;;
-    *) for g in $group; do
-         case "$g" in build) want+=("${pkgs_build[@]}");; run) want+=("${pkgs_run[@]}");;
-                      test) want+=("${pkgs_test[@]}");; esac
-       done ;;
-  esac
+  for g in $group; do
+    case "$g" in
+      build) want+=("${pkgs_build[@]}") ;;
+      run)   want+=("${pkgs_run[@]}") ;;
+      test)  want+=("${pkgs_test[@]}") ;;
+      *) echo "deps.sh: unknown group '$g' (build, run, test)" >&2; exit 2 ;;
+    esac
+  done
 done
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "deps.sh: dpkg-query not found (not a Debian system?): packages not checked; trying the build as the system stands" >&2
+  exit 0
+fi
 
 missing=()
 for p in "${want[@]}"; do
@@ -28,8 +37,26 @@ for p in "${want[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "${VELTRIX_NO_APT:-0}" = 1 ]; then
+  echo "deps.sh: VELTRIX_NO_APT=1: not installing the missing packages: ${missing[*]}" >&2
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  {
+    echo "deps.sh: these Debian packages are missing: ${missing[*]}"
+    echo "Neither root nor sudo is available to install them. As root, run:"
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+    echo "then run this again (or set VELTRIX_NO_APT=1 to try without them)."
+  } >&2
+  exit 1
+fi
+
 echo "Installing: ${missing[*]}" >&2
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, lists what was installed and checks the files that make
-# the program a desktop citizen. Usage: install_tree_test.sh BUILD_DIR GUI(ON|OFF)
+# the program a desktop citizen and a package: programs, manual pages, desktop entry, icons, metainfo,
+# help pages found from the installed program, licence and notices, and no build path in a binary.
+# Usage: install_tree_test.sh BUILD_DIR GUI(ON|OFF) VERSION APP_ID SOURCE_DIR [HELP_PROBE]
 set -euo pipefail
 build=$1
 gui=$2
+version=$3
+id=$4
+src=$5
+probe=${6:-}
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 fail=0
@@ -13,30 +19,53 @@ cmake --install "$build" --prefix "$prefix" >"$prefix/.install.log" 2>&1 || { ca
 echo "Installed into $prefix:"
 (cd "$prefix" && find . -path ./.install.log -prune -o -type f -print | sort | sed 's|^\./|  |')
 
-expect=(bin/veltrix-cli share/man/man1/veltrix-cli.1)
+expect=(bin/veltrix-cli share/man/man1/veltrix-cli.1 share/doc/veltrix/copyright share/doc/veltrix/changelog.gz
+        share/doc/veltrix/THIRD-PARTY-NOTICES)
 if [ "$gui" = ON ]; then
-  expect+=(bin/veltrix share/applications/veltrix.desktop share/man/man1/veltrix.1
-           share/icons/hicolor/scalable/apps/veltrix.svg share/veltrix/help/index.html)
-  for size in 16 32 48 64 128 256; do expect+=("share/icons/hicolor/${size}x${size}/apps/veltrix.png"); done
+  expect+=(bin/veltrix "share/applications/$id.desktop" share/man/man1/veltrix.1 "share/metainfo/$id.metainfo.xml"
+           "share/icons/hicolor/scalable/apps/$id.svg" share/veltrix/help/index.html)
+  for size in 16 32 48 64 128 256; do expect+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 fi
 for f in "${expect[@]}"; do [ -s "$prefix/$f" ] || problem "missing $f"; done
 for f in bin/veltrix-cli bin/veltrix; do
   [ -e "$prefix/$f" ] && { [ -x "$prefix/$f" ] || problem "$f is not executable"; }
 done
 
-# The installed command line runs from its new place.
-[ "$("$prefix/bin/veltrix-cli" --version)" = "Version 1.5" ] || problem "veltrix-cli --version"
+# The installed command line runs from its new place and tells the project's version.
+first=$("$prefix/bin/veltrix-cli" --version | head -1)
+[[ "$first" == *" $version" || "$first" == "$version" ]] || problem "veltrix-cli --version says '$first', not $version"
+if [ "$gui" = ON ]; then
+  [ "$("$prefix/bin/veltrix" --version | head -1)" = "Version $version" ] || problem "veltrix --version"
+fi
+# The manual pages carry the version too.
+for page in "$prefix"/share/man/man1/*.1; do
+  head -1 "$page" | grep -qF "Skarven II $version" || problem "$page does not name version $version"
+done
+
+# No installed binary names the folders of the build.
+for f in "$prefix"/bin/*; do
+  python3 "$src/tests/package/no_paths.py" "$f" "$src" "$(cd "$build" && pwd)" || problem "$f names a folder of the build"
+done
+
+# The help pages are found from the installed program: the probe uses the program's own lookup and
+# is placed beside it.
+if [ "$gui" = ON ] && [ -n "$probe" ]; then
+  cp "$probe" "$prefix/bin/help_folder_probe"
+  found=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/help_folder_probe" "$prefix/share/veltrix/help") \
+    || problem "the installed program does not find its help pages under the prefix (found: $found)"
+  rm -f "$prefix/bin/help_folder_probe"
+fi
 
 # Every PNG of the theme has the size of its folder.
 if [ "$gui" = ON ]; then
   for size in 16 32 48 64 128 256; do
-    png="$prefix/share/icons/hicolor/${size}x${size}/apps/veltrix.png"
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
     got=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$png") \
       || problem "$png is no PNG"
     [ "$got" = "${size}x${size}" ] || problem "$png is $got"
   done
-  entry="$prefix/share/applications/veltrix.desktop"
-  for line in 'Exec=veltrix %f' 'Icon=veltrix' 'Categories=Utility;TextTools;' 'MimeType=text/plain;' 'Type=Application'; do
+  entry="$prefix/share/applications/$id.desktop"
+  for line in 'Exec=veltrix %f' "Icon=$id" 'Categories=Utility;TextTools;' 'MimeType=text/plain;' 'Type=Application'; do
     grep -qxF "$line" "$entry" || problem "the desktop entry lacks '$line'"
   done
   grep -q '^Comment=.' "$entry" || problem "no English comment"
