@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -320,6 +322,7 @@ TEST_F(UpdateCheckTest, WindowStaysResponsiveWhileTheServerSaysNothing) {
   TempDir config;
   ScopedEnv home("XDG_CONFIG_HOME", config.Path().c_str());
   WriteStringSetting(kSectionParameters, kUpdateServerKey, server.Address());
+  WriteIntSetting(kSectionParameters, "Auto recode clipboard", 0);
   SetUpdateCheckLimits(300, 800);
   CMainDlg window(nullptr, &m_prompts, QStringLiteral("/usr/bin/veltrix"));
   window.SetCommandLine({});
@@ -339,6 +342,11 @@ TEST_F(UpdateCheckTest, WindowStaysResponsiveWhileTheServerSaysNothing) {
   EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
             Qt::BusyCursor);
   QTimer::singleShot(0, &window, [&] { timerServed = (window.findChild<CUpdateCheck*>() != nullptr); });
+  // Another program copies text meanwhile: the window loads it as its rules say.
+  QGuiApplication::clipboard()->setText(QStringLiteral("copied while the check waits"));
+  QTRY_VERIFY_WITH_TIMEOUT(window.SourceLength() > 0, 5000);
+  EXPECT_TRUE(window.findChild<CUpdateCheck*>() != nullptr);
+  EXPECT_EQ(window.SourceText(), "copied while the check waits");
   QTRY_VERIFY_WITH_TIMEOUT(!(window.findChild<CUpdateCheck*>() != nullptr), 10000);
   EXPECT_TRUE(timerServed);
   EXPECT_TRUE(answeredWhileWaiting);
