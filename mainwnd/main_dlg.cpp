@@ -56,6 +56,9 @@ CMainDlg::CMainDlg(QWidget* parent, Prompts* prompts, QString programPath)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   m_hIcon = ProgramIcon(128);
+  // The settings profile first: the caption bar asks whether the user wants native frames.
+  SetRegistryKey("Tarnwick Labs");
+  SetProfileFromProgram(QFile::encodeName(ProgramPath()).toStdString());
   m_timer.setInterval(kTimerMs);
   connect(&m_timer, &QTimer::timeout, this, &CMainDlg::OnTimer);
   BuildControls();

@@ -212,17 +212,81 @@ bool FitTextWithin(QWidget* w, int rightEdge) {
   return FitTextToWidth(w);
 }
 
-void FitDialogTexts(QWidget* dialog) {
-  if (!dialog) return;
+namespace {
+
+// How far a dialog grows at most, all rounds together, and by how much a round at least.
+constexpr double kMostGrowth = 1.6;
+constexpr double kLeastStep = 1.08;
+constexpr int kGrowRounds = 6;
+
+// Direct children that are controls, and the left margin they keep.
+QList<QWidget*> ControlsOf(QWidget* dialog, int* margin) {
   QList<QWidget*> controls;
-  int margin = INT_MAX;
+  *margin = INT_MAX;
   for (QObject* object : dialog->children()) {
     auto* w = qobject_cast<QWidget*>(object);
     if (!w || w->isWindow() || !IsControl(w)) continue;
-    margin = std::min(margin, w->x());
-    if (ShowsFittableText(w)) controls.push_back(w);
+    *margin = std::min(*margin, w->x());
+    controls.push_back(w);
   }
-  if (margin == INT_MAX) return;
+  return controls;
+}
+
+// Fits every text; the controls whose text does not fit even in the smallest font.
+QList<QWidget*> FitAll(QWidget* dialog, const QList<QWidget*>& controls, int margin) {
+  QList<QWidget*> unfit;
   const int edge = dialog->width() - std::max(0, margin);
-  for (QWidget* w : controls) FitTextWithin(w, std::max(edge, w->geometry().right() + 1));
+  for (QWidget* w : controls)
+    if (ShowsFittableText(w) && !FitTextWithin(w, std::max(edge, w->geometry().right() + 1))) unfit.push_back(w);
+  return unfit;
+}
+
+// The growth across that would let `w` show its text in the smallest font.
+double Needed(const QWidget* w) {
+  const QRect room = TextRoom(w);
+  if (room.width() <= 0) return kLeastStep;
+  const int wide = TextExtent(w, Scaled(ParentFont(w), kSmallestPercent)).width();
+  if (IsMultiLine(w, TextOf(w))) return kLeastStep;  // wrapped: try a little wider each round
+  const int fixed = w->width() - room.width();
+  return std::max(kLeastStep, static_cast<double>(wide + fixed + 1) / std::max(1, w->width()));
+}
+
+}  // namespace
+
+void WidenDialog(QWidget* dialog, double factor) {
+  if (!dialog || factor <= 1.0) return;
+  int margin = 0;
+  const QList<QWidget*> controls = ControlsOf(dialog, &margin);
+  if (controls.isEmpty()) return;
+  const auto spread = [margin, factor](int x) { return margin + static_cast<int>(std::lround((x - margin) * factor)); };
+  for (QWidget* w : controls) {
+    const QRect g = w->geometry();
+    const int left = spread(g.left()), right = spread(g.right() + 1);
+    w->setGeometry(left, g.top(), right - left, g.height());
+  }
+  const int inner = dialog->width() - 2 * margin;
+  const int width = dialog->width() + static_cast<int>(std::lround(inner * (factor - 1.0)));
+  if (dialog->minimumSize() == dialog->maximumSize()) {
+    dialog->setFixedSize(width, dialog->height());
+  } else {
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), width));
+    dialog->resize(width, dialog->height());
+  }
+}
+
+void FitDialogTexts(QWidget* dialog) {
+  if (!dialog) return;
+  int margin = 0;
+  QList<QWidget*> controls = ControlsOf(dialog, &margin);
+  if (margin == INT_MAX) return;
+  QList<QWidget*> unfit = FitAll(dialog, controls, margin);
+  double grown = 1.0;
+  for (int round = 0; round < kGrowRounds && !unfit.isEmpty() && grown < kMostGrowth; ++round) {
+    double factor = kLeastStep;
+    for (const QWidget* w : unfit) factor = std::max(factor, Needed(w));
+    factor = std::min(factor, kMostGrowth / grown);
+    WidenDialog(dialog, factor);
+    grown *= factor;
+    unfit = FitAll(dialog, controls, margin);
+  }
 }

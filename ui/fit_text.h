@@ -12,7 +12,7 @@
 class QFont;
 class QWidget;
 
-inline constexpr double kSmallestTextScale = 0.7;
+inline constexpr double kSmallestTextScale = 0.9;
 
 // Gives `w` the largest font, from its parent's down to kSmallestTextScale of it, in which its text
 // fits; a text that fits in the parent's font gets the parent's font back. Line edits show the start
@@ -26,7 +26,12 @@ bool FitTextWithin(QWidget* w, int rightEdge);
 
 // FitTextWithin for every label, read-only line edit and button directly in `dialog`, with the
 // dialog's inner edge as the limit: as far from its right side as the controls are from its left.
+// A text that fits nowhere even in the smallest font makes the dialog grow across instead: every
+// control spreads out by the same factor from the left margin, and the texts are fitted again.
 void FitDialogTexts(QWidget* dialog);
+// Spreads the controls of `dialog` across by `factor` from its left margin and widens the dialog
+// to match (a fixed-size dialog keeps a fixed size).
+void WidenDialog(QWidget* dialog, double factor);
 
 // Where the text of `w` is drawn, in `w`'s coordinates; empty for a widget that shows no text.
 QRect TextRoom(const QWidget* w);

@@ -8,7 +8,6 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <unistd.h>
 
 namespace {
 
@@ -133,13 +132,5 @@ Prompts& CurrentPrompts() { return g_currentPrompts ? *g_currentPrompts : QtProm
 
 void SetCurrentPrompts(Prompts* prompts) { g_currentPrompts = prompts; }
 
-QString ProgramCaption() {
-  QString path;
-  if (QCoreApplication::instance()) path = QCoreApplication::applicationFilePath();
-  if (path.isEmpty()) {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0) path = QString::fromLocal8Bit(buffer, n);
-  }
-  return QFileInfo(path).completeBaseName();
-}
+// Every box says whose it is with the program's name, as its windows' captions do.
+QString ProgramCaption() { return QStringLiteral("Skarven II"); }

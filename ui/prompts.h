@@ -19,7 +19,7 @@ class Prompts {
 
   virtual ~Prompts() = default;
 
-  // The caption is the program file's base name unless one is given.
+  // The caption is the program's name unless one is given.
   virtual int Message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
                       Icon icon = Icon::None, const QString& caption = {}) = 0;
   // The same with another button than the first as the default (for instance No for a deletion).
@@ -46,5 +46,5 @@ Prompts& QtPrompts();
 Prompts& CurrentPrompts();
 void SetCurrentPrompts(Prompts* prompts);  // nullptr: back to the Qt form
 
-// The program file's base name, the caption of every message box.
+// The program's name ("Skarven II"), the caption of every message box.
 QString ProgramCaption();

@@ -13,12 +13,19 @@ QValidator::State LengthLimit::validate(QString& input, int& /*pos*/) const {
   return Acceptable;
 }
 
-QString MaxCharsMessage(int maxChars) {
-  return QStringLiteral("Please enter no more than %1 characters.").arg(maxChars);
+QString MaxCharsMessage(int maxChars, bool english) {
+  return (english ? QStringLiteral("Please enter no more than %1 characters.")
+                  : QString::fromUtf8("Введите не более %1 символов."))
+      .arg(maxChars);
 }
 
-QString IntegerMessage() { return QStringLiteral("Please enter an integer."); }
+QString IntegerMessage(bool english) {
+  return english ? QStringLiteral("Please enter an integer.") : QString::fromUtf8("Введите целое число.");
+}
 
-QString IntegerRangeMessage(int low, int high) {
-  return QStringLiteral("Please enter an integer between %1 and %2.").arg(low).arg(high);
+QString IntegerRangeMessage(int low, int high, bool english) {
+  return (english ? QStringLiteral("Please enter an integer between %1 and %2.")
+                  : QString::fromUtf8("Введите целое число от %1 до %2."))
+      .arg(low)
+      .arg(high);
 }

@@ -19,6 +19,7 @@ class LengthLimit : public QValidator {
 };
 
 // The framework's validation messages (the same in both languages).
-QString MaxCharsMessage(int maxChars);        // "Please enter no more than %1 characters."
-QString IntegerMessage();                     // "Please enter an integer."
-QString IntegerRangeMessage(int low, int high);  // "Please enter an integer between %1 and %2."
+// In English or in Russian.
+QString MaxCharsMessage(int maxChars, bool english = true);        // "Please enter no more than %1 characters."
+QString IntegerMessage(bool english = true);                       // "Please enter an integer."
+QString IntegerRangeMessage(int low, int high, bool english = true);  // "Please enter an integer between %1 and %2."

@@ -177,6 +177,7 @@ void CSchemeEditDlg::SetLabels() {
   m_pLabels[2]->setText(Text("Filter 3 :", "Фильтр 3 :"));
   m_pLabels[3]->setText(Text("Filter 4 :", "Фильтр 4 :"));
   m_pLabels[4]->setText(Text("Scheme name :", "Название схемы :"));
+  m_pOk->setText(Text("OK", "ОК"));  // Cyrillic letters in the Russian form
   m_pCancel->setText(Text("Cancel", "Отмена"));
   FitDialogTexts(this);
 }
@@ -184,7 +185,7 @@ void CSchemeEditDlg::SetLabels() {
 void CSchemeEditDlg::OnStateChanged() {
   m_strName = ToCp1251(m_pNameEdit->text());
   if (static_cast<int>(m_strName.size()) > kMaxName)
-    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName, m_nLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
   m_pOk->setEnabled(static_cast<int>(m_strName.size()) >= kMinName && m_pLists[0]->currentData().toInt() != kNoFilter);
 }
 
@@ -204,7 +205,7 @@ std::string CSchemeEditDlg::VariantString() const {
 void CSchemeEditDlg::accept() {
   m_strName = ToCp1251(m_pNameEdit->text());
   if (static_cast<int>(m_strName.size()) > kMaxName) {
-    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName, m_nLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
     return;
   }
   const std::string variant = VariantString();

@@ -102,7 +102,7 @@ void CSchemeNameDlg::SetLabels() {
 void CSchemeNameDlg::OnNameChanged() {
   m_strName = ToCp1251(m_pNameEdit->text());
   const int length = static_cast<int>(m_strName.size());
-  if (length > kMaxName) m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+  if (length > kMaxName) m_pPrompts->Message(this, MaxCharsMessage(kMaxName, m_nLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
   m_pOk->setEnabled(length >= kMinName);
 }
 
@@ -120,7 +120,7 @@ std::string CSchemeNameDlg::VariantString() const {
 void CSchemeNameDlg::accept() {
   m_strName = ToCp1251(m_pNameEdit->text());
   if (static_cast<int>(m_strName.size()) > kMaxName) {
-    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName, m_nLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
     return;
   }
   const int result = CreateScheme(m_strName, VariantString());

@@ -1,6 +1,7 @@
 #include "settings/dialogs/setup_dlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,11 @@ namespace {
 
 constexpr int kPrecisionLow = 0;
 constexpr int kPrecisionHigh = 9;
+
+struct Bilingual {
+  const char* english;
+  const char* russian;
+};
 
 struct CheckSpec {
   int id;
@@ -60,7 +66,14 @@ const CheckSpec kChecksLast[] = {
     {1028, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, "Separate english words", "Отделять английские слова"},
     {1029, &CSetupDlg::m_bSmartDetection, 7, 141, 212, 8, "Smart detection (dictionary check)",
      "Умное распознавание (проверка по словарю)"},
+    {1030, &CSetupDlg::m_bNativeFrames, 7, 201, 212, 8, "Window manager's frames (main window: at the next start)",
+     "Рамки окон системы (главное окно — при следующем запуске)"},
 };
+
+// "Output encoding": how To file, the preview's write and batch conversion write a result.
+constexpr int kEncodingTop = 213;
+const Bilingual kEncodings[] = {
+    {"As the source", "Как у источника"}, {"UTF-8", "UTF-8"}, {"Windows-1251", "Windows-1251"}};
 
 template <typename F>
 void ForEachCheck(F f) {
@@ -104,10 +117,10 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
     : QDialog(parent), m_pPrompts(prompts ? prompts : &CurrentPrompts()) {
   setFont(DialogFont());
   const DialogUnits du(font());
-  setFixedSize(du.Size(226, 227));
+  setFixedSize(du.Size(226, 252));
   setWindowTitle(QString::fromUtf8("Установки программы"));
 
-  MakeLabel(this, QStringLiteral("Interface language  :"), Qt::AlignLeft | Qt::AlignVCenter, du, 7, 6, 81, 8);
+  m_pLanguageLabel = MakeLabel(this, QString(), Qt::AlignLeft | Qt::AlignVCenter, du, 7, 6, 81, 8);
   m_pRussian = new QRadioButton(QStringLiteral("Russian"), this);
   m_pRussian->setObjectName(QStringLiteral("1023"));
   PlaceAt(m_pRussian, du, 103, 6, 46, 8);
@@ -139,13 +152,19 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   m_pPrecisionLabel->setObjectName(QStringLiteral("1025"));
   m_pPrecisionLabel->setWordWrap(true);
 
-  MakeLabel(this, QStringLiteral("Latinica:"), Qt::AlignCenter, du, 7, 155, 212, 8);
+  m_pLatinicaLabel = MakeLabel(this, QString(), Qt::AlignCenter, du, 7, 155, 212, 8);
+
+  m_pEncodingLabel = MakeLabel(this, QString(), Qt::AlignLeft | Qt::AlignVCenter, du, 7, kEncodingTop + 2, 90, 8);
+  m_pEncoding = new QComboBox(this);
+  m_pEncoding->setObjectName(QStringLiteral("1031"));
+  for (int i = 0; i < static_cast<int>(std::size(kEncodings)); ++i) m_pEncoding->addItem(QString(), i);
+  PlaceAt(m_pEncoding, du, 100, kEncodingTop, 119, 12);
 
   auto* fonts = new CIconButton(this);
   fonts->setObjectName(QStringLiteral("1027"));
   fonts->SetIcons(163, 162);
   fonts->setAutoDefault(false);
-  PlaceAt(fonts, du, 7, 202, 70, 20);
+  PlaceAt(fonts, du, 7, 227, 70, 20);
   m_pFonts = fonts;
   connect(m_pFonts, &QPushButton::clicked, this, &CSetupDlg::OnFonts);
 
@@ -153,7 +172,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   close->setObjectName(QStringLiteral("1"));
   close->SetIcons(159, 158);
   close->setDefault(true);
-  PlaceAt(close, du, 149, 202, 70, 20);
+  PlaceAt(close, du, 149, 227, 70, 20);
   m_pClose = close;
   connect(m_pClose, &QPushButton::clicked, this, &CSetupDlg::accept);
   CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
@@ -198,6 +217,9 @@ void CSetupDlg::InitDialog() {
   m_bSetClipboardViewer = ReadIntSetting(kSectionParameters, "Set clipboard viewer", 1);
   m_bSeparateEnglish = ReadIntSetting(kSectionParameters, "Sparate english", 0);
   m_bSmartDetection = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
+  m_bNativeFrames = ReadIntSetting(kSectionParameters, "Native frames", 0) == 1 ? 1 : 0;
+  m_nOutputEncoding = std::clamp(ReadIntSetting(kSectionParameters, "Output encoding", 0), 0,
+                                 static_cast<int>(std::size(kEncodings)) - 1);
   m_nPrecision = std::clamp(m_nPrecision, kPrecisionLow, kPrecisionHigh);
   m_nLanguageChoice = m_nLabelLanguage == 0 ? 0 : m_nLabelLanguage == 1 ? 1 : -1;
   PutValues();
@@ -208,6 +230,7 @@ void CSetupDlg::PutValues() {
   int n = 0;
   ForEachCheck([&](const CheckSpec& check) { m_pChecks[n++]->setChecked(this->*check.member != 0); });
   m_pPrecision->setText(QString::number(m_nPrecision));
+  m_pEncoding->setCurrentIndex(m_nOutputEncoding);
   // Neither radio button is on for a language value other than 0 and 1.
   m_pRussian->setAutoExclusive(false);
   m_pEnglish->setAutoExclusive(false);
@@ -230,13 +253,13 @@ bool CSetupDlg::TakeValues() {
   const int value = m_pPrecision->text().trimmed().toInt(&ok);
   if (!ok) {
     m_bPrecisionInvalid = true;
-    m_pPrompts->Message(this, IntegerMessage(), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrompts->Message(this, IntegerMessage(m_nLabelLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
     m_pPrecision->setFocus();
     return false;
   }
   if (value < kPrecisionLow || value > kPrecisionHigh) {
     m_bPrecisionInvalid = true;
-    m_pPrompts->Message(this, IntegerRangeMessage(kPrecisionLow, kPrecisionHigh), Prompts::Buttons::Ok,
+    m_pPrompts->Message(this, IntegerRangeMessage(kPrecisionLow, kPrecisionHigh, m_nLabelLanguage != 0), Prompts::Buttons::Ok,
                         Prompts::Icon::Warning);
     m_pPrecision->setFocus();
     m_pPrecision->selectAll();
@@ -247,6 +270,7 @@ bool CSetupDlg::TakeValues() {
   take(std::begin(kChecksAfter), std::end(kChecksAfter), before);
   m_nLanguageChoice = m_pRussian->isChecked() ? 0 : m_pEnglish->isChecked() ? 1 : -1;
   take(std::begin(kChecksLast), std::end(kChecksLast), before + after);
+  m_nOutputEncoding = std::max(0, m_pEncoding->currentIndex());
   return true;
 }
 
@@ -267,6 +291,13 @@ void CSetupDlg::SetLabels() {
     box->setText(Wrapped(box, Text(check.english, check.russian)));
   });
   m_pRecodeAfter->setText(Text("Recode immediately after:", "Перекодировать сразу после:"));
+  m_pLanguageLabel->setText(Text("Interface language  :", "Язык интерфейса  :"));
+  m_pLatinicaLabel->setText(Text("Latinica:", "Латиница:"));
+  m_pRussian->setText(Text("Russian", "Русский"));
+  m_pEnglish->setText(Text("English", "Английский"));
+  m_pEncodingLabel->setText(Text("Output encoding :", "Кодировка вывода :"));
+  for (int i = 0; i < m_pEncoding->count(); ++i)
+    m_pEncoding->setItemText(i, Text(kEncodings[i].english, kEncodings[i].russian));
   m_pPrecisionLabel->setText(m_nLabelLanguage
                                  ? QStringLiteral("Precision of auto-recoding") + QString(50, QLatin1Char(' ')) +
                                        QStringLiteral("(7-optimal, 0-show all)")
@@ -320,4 +351,6 @@ void CSetupDlg::WriteSettings(bool withPrecision) {
   WriteIntSetting(kSectionParameters, "Set clipboard viewer", m_bSetClipboardViewer);
   WriteIntSetting(kSectionParameters, "Sparate english", m_bSeparateEnglish);
   WriteIntSetting(kSectionRecoding, "Smart detection", m_bSmartDetection);
+  WriteIntSetting(kSectionParameters, "Native frames", m_bNativeFrames);
+  WriteIntSetting(kSectionParameters, "Output encoding", m_nOutputEncoding);
 }

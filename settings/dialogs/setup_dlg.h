@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,8 @@ class CSetupDlg : public QDialog {
   int m_bSetClipboardViewer = 0;        // 1026 "Set clipboard viewer"
   int m_bSeparateEnglish = 0;           // 1028 "Sparate english"
   int m_bSmartDetection = 0;            // 1029 "Smart detection" (Recoding Parameters)
+  int m_bNativeFrames = 0;              // 1030 "Native frames"
+  int m_nOutputEncoding = 0;            // 1031 "Output encoding": 0 as the source, 1 UTF-8, 2 Windows-1251
   int m_nLabelLanguage = 1;
 
   int exec() override;
@@ -67,12 +70,16 @@ class CSetupDlg : public QDialog {
   bool m_bWritten = false;
   bool m_bPrecisionInvalid = false;  // the last exchange stopped at the precision
   QString m_strCaption;
-  QCheckBox* m_pChecks[12] = {};  // in the exchange order of setup_dlg.cpp
+  QCheckBox* m_pChecks[13] = {};  // in the exchange order of setup_dlg.cpp
   QRadioButton* m_pRussian = nullptr;   // 1023
   QRadioButton* m_pEnglish = nullptr;   // 1024
   QLineEdit* m_pPrecision = nullptr;    // 1001
   QLabel* m_pRecodeAfter = nullptr;     // 1022 (label)
   QLabel* m_pPrecisionLabel = nullptr;  // 1025 (label)
   QPushButton* m_pFonts = nullptr;      // 1027
+  QLabel* m_pLanguageLabel = nullptr;   // "Interface language  :"
+  QLabel* m_pLatinicaLabel = nullptr;   // "Latinica:"
+  QLabel* m_pEncodingLabel = nullptr;   // "Output encoding :"
+  QComboBox* m_pEncoding = nullptr;     // 1031
   QPushButton* m_pClose = nullptr;      // 1
 };

@@ -31,6 +31,7 @@ void SaveScreenshot(QWidget& window, const QString& name) {
 }
 
 TEST(AboutDlg, EnglishControlsAndLinks) {
+  WriteIntSetting(kSectionParameters, "Language", 1);  // whatever a test before left in this process
   CAboutDlg dlg;
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("About program"));

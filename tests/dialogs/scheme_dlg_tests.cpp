@@ -103,7 +103,7 @@ TEST_F(SchemeDlgTest, RussianTexts) {
   EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1022"))->text(), QString::fromUtf8("Название схемы :"));
   EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1019"))->text(), QString::fromUtf8("Фильтр 2 :"));
   EXPECT_EQ(dlg->findChild<QPushButton*>(QStringLiteral("2"))->text(), QString::fromUtf8("Отмена"));
-  EXPECT_EQ(Ok(*dlg)->text(), QStringLiteral("OK"));
+  EXPECT_EQ(Ok(*dlg)->text(), QString::fromUtf8("ОК"));  // in Cyrillic letters
 }
 
 TEST_F(SchemeDlgTest, ChainOfFourIsStored) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,8 @@ const Key kKeys[] = {
     {kSectionParameters, "Set clipboard viewer", 1, "1026"},
     {kSectionParameters, "Sparate english", 0, "1028"},
     {kSectionRecoding, "Smart detection", 1, "1029"},
+    {kSectionParameters, "Native frames", 0, "1030"},
+    {kSectionParameters, "Output encoding", 0, nullptr},
 };
 
 constexpr int kUnset = -12345;
@@ -172,7 +175,8 @@ TEST_F(SetupTest, LanguageButtonsRelabelAtOnceAndWriteOnlyOnClosing) {
        {"1016", "Save last used scheme"}, {"1019", "Show preview window by double click"},
        {"1017", "Recode \"W\" as \"В\" (otherwise as \"Щ\")"}, {"1018", "Don't recode \"SJ\" as \"Щ\""},
        {"1026", "Auto-refresh from clipboard"}, {"1028", "Separate english words"},
-       {"1029", "Smart detection (dictionary check)"}},
+       {"1029", "Smart detection (dictionary check)"},
+       {"1030", "Window manager's frames (main window: at the next start)"}},
       "Recode immediately after:",
       "Precision of auto-recoding                                                  (7-optimal, 0-show all)"};
   const Texts russian = {
@@ -184,7 +188,8 @@ TEST_F(SetupTest, LanguageButtonsRelabelAtOnceAndWriteOnlyOnClosing) {
        {"1019", "Выводить окно просмотра по двойному щелчку мыши"},
        {"1017", "Перекодировать \"W\" как \"В\" (иначе как \"Щ\")"}, {"1018", "Не перекодировать \"SJ\" как \"Щ\""},
        {"1026", "Автоматическое обновление данных из буфера обмена"}, {"1028", "Отделять английские слова"},
-       {"1029", "Умное распознавание (проверка по словарю)"}},
+       {"1029", "Умное распознавание (проверка по словарю)"},
+       {"1030", "Рамки окон системы (главное окно — при следующем запуске)"}},
       "Перекодировать сразу после:",
       "Точность автоматической перекодировки  (7-оптимальная, 0-выводить все)"};
   auto expect = [](CSetupDlg& d, const Texts& t) {
@@ -207,12 +212,68 @@ TEST_F(SetupTest, LanguageButtonsRelabelAtOnceAndWriteOnlyOnClosing) {
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Language", kUnset), 0);
 }
 
-TEST_F(SetupTest, LanguageOtherThanZeroOrOneSelectsNeitherButton) {
+// The store reads a language outside 0 and 1 as the nearest sound value, so one button is always on.
+TEST_F(SetupTest, LanguageOutsideItsRangeReadsAsTheNearestLanguage) {
   WriteIntSetting(kSectionParameters, "Language", 5);
   auto dlg = Open();
   EXPECT_FALSE(dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->isChecked());
-  EXPECT_FALSE(dlg->findChild<QRadioButton*>(QStringLiteral("1024"))->isChecked());
+  EXPECT_TRUE(dlg->findChild<QRadioButton*>(QStringLiteral("1024"))->isChecked());
   EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Program setup"));
+}
+
+TEST_F(SetupTest, OutputEncodingIsChosenWrittenAndReadBack) {
+  auto dlg = Open();
+  auto* encoding = dlg->findChild<QComboBox*>(QStringLiteral("1031"));
+  ASSERT_NE(encoding, nullptr);
+  QStringList items;
+  for (int i = 0; i < encoding->count(); ++i) items << encoding->itemText(i);
+  EXPECT_EQ(items, (QStringList{"As the source", "UTF-8", "Windows-1251"}));
+  EXPECT_EQ(encoding->currentIndex(), 0);
+  for (int choice : {2, 1, 0}) {
+    encoding->setCurrentIndex(choice);
+    Close(*dlg);
+    EXPECT_EQ(ReadIntSetting(kSectionParameters, "Output encoding", kUnset), choice);
+    dlg = Open();
+    encoding = dlg->findChild<QComboBox*>(QStringLiteral("1031"));
+    EXPECT_EQ(encoding->currentIndex(), choice);
+  }
+  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  items.clear();
+  for (int i = 0; i < encoding->count(); ++i) items << encoding->itemText(i);
+  EXPECT_EQ(items, (QStringList{QString::fromUtf8("Как у источника"), "UTF-8", "Windows-1251"}));
+}
+
+TEST_F(SetupTest, StaticTextsAndLanguageNamesFollowTheLanguage) {
+  auto dlg = Open();
+  QStringList english, russian;
+  const auto texts = [&dlg] {
+    QStringList out;
+    for (QLabel* label : dlg->findChildren<QLabel*>()) out << label->text();
+    for (QRadioButton* radio : dlg->findChildren<QRadioButton*>()) out << radio->text();
+    return out;
+  };
+  english = texts();
+  for (const char* t : {"Interface language  :", "Latinica:", "Output encoding :", "Russian", "English"})
+    EXPECT_TRUE(english.contains(QString::fromUtf8(t))) << t;
+  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  russian = texts();
+  for (const char* t : {"Язык интерфейса  :", "Латиница:", "Кодировка вывода :", "Русский", "Английский"})
+    EXPECT_TRUE(russian.contains(QString::fromUtf8(t))) << t;
+  EXPECT_EQ(Label(*dlg, "1030"), QString::fromUtf8("Рамки окон системы (главное окно — при следующем запуске)"));
+}
+
+TEST_F(SetupTest, RussianValidationMessages) {
+  WriteIntSetting(kSectionParameters, "Language", 0);
+  auto dlg = Open();
+  Precision(*dlg)->setText(QStringLiteral("12"));
+  prompts().ExpectMessage(QString::fromUtf8("Введите целое число от 0 до 9."));
+  Close(*dlg);
+  EXPECT_TRUE(dlg->isVisible());
+  Precision(*dlg)->setText(QString());
+  prompts().ExpectMessage(QString::fromUtf8("Введите целое число."));
+  Close(*dlg);
+  Precision(*dlg)->setText(QStringLiteral("5"));
+  Close(*dlg);
 }
 
 // Records the font the dialog starts from.

@@ -101,23 +101,23 @@ TEST_F(FitText, TextThatFitsKeepsTheParentsFont) {
 TEST_F(FitText, TooLongTextGetsASmallerFontInWhichItFits) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
-    // About 85% of the text's width in the parent's font, beyond what the control itself takes.
+    // About 95% of the text's width in the parent's font, beyond what the control itself takes.
     QWidget* probe = Make(kind, kLong, 1000);
     const int frame = probe->width() - kind.room(probe);
     delete probe;
-    QWidget* w = Make(kind, kLong, frame + BaseAdvance(kLong) * 85 / 100);
+    QWidget* w = Make(kind, kLong, frame + BaseAdvance(kLong) * 95 / 100);
     ASSERT_GT(BaseAdvance(kLong), kind.room(w));
 
     EXPECT_TRUE(FitTextToWidth(w));
     EXPECT_LE(Advance(w, kLong), kind.room(w));
     EXPECT_LT(Scale(w), 1.0);
     // Just as small as needed: not the smallest size for a text that a larger one holds.
-    EXPECT_GT(Scale(w), 0.75);
+    EXPECT_GT(Scale(w), kSmallestTextScale);
     EXPECT_EQ(w->font().family(), parent_->font().family());
   }
 }
 
-TEST_F(FitText, NeverBelowSeventyPercent) {
+TEST_F(FitText, NeverBelowNinetyPercent) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
     QWidget* w = Make(kind, kLong, BaseAdvance(kLong) / 3);
@@ -145,11 +145,15 @@ TEST_F(FitText, CheckBoxAndRadioButtonLeaveRoomForTheirIndicator) {
   for (const Kind& kind : kKinds) {
     if (std::string(kind.name) != "check box" && std::string(kind.name) != "radio button") continue;
     SCOPED_TRACE(kind.name);
-    // Wide enough for the text alone, not for the indicator beside it.
-    QWidget* w = Make(kind, QStringLiteral("read from clipb."), BaseAdvance(QStringLiteral("read from clipb.")) + 2);
+    // Wide enough for the text alone and a little of the indicator beside it: a slightly smaller font.
+    const QString text = QStringLiteral("Auto-refresh from clipboard");
+    QWidget* probe = Make(kind, text, 1000);
+    const int indicator = probe->width() - kind.room(probe);
+    delete probe;
+    QWidget* w = Make(kind, text, BaseAdvance(text) + indicator * 2 / 3);
     EXPECT_TRUE(FitTextToWidth(w));
     EXPECT_LT(Scale(w), 1.0);
-    EXPECT_LE(Advance(w, QStringLiteral("read from clipb.")), kind.room(w));
+    EXPECT_LE(Advance(w, text), kind.room(w));
     EXPECT_EQ(TextRoom(w).width(), kind.room(w));
   }
 }
@@ -161,7 +165,7 @@ TEST_F(FitText, PushButtonLeavesRoomForItsIcon) {
   button->setIcon(QIcon(picture));
   button->setIconSize(QSize(32, 32));
   const int frame = 2 * Metric(button, QStyle::PM_DefaultFrameWidth);
-  button->setGeometry(0, 0, BaseAdvance(button->text()) + frame + 2, 40);
+  button->setGeometry(0, 0, BaseAdvance(button->text()) * 95 / 100 + frame + 32 + 6, 40);
   EXPECT_TRUE(FitTextToWidth(button));
   EXPECT_LT(Scale(button), 1.0);
   EXPECT_LE(Advance(button, button->text()), button->width() - frame - 32);
@@ -172,11 +176,22 @@ TEST_F(FitText, WordWrappedLabelFitsItsHeight) {
   auto* label = new QLabel(text, parent_.get());
   label->setWordWrap(true);
   const QFontMetrics base(parent_->font());
-  // Two lines high, a little narrower than half the text: three lines in the parent's font.
-  label->setGeometry(0, 0, base.horizontalAdvance(text) * 45 / 100, 2 * base.height());
   auto wrapped = [label, &text] {
     return QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, text);
   };
+  // Two lines high and as narrow as lets the text take three lines in the parent's font but two in a
+  // font a little smaller.
+  QFont smaller = parent_->font();
+  smaller.setPointSizeF(smaller.pointSizeF() * 0.93);
+  int width = 0;
+  for (int percent = 40; percent <= 70 && !width; ++percent) {
+    const int w = base.horizontalAdvance(text) * percent / 100;
+    const QRect full = base.boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, text);
+    const QRect less = QFontMetrics(smaller).boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, text);
+    if (full.height() > 2 * base.height() && less.height() <= 2 * base.height()) width = w;
+  }
+  ASSERT_GT(width, 0);
+  label->setGeometry(0, 0, width, 2 * base.height());
   ASSERT_GT(wrapped().height(), label->height());
   EXPECT_TRUE(FitTextToWidth(label));
   EXPECT_LT(Scale(label), 1.0);
@@ -189,7 +204,7 @@ TEST_F(FitText, LinesOfATwoLineCheckBoxEachFit) {
   const QString text = QString::fromUtf8("Не выводить сообщение о неправильном формате\nданных в буфере обмена");
   auto* box = new QCheckBox(text, parent_.get());
   const QFontMetrics base(parent_->font());
-  const int room = base.horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0)) * 9 / 10;
+  const int room = base.horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0)) * 95 / 100;
   box->setGeometry(0, 0, room + Metric(box, QStyle::PM_IndicatorWidth) + Metric(box, QStyle::PM_CheckBoxLabelSpacing),
                    2 * base.height() + 2);
   EXPECT_TRUE(FitTextToWidth(box));
@@ -224,7 +239,7 @@ TEST_F(FitText, CheckBoxWidensIntoFreeRoomOnItsLine) {
   QWidget* second = Make(checkBox, kLong, BaseAdvance(kLong) / 3);
   second->move(left, 100);
   auto* next = new QPushButton(QStringLiteral("OK"), parent_.get());
-  const int nextLeft = left + BaseAdvance(kLong) * 85 / 100;
+  const int nextLeft = left + BaseAdvance(kLong) * 99 / 100;
   next->setGeometry(nextLeft, 95, 80, 30);
   EXPECT_TRUE(FitTextWithin(second, 900));
   EXPECT_LT(second->geometry().right(), nextLeft);
@@ -257,7 +272,7 @@ TEST_F(FitText, CentredTextsAndButtonsKeepTheirSize) {
 TEST_F(FitText, DialogTextsStopAtTheDialogsInnerEdge) {
   QWidget dialog;
   dialog.setFont(parent_->font());
-  dialog.resize(BaseAdvance(kLong), 200);
+  dialog.resize(BaseAdvance(kLong) * 105 / 100, 200);
   auto* box = new QCheckBox(kLong, &dialog);
   box->setGeometry(7, 10, BaseAdvance(kLong) / 3, 20);
   auto* typed = new QLineEdit(kLong, &dialog);  // typed text keeps its font
@@ -273,6 +288,28 @@ TEST_F(FitText, DialogTextsStopAtTheDialogsInnerEdge) {
   EXPECT_EQ(typed->font(), dialog.font());
   EXPECT_LT(shown->font().pointSizeF(), dialog.font().pointSizeF());
   EXPECT_EQ(shown->width(), QFontMetrics(dialog.font()).horizontalAdvance(shown->text()));
+}
+
+TEST_F(FitText, ADialogGrowsForATextThatDoesNotFitInTheSmallestFont) {
+  QWidget dialog;
+  dialog.setFont(parent_->font());
+  const int wide = BaseAdvance(kLong);
+  const int part = wide * 2 / 3;
+  dialog.setFixedSize(part + 14, 120);
+  auto* box = new QCheckBox(kLong, &dialog);
+  box->setGeometry(7, 10, part, 20);
+  auto* right = new QPushButton(QStringLiteral("OK"), &dialog);
+  right->setGeometry(part - 73, 60, 80, 24);
+  FitDialogTexts(&dialog);
+  EXPECT_GE(box->font().pointSizeF(), kSmallestTextScale * dialog.font().pointSizeF() - 1e-9);
+  EXPECT_LE(Advance(box, kLong), kKinds[3].room(box));
+  EXPECT_GT(dialog.width(), part + 14);
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());  // a fixed dialog stays fixed, wider
+  EXPECT_EQ(box->x(), 7);
+  EXPECT_LE(box->geometry().right(), dialog.width() - 7);
+  // What stood at the right spread with it, and stays inside.
+  EXPECT_GT(right->x(), part - 73);
+  EXPECT_LE(right->geometry().right(), dialog.width());
 }
 
 }  // namespace

@@ -88,6 +88,6 @@ TEST(ScriptedPrompts, NestedScriptsRestoreTheOuterOne) {
 
 TEST(Prompts, WithoutAScriptTheQtFormIsCurrent) { EXPECT_EQ(&CurrentPrompts(), &QtPrompts()); }
 
-TEST(Prompts, CaptionIsTheProgramsBaseName) { EXPECT_EQ(ProgramCaption(), "ui_tests"); }
+TEST(Prompts, CaptionIsTheProgramsName) { EXPECT_EQ(ProgramCaption(), "Skarven II"); }
 
 }  // namespace
