@@ -118,4 +118,25 @@ TEST_F(PercentProgress, ResizeForgetsTheDrawnWidth) {
   EXPECT_EQ(progress.DrawnWidth(), -1);
 }
 
+TEST(PercentProgressPalette, ColoursNeverSetFollowTheDarkPaletteOfTheTheme) {
+  CPercentProgress progress;
+  QPalette dark = progress.palette();
+  dark.setColor(QPalette::Highlight, QColor(30, 90, 160));
+  dark.setColor(QPalette::HighlightedText, QColor(250, 250, 250));
+  dark.setColor(QPalette::Base, QColor(35, 35, 38));
+  progress.resize(200, 20);
+  progress.SetRange(0, 100);
+  progress.SetShowText(false);
+  progress.setPalette(dark);  // as a theme change after the bar exists
+  progress.SetPos(50);
+  const QImage image = progress.grab().toImage();
+  EXPECT_EQ(image.pixelColor(10, 10), QColor(30, 90, 160));    // the bar
+  EXPECT_EQ(image.pixelColor(190, 10), QColor(35, 35, 38));    // the rest: dark, not white
+  EXPECT_EQ(progress.TextOnBarColour(), QColor(250, 250, 250));
+  progress.SetBarColour(Qt::red);  // a colour set by its owner stays
+  dark.setColor(QPalette::Highlight, Qt::green);
+  progress.setPalette(dark);
+  EXPECT_EQ(progress.BarColour(), QColor(Qt::red));
+}
+
 }  // namespace

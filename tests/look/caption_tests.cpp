@@ -11,6 +11,7 @@
 #include <array>
 
 #include "controls/caption_painter.h"
+#include "settings/settings_store.h"
 
 namespace {
 
@@ -288,6 +289,55 @@ TEST(CaptionBar, CloseButtonClosesAndMinimizeMinimizes) {
   QTest::mouseClick(t.bar, Qt::LeftButton, Qt::NoModifier, t.bar->CloseButtonRect().center());
   EXPECT_FALSE(t.dialog.isVisible());
   EXPECT_EQ(t.dialog.result(), QDialog::Rejected);
+}
+
+TEST(CaptionBar, NativeFramesLeaveTheWindowManagersFrameAndCaption) {
+  ASSERT_TRUE(WriteIntSetting(kSectionParameters, "Native frames", 1));
+  {
+    TestDialog t;
+    EXPECT_EQ(t.bar, nullptr);
+    EXPECT_FALSE(t.dialog.windowFlags() & Qt::FramelessWindowHint);
+    t.dialog.show();
+    EXPECT_EQ(t.corner->pos(), QPoint(0, 0));  // the controls stay where the dialog put them
+    EXPECT_EQ(t.dialog.size(), QSize(420, 100));
+  }
+  ASSERT_TRUE(WriteIntSetting(kSectionParameters, "Native frames", 0));
+  TestDialog painted;
+  EXPECT_NE(painted.bar, nullptr);
+}
+
+TEST(CaptionBar, AWindowThatGrowsOffersMaximizeAndRestore) {
+  QDialog dialog;
+  dialog.setMinimumSize(300, 120);
+  dialog.resize(300, 120);
+  auto* corner = new QPushButton(QStringLiteral("corner"), &dialog);
+  corner->setGeometry(0, 0, 60, 20);
+  CCaptionPainter* bar = CCaptionPainter::Install(
+      &dialog, CaptionKind::Main,
+      CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton | CCaptionPainter::MaximizeButton);
+  ASSERT_NE(bar, nullptr);
+  dialog.show();
+  ASSERT_TRUE(bar->Resizable());
+  const QMargins margins = bar->ContentMargins();
+  EXPECT_EQ(corner->pos(), QPoint(margins.left(), margins.top()));
+  EXPECT_EQ(dialog.minimumSize(), QSize(300 + margins.left() + margins.right(), 120 + margins.top() + margins.bottom()));
+  const QRect maximize = bar->MaximizeButtonRect();
+  ASSERT_FALSE(maximize.isEmpty());
+  EXPECT_LT(maximize.right(), bar->CloseButtonRect().left());
+  EXPECT_GT(maximize.left(), bar->MinimizeButtonRect().right());
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, maximize.center());
+  QTRY_VERIFY(dialog.isMaximized());
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->MaximizeButtonRect().center());
+  QTRY_VERIFY(!dialog.isMaximized());
+  // A double click on the bar does the same.
+  QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(60, bar->height() / 2));
+  QTRY_VERIFY(dialog.isMaximized());
+
+  // A dialog of fixed size has no maximize button.
+  TestDialog fixed(420, CaptionKind::Main,
+                   CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton | CCaptionPainter::MaximizeButton);
+  fixed.dialog.show();
+  EXPECT_TRUE(fixed.bar->MaximizeButtonRect().isEmpty());
 }
 
 TEST(CaptionBar, PressOnAButtonAndLeaveIt) {
