@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "cli/batch_workers.h"
 #include "cli/chain_option.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -27,7 +28,7 @@ enum class Fate { Converted, LeftAlone, Failed };
 // "[3/10] name" on a terminal, overwritten in place; messages start on a line of their own.
 class Progress {
  public:
-  explicit Progress(int total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+  explicit Progress(int total, bool shown = true) : total_(total), shown_(shown && isatty(STDERR_FILENO) == 1) {}
   void Step(int done, const std::string& path) {
     if (!shown_) return;
     std::fprintf(stderr, "\r\033[K[%d/%d] %s", done, total_, path.c_str());
@@ -216,8 +217,31 @@ int RunBatchCommand(int argc, char** argv) {
 
   int counts[3] = {0, 0, 0};
   {
-    Progress progress(static_cast<int>(files.size()));
-    for (size_t i = 0; i < files.size(); ++i) {
+    const int count = static_cast<int>(files.size());
+    Progress progress(count);
+    const int workers = WorkersFor(count);
+    bool done = false;
+    if (workers > 1) {
+      // Everything the workers need of the store is read before they start.
+      LoadStoredSchemes();
+      done = RunInWorkers(
+          count, workers,
+          [&](int i) {
+            Progress silent(count, false);
+            return static_cast<int>(ConvertOne(files[static_cast<size_t>(i)], o, silent));
+          },
+          [&](int i, int fate, const std::string& messages) {
+            progress.BeforeMessage();
+            std::fputs(messages.c_str(), stderr);
+            if (fate == static_cast<int>(Fate::Failed) && messages.empty())
+              SayFileText(files[static_cast<size_t>(i)], Tr({"not done: its worker process ended",
+                                                             "не обработан: процесс-исполнитель завершился"}));
+            ++counts[fate >= 0 && fate < 3 ? fate : 2];
+            progress.Step(i + 1, files[static_cast<size_t>(i)]);
+          },
+          static_cast<int>(Fate::Failed));
+    }
+    for (size_t i = 0; !done && i < files.size(); ++i) {
       progress.Step(static_cast<int>(i + 1), files[i]);
       ++counts[static_cast<int>(ConvertOne(files[i], o, progress))];
     }

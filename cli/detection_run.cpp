@@ -32,28 +32,43 @@ class MemoryVariantList : public VariantList {
   std::vector<std::string> lines_;
 };
 
-// The scheme list as the window fills it: "Auto", then every record the listing reaches.
+// The scheme list as the window fills it: "Auto", then every record the listing reaches, read once
+// per process; lookups by name go over that listing in store order, with the store's case rule.
 class StoreSchemeSource : public SchemeSource {
  public:
   StoreSchemeSource() {
-    items_.push_back("Auto");
+    names_.push_back("Auto");
+    variants_.push_back("");
     bool more = true;
     std::string name, variant;
-    for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) items_.push_back(name);
+    for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) {
+      names_.push_back(name);
+      variants_.push_back(variant);
+    }
   }
-  int ItemCount() override { return static_cast<int>(items_.size()); }
+  int ItemCount() override { return static_cast<int>(names_.size()); }
   bool ItemText(int index, std::string& name) override {
     if (index < 0 || index >= ItemCount()) return false;
-    name = items_[index];
+    name = names_[index];
     return true;
   }
   bool FindVariantByName(const std::string& name, std::string& variant) override {
-    return FindSchemeByName(name, variant);
+    for (size_t i = 1; i < names_.size(); ++i)
+      if (SchemeTextEqual(names_[i], name)) {
+        variant = variants_[i];
+        return true;
+      }
+    return false;
   }
 
  private:
-  std::vector<std::string> items_;
+  std::vector<std::string> names_, variants_;
 };
+
+StoreSchemeSource& StoredSchemes() {
+  static StoreSchemeSource schemes;
+  return schemes;
+}
 
 std::string TrimRight(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
@@ -97,6 +112,8 @@ DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow, int 
   o.precision = precision >= 0 ? precision : ReadIntSetting(kSectionRecoding, "Precision", 7);
   o.totalShow = totalShow >= 0 ? totalShow : ReadIntSetting(kSectionRecoding, "Total Show", 20);
   o.smart = (smart >= 0 ? smart : ReadIntSetting(kSectionRecoding, "Smart detection", 1)) != 0;
+  o.noSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
+  o.wAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
   return o;
 }
 
@@ -124,6 +141,8 @@ const Bilingual& OutcomeNote(DetectOutcome o) {
   return o == DetectOutcome::NothingToRepair ? nothing : correct;
 }
 
+void LoadStoredSchemes() { StoredSchemes(); }
+
 const char* OutcomeName(DetectOutcome o) {
   switch (o) {
     case DetectOutcome::Repaired: return "repaired";
@@ -150,14 +169,13 @@ DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& opt
   }
   g_nPrecision = options.precision;
   g_nTotalShow = options.totalShow;
-  g_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
-  g_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
+  g_bNoSj = options.noSj;
+  g_bWAsVe = options.wAsVe;
 
   MemoryVariantList list;
   if (DetectionPossible()) {
-    StoreSchemeSource schemes;
     ResetRunState(&list);
-    DetectionWorker(&schemes);  // the accurate or the faithful run, as g_bSmartDetection says
+    DetectionWorker(&StoredSchemes());  // the accurate or the faithful run, as g_bSmartDetection says
     g_hVariantList = nullptr;
   } else {
     ResetRunState(nullptr);

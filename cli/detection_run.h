@@ -27,7 +27,12 @@ struct DetectionOptions {
   int precision = 7;
   int totalShow = 20;
   bool smart = true;  // the accurate detection; false: the dictionary search alone
+  int noSj = 0, wAsVe = 0;  // the transliteration settings
 };
+
+// Reads the stored schemes that every run of this process tries first (done by the first run when
+// not called before).
+void LoadStoredSchemes();
 
 // What a run says of a text:
 //  Repaired           the list's first line is the repair;

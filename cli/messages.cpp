@@ -15,6 +15,16 @@ namespace {
 
 bool g_russian = false;
 bool g_quiet = false;
+std::string* g_capture = nullptr;
+
+void Put(const std::string& line) {
+  if (g_capture) {
+    g_capture->append(line);
+    return;
+  }
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 
 // The system's own Russian texts where the C library has no translation installed.
 struct Reason {
@@ -49,11 +59,7 @@ bool HasNonAscii(const char* s) {
   return false;
 }
 
-void Emit(const std::string& utf8) {
-  const std::string line = std::string(kProgramName) + ": " + Utf8ToTerminal(utf8) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
+void Emit(const std::string& utf8) { Put(std::string(kProgramName) + ": " + Utf8ToTerminal(utf8) + "\n"); }
 
 }  // namespace
 
@@ -104,6 +110,8 @@ std::string SystemReason(int error) {
 
 void SetQuiet(bool quiet) { g_quiet = quiet; }
 
+void CaptureMessages(std::string* sink) { g_capture = sink; }
+
 void SayError(const std::string& utf8) { Emit(utf8); }
 
 void SayNote(const std::string& utf8) {
@@ -111,14 +119,10 @@ void SayNote(const std::string& utf8) {
 }
 
 void SayFileError(const std::string& path, int error) {
-  const std::string line = std::string(kProgramName) + ": " + path + ": " + Utf8ToTerminal(SystemReason(error)) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  Put(std::string(kProgramName) + ": " + path + ": " + Utf8ToTerminal(SystemReason(error)) + "\n");
 }
 
 void SayFileText(const std::string& path, const std::string& utf8, bool note) {
   if (note && g_quiet) return;
-  const std::string line = std::string(kProgramName) + ": " + path + ": " + Utf8ToTerminal(utf8) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  Put(std::string(kProgramName) + ": " + path + ": " + Utf8ToTerminal(utf8) + "\n");
 }

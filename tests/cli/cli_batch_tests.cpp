@@ -62,9 +62,14 @@ TEST_F(CliBatchAutoTest, RepairsTheGarbledAndLeavesTheRestAlone) {
   CliRun r = RunCli(args);
   EXPECT_EQ(r.status, 0) << r.err;
   for (const Garbled& g : GarbledFiles()) EXPECT_EQ(ReadFileBytes(dir_ / ("src/" + g.name)), g.repaired) << g.name;
+  size_t previous = 0;
   for (const auto& [path, stamp] : untouched) {
     EXPECT_TRUE(SameStamp(StampOf(path), stamp)) << path;
-    EXPECT_TRUE(Has(r.err, "veltrix-cli: " + path + ": ")) << path << "\n" << r.err;  // reported
+    // Reported, in the order the files were given, whichever worker took them.
+    const size_t at = r.err.find("veltrix-cli: " + path + ": ");
+    EXPECT_NE(at, std::string::npos) << path << "\n" << r.err;
+    EXPECT_GE(at, previous) << path;
+    previous = at;
   }
   EXPECT_TRUE(Has(r.err, "veltrix-cli: converted 3, left alone 5, failed 0\n")) << r.err;
   size_t entries = 0;

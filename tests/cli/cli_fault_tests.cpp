@@ -38,6 +38,18 @@ TEST_F(CliFaultTest, OutOfMemoryIsAMessageNotAnAbort) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
 }
 
+// Recoding streams: a source larger than the memory the process may have goes through.
+TEST_F(CliFaultTest, RecodingMemoryDoesNotGrowWithTheFile) {
+  const std::string big = Sparse("big.txt", Koi8(), off_t{256} << 20);
+  CliOptions limited;
+  limited.memoryLimitKiB = 200 * 1024;
+  for (const char* chain : {"kw", "qw wk", "kw wu"}) {
+    CliRun r = RunCli({"recode", "-c", chain, "-o", "/dev/null", big}, limited);
+    EXPECT_EQ(r.status, 0) << chain << ": " << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+}
+
 // A FIFO among batch sources is refused at once (it never blocks), and the run goes on.
 TEST_F(CliFaultTest, BatchRefusesSourcesThatAreNotRegularFiles) {
   std::filesystem::create_directories(dir_ / "out");
