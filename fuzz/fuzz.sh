@@ -34,8 +34,9 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_targets >"$build/fuzz-build.l
 
 if [ -n "$keep" ]; then work=$keep; mkdir -p "$work"; else work=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-fuzz-XXXXXX"); trap 'rm -rf "$work"' EXIT; fi
 
-# Each target's maximum input length: the detection reads a sample, the others whole texts.
-max_len() { case "$1" in detection) echo 1024 ;; *) echo 4096 ;; esac; }
+# Each target's maximum input length: the detection reads a sample; a kilobyte of document crosses
+# every block edge the recoding has; the others take longer texts.
+max_len() { case "$1" in detection|recode_document) echo 1024 ;; *) echo 4096 ;; esac; }
 
 run_one() {
   local name=$1 dir="$work/$1"

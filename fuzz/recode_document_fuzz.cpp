@@ -1,6 +1,7 @@
-// Whole-document recoding along any chain, three ways on the same bytes: the whole chain at once, one
-// filter at a time, and the window's chain application. The first two must give the same bytes; the
-// window, which holds the text and a closing zero, must show the start of the same result.
+// Whole-document recoding along any chain, four ways on the same bytes: the whole chain at once, one
+// filter at a time, through small blocks fed in pieces of any size, and the window's chain
+// application. The first three must give the same bytes; the window, which holds the text and a
+// closing zero, must show the start of the same result.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/detection.h"
 #include "engine/filters.h"
+#include "engine/recode_stream.h"
 #include "engine/recode_text.h"
 #include "engine/transliteration.h"
 #include "fuzz/fuzz_support.h"
@@ -43,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetSeparateEnglishReader(&SeparateEnglish);
   g_bWAsVe = wAsVe;
   g_bNoSj = noSj;
+  const size_t blockBytes = 1 + in.Byte() % 64;
+  const uint8_t pieceSeed = in.Byte();
   const std::string text(in.Rest());
   const std::string what = Describe(slots, text);
 
@@ -59,6 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ChainEndsAfter(slots[s])) break;
   }
   FUZZ_CHECK(whole.text == step, what + " whole " + whole.text + " steps " + step);
+  // Through blocks, the source fed in pieces of 1 to 16 bytes.
+  std::string streamed;
+  RecodeStream stream(slots, wAsVe, noSj, [&](std::string_view piece) {
+    streamed.append(piece);
+    return true;
+  }, blockBytes);
+  bool fed = true;
+  for (size_t at = 0, k = 0; at < text.size(); ++k) {
+    const size_t piece = std::min<size_t>(text.size() - at, 1 + ((pieceSeed + k * 7) % 16));
+    fed = fed && stream.Feed(std::string_view(text).substr(at, piece));
+    at += piece;
+  }
+  FUZZ_CHECK(fed && stream.Finish() && !stream.OutOfMemory(), what);
+  FUZZ_CHECK(streamed == whole.text, what + " blocks of " + std::to_string(blockBytes) + " give " + streamed);
+
   // Byte tables keep the length.
   bool tablesOnly = true;
   for (int s = 0; s < kChainSlots; ++s) tablesOnly = tablesOnly && (slots[s] == kNoFilter || (slots[s] >= 0 && slots[s] < kTableCount));
