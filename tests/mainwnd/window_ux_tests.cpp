@@ -13,6 +13,7 @@
 #include "output/batch_dlg.h"
 #include "output/preview_dlg.h"
 #include "settings/dialogs/scheme_dlg.h"
+#include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/dialogs/setup_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
@@ -249,6 +250,7 @@ TEST_F(WindowUx, EachShortcutReachesItsCommand) {
       {Qt::Key_B, Qt::ControlModifier, &CloseWhenOpen<CBatchDlg>},
       {Qt::Key_Comma, Qt::ControlModifier, &CloseWhenOpen<CSetupDlg>},
       {Qt::Key_F1, Qt::ControlModifier, &CloseWhenOpen<CAboutDlg>},
+      {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, &CloseWhenOpen<CSchemeNameDlg>},
   };
   for (const auto& d : dialogs) {
     int seen = 0;
