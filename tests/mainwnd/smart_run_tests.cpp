@@ -285,4 +285,25 @@ TEST_F(MojibakeWindowRun, TheRowAndTheTipNameTheWayIn) {
   }
 }
 
+// Characters that no page holds stay where they were, in the list's repair and in what is written.
+TEST_F(MojibakeWindowRun, CharactersNoPageHoldsComeBackAtTheirPlaces) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  const std::string original = "Привет 😀, мир! Сегодня пишем 漢字 и смеёмся.";
+  Open();
+  // Only the Russian went through the misreading; the other characters were copied as they are.
+  const struct {
+    const char* text;
+    bool misread;
+  } pieces[] = {{"Привет ", true}, {"😀", false}, {", мир! Сегодня пишем ", true}, {"漢字", false}, {" и смеёмся.", true}};
+  std::string garbled;
+  for (const auto& piece : pieces) garbled += piece.misread ? Misread(piece.text, "CP1251") : piece.text;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(garbled));
+  window->OnCommand(32779);
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  ClickLine(0);
+  ASSERT_TRUE(window->Trigger(32782));
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), original);
+}
+
 }  // namespace
