@@ -53,7 +53,7 @@ void SayCp1251(const std::string& cp1251) { std::fprintf(stderr, "%s\n", ToTermi
 int UsageError(const std::string& utf8, const char* command) {
   SayError(utf8);
   const std::string who = command ? std::string(kProgramName) + " " + command : std::string(kProgramName);
-  std::fprintf(stderr, "%s\n", Utf8ToTerminal(Tr(kMsgTryHelp, {who})).c_str());
+  SayLine(Tr(kMsgTryHelp, {who}));
   return kExitUsage;
 }
 

@@ -118,6 +118,8 @@ void SayNote(const std::string& utf8) {
   if (!g_quiet) Emit(utf8);
 }
 
+void SayLine(const std::string& utf8) { Put(Utf8ToTerminal(utf8) + "\n"); }
+
 void SayFileError(const std::string& path, int error) {
   Put(std::string(kProgramName) + ": " + path + ": " + Utf8ToTerminal(SystemReason(error)) + "\n");
 }

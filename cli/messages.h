@@ -34,6 +34,8 @@ void CaptureMessages(std::string* sink);
 // "veltrix-cli: TEXT" on standard error; a note is left out under --quiet.
 void SayError(const std::string& utf8);
 void SayNote(const std::string& utf8);
+// A line of its own (no program name before it), e.g. the hint after a usage error.
+void SayLine(const std::string& utf8);
 // "veltrix-cli: FILE: reason" (the path as the file system has it).
 void SayFileError(const std::string& path, int error);
 // "veltrix-cli: FILE: TEXT".

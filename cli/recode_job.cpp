@@ -62,6 +62,9 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
   if (source.utf8) {
     // Characters: the whole text crosses into the engine through its way in and comes back as UTF-8.
     if (!input.ReadAll()) return {input.path(), SystemReason(input.error())};
+    if (!IsValidUtf8(input.head()))
+      return {input.path(), Tr({"the text is UTF-8 at its start but not further on; --bytes takes it as bytes",
+                                "текст в UTF-8 в начале, но не дальше; --bytes берёт его как байты"})};
     const TextWays ways = FindWaysIn(input.head());
     WholeText whole = RecodeTextThrough(ways, job.way, job.variant);
     if (!whole.ok)

@@ -88,6 +88,21 @@ TEST_F(CliEncodingTest, CharactersOutsideWindows1251AreNeverLost) {
   EXPECT_EQ(ReadFileBytes(out), "old");
 }
 
+// A file that is UTF-8 only as far as detection reads, and not further on, is not guessed at.
+TEST_F(CliEncodingTest, TextThatStopsBeingUtf8IsNotGuessedAt) {
+  std::string text;
+  while (text.size() < (size_t{1} << 20) + 4096) text += kRussian;
+  const std::string tail = "\xFF\xFE tail\n";
+  const std::string f = Write("cut.txt", text + tail);
+  CliRun r = RunCli({"recode", "-c", "kw", "-o", dir_ / "out.txt", f});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "veltrix-cli: " + f + ": the text is UTF-8 at its start but not further on")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
+  CliRun bytes = RunCli({"recode", "--bytes", "-c", "kw", "-o", dir_ / "out.txt", f});
+  EXPECT_EQ(bytes.status, 0) << bytes.err;
+  EXPECT_EQ(ReadFileBytes(dir_ / "out.txt").size(), text.size() + tail.size());  // a byte table keeps the length
+}
+
 // Today's mojibake, as characters (a UTF-8 file) and as the bytes a program saved, repaired by
 // recode --auto: the characters come back as the original UTF-8; the saved bytes are the original's
 // own bytes, which read correctly as they stand and are written unchanged.
