@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/transliteration.h"
 #include "platform/registry.h"
@@ -27,6 +31,51 @@ bool SameName(const std::string& a, const std::string& b) {
 
 int ReadSeparateEnglishSetting() { return ReadIntSetting(kSectionParameters, "Sparate english", 0); }
 
+std::string Fold(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// The values of one section, read in one pass and kept while the registry's stamp stays the same: the
+// dozens of settings a program reads at start-up cost one query per section.
+struct Section {
+  RegStamp stamp;
+  std::unordered_map<std::string, RegValue> values;  // by folded name
+};
+
+std::mutex g_sectionsMutex;
+std::map<std::string, std::shared_ptr<const Section>> g_sections;  // by folded path
+
+// The stored value of `key`; false when it is missing or the store cannot be used.
+bool StoredValue(const std::string& section, const std::string& key, RegValue& value) {
+  RegStamp now;
+  if (!RegistryStamp(now)) return false;
+  const std::string path = Fold(SectionPath(section));
+  std::shared_ptr<const Section> held;
+  {
+    std::lock_guard<std::mutex> lock(g_sectionsMutex);
+    auto it = g_sections.find(path);
+    if (it != g_sections.end() && it->second->stamp == now) held = it->second;
+  }
+  if (!held) {
+    // Read outside the lock: the registry has its own, which another thread's RegExclusive may hold.
+    auto fresh = std::make_shared<Section>();
+    fresh->stamp = now;
+    RegKey k;
+    std::vector<RegValue> all;
+    if (k.Open(SectionPath(section), false) && k.ReadAllValues(all))
+      for (RegValue& v : all) fresh->values.emplace(Fold(v.name), std::move(v));
+    std::lock_guard<std::mutex> lock(g_sectionsMutex);
+    g_sections[path] = fresh;
+    held = fresh;
+  }
+  auto it = held->values.find(Fold(key));
+  if (it == held->values.end()) return false;
+  value = it->second;
+  return true;
+}
+
 }  // namespace
 
 void SetRegistryKey(const std::string& company) { g_company = company; }
@@ -45,19 +94,21 @@ std::string ProfileName() { return g_profile; }
 std::string SettingsKeyPath() { return "Software\\" + g_company + "\\" + g_profile; }
 
 int ReadIntSetting(const std::string& section, const std::string& key, int def) {
-  RegKey k;
-  std::uint32_t v;
-  if (!k.Open(SectionPath(section), false) || !k.ReadDword(key, v)) return def;
-  const int stored = static_cast<int>(static_cast<std::int32_t>(v));
+  RegValue v;
+  if (!StoredValue(section, key, v) || v.type != RegType::Dword || v.data.size() != 4) return def;
+  const auto* b = reinterpret_cast<const unsigned char*>(v.data.data());
+  const std::uint32_t bits = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  const int stored = static_cast<int>(static_cast<std::int32_t>(bits));
   const SettingInfo* info = FindSetting(section, key);
   return info ? SoundIntValue(*info, stored) : stored;
 }
 
 std::string ReadStringSetting(const std::string& section, const std::string& key, const char* def) {
-  RegKey k;
-  std::string v;
-  if (!k.Open(SectionPath(section), false) || !k.ReadString(key, v)) return def ? def : "";
-  return v;
+  RegValue v;
+  if (!StoredValue(section, key, v) || v.type != RegType::Sz) return def ? def : "";
+  // A writer that stored the terminator still reads as the text before it.
+  const size_t nul = v.data.find('\0');
+  return nul == std::string::npos ? v.data : v.data.substr(0, nul);
 }
 
 bool WriteIntSetting(const std::string& section, const std::string& key, int value) {
