@@ -267,15 +267,7 @@ void CBatchDlg::RecodeText() {
   if (m_bSourceIsText) {
     // A UTF-8 file is characters: they come in through Windows-1251, and those it lacks come back
     // unchanged at their places.
-    std::string variant;
-    for (const int id : m_nChain) {
-      if (id == kNoFilter) break;
-      if (const char* code = FilterCode(id)) {
-        variant += code;
-        variant += ' ';
-      }
-    }
-    m_result = RecodeTextThrough(FindWaysIn(source), WayIn{true, CodePage::Win1251}, variant).utf8;
+    m_result = RecodeTextThrough(FindWaysIn(source), WayIn{true, CodePage::Win1251}, TextVariantOf(m_nChain)).utf8;
     m_bResultIsUtf8 = true;
     return;
   }

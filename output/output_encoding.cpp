@@ -11,6 +11,17 @@ bool ChainWritesUtf8(const int chain[kChainSlots]) {
   return false;
 }
 
+std::string TextVariantOf(const int chain[kChainSlots]) {
+  std::string variant;
+  for (int i = 0; i < kChainSlots && chain[i] != kNoFilter; ++i) {
+    const char* code = FilterCode(chain[i]);
+    if (!code || std::string_view(code) == "wu") continue;
+    variant += code;
+    variant += ' ';
+  }
+  return variant;
+}
+
 OutputEncoding ReadOutputEncoding() {
   const int value = ReadIntSetting(kSectionParameters, "Output encoding", 0);
   return value == 1 ? OutputEncoding::Utf8 : value == 2 ? OutputEncoding::Win1251 : OutputEncoding::AsSource;

@@ -17,6 +17,9 @@ enum class OutputEncoding {
 
 // True when the chain ends in "wu": its result is UTF-8 already.
 bool ChainWritesUtf8(const int chain[kChainSlots]);
+// The chain as the variant string a text source is recoded along: its filter codes, without a
+// closing "wu" (a text comes back as UTF-8 anyway; "wu" would write it twice).
+std::string TextVariantOf(const int chain[kChainSlots]);
 
 // The setting, a value out of range read as 0.
 OutputEncoding ReadOutputEncoding();

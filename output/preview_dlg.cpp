@@ -225,26 +225,14 @@ bool CPreviewDlg::SourceIsText() const {
   return m_pSource && IsUtf8TextSource(std::string_view(m_pSource, m_nSourceLength));
 }
 
-std::string CPreviewDlg::VariantString() const {
-  std::string variant;
-  for (const int id : m_nChain) {
-    if (id == kNoFilter) break;
-    if (const char* code = FilterCode(id)) {
-      variant += code;
-      variant += ' ';
-    }
-  }
-  return variant;
-}
-
 bool CPreviewDlg::RecodeText() {
   // Every action starts again from the whole source and its own length.
   const std::string_view source(m_pSource ? m_pSource : "", m_pSource ? m_nSourceLength : 0);
   if (SourceIsText()) {
     // Characters: through the line's way in, the ones no page holds given back at their places.
     const TextWays ways = FindWaysIn(source);
-    WholeText whole = RecodeTextThrough(ways, m_way, VariantString());
-    if (!whole.ok) whole = RecodeTextThrough(ways, WayIn{true, CodePage::Win1251}, VariantString());
+    WholeText whole = RecodeTextThrough(ways, m_way, TextVariantOf(m_nChain));
+    if (!whole.ok) whole = RecodeTextThrough(ways, WayIn{true, CodePage::Win1251}, TextVariantOf(m_nChain));
     m_result = std::move(whole.utf8);
     m_bResultIsUtf8 = true;
     return true;

@@ -98,7 +98,6 @@ class CPreviewDlg : public QDialog {
   // The clipboard took the text only up to its first zero byte, `kept` characters before it.
   void SayCutAtZero(size_t kept);
   bool SourceIsText() const;
-  std::string VariantString() const;   // the chain as filter codes
   QString ResultViewText() const;
 
   Prompts* m_pPrompts;

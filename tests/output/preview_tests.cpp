@@ -428,6 +428,7 @@ TEST_F(PreviewTest, FileFollowsTheOutputEncoding) {
       {"8-bit source", koi, "kw", {win, utf8, win}},
       {"8-bit source to UTF-8 by the chain", koi, "kw wu", {utf8, utf8, win}},
       {"text source", ShownAsUtf8(koi), "kw", {utf8, utf8, win}},
+      {"text source to UTF-8 by the chain", ShownAsUtf8(koi), "kw wu", {utf8, utf8, win}},
   };
   int n = 0;
   for (const Case& c : cases) {
