@@ -17,10 +17,6 @@
 
 namespace {
 
-// The filters offered in each list, in this order, after "No".
-constexpr const char* kListCodes[] = {"ai", "ak", "aw", "am", "ia", "ik", "iw", "im", "ka", "ki", "kw", "km", "wa",
-                                      "wi", "wk", "wm", "ma", "mi", "mk", "mw", "wl", "lw", "qw", "41", "14"};
-
 struct Place {
   int id, x, y, cx, cy;
 };
@@ -30,9 +26,13 @@ constexpr Place kLabels[] = {{1017, 1, 4, 64, 12}, {1019, 167, 5, 56, 12}, {1018
 constexpr Place kListPlaces[] = {{1010, 65, 3, 97, 68}, {1011, 223, 3, 97, 68}, {1012, 65, 25, 97, 68},
                             {1013, 223, 25, 97, 68}};
 
+// Every filter a user may pick is offered, after "No", in the engine's display order: the 25 of
+// old first, then the published tables, "uw" and "wu". A stored code the lists hold is shown.
 bool IsListCode(const std::string& part) {
-  for (const char* code : kListCodes)
-    if (part == code) return true;
+  const int id = FilterIdOfCode(part);
+  if (id == kNoFilter) return false;
+  for (int listed : UserFilterIds())
+    if (listed == id) return true;
   return false;
 }
 
@@ -133,10 +133,7 @@ void CSchemeEditDlg::InitDialog() {
   for (QComboBox* list : m_pLists) {
     list->clear();
     list->addItem(Text("No", "нет"), kNoFilter);
-    for (const char* code : kListCodes) {
-      const int id = FilterIdOfCode(code);
-      list->addItem(QString::fromLatin1(FilterName(id)), id);
-    }
+    for (int id : UserFilterIds()) list->addItem(QString::fromLatin1(FilterName(id)), id);
     list->setCurrentIndex(0);
   }
 

@@ -83,7 +83,7 @@ TEST_F(SchemeDlgTest, EveryListOffersTheFiltersInOrder) {
                          "Latinica->Win", "Quoted-printable->Win", "437->1252", "1252->437"};
   for (int position = 1; position <= 4; ++position) {
     QComboBox* list = dlg->FilterList(position);
-    ASSERT_EQ(list->count(), 26);
+    ASSERT_EQ(list->count(), 1 + static_cast<int>(UserFilterIds().size()));  // the 25 of old first
     for (int i = 0; i < 26; ++i) EXPECT_EQ(list->itemText(i), QString::fromLatin1(names[i]));
     EXPECT_EQ(list->itemData(0).toInt(), kNoFilter);
     EXPECT_EQ(list->itemData(11).toInt(), FilterIdOfCode("kw"));
