@@ -1,5 +1,6 @@
 #include "cli/input_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -27,18 +28,23 @@ bool Input::OpenAs(const std::string& path, size_t headBytes, bool regularOnly) 
 }
 
 bool Input::ReadMore(std::string& into, size_t bytes) {
+  // In steps of a block, so that a small file costs no more than its size.
   try {
-    const size_t at = into.size();
-    into.resize(at + bytes);
-    const ssize_t n = ReadFull(file_.fd, into.data() + at, bytes);
-    if (n < 0) {
-      const int error = errno;
-      into.resize(at);
-      error_ = error;
-      return false;
+    while (bytes > 0 && !atEnd_) {
+      const size_t step = std::min(bytes, kStreamBlockBytes);
+      const size_t at = into.size();
+      into.resize(at + step);
+      const ssize_t n = ReadFull(file_.fd, into.data() + at, step);
+      if (n < 0) {
+        const int error = errno;
+        into.resize(at);
+        error_ = error;
+        return false;
+      }
+      into.resize(at + static_cast<size_t>(n));
+      if (static_cast<size_t>(n) < step) atEnd_ = true;
+      bytes -= step;
     }
-    into.resize(at + static_cast<size_t>(n));
-    if (static_cast<size_t>(n) < bytes) atEnd_ = true;
     return true;
   } catch (const std::bad_alloc&) {
     error_ = ENOMEM;
