@@ -1,6 +1,7 @@
 // A whole detection run on any text, in both modes, with a list kept in memory and two stored
 // schemes: the run ends, lists no more lines than "Total Show" allows, and every line carries the
-// marker, a sample of at most 199 bytes and a chain that parses.
+// marker, a sample of at most 199 bytes and a chain that parses. A run that cannot start leaves the
+// list alone.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/filters.h"
 #include "engine/scoring.h"
 #include "engine/smart_detection.h"
+#include "engine/thread_pool.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -47,8 +49,9 @@ class TwoSchemes : public SchemeSource {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool tables = (InitDetectionTables(), true);
-  (void)tables;
+  // One thread: a fuzzing process is one core, and a fault is then replayed exactly.
+  static const bool ready = (SetPoolThreadCount(1), InitDetectionTables(), true);
+  (void)ready;
   fuzz::Input input(data, size);
   const uint8_t options = input.Byte();
   g_bSmartDetection = options & 1;

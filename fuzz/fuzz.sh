@@ -27,7 +27,7 @@ cxx=${FUZZ_CXX:-clang++}
 command -v "$cxx" >/dev/null || { echo "fuzz.sh: $cxx not found (Debian: clang libclang-rt-dev)" >&2; exit 2; }
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" -DVELTRIX_FUZZ=ON \
       -DBUILD_TESTING=OFF -DVELTRIX_BUILD_GUI=OFF -DVELTRIX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_targets >"$build/fuzz-build.log" 2>&1 || {
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target fuzz_targets >"$build/fuzz-build.log" 2>&1 || {
   tail -40 "$build/fuzz-build.log"; echo "fuzz.sh: the fuzz targets did not build" >&2; exit 1; }
 [ ${#targets[@]} -gt 0 ] || read -r -a targets <"$build/fuzz/targets.txt"
 [ "$jobs" -gt 0 ] || jobs=$(( ${#targets[@]} < $(nproc) ? ${#targets[@]} : $(nproc) ))
