@@ -253,6 +253,8 @@ void CMainDlg::LayoutControls() {
   setMinimumSize(minimum + QSize(frame.left() + frame.right(), frame.top() + frame.bottom() + m_nToolbarHeight));
 }
 
+int CMainDlg::FoundCount() const { return std::max(0, g_nFound.load() - m_pList->DroppedDuplicates()); }
+
 QRect CMainDlg::VariantTipArea(int index) {
   const QListWidgetItem* item = m_pList->item(index);
   const QRect row = item ? m_pList->visualItemRect(item) : QRect();

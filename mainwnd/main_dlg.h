@@ -188,6 +188,8 @@ class CMainDlg : public QDialog {
   void FitLabel(QLineEdit* label);
   void LabelAutoEntry();  // "Auto" in the window's language
   void ShowAppliedSchemeCounts();
+  // "Whole found": the variants found, less the identical texts the list left out.
+  int FoundCount() const;
   int TemplateOf(const QWidget* window) const;
   void ReadSettings(bool atStart);
   void LoadFrom(Entry entry);

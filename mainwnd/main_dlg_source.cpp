@@ -203,7 +203,7 @@ void CMainDlg::RunDetection() {
 void CMainDlg::OnStop() { g_bRunOver = 1; }
 
 void CMainDlg::OnTimer() {
-  m_pFound->setText(QString::number(g_nFound.load()));
+  m_pFound->setText(QString::number(FoundCount()));
   if (g_nFound > 0 && m_bMinimized) {
     m_bFlash = !m_bFlash;
     if (m_bFlash) QApplication::alert(this, kTimerMs);
@@ -221,7 +221,7 @@ void CMainDlg::FinishRun() {
   m_schemeSource.reset();
   m_timer.stop();
   m_pProgress->SetPos(0);
-  m_pFound->setText(QString::number(g_nFound.load()));
+  m_pFound->setText(QString::number(FoundCount()));
   m_pTime->setText(QString::number(static_cast<long long>(std::time(nullptr) - g_tRunStart.load())));
   m_pToolBar->SetButtonEnabled(cmd::kFromFile, true);
   m_pToolBar->SetButtonEnabled(cmd::kFromClipboard, true);

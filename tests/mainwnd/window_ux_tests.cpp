@@ -140,6 +140,11 @@ TEST_F(WindowUx, IdenticalTextsAreListedOnce) {
   EXPECT_EQ(VariantOf(List()->item(0)->text()), "ka");
   EXPECT_EQ(VariantOf(List()->item(1)->text()), "kw");  // the first met stays
   EXPECT_EQ(List()->DroppedDuplicates(), 2);
+  // "Whole found" counts what was found less what the list left out as the same text.
+  g_nFound = 4;
+  window->OnTimer();
+  EXPECT_EQ(EditText(1005), "2");
+  g_nFound = 0;
   List()->clear();
   EXPECT_EQ(List()->DroppedDuplicates(), 0);
 
