@@ -115,6 +115,10 @@ TEST_F(CliTerminalTest, MessagesFollowTheLocale) {
                                    : "veltrix-cli: recode needs exactly one of -c VARIANT, -s NAME and --auto\n"
                                      "Try 'veltrix-cli recode --help' for more information.\n")
         << who;
+    CliRun help = RunCli({"recode", "--help"}, o);
+    EXPECT_EQ(help.out.rfind(c.russian ? "Использование: veltrix-cli recode" : "Usage: veltrix-cli recode", 0), 0u)
+        << who;
+    EXPECT_TRUE(Has(help.out, c.russian ? "--to КОДИРОВКА" : "--to ENC")) << who;
     CliRun scheme = RunCli({"recode", "-s", "Nope", empty}, o);
     EXPECT_EQ(scheme.err, c.russian ? "veltrix-cli: схемы «Nope» нет (см. «veltrix-cli schemes»)\n"
                                     : "veltrix-cli: there is no scheme \"Nope\" (see 'veltrix-cli schemes')\n")
