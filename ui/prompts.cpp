@@ -47,20 +47,29 @@ QMessageBox::Icon IconOf(Prompts::Icon icon) {
   return QMessageBox::NoIcon;
 }
 
-// Windows filters come as "Text Files|*.txt; *.eml|All Files (*.*)|*.*||"; Qt wants
-// "Text Files (*.txt *.eml);;All Files (*.*) (*.*)". Qt filters pass unchanged.
-QString QtFilter(const QString& filter) {
+}  // namespace
+
+// Windows filters come as "Text Files (.txt;.eml)|*.txt; *.eml|All Files (*.*)|*.*||"; the desktop's
+// form is "Text Files (*.txt *.eml);;All Files (*)": the patterns once, in the desktop's spelling,
+// and "*.*" as "*", so that a file without an extension is listed too. Qt filters pass unchanged.
+QString QtFileFilter(const QString& filter) {
   if (!filter.contains(QLatin1Char('|'))) return filter;
   const QStringList parts = filter.split(QLatin1Char('|'));
+  static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].isEmpty()) break;
-    QString patterns = parts[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    out << parts[i] + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+    QString name = parts[i];
+    name.remove(shownPatterns);
+    QStringList patterns = parts[i + 1].split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+    for (QString& pattern : patterns)
+      if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+    out << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return out.join(QStringLiteral(";;"));
 }
+
+namespace {
 
 class QtPromptsImpl final : public Prompts {
  public:
@@ -90,8 +99,8 @@ class QtPromptsImpl final : public Prompts {
   QStringList OpenFiles(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
                         bool multiple) override {
     const auto options = QFileDialog::HideNameFilterDetails | QFileDialog::ReadOnly;
-    if (multiple) return QFileDialog::getOpenFileNames(parent, title, dir, QtFilter(filter), nullptr, options);
-    const QString one = QFileDialog::getOpenFileName(parent, title, dir, QtFilter(filter), nullptr, options);
+    if (multiple) return QFileDialog::getOpenFileNames(parent, title, dir, QtFileFilter(filter), nullptr, options);
+    const QString one = QFileDialog::getOpenFileName(parent, title, dir, QtFileFilter(filter), nullptr, options);
     return one.isEmpty() ? QStringList() : QStringList{one};
   }
 

@@ -46,5 +46,9 @@ Prompts& QtPrompts();
 Prompts& CurrentPrompts();
 void SetCurrentPrompts(Prompts* prompts);  // nullptr: back to the Qt form
 
+// A file dialog filter in the desktop's form: Windows-style filters ("Text Files|*.txt; *.eml|All
+// Files (*.*)|*.*||") become "Text Files (*.txt *.eml);;All Files (*)"; others pass unchanged.
+QString QtFileFilter(const QString& filter);
+
 // The program's name ("Skarven II"), the caption of every message box.
 QString ProgramCaption();

@@ -88,6 +88,16 @@ TEST(ScriptedPrompts, NestedScriptsRestoreTheOuterOne) {
 
 TEST(Prompts, WithoutAScriptTheQtFormIsCurrent) { EXPECT_EQ(&CurrentPrompts(), &QtPrompts()); }
 
+TEST(Prompts, FileFiltersTakeTheDesktopsForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Text Files (.txt;.eml)|*.txt; *.eml|All Files (*.*)|*.*||", "Text Files (*.txt *.eml);;All Files (*)"},
+      {"Text Files (.txt;.eml)|*.txt; *.eml|HTML Documents (.htm;.html)|*.htm; *.html|All Files (*.*)|*.*||",
+       "Text Files (*.txt *.eml);;HTML Documents (*.htm *.html);;All Files (*)"},
+      {"Text files (*.txt *.eml);;All files (*)", "Text files (*.txt *.eml);;All files (*)"},
+  };
+  for (const auto& [windows, desktop] : cases) EXPECT_EQ(QtFileFilter(QString::fromUtf8(windows)), QString::fromUtf8(desktop));
+}
+
 TEST(Prompts, CaptionIsTheProgramsName) { EXPECT_EQ(ProgramCaption(), "Skarven II"); }
 
 }  // namespace
