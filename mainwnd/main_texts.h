@@ -53,7 +53,7 @@ inline constexpr int kPrintResult = 32789;  // Ctrl+P: the preview of the select
 
 inline constexpr Shortcut kShortcuts[] = {
     {32778, "Ctrl+O"},       {32779, "Ctrl+V; Shift+Ins"}, {32780, "Ctrl+B"},  {32781, "Ctrl+S"},
-    {32782, "Ctrl+C; Ctrl+Ins"}, {32784, "Ctrl+Shift+S"}, {32783, "Ctrl+U"},  {32787, "Return"},
+    {32782, "Ctrl+C; Ctrl+Ins"}, {32784, "Ctrl+Shift+S"}, {32783, "Ctrl+U"},  {32787, "Enter"},
     {32785, "Ctrl+,"},       {32786, "Ctrl+F1"},           {32794, "F1"},      {32790, "Ctrl+Shift+U"},
     {1000, "F5"},            {1002, "Esc"},                {kPrintResult, "Ctrl+P"},
 };

@@ -33,7 +33,7 @@ QString WithoutNamesAndCodes(QString text) {
     return out;
   }();
   for (const QString& name : names) text.remove(name);
-  static const QRegularExpression keys(QStringLiteral("\\b(?:(?:Ctrl|Shift|Alt)\\+)+(?:\\S+?)(?=[,)\\s]|$)|\\bReturn\\b|\\bEsc\\b|\\bF\\d+\\b|\\bIns\\b"));
+  static const QRegularExpression keys(QStringLiteral("\\b(?:(?:Ctrl|Shift|Alt)\\+)+(?:\\S+?)(?=[,)\\s]|$)|\\bReturn\\b|\\bEnter\\b|\\bEsc\\b|\\bF\\d+\\b|\\bIns\\b"));
   text.remove(keys);
   static const QRegularExpression address(QStringLiteral("\\b(?:https?|ftp)://\\S+"));  // an address, as a file name
   text.remove(address);

@@ -56,7 +56,7 @@ TEST_F(StartUp, FirstStartHasTheDefaults) {
       {32778, "From file (Ctrl+O)"},          {32779, "From clipboard (Ctrl+V, Shift+Ins)"},
       {32780, "Batch convert (Ctrl+B)"},      {32781, "To file (Ctrl+S)"},
       {32782, "To clipboard (Ctrl+C, Ctrl+Ins)"}, {32784, "Save as scheme (Ctrl+Shift+S)"},
-      {32783, "View source text (Ctrl+U)"},   {32787, "View result of recoding (Return)"},
+      {32783, "View source text (Ctrl+U)"},   {32787, "View result of recoding (Enter)"},
       {32785, "Settings (Ctrl+,)"},           {32786, "About (Ctrl+F1)"},
       {32794, "Help (F1)"},                   {32790, "Check the new versions (Ctrl+Shift+U)"}};
   for (const auto& [command, tip] : toolbar) EXPECT_EQ(window->ToolBar()->Tip(command), tip);
@@ -84,7 +84,7 @@ TEST_F(StartUp, RussianLabelsTipsAndMenu) {
       {32778, "Из файла (Ctrl+O)"},         {32779, "Из буфера обмена (Ctrl+V, Shift+Ins)"},
       {32780, "Пакетный режим (Ctrl+B)"},   {32781, "Записать в файл (Ctrl+S)"},
       {32782, "Положить в буфер обмена (Ctrl+C, Ctrl+Ins)"}, {32784, "Сохранить как схему (Ctrl+Shift+S)"},
-      {32783, "Просмотр исходного текста (Ctrl+U)"}, {32787, "Просмотр результата перекодирования (Return)"},
+      {32783, "Просмотр исходного текста (Ctrl+U)"}, {32787, "Просмотр результата перекодирования (Enter)"},
       {32785, "Установки (Ctrl+,)"},        {32786, "О программе (Ctrl+F1)"},
       {32794, "Помощь (F1)"},               {32790, "Проверка новых версий (Ctrl+Shift+U)"}};
   for (const auto& [command, tip] : toolbar) EXPECT_EQ(window->ToolBar()->Tip(command), QString::fromUtf8(tip));
