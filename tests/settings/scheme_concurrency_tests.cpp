@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "settings/scheme_store.h"
@@ -99,6 +101,48 @@ TEST_F(SchemeConcurrencyTest, NoRecordLostOrDoubled) {
   int raceWinners = 0;
   for (const std::string& n : names) raceWinners += n.rfind("Race-", 0) == 0;
   EXPECT_EQ(raceWinners, 4);
+}
+
+// With a couple of thousand stored schemes, twelve processes adding at once all get their records in:
+// the work each does under the store's lock is one pass over the records, not one query per record.
+TEST_F(SchemeConcurrencyTest, TwelveWritersAmongTwoThousandSchemes) {
+  constexpr int kStored = 2000, kWriters = 12, kEach = 5;
+  {
+    RegExclusive lock;
+    ASSERT_TRUE(lock.ok());
+    RegKey k;
+    ASSERT_TRUE(k.Open(kSchemesKeyPath, true));
+    for (int i = 0; i < kStored; ++i) {
+      const std::string data = "Stored-" + std::to_string(i) + std::string(1, '\0') + "v" + std::to_string(i);
+      ASSERT_TRUE(k.WriteValue(std::to_string(1000 + i), RegType::Binary, data));
+    }
+    ASSERT_TRUE(lock.Commit());
+  }
+  CloseRegistry();  // the children open their own
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < kEach; ++i) {
+        const std::string tag = std::to_string(w) + "-" + std::to_string(i);
+        failed += CreateScheme("Writer-" + tag, "w " + tag) != 0;
+      }
+      _exit(failed);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed " << WEXITSTATUS(status) << " times";
+  }
+  int count = 0;
+  bool more = true;
+  std::string name, variant;
+  for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) ++count;
+  EXPECT_EQ(count, kStored + kWriters * kEach);
 }
 
 }  // namespace
