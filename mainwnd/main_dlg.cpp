@@ -286,9 +286,11 @@ void CMainDlg::resizeEvent(QResizeEvent* event) {
 void CMainDlg::SaveWindowGeometry() {
   if (!m_bGeometryRestored) return;  // never shown: nothing to remember
   const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  // The place is the frame's (as move() takes it back), the size the window's own.
+  const QPoint decoration = geometry().topLeft() - frameGeometry().topLeft();
   if (normal.isValid()) {
-    WriteIntSetting(kSectionParameters, "Window left", normal.x());
-    WriteIntSetting(kSectionParameters, "Window top", normal.y());
+    WriteIntSetting(kSectionParameters, "Window left", normal.x() - decoration.x());
+    WriteIntSetting(kSectionParameters, "Window top", normal.y() - decoration.y());
     WriteIntSetting(kSectionParameters, "Window width", normal.width());
     WriteIntSetting(kSectionParameters, "Window height", normal.height());
   }

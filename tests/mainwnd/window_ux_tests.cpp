@@ -107,13 +107,18 @@ TEST_F(WindowUx, RussianLabelsFitInTheirOwnFontAndNothingOverlaps) {
 TEST_F(WindowUx, SizePlaceAndMaximizedStateComeBackOnTheNextStart) {
   Open();
   window->resize(1000, 700);
+  window->move(40, 30);
   QTRY_COMPARE(window->size(), QSize(1000, 700));
+  QTRY_COMPARE(window->pos(), QPoint(40, 30));
   window.reset();
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window left", 0), 40);
+  EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window top", 0), 30);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window width", 0), 1000);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window height", 0), 700);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window maximized", -1), 0);
   Open();
   QTRY_COMPARE(window->size(), QSize(1000, 700));
+  QTRY_COMPARE(window->pos(), QPoint(40, 30));
   EXPECT_FALSE(window->isMaximized());
 
   window->showMaximized();
