@@ -294,6 +294,9 @@ TEST_F(CliTest, MessagesNameTheFileAndTheReason) {
       {{"recode", "-c", "kw", dir_.path()}, "veltrix-cli: " + dir_.path() + ": Is a directory\n"},
       {{"detect", dir_.path()}, "veltrix-cli: " + dir_.path() + ": Is a directory\n"},
       {{"recode", "-c", "kw", locked}, "veltrix-cli: " + locked + ": Permission denied\n"},
+      // Opened, but not readable (its own memory at offset 0): as root too.
+      {{"recode", "-c", "kw", "/proc/self/mem"}, "veltrix-cli: /proc/self/mem: Input/output error\n"},
+      {{"detect", "/proc/self/mem"}, "veltrix-cli: /proc/self/mem: Input/output error\n"},
       {{"recode", "-s", "No such scheme", f}, "veltrix-cli: there is no scheme \"No such scheme\" (see 'veltrix-cli schemes')\n"},
       {{"recode", "-c", "kw", "-o", dir_ / "no/such/dir/out", f},
        "veltrix-cli: " + (dir_ / "no/such/dir/out") + ": No such file or directory\n"},
