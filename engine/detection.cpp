@@ -242,18 +242,58 @@ void SearchDepthWith(const SearchTables& t, int depth) {
   }
 }
 
+// A stored scheme to be tried: its chain as parsed and its variant string as stored.
+struct StoredCandidate {
+  int slots[kChainSlots];
+  int count;
+  std::string variant;
+  bool passed = false;
+  double score = 0;
+  unsigned char window[kWindowBytes];
+};
+
+// Judges one candidate: false when it fails the precision test; else its recoded sample and score.
+bool JudgeCandidate(const int slots[kChainSlots], int count, unsigned char* window, double& score) {
+  int h2, h3, h4;
+  CountHits(slots, count, h2, h3, h4);
+  const int p4 = Percent(h4, g_nProbe4), p3 = Percent(h3, g_nProbe3), p2 = Percent(h2, g_nProbe2);
+  if (!PassesThreshold(p4, p3, p2)) return false;
+  ApplyChain(window, g_sample, count, slots, kWindowBytes, true);
+  score = ScoreOf(p4, p3, p2);
+  return true;
+}
+
+constexpr int kSchemesPerTask = 32;
+
+// The stored schemes in list order: looked up on this thread (the scheme source is the caller's),
+// judged over the pool, listed in their order.
 void RunStoredSchemes(SchemeSource* schemes) {
   if (!schemes) return;
   const int items = schemes->ItemCount();
   if (items < 0) return;
+  std::vector<StoredCandidate> tried;
   for (int i = 1; i < items && !RunOver(); ++i) {
-    int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
-    std::string name, variant;
-    if (!schemes->ItemText(i, name) || !schemes->FindVariantByName(name, variant)) continue;
-    std::string parsed = variant;
+    StoredCandidate c;
+    std::fill(std::begin(c.slots), std::end(c.slots), kNoFilter);
+    std::string name;
+    if (!schemes->ItemText(i, name) || !schemes->FindVariantByName(name, c.variant)) continue;
+    std::string parsed = c.variant;
     int lengthChanging = 0;
-    const int count = ParseVariant(slots, parsed, &lengthChanging, false);
-    if (count >= 2 && !lengthChanging) ScoreCandidate(slots, count, variant);
+    c.count = ParseVariant(c.slots, parsed, &lengthChanging, false);
+    // Schemes of a single filter are left to the search, which tries every single filter anyway.
+    if (c.count >= 2 && !lengthChanging) tried.push_back(std::move(c));
+  }
+  const int tasks = static_cast<int>((tried.size() + kSchemesPerTask - 1) / kSchemesPerTask);
+  ParallelFor(tasks, [&](int task) {
+    const std::size_t end = std::min(tried.size(), static_cast<std::size_t>(task + 1) * kSchemesPerTask);
+    for (std::size_t i = static_cast<std::size_t>(task) * kSchemesPerTask; i < end && !RunOver(); ++i) {
+      StoredCandidate& c = tried[i];
+      c.passed = JudgeCandidate(c.slots, c.count, c.window, c.score);
+    }
+  });
+  for (const StoredCandidate& c : tried) {
+    if (RunOver()) return;
+    if (c.passed) ListCandidate(c.window, c.score, c.variant);
   }
 }
 
@@ -290,13 +330,9 @@ int FaithfulDetectionWorker(SchemeSource* schemes) {
 }
 
 void ScoreCandidate(const int slots[kChainSlots], int count, const std::string& variant) {
-  int h2, h3, h4;
-  CountHits(slots, count, h2, h3, h4);
-  const int p4 = Percent(h4, g_nProbe4), p3 = Percent(h3, g_nProbe3), p2 = Percent(h2, g_nProbe2);
-  if (!PassesThreshold(p4, p3, p2)) return;
   unsigned char window[kWindowBytes];
-  ApplyChain(window, g_sample, count, slots, kWindowBytes, true);
-  ListCandidate(window, ScoreOf(p4, p3, p2), variant);
+  double score = 0;
+  if (JudgeCandidate(slots, count, window, score)) ListCandidate(window, score, variant);
 }
 
 void SearchDepth(int depth) {
