@@ -3,19 +3,20 @@
 # (when clang is there). Exits non-zero on any failure.
 # BUILD_DIR chooses the build folder (default build; the fuzz targets go to BUILD_DIR-fuzz);
 # VELTRIX_FUZZ_SECONDS how long each fuzz target runs (default 3, 0 skips them);
-# VELTRIX_NO_APT=1 installs nothing.
+# JOBS how many compilers and tests at once (default: every core); VELTRIX_NO_APT=1 installs nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh build run test
 build=${BUILD_DIR:-build}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVELTRIX_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 fuzz_seconds=${VELTRIX_FUZZ_SECONDS:-3}
 if [ "$fuzz_seconds" -gt 0 ]; then
   if command -v clang++ >/dev/null; then
-    fuzz/fuzz.sh --seconds "$fuzz_seconds" --build "$build-fuzz"
+    fuzz/fuzz.sh --seconds "$fuzz_seconds" --jobs "$jobs" --build "$build-fuzz"
   else
     echo "clang++ is not installed: the fuzz targets are not run (Debian: clang libclang-rt-dev)"
   fi
