@@ -5,6 +5,7 @@
 // Usage: accuracy_bench [--texts N] [--seed S] [--verbose] [--no-timing] [--no-tools]
 //                       [--weights PAIRS WORDS PRIOR]   (the rank weights beside the known share)
 //                       [--precision P]   ("Precision", default 7)
+//                       [--threads N]     (threads of the pool; the timing is also taken on one)
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "engine/smart_rank.h"
 #include "engine/smart_sample.h"
 #include "engine/smart_search.h"
+#include "engine/thread_pool.h"
 
 namespace {
 
@@ -60,39 +62,6 @@ std::string BestVariant(const std::string& garbled, int smart) {
   return list.lines.empty() ? "" : VariantOfLine(list.lines[0]);
 }
 
-bool RepairedBy(const std::string& original, const std::string& garbled, const std::string& variant,
-                bool throughIso) {
-  if (variant.empty()) return false;
-  return GivesBack(original, RecodeVariant(garbled, variant, 0, 0).text, throughIso);
-}
-
-// Does some chain of the search give every letter back?
-bool SomeChainRepairs(const std::string& original, const std::string& garbled, bool throughIso) {
-  int required[256];
-  std::fill(required, required + 256, -1);
-  for (size_t i = 0; i < original.size(); ++i) {
-    const unsigned char o = original[i];
-    if (!IsLetter(o) || (throughIso && IsYo(o))) continue;
-    const unsigned char g = garbled[i];
-    if (g < 0x80) return false;
-    const int want = FoldYo(o);
-    if (required[g] >= 0 && required[g] != want) return false;
-    required[g] = want;
-  }
-  std::vector<int> bytes;
-  for (int b = 0x80; b < 256; ++b)
-    if (required[b] >= 0) bytes.push_back(b);
-  for (const SearchChain& c : SearchChains()) {
-    unsigned char table[128];
-    ComposeHigh(table, c.ids, c.depth);
-    bool all = true;
-    for (int b : bytes)
-      if (FoldYo(table[b - 0x80]) != required[b]) { all = false; break; }
-    if (all) return true;
-  }
-  return false;
-}
-
 std::string Utf8(const std::string& cp1251) {
   std::string out;
   for (unsigned char c : cp1251) {
@@ -105,8 +74,12 @@ std::string Utf8(const std::string& cp1251) {
   return out;
 }
 
+std::string VariantOf(const SmartCandidate& c) {
+  return c.variant.empty() ? SearchVariantOf(c.slots, c.count) : c.variant;
+}
+
 // The smart ranking of a missed case, best first, with the first right candidate's place.
-void Explain(const std::string& original, const std::string& garbled, bool throughIso) {
+void Explain(const std::string& original, const std::string& garbled) {
   SmartSample sample;
   BuildSmartSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
   g_bRunOver = 0;
@@ -114,12 +87,12 @@ void Explain(const std::string& original, const std::string& garbled, bool throu
   g_bRunOver = 1;
   int right = -1;
   for (size_t i = 0; i < ranked.size() && right < 0; ++i)
-    if (RepairedBy(original, garbled, SearchVariantOf(ranked[i].slots, ranked[i].count), throughIso))
+    if (GivesBackEveryLetter(original, RecodeVariant(garbled, VariantOf(ranked[i]), 0, 0).text))
       right = static_cast<int>(i);
   std::printf("  original: %.110s\n", Utf8(original).c_str());
   for (size_t i = 0; i < ranked.size() && i < 4; ++i) {
     const SmartCandidate& c = ranked[i];
-    const std::string v = SearchVariantOf(c.slots, c.count);
+    const std::string v = VariantOf(c);
     const std::string repaired = RecodeVariant(garbled, v, 0, 0).text;
     std::string diff;
     for (size_t k = 0; k < original.size() && k < repaired.size() && diff.size() < 60; ++k)
@@ -130,7 +103,7 @@ void Explain(const std::string& original, const std::string& garbled, bool throu
   }
   if (right >= 4) {
     const SmartCandidate& c = ranked[right];
-    std::printf("  right #%d %-13s known %.3f pairs %8.2f\n", right, SearchVariantOf(c.slots, c.count).c_str(),
+    std::printf("  right #%d %-13s known %.3f pairs %8.2f\n", right, VariantOf(c).c_str(),
                 c.known, c.pairScore);
   } else if (right < 0) {
     std::printf("  right: not among the %zu best by pairs\n", ranked.size());
@@ -167,7 +140,7 @@ bool ToolRepairs(const std::string& tool, const std::string& original, const std
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, r)) > 0) repaired.append(buf, n);
   fclose(r);
-  return GivesBack(original, repaired, false);
+  return GivesBackEveryLetter(original, repaired);
 }
 
 struct Tally {
@@ -180,13 +153,6 @@ struct Tally {
 void PrintRow(const char* name, const Tally& t) {
   std::printf("  %-28s", name);
   for (int b = 0; b < kBuckets; ++b) std::printf(" %7.2f%% (%d/%d)", t.Share(b), t.hits[b], t.cases[b]);
-  std::printf("\n");
-}
-
-void PrintRatioRow(const char* name, const Tally& t, const Tally& ceiling) {
-  std::printf("  %-28s", name);
-  for (int b = 0; b < kBuckets; ++b)
-    std::printf(" %7.2f%%%*s", ceiling.hits[b] ? 100.0 * t.hits[b] / ceiling.hits[b] : 0.0, 11, "");
   std::printf("\n");
 }
 
@@ -225,14 +191,19 @@ void Timing(const std::vector<CorpusText>& corpus) {
   g1.resize(std::min<size_t>(g1.size(), 1024));
   g10.resize(std::min<size_t>(g10.size(), 10240));
   const int repeats = 9;
+  const int threads = PoolThreadCount();
   BestVariant(g1, 1);  // warm the tables
+  SetPoolThreadCount(1);
   const double f1 = RunMs(g1, 0, repeats), s1 = RunMs(g1, 1, repeats);
   const double f10 = RunMs(g10, 0, repeats), s10 = RunMs(g10, 1, repeats);
+  SetPoolThreadCount(threads);
+  const double p1 = RunMs(g1, 1, repeats), p10 = RunMs(g10, 1, repeats);
   std::printf("\nTime per run (best of %d, KOI8-R read as Windows-1251, %zu and %zu bytes):\n", repeats, g1.size(),
               g10.size());
-  std::printf("  1 KB:  Smart 0 %7.2f ms   Smart 1 %7.2f ms   smart/faithful %.2f\n", f1, s1, s1 / f1);
-  std::printf("  10 KB: Smart 0 %7.2f ms   Smart 1 %7.2f ms   smart/faithful %.2f   smart 10 KB / 1 KB %.2f\n",
-              f10, s10, s10 / f10, s10 / s1);
+  std::printf("  1 KB:  Smart 0 %7.2f ms   Smart 1 %7.2f ms (one thread)  %7.2f ms (%d threads)   "
+              "smart/faithful %.2f (one thread) %.2f (%d)\n", f1, s1, p1, threads, s1 / f1, p1 / f1, threads);
+  std::printf("  10 KB: Smart 0 %7.2f ms   Smart 1 %7.2f ms (one thread)  %7.2f ms (%d threads)   "
+              "smart 10 KB / 1 KB %.2f (one thread)\n", f10, s10, p10, threads, s10 / s1);
 }
 
 }  // namespace
@@ -248,6 +219,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
     else if (!std::strcmp(argv[i], "--precision") && i + 1 < argc) precision = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--no-timing")) timing = false;
+    else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) SetPoolThreadCount(std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--no-tools")) tools = false;
     else if (!std::strcmp(argv[i], "--weights") && i + 3 < argc) {
       SetRankWeights({std::atof(argv[i + 1]), std::atof(argv[i + 2]), std::atof(argv[i + 3])});
@@ -256,7 +228,7 @@ int main(int argc, char** argv) {
     else {
       std::fprintf(stderr,
                    "usage: %s [--texts N] [--seed S] [--verbose] [--no-timing] [--no-tools] [--weights P W C] "
-                   "[--precision P]\n",
+                   "[--precision P] [--threads N]\n",
                    argv[0]);
       return 2;
     }
@@ -266,7 +238,7 @@ int main(int argc, char** argv) {
   g_nTotalShow = 20;
   const std::vector<CorpusText> corpus = BuildCorpus(kMinLetters);
   if (corpus.empty()) {
-    std::fprintf(stderr, "no corpus: install debian-faq-ru and fortunes-ru (scripts/deps.sh test)\n");
+    std::fprintf(stderr, "no corpus: install debian-faq-ru and manpages-ru (scripts/deps.sh test)\n");
     return 1;
   }
   std::vector<std::vector<const CorpusText*>> byBucket(kBuckets);
@@ -274,8 +246,8 @@ int main(int argc, char** argv) {
   std::printf("Corpus: %zu texts from %zu held-out files (", corpus.size(), HeldOutFiles().size());
   for (int b = 0; b < kBuckets; ++b) std::printf("%s%s bytes: %zu", b ? ", " : "", kBucketNames[b], byBucket[b].size());
   std::printf("), at least %d Cyrillic letters each; seed %u; \"Precision\" %d\n", kMinLetters, seed, precision);
-  std::printf("A case counts when the best line gives back every Cyrillic letter (ё = е; ё not compared on paths\n"
-              "through ISO 8859-5). Every path ends with a reading as Windows-1251.\n");
+  std::printf("\"letters\": the best line gives back every Cyrillic letter (Ё and ё too); \"exact\": every byte.\n"
+              "Every path ends with a reading as Windows-1251.\n");
 
   const bool haveEnca = tools && HaveTool("enca"), haveUchardet = tools && HaveTool("uchardet");
   char dirTemplate[] = "/tmp/veltrix-accuracy-XXXXXX";
@@ -283,7 +255,7 @@ int main(int argc, char** argv) {
 
   std::mt19937 rng(seed);
   for (int steps = 1; steps <= 3; ++steps) {
-    Tally smart, faithful, enca, uchardet, ceiling, smartOfCeiling;
+    Tally smart, smartExact, faithful, faithfulExact, enca, uchardet;
     for (int b = 0; b < kBuckets; ++b) {
       std::vector<const CorpusText*> pool = byBucket[b];
       std::shuffle(pool.begin(), pool.end(), rng);
@@ -299,37 +271,36 @@ int main(int argc, char** argv) {
         }
         if (!ok) continue;
         ++taken;
-        const bool iso = ThroughIso(path);
         const std::string vSmart = BestVariant(garbled, 1);
-        const bool hitSmart = RepairedBy(original, garbled, vSmart, iso);
+        const std::string rSmart = vSmart.empty() ? "" : RecodeVariant(garbled, vSmart, 0, 0).text;
+        const bool hitSmart = GivesBackEveryLetter(original, rSmart);
         smart.Add(b, hitSmart);
+        smartExact.Add(b, !vSmart.empty() && rSmart == original);
         const std::string vFaithful = BestVariant(garbled, 0);
-        faithful.Add(b, RepairedBy(original, garbled, vFaithful, iso));
+        const std::string rFaithful = vFaithful.empty() ? "" : RecodeVariant(garbled, vFaithful, 0, 0).text;
+        faithful.Add(b, GivesBackEveryLetter(original, rFaithful));
+        faithfulExact.Add(b, !vFaithful.empty() && rFaithful == original);
         if (steps == 1) {
           if (haveEnca) enca.Add(b, ToolRepairs("enca", original, garbled, dir));
           if (haveUchardet) uchardet.Add(b, ToolRepairs("uchardet", original, garbled, dir));
-        } else {
-          const bool possible = SomeChainRepairs(original, garbled, iso);
-          ceiling.Add(b, possible);
-          smartOfCeiling.Add(b, possible && hitSmart);
         }
-        if (verbose && !hitSmart && (steps == 1 || SomeChainRepairs(original, garbled, iso))) {
+        if (verbose && !hitSmart) {
           std::printf("MISS %s [%s] smart '%s' faithful '%s' (%s)\n  original %s\n", PathText(path).c_str(),
                       kBucketNames[b], vSmart.c_str(), vFaithful.c_str(), pool[k]->origin.c_str(),
                       Hex(original, 120).c_str());
-          Explain(original, garbled, iso);
+          Explain(original, garbled);
         }
       }
     }
     std::printf("\n%d step%s %28s", steps, steps > 1 ? "s" : " ", "");
     for (int b = 0; b < kBuckets; ++b) std::printf(" %-18s", kBucketNames[b]);
     std::printf("\n");
-    if (steps > 1) PrintRow("some chain repairs (ceiling)", ceiling);
-    PrintRow("Smart detection 1", smart);
-    if (steps > 1) PrintRatioRow("Smart 1 / ceiling", smartOfCeiling, ceiling);
-    PrintRow("Smart detection 0", faithful);
-    if (steps == 1 && haveEnca) PrintRow("enca", enca);
-    if (steps == 1 && haveUchardet) PrintRow("uchardet", uchardet);
+    PrintRow("Smart detection 1: letters", smart);
+    PrintRow("Smart detection 1: exact", smartExact);
+    PrintRow("Smart detection 0: letters", faithful);
+    PrintRow("Smart detection 0: exact", faithfulExact);
+    if (steps == 1 && haveEnca) PrintRow("enca: letters", enca);
+    if (steps == 1 && haveUchardet) PrintRow("uchardet: letters", uchardet);
     std::fflush(stdout);
   }
   if (timing) Timing(corpus);

@@ -10,9 +10,11 @@ struct CorpusText {
   std::string origin;  // file it came from
 };
 
-// The held-out files: debian-faq-ru and the odd-numbered fortune files (in name order).
+// The held-out files: debian-faq-ru and the odd-numbered Russian manual pages (in path order; the
+// even-numbered ones belong to the model).
 std::vector<std::string> HeldOutFiles();
-// Texts cut from those files: each fortune, runs of fortunes of one file, and runs of the FAQ's
-// paragraphs. Only texts that
-// Windows-1251 holds whole and that have at least `minLetters` Cyrillic letters.
+// Texts cut from those files: each sentence under 80 bytes, and runs of whole sentences of a paragraph
+// of at least 100, 200, 700, 100, 200 and 1800 bytes in turn, so that every length bucket is filled (the manual pages
+// that are tables of a character set are left out). Only texts that have at least `minLetters`
+// Cyrillic letters.
 std::vector<CorpusText> BuildCorpus(int minLetters);

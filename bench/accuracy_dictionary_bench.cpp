@@ -64,7 +64,7 @@ int main() {
       for (const std::string& w : Words(g)) garbled.push_back(w);
   }
   if (words.empty()) {
-    std::fprintf(stderr, "no corpus: install debian-faq-ru and fortunes-ru\n");
+    std::fprintf(stderr, "no corpus: install debian-faq-ru and manpages-ru\n");
     return 1;
   }
   Hunspell hunspell(VELTRIX_HUNSPELL_AFF, VELTRIX_HUNSPELL_DIC);

@@ -13,7 +13,8 @@ std::vector<Reading> RandomPath(int steps, std::mt19937& rng) {
     Reading r{kPages[page(rng)], kPages[page(rng)]};
     if (static_cast<int>(path.size()) == steps - 1) r.read = 'w';
     if (r.stored == r.read) continue;
-    if (!path.empty() && path.back().stored == r.read && path.back().read == r.stored) continue;
+    // Written again in the page it was just read as, the bytes would stay as they are: no new garbling.
+    if (!path.empty() && path.back().read == r.stored) continue;
     path.push_back(r);
   }
   return path;

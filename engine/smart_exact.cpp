@@ -1,5 +1,7 @@
 #include "engine/smart_exact.h"
 
+#include <vector>
+
 #include "engine/smart_symbols.h"
 #include "engine/smart_word_forms.h"
 #include "engine/smart_word_frequency.h"
@@ -9,21 +11,32 @@ namespace {
 constexpr bool IsLetter(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
 constexpr bool IsUpper(unsigned char b) { return (b >= 0xC0 && b <= 0xDF) || b == 0xA8; }
 bool IsJunk(unsigned char b) { return b >= 0x80 && g_highSymbol[b - 0x80] == kSymJunk; }
+// ‚ ‘ ’ ‹ ›: Russian text quotes with « » and „ “; a single quote glued to a word is more often a
+// letter read wrongly.
+bool IsSingleQuote(unsigned char b) { return b == 0x82 || b == 0x8B || b == 0x91 || b == 0x92 || b == 0x9B; }
 
 // Does the letter run that ends before `at` (or starts after it, `step` -1 or +1) lean on a byte that
-// Russian text never has there: a byte that is no letter nor mark, or a mark with a letter on its far
-// side (marks stand between words, not inside them)?
+// Russian text never has there: a byte that is no letter nor mark, a single quote, or a mark with a
+// letter on its far side (marks stand between words, not inside them)?
 bool LeansOnJunk(const unsigned char* run, int length, int at, int step) {
   if (at < 0 || at >= length) return false;
-  if (IsJunk(run[at])) return true;
+  if (IsJunk(run[at]) || IsSingleQuote(run[at])) return true;
   const int far = at + step;
   return far >= 0 && far < length && IsLetter(run[far]);
+}
+
+// The kind of typographic mark a byte of the candidate is (kSymQuote, kSymDash, kSymMark), or 0 (also
+// for a byte the candidate writes for two bytes of the sample).
+int MarkKind(unsigned char b, const int* preimages) {
+  if (b < 0x80 || preimages[b] > 1) return 0;
+  const int kind = g_highSymbol[b - 0x80];
+  return IsTypographicSymbol(kind) ? kind : 0;
 }
 
 // Capitals may outnumber small letters this much before capitals stop looking like shouting.
 constexpr int kSmallLettersPerCapital = 2;
 
-double WordWeight(const unsigned char* w, int n, bool sentenceStart, bool mostlySmall) {
+double WordWeight(const unsigned char* w, int n, bool sentenceStart, bool mostlySmall, bool midSentence) {
   int upper = 0;
   for (int i = 0; i < n; ++i) upper += IsUpper(w[i]);
   const bool small = upper == 0;
@@ -32,37 +45,16 @@ double WordWeight(const unsigned char* w, int n, bool sentenceStart, bool mostly
   if (!small && !capitalFirst && !capitals) return 0;  // a capital inside the word
   const int classes = WordFormClasses(w, n);
   if (classes & kFormCommon) {
-    if (small && sentenceStart) return kWrongCaseWeight;
+    // A small letter where a sentence starts, or a capital in the middle of one (unless the word is a
+    // name too): a slip texts make now and then, and what a broken capital looks like.
+    if (small && sentenceStart) return kCaseSlipWeight;
+    if (capitalFirst && midSentence && !(classes & kFormName) && (n >= 2 || mostlySmall)) return kCaseSlipWeight;
     if (capitals && mostlySmall) return kWrongCaseWeight;
     return kRightCaseWeight;
   }
   if (classes & kFormName) return small ? kWrongCaseWeight : kRightCaseWeight;
   if (classes & kFormAbbreviation) return capitals ? kRightCaseWeight : kWrongCaseWeight;
   return 0;
-}
-
-// Known letters of a run whose one or two signs next to letters stand for ё (see ScoreWords); 0 when
-// the run reads as no known word so.
-double KnownWithLostYo(const unsigned char* run, int length, bool sentenceStart, bool mostlySmall,
-                       const int* preimages) {
-  constexpr int kMaxLostYo = 2;
-  unsigned char word[kSmartTextMaxBytes];
-  int signs = 0, letters = 0;
-  for (int i = 0; i < length; ++i) {
-    const unsigned char b = run[i];
-    if (IsLetter(b)) {
-      if (preimages[b] > 1) return 0;
-      word[i] = b;
-      ++letters;
-      continue;
-    }
-    const bool nextToLetter = (i > 0 && IsLetter(run[i - 1])) || (i + 1 < length && IsLetter(run[i + 1]));
-    if (!nextToLetter || ++signs > kMaxLostYo) return 0;
-    const bool capitals = (i > 0 && IsUpper(run[i - 1])) && (i + 1 >= length || IsUpper(run[i + 1]));
-    word[i] = capitals ? 0xA8 : 0xB8;
-  }
-  if (signs == 0 || letters == 0) return 0;
-  return length * WordWeight(word, length, sentenceStart, mostlySmall);
 }
 
 }  // namespace
@@ -89,37 +81,54 @@ WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128])
     }
   }
   const bool mostlySmall = small >= kSmallLettersPerCapital * capitals;
+  // Words of capitals next to each other are a heading or a name in capitals, not shouting.
+  const int words = static_cast<int>(sample.words.size());
+  std::vector<char> inCapitals(words, 0);
+  for (int k = 0; k < words; ++k) {
+    const SourceWord& w = sample.words[k];
+    int letters = 0, upper = 0;
+    for (int i = 0; i < w.length; ++i) {
+      const unsigned char b = out[w.begin + i];
+      letters += IsLetter(b);
+      upper += IsUpper(b);
+    }
+    inCapitals[k] = letters > 0 && upper == letters;
+  }
   double known = 0, frequency = 0;
   int segments = 0;
   const double rare = RareWordLogFrequency();
-  for (const SourceWord& w : sample.words) {
+  for (int k = 0; k < words; ++k) {
+    const SourceWord& w = sample.words[k];
+    const bool headingHere = inCapitals[k] && ((k > 0 && inCapitals[k - 1]) || (k + 1 < words && inCapitals[k + 1]));
+    const bool mostlySmallHere = mostlySmall && !headingHere;
     const unsigned char* run = out + w.begin;
     bool firstInRun = true;
     double runKnown = 0, runFrequency = 0;
     int runSegments = 0;
-    for (int i = 0; i < w.length;) {
-      if (!IsLetter(run[i])) { ++i; continue; }
+    // A dash alone between words (" — ") reads as well as a known word: a reading that shows a letter
+    // there instead ("Hurd С это") is no better. (Marks on the edges of words get no such credit:
+    // noise has too many of them.)
+    const bool dashAlone = w.length == 1 && MarkKind(run[0], preimages) == kSymDash;
+    if (dashAlone) runKnown += 1;
+    for (int i = 0; i < w.length && !dashAlone;) {
+      if (!IsLetter(run[i])) {
+        ++i;
+        continue;
+      }
       int j = i;
       while (j < w.length && IsLetter(run[j])) ++j;
       const bool touchesJunk = LeansOnJunk(run, w.length, i - 1, -1) || LeansOnJunk(run, w.length, j, +1);
       bool merged = false;
       for (int k = i; k < j; ++k) merged = merged || preimages[run[k]] > 1;
       const double weight =
-          touchesJunk || merged ? 0 : WordWeight(run + i, j - i, w.sentenceStart && firstInRun, mostlySmall);
+          touchesJunk || merged ? 0
+                                : WordWeight(run + i, j - i, w.sentenceStart && firstInRun, mostlySmallHere,
+                                             w.midSentence && firstInRun);
       runKnown += (j - i) * weight;
       runFrequency += weight > 0 ? WordLogFrequency(run + i, j - i) : rare;
       ++runSegments;
       firstInRun = false;
       i = j;
-    }
-    // This system's ISO 8859-5 keeps ё at other bytes than the published page, so a repair of text
-    // that passed through it shows ё as some other sign: a word that is known with ё in such a place
-    // counts as known.
-    const double yoKnown = KnownWithLostYo(run, w.length, w.sentenceStart, mostlySmall, preimages);
-    if (yoKnown > runKnown) {
-      runKnown = yoKnown;
-      runFrequency = rare;
-      runSegments = 1;
     }
     known += runKnown;
     frequency += runFrequency;

@@ -1,11 +1,13 @@
 #include "engine/smart_rank.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 
 #include "engine/scoring.h"
 #include "engine/smart_exact.h"
+#include "engine/thread_pool.h"
 
 namespace {
 
@@ -13,18 +15,25 @@ constexpr int kExactMin = 48;
 constexpr int kExactMax = 1024;
 constexpr int kExactWordBudget = 12288;
 
-// The list's order: the share of known letters, with the letter model's score per pair and the words'
-// mean log frequency added at small weights, so that they settle near-ties (a capital or two in a
-// short text can make a wrong reading as "known" as the right one); then the shorter chain, then the
-// search order.
-// The prior of a chain, in the letter model's units: every depth equally likely, and the chains of one
-// depth alike, so a long chain needs more evidence (a short text often has a long chain that differs
-// from the right one in a capital or two). Stored schemes count as single filters.
+// The list's order: the share of known letters (every word of the sample, weighted by how its case
+// fits), with the letter model's score per pair (the full model, so a reading that shows « » — and ё as
+// they are beats one that shows other signs there) and the chain's prior, and the words' mean log
+// frequency at a small weight; then the shorter chain, then the search order.
+// The prior of a chain: every depth equally likely, and the chains of one depth alike, so a long chain
+// needs more evidence (a text read wrongly once is far commoner than one read wrongly three times, and
+// a short text often has a long chain that gives other words as well known: "Это рано встаёт" for
+// "Кто рано встаёт"). It weighs in the letter model's units, at its full weight where the dictionary
+// knows few of the text's words (names: the letters and the chain are all there is to go by), at half
+// of it where the dictionary knows them all, so that there a known word of four letters outweighs the
+// difference between one wrong reading and three ("Есть люди" beats "Усть люди"). Stored schemes
+// count as single filters.
 constexpr RankWeights kDefaultWeights = {0.3, 0.02, 4.0};
-constexpr double kChainsAtDepth[5] = {22, 22, 462, 9642, 201282};
 std::atomic<double> g_pairWeight{kDefaultWeights.pairs};
 std::atomic<double> g_wordWeight{kDefaultWeights.words};
 std::atomic<double> g_priorWeight{kDefaultWeights.prior};
+
+// Chains of each depth the search scores in both families.
+constexpr double kChainsAtDepth[5] = {42, 42, 462 + 320, 9642 + 5120, 201282};
 
 double LogPrior(const SmartCandidate& c, int schemes) {
   const int depth = c.order < schemes ? 1 : c.count;
@@ -34,9 +43,11 @@ double LogPrior(const SmartCandidate& c, int schemes) {
 struct RanksAbove {
   int pairs;
   int schemes;
-  double pairWeight = g_pairWeight.load(), wordWeight = g_wordWeight.load(), priorWeight = g_priorWeight.load();
+  double bestKnown;  // the highest share of known letters among the candidates
+  double pairWeight = g_pairWeight.load(), wordWeight = g_wordWeight.load(),
+         priorWeight = g_priorWeight.load() * (1.0 - 0.5 * bestKnown);
   double Score(const SmartCandidate& c) const {
-    return c.known + pairWeight * (c.letterPairs + priorWeight * LogPrior(c, schemes)) / pairs +
+    return c.known + pairWeight * (c.pairScore + priorWeight * LogPrior(c, schemes)) / pairs +
            wordWeight * c.frequency;
   }
   bool operator()(const SmartCandidate& a, const SmartCandidate& b) const {
@@ -54,8 +65,32 @@ constexpr double kLettersOnlyMinPerPair = -4.3;
 // The lead, in the letter model's log units with the prior, over the runner-up and over the text as it
 // stands; a "Precision" of 8 asks twice as much, 9 turns the fallback off.
 constexpr double kLettersOnlyMargin = 10.0;
+// The weight of the chain's prior in that lead: a long chain needs more evidence of its own when the
+// dictionary cannot vouch for it.
+constexpr double kLettersOnlyPriorWeight = 7.0;
+
+// A reading is a near duplicate of a better one at no more than this many of the sample's distinct bytes.
+constexpr int kNearDuplicateBytes = 4;
+
+bool IsSmallLetter(unsigned char b) { return b >= 0xE0 || b == 0xB8; }
+bool IsLetter(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
+unsigned char SmallOf(unsigned char b) { return b >= 0xC0 && b <= 0xDF ? b + 0x20 : b == 0xA8 ? 0xB8 : b; }
+bool SameLetter(unsigned char a, unsigned char b) { return SmallOf(a) == SmallOf(b); }
 
 }  // namespace
+
+bool NearDuplicateReading(const SmartSample& sample, const unsigned char better[128], const unsigned char worse[128],
+                          bool worseKnowsFewer) {
+  int differing = 0;
+  for (uint8_t b : sample.highBytes) {
+    const unsigned char x = better[b - 0x80], y = worse[b - 0x80];
+    if (x == y) continue;
+    if (IsSmallLetter(x) || ++differing > kNearDuplicateBytes) return false;
+    // Another capital where the words are as known as in the better reading is another reading.
+    if (!worseKnowsFewer && IsLetter(y) && !SameLetter(x, y)) return false;
+  }
+  return true;
+}
 
 bool ClearBestByLetters(const SmartSample& sample, const std::vector<SmartCandidate>& ranked, int schemes,
                         int precision) {
@@ -68,8 +103,11 @@ bool ClearBestByLetters(const SmartSample& sample, const std::vector<SmartCandid
   // the full form does not forgive a text turned into signs.
   if (best.letterPairs / pairs < kLettersOnlyMinPerPair || best.pairScore / pairs < kLettersOnlyMinPerPair)
     return false;
-  const double priorWeight = g_priorWeight.load();
-  auto evidence = [&](const SmartCandidate& c) { return c.letterPairs + priorWeight * LogPrior(c, schemes); };
+  // The lead is taken on the full model: with the published tables in the search, a right reading shows
+  // ё and the marks as they are, and a reading that writes signs of other alphabets in words loses.
+  auto evidence = [&](const SmartCandidate& c) {
+    return c.pairScore + kLettersOnlyPriorWeight * LogPrior(c, schemes);
+  };
   const double lead = evidence(best) - margin;
   for (size_t i = 1; i < ranked.size(); ++i)
     if (evidence(ranked[i]) > lead) return false;
@@ -77,7 +115,7 @@ bool ClearBestByLetters(const SmartSample& sample, const std::vector<SmartCandid
   // "repaired" by a chain that only moves its capitals.
   unsigned char same[128];
   for (int i = 0; i < 128; ++i) same[i] = static_cast<unsigned char>(0x80 + i);
-  const double asItStands = PairScore(sample.pairs, same, g_letterPairLogP) - priorWeight * std::log(kChainsAtDepth[1]);
+  const double asItStands = PairScore(sample.pairs, same) - kLettersOnlyPriorWeight * std::log(kChainsAtDepth[1]);
   return asItStands <= lead;
 }
 
@@ -103,15 +141,32 @@ int SamplePairCount(const SmartSample& sample) {
 std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                            int keep) {
   std::vector<SmartCandidate> ranked = BestByPairs(sample, schemes, keep);
-  for (SmartCandidate& c : ranked) {
+  // Each candidate on its own: the same scores with any number of threads.
+  ParallelFor(static_cast<int>(ranked.size()), [&](int i) {
+    SmartCandidate& c = ranked[i];
     unsigned char table[128];
     ComposeHigh(table, c.slots, c.count);
     const WordScores words = ScoreWords(sample, table);
     c.known = words.known;
     c.frequency = words.frequency;
     c.letterPairs = PairScore(sample.pairs, table, g_letterPairLogP);
-  }
+  });
+  double bestKnown = 0;
+  for (const SmartCandidate& c : ranked) bestKnown = std::max(bestKnown, c.known);
   std::stable_sort(ranked.begin(), ranked.end(),
-                   RanksAbove{SamplePairCount(sample), static_cast<int>(schemes.size())});
-  return ranked;
+                   RanksAbove{SamplePairCount(sample), static_cast<int>(schemes.size()), bestKnown});
+  // Each reading once, in its best form.
+  std::vector<SmartCandidate> distinct;
+  std::vector<std::array<unsigned char, 128>> tables;
+  for (SmartCandidate& c : ranked) {
+    std::array<unsigned char, 128> table;
+    ComposeHigh(table.data(), c.slots, c.count);
+    bool duplicate = false;
+    for (size_t i = 0; i < tables.size() && !duplicate; ++i)
+      duplicate = NearDuplicateReading(sample, tables[i].data(), table.data(), c.known < distinct[i].known);
+    if (duplicate) continue;
+    tables.push_back(table);
+    distinct.push_back(std::move(c));
+  }
+  return distinct;
 }

@@ -13,8 +13,6 @@ int ExactCandidateCount(const SmartSample& sample, int totalShow);
 // Letter pairs the model read in the sample (at least 1): the pair score per pair is pairScore / this.
 int SamplePairCount(const SmartSample& sample);
 
-// The stored schemes and every chain of the search, scored on their letter pairs; the best `keep`
-// re-scored on their words; best first. Stops early as BestByPairs does.
 // The weights of the letter model, of word frequency and of the chain's prior beside the share of
 // known letters.
 struct RankWeights {
@@ -25,8 +23,18 @@ struct RankWeights {
 RankWeights DefaultRankWeights();
 void SetRankWeights(RankWeights weights);  // for measuring other weights
 
+// The stored schemes and every chain of the search, scored on their letter pairs; the best `keep`
+// re-scored on their words (over the thread pool); best first, each reading once: a candidate that
+// differs from a better one only where that one has a capital or a sign is left out. Stops early as
+// BestByPairs does.
 std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                            int keep);
+
+// Does reading `worse` differ from `better` only where `better` writes a capital letter or a sign, at a
+// few of the sample's distinct bytes: a broken capital, a sign shown another way, or another capital
+// that makes fewer words known (`worseKnowsFewer`)? Tables as ComposeHigh.
+bool NearDuplicateReading(const SmartSample& sample, const unsigned char better[128], const unsigned char worse[128],
+                          bool worseKnowsFewer);
 
 // Is the first of `ranked` a reading the letter model alone vouches for, when the dictionary knows too
 // few of its words (names, rare words)? Its score per pair must lie where real Russian text lies, and

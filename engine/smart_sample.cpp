@@ -65,7 +65,10 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
     const bool atStart = k == 0 && begin == 0;
     const bool afterStop = k >= 1 && k < i && (t[k - 1] == '.' || t[k - 1] == '!' || t[k - 1] == '?') &&
                            !(t[k - 1] == '.' && k >= 2 && t[k - 2] == '.');
-    sample.words.push_back({i, j - i, atStart || afterStop});
+    int m = i;
+    while (m > 0 && t[m - 1] == ' ') --m;
+    const bool midSentence = m > 0 && m < i && (t[m - 1] >= 0x80 || t[m - 1] == ',');
+    sample.words.push_back({i, j - i, atStart || afterStop, midSentence});
     sample.wordBytes += j - i;
     i = j;
   }

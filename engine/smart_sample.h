@@ -21,6 +21,7 @@ struct SourceWord {
   int begin = 0;             // offset in SmartSample::text
   int length = 0;
   bool sentenceStart = false;  // at the text's start or after "." "!" "?" and a blank
+  bool midSentence = false;    // right after another word or a comma on the same line (and blanks)
 };
 
 struct SmartSample {

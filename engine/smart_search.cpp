@@ -1,8 +1,8 @@
 #include "engine/smart_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -10,16 +10,19 @@
 
 #include "engine/detection.h"
 #include "engine/filter_algebra.h"
+#include "engine/published_tables.h"
+#include "engine/thread_pool.h"
 
 namespace {
 
-constexpr double kProgressPerChain = 0.1;
+constexpr double kProgressOfSearch = 0.1 * kSearchChainCount;
 constexpr int kMaxDepth = 4;
+// Each wrong reading is undone by one published table, so three readings need three: deeper chains
+// (81,920 more) repaired nothing more in the accuracy benchmark and gave short texts more wrong
+// readings as well known as the right one.
+constexpr int kPublishedDepth = 3;
 
-// Lanes of the per-prefix sums: one per last filter, padded to whole vectors of four.
-constexpr int kLanes = 24;
 using Float4 = float __attribute__((vector_size(16)));
-constexpr int kVectors = kLanes / 4;
 // A unit after a table: the 128 high bytes, then the five ASCII classes kSymSpace..kSymLatin.
 constexpr int kUnitSlots = 128 + (kSymLatin - kSymSpace + 1);
 
@@ -36,82 +39,128 @@ int SymbolOfSlot(int slot, const unsigned char* table) {
   return b >= 0x80 ? g_highSymbol[b - 0x80] : AsciiRunSymbol(&b, &b + 1, false);
 }
 
-// logP of a pair of unit slots after each of the 22 tables, lane by lane.
-struct LaneTable {
-  alignas(64) float v[kUnitSlots * kUnitSlots][kLanes];
-  LaneTable() {
-    for (int a = 0; a < kUnitSlots; ++a)
-      for (int b = 0; b < kUnitSlots; ++b)
-        for (int f = 0; f < kLanes; ++f)
-          v[a * kUnitSlots + b][f] =
-              f < kTableCount
-                  ? g_pairLogP[SymbolOfSlot(a, g_codePageTables[f])][SymbolOfSlot(b, g_codePageTables[f])]
-                  : 0.0f;
-  }
-};
-
-const LaneTable& Lanes() {
-  static const std::unique_ptr<LaneTable> table = std::make_unique<LaneTable>();
-  return *table;
+// The published-table filters in the order of their ids.
+std::vector<int> PublishedFilterIds() {
+  std::vector<int> ids;
+  for (int id = kFirstPublished; id < kByteTableCount; ++id) ids.push_back(id);
+  return ids;
 }
 
-struct SearchOrder {
-  std::vector<int> index[kMaxDepth];  // by f1 + 22 f2 + 484 f3 + 10648 f4
-  std::vector<SearchChain> chains;
-  static int Key(const int* ids, int depth) {
+// Does byte `b` hold one of the 66 Russian letters in the page a published table reads (its code's
+// first letter: d DOS 866, s ISO 8859-5, r KOI8-R, c Windows-1251, x Mac Cyrillic)?
+bool IsLetterOfSource(int id, int b) {
+  const char* at = std::strchr("dsrcx", FilterCode(id)[0]);
+  if (!at) return false;
+  const char32_t c = CharOfByte(kCyrillicPages[at - "dsrcx"], static_cast<unsigned char>(b));
+  return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
+}
+
+// A family of filters searched together: its chains, their order, and the logP of a pair of unit
+// slots after each filter, lane by lane (one lane per filter, padded to whole vectors of four).
+struct Family {
+  std::vector<int> ids;  // filter ids by place in the family
+  std::vector<const unsigned char*> tables;
+  int depth = 0;
+  bool partsRules = false;     // this system's own tables: the faithful search's pruning
+  std::vector<uint8_t> joins;  // published tables: g then f reads on its letters as one filter or none
+  int lanes = 0;
+  std::unique_ptr<float[]> lane;  // [kUnitSlots * kUnitSlots][lanes]
+  std::vector<int> index[kMaxDepth];  // place among the family's chains by Key, -1 for none
+  std::vector<SearchChain> chains;    // filter ids
+  int orderBase = 0;                  // place of the first chain among SmartChains()
+
+  int Size() const { return static_cast<int>(ids.size()); }
+  int Key(const int* places, int k) const {
     int key = 0;
-    for (int i = depth - 1; i >= 0; --i) key = key * kTableCount + ids[i];
+    for (int i = k - 1; i >= 0; --i) key = key * Size() + places[i];
     return key;
   }
-  // Needs the detection tables (InitDetectionTables, at start-up).
-  SearchOrder() {
-    const int* inv = g_inverseFilter;
-    int n = 0;
-    int size = 1;
-    for (int d = 0; d < kMaxDepth; ++d) index[d].assign(size *= kTableCount, -1);
-    // The loops of the search: the filter applied last outermost, the first innermost.
-    auto add = [&](std::initializer_list<int> ids) {
-      SearchChain c{{0, 0, 0, 0}, static_cast<int>(ids.size())};
-      std::copy(ids.begin(), ids.end(), c.ids);
-      index[c.depth - 1][Key(c.ids, c.depth)] = n++;
-      chains.push_back(c);
-    };
-    for (int f1 = 0; f1 < kTableCount; ++f1) add({f1});
-    for (int f2 = 0; f2 < kTableCount; ++f2)
-      for (int f1 = 0; f1 < kTableCount; ++f1)
-        if (f1 != inv[f2]) add({f1, f2});
-    for (int f3 = 0; f3 < kTableCount; ++f3)
-      for (int f2 = 0; f2 < kTableCount; ++f2) {
-        if (f2 == inv[f3]) continue;
-        for (int f1 = 0; f1 < kTableCount; ++f1) {
-          if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-          add({f1, f2, f3});
-        }
-      }
-    for (int f4 = 0; f4 < kTableCount; ++f4)
-      for (int f3 = 0; f3 < kTableCount; ++f3) {
-        if (f3 == inv[f4]) continue;
-        for (int f2 = 0; f2 < kTableCount; ++f2) {
-          if (f2 == inv[f3] || f2 == g_closingFilter[f4][f3]) continue;
-          for (int f1 = 0; f1 < kTableCount; ++f1) {
-            if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-            add({f1, f2, f3, f4});
+  // May the filter at place `f` follow the chain `places` of `k` filters?
+  bool MayFollow(const int* places, int k, int f) const {
+    if (partsRules) {
+      const int id = ids[f];
+      if (k >= 1 && ids[places[k - 1]] == g_inverseFilter[id]) return false;
+      if (k >= 2 && ids[places[k - 2]] == g_closingFilter[id][ids[places[k - 1]]]) return false;
+      return true;
+    }
+    return k == 0 || !joins[places[k - 1] * Size() + f];
+  }
+
+  void Build(std::vector<int> familyIds, int maxDepth, bool parts) {
+    ids = std::move(familyIds);
+    depth = ids.empty() ? 0 : maxDepth;
+    partsRules = parts;
+    for (int id : ids) tables.push_back(HighTableOf(id));
+    const int n = Size();
+    if (!parts) {
+      // Two published tables in a row whose letters come out as by one table (or none) add no
+      // reading of their own: the single table, or the text as it stands, is tried anyway.
+      joins.assign(n * n, 0);
+      for (int g = 0; g < n; ++g)
+        for (int f = 0; f < n; ++f) {
+          auto lettersOf = [&](const unsigned char* t1, const unsigned char* t2, int b) {
+            const unsigned char x = t1 ? t1[b - 0x80] : static_cast<unsigned char>(b);
+            return x >= 0x80 && t2 ? t2[x - 0x80] : x;
+          };
+          bool same = true;  // as the text stands
+          for (int b = 0x80; b < 256 && same; ++b)
+            if (IsLetterOfSource(ids[g], b)) same = lettersOf(tables[g], tables[f], b) == b;
+          for (int h = 0; h < n && !same; ++h) {
+            same = true;
+            for (int b = 0x80; b < 256 && same; ++b)
+              if (IsLetterOfSource(ids[g], b)) same = lettersOf(tables[g], tables[f], b) == tables[h][b - 0x80];
           }
+          joins[g * n + f] = same;
         }
+    }
+    // The chains in the faithful search's order: by depth, then with the filter applied last
+    // changing slowest and the first fastest.
+    int size = 1;
+    for (int d = 0; d < kMaxDepth; ++d) index[d].assign(d < depth ? (size *= n) : 0, -1);
+    for (int d = 1; d <= depth; ++d) {
+      const int keys = static_cast<int>(index[d - 1].size());
+      for (int key = 0; key < keys; ++key) {
+        int places[kMaxDepth];
+        for (int i = 0, k = key; i < d; ++i, k /= n) places[i] = k % n;
+        bool ok = true;
+        for (int i = 1; i < d && ok; ++i) ok = MayFollow(places, i, places[i]);
+        if (!ok) continue;
+        SearchChain c{{0, 0, 0, 0}, d};
+        for (int i = 0; i < d; ++i) c.ids[i] = ids[places[i]];
+        index[d - 1][key] = static_cast<int>(chains.size());
+        chains.push_back(c);
       }
+    }
+    lanes = (n + 3) / 4 * 4;
+    lane = std::make_unique<float[]>(static_cast<size_t>(kUnitSlots) * kUnitSlots * std::max(lanes, 4));
+    for (int a = 0; a < kUnitSlots; ++a)
+      for (int b = 0; b < kUnitSlots; ++b)
+        for (int f = 0; f < lanes; ++f)
+          lane[(a * kUnitSlots + b) * lanes + f] =
+              f < n ? g_pairLogP[SymbolOfSlot(a, tables[f])][SymbolOfSlot(b, tables[f])] : 0.0f;
   }
 };
 
-const SearchOrder& Order() {
-  static const SearchOrder order;
-  return order;
-}
+// Needs the detection tables (InitDetectionTables, at start-up).
+struct Families {
+  Family parts, published;
+  std::vector<SearchChain> all;
+  Families() {
+    std::vector<int> own(kTableCount);
+    for (int f = 0; f < kTableCount; ++f) own[f] = f;
+    parts.Build(own, kMaxDepth, true);
+    published.Build(PublishedFilterIds(), kPublishedDepth, false);
+    published.orderBase = static_cast<int>(parts.chains.size());
+    all = parts.chains;
+    all.insert(all.end(), published.chains.begin(), published.chains.end());
+  }
+  const Family* begin() const { return &parts; }
+  const Family* end() const { return &published + 1; }
+};
 
-// May filter `f` follow the chain `ids` of `k` filters, by the search's pruning rules?
-bool MayFollow(const int* ids, int k, int f) {
-  if (k >= 1 && ids[k - 1] == g_inverseFilter[f]) return false;
-  if (k >= 2 && ids[k - 2] == g_closingFilter[f][ids[k - 1]]) return false;
-  return true;
+const Families& TheFamilies() {
+  static const std::unique_ptr<Families> families = std::make_unique<Families>();
+  return *families;
 }
 
 bool Better(const SmartCandidate& a, const SmartCandidate& b) {
@@ -119,6 +168,8 @@ bool Better(const SmartCandidate& a, const SmartCandidate& b) {
 }
 
 // The best `keep` candidates with distinct keys (recoded sample bytes), the earliest of each key.
+// Since equal keys give equal scores, this is the best `keep` keys by (score, earliest order), whatever
+// the order in which the candidates come: sets of separate parts of the search merge exactly.
 class DistinctBest {
  public:
   explicit DistinctBest(int keep) : keep_(std::max(1, keep)) {}
@@ -140,6 +191,11 @@ class DistinctBest {
     entries_.push_back(std::move(c));
     keys_.push_back(&node->first);
     if (static_cast<int>(entries_.size()) >= 2 * keep_) Prune();
+  }
+  // Everything kept goes into `other`.
+  void MoveInto(DistinctBest& other) {
+    Prune();
+    for (size_t i = 0; i < entries_.size(); ++i) other.Add(std::move(entries_[i]), *keys_[i]);
   }
   std::vector<SmartCandidate> Take() {
     Prune();
@@ -195,137 +251,192 @@ void AddSchemes(const SmartSample& sample, const std::vector<SmartCandidate>& sc
   }
 }
 
-// The fast search: a depth-first walk over the prefixes of the chains (their first filters); at each
-// prefix the pair histogram is carried through the prefix once and scored for all 22 last filters
-// together.
-class FastSearch {
- public:
-  FastSearch(const SmartSample& sample, DistinctBest& best, int orderBase, std::vector<float>* chainScores)
-      : sample_(sample), best_(best), orderBase_(orderBase), chainScores_(chainScores), lanes_(Lanes()),
-        order_(Order()) {
+// The sample's unit pairs as slots: the i-th distinct high byte is slot i, the ASCII classes follow.
+struct SlotPair {
+  int first, second;
+  float count;
+};
+struct SamplePairs {
+  std::vector<SlotPair> pairs;  // pairs seen once first
+  int singles = 0;
+  explicit SamplePairs(const SmartSample& sample) {
     const int d = static_cast<int>(sample.highBytes.size());
     int slotOfUnit[256];
     for (int i = 0; i < d; ++i) slotOfUnit[sample.highBytes[i]] = i;
     for (int s = kSymSpace; s <= kSymLatin; ++s) slotOfUnit[s] = d + s - kSymSpace;
-    for (const UnitPair& p : sample.pairs)
-      pairs_.push_back({slotOfUnit[p.first], slotOfUnit[p.second], p.count});
+    for (const UnitPair& p : sample.pairs) pairs.push_back({slotOfUnit[p.first], slotOfUnit[p.second], p.count});
     // Pairs seen once first (they need no multiplication), and pairs that share their first unit
     // together, since they read neighbouring rows of the lane table.
-    std::sort(pairs_.begin(), pairs_.end(), [](const SlotPair& a, const SlotPair& b) {
+    std::sort(pairs.begin(), pairs.end(), [](const SlotPair& a, const SlotPair& b) {
       if ((a.count == 1) != (b.count == 1)) return a.count == 1;
       return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
-    singles_ = static_cast<int>(std::count_if(pairs_.begin(), pairs_.end(), [](const SlotPair& p) { return p.count == 1; }));
+    singles = static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [](const SlotPair& p) { return p.count == 1; }));
+  }
+};
+
+// What the parts of one search share: the chains scored so far, for the progress, and the highest
+// floor of any part's best. A part's floor is its `keep`-th best score, and the whole search's is at
+// least that, so no part need look at a chain below the highest: what the merge keeps is the same
+// whichever part raised it first.
+struct SearchProgress {
+  std::atomic<long> chains{0};
+  double start = 0;
+  double perChain = 0;
+  std::atomic<double> floor{-std::numeric_limits<double>::infinity()};
+  void Add(int generated) {
+    const long done = chains.fetch_add(generated, std::memory_order_relaxed) + generated;
+    g_dProgress.store(start + done * perChain, std::memory_order_relaxed);
+  }
+  void Raise(double partFloor) {
+    double now = floor.load(std::memory_order_relaxed);
+    while (partFloor > now && !floor.compare_exchange_weak(now, partFloor, std::memory_order_relaxed)) {
+    }
+  }
+};
+
+// One part of the fast search: a depth-first walk over the prefixes of one family's chains (their
+// first filters) below a given start; at each prefix the pair histogram is carried through the prefix
+// once and scored for every last filter of the family together.
+template <int kVectors>
+class Walk {
+ public:
+  Walk(const SmartSample& sample, const SamplePairs& pairs, const Family& family, DistinctBest& best,
+       int schemes, std::vector<float>* chainScores, SearchProgress& progress)
+      : sample_(sample), pairs_(pairs), family_(family), best_(best), orderBase_(schemes + family.orderBase),
+        chainScores_(chainScores), progress_(progress) {
+    const int d = static_cast<int>(sample.highBytes.size());
     slots_.resize(d + kSymLatin - kSymSpace + 1);
     rows_.resize(slots_.size());
     for (int s = kSymSpace; s <= kSymLatin; ++s) {
       slots_[d + s - kSymSpace] = 128 + s - kSymSpace;
       rows_[d + s - kSymSpace] = (128 + s - kSymSpace) * kUnitSlots;
     }
-    progress_ = g_dProgress.load(std::memory_order_relaxed);
   }
 
-  void Run() {
-    // The sample's high bytes after the prefix: nothing at first.
+  // The chains of one filter (`first` -1), or every chain that begins with the filter at `first`.
+  void Run(int first) {
     std::vector<unsigned char> mapped(sample_.highBytes.begin(), sample_.highBytes.end());
-    int ids[kMaxDepth];
-    Visit(ids, 0, mapped.data());
+    int places[kMaxDepth];
+    if (first < 0) {
+      if (!RunOver()) ScoreLeaves(places, 0, mapped.data());
+      return;
+    }
+    places[0] = first;
+    std::vector<unsigned char> next(mapped.size());
+    Map(family_.tables[first], mapped.data(), next.data());
+    Visit(places, 1, next.data());
   }
 
  private:
-  struct SlotPair {
-    int first, second;
-    float count;
-  };
+  void Map(const unsigned char* t, const unsigned char* from, unsigned char* to) const {
+    const size_t d = sample_.highBytes.size();
+    for (size_t i = 0; i < d; ++i) to[i] = from[i] >= 0x80 ? t[from[i] - 0x80] : from[i];
+  }
 
-  void Visit(int* ids, int k, const unsigned char* mapped) {
+  void Visit(int* places, int k, const unsigned char* mapped) {
     if (stopped_ || (stopped_ = RunOver())) return;
-    ScoreLeaves(ids, k, mapped);
-    if (k == kMaxDepth - 1) return;
-    const int d = static_cast<int>(sample_.highBytes.size());
+    ScoreLeaves(places, k, mapped);
+    if (k == family_.depth - 1) return;
     std::vector<unsigned char>& next = levels_[k];
-    next.resize(d);
-    for (int f = 0; f < kTableCount; ++f) {
-      if (!MayFollow(ids, k, f)) continue;
-      const unsigned char* t = g_codePageTables[f];
-      for (int i = 0; i < d; ++i) next[i] = mapped[i] >= 0x80 ? t[mapped[i] - 0x80] : mapped[i];
-      ids[k] = f;
-      Visit(ids, k + 1, next.data());
+    next.resize(sample_.highBytes.size());
+    for (int f = 0; f < family_.Size(); ++f) {
+      if (!family_.MayFollow(places, k, f)) continue;
+      Map(family_.tables[f], mapped, next.data());
+      places[k] = f;
+      Visit(places, k + 1, next.data());
       if (stopped_) return;
     }
   }
 
-  void ScoreLeaves(int* ids, int k, const unsigned char* mapped) {
+  void ScoreLeaves(int* places, int k, const unsigned char* mapped) {
     const int d = static_cast<int>(sample_.highBytes.size());
     for (int i = 0; i < d; ++i) {
       slots_[i] = SlotOfByte(mapped[i]);
       rows_[i] = slots_[i] * kUnitSlots;
     }
+    constexpr int lanes = 4 * kVectors;
+    const float* lane = family_.lane.get();
     Float4 acc[kVectors] = {};
-    const SlotPair* p = pairs_.data();
-    const SlotPair* singlesEnd = p + singles_;
-    const SlotPair* end = p + pairs_.size();
+    const SlotPair* p = pairs_.pairs.data();
+    const SlotPair* singlesEnd = p + pairs_.singles;
+    const SlotPair* end = p + pairs_.pairs.size();
     for (; p < singlesEnd; ++p) {
-      const Float4* v = reinterpret_cast<const Float4*>(lanes_.v[rows_[p->first] + slots_[p->second]]);
+      const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
       for (int q = 0; q < kVectors; ++q) acc[q] += v[q];
     }
     for (; p < end; ++p) {
-      const Float4* v = reinterpret_cast<const Float4*>(lanes_.v[rows_[p->first] + slots_[p->second]]);
+      const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
       const Float4 count = {p->count, p->count, p->count, p->count};
       for (int q = 0; q < kVectors; ++q) acc[q] += count * v[q];
     }
-    alignas(16) float sum[kLanes];
+    alignas(16) float sum[lanes];
     std::memcpy(sum, acc, sizeof sum);
     int generated = 0;
-    const double floor = best_.Floor();
-    for (int f = 0; f < kTableCount; ++f) {
-      if (!MayFollow(ids, k, f)) continue;
+    const double floor = std::max(best_.Floor(), progress_.floor.load(std::memory_order_relaxed));
+    for (int f = 0; f < family_.Size(); ++f) {
+      if (!family_.MayFollow(places, k, f)) continue;
       ++generated;
       if (sum[f] < floor && !chainScores_) continue;  // most chains end here
-      ids[k] = f;
-      const int order = orderBase_ + order_.index[k][SearchOrder::Key(ids, k + 1)];
-      if (chainScores_) (*chainScores_)[order - orderBase_] = sum[f];
+      places[k] = f;
+      const int place = family_.index[k][family_.Key(places, k + 1)];
+      const int order = orderBase_ + place;
+      if (chainScores_) (*chainScores_)[family_.orderBase + place] = sum[f];
       if (!best_.MayEnter(sum[f], order)) continue;
       SmartCandidate c;
-      for (int i = 0; i <= k; ++i) c.slots[i] = ids[i];
+      for (int i = 0; i <= k; ++i) c.slots[i] = family_.ids[places[i]];
       c.count = k + 1;
       c.order = order;
       c.pairScore = sum[f];
       std::string key(d, '\0');
-      const unsigned char* t = g_codePageTables[f];
+      const unsigned char* t = family_.tables[f];
       for (int i = 0; i < d; ++i) key[i] = static_cast<char>(mapped[i] >= 0x80 ? t[mapped[i] - 0x80] : mapped[i]);
       best_.Add(std::move(c), std::move(key));
     }
-    progress_ += kProgressPerChain * generated;
-    g_dProgress.store(progress_, std::memory_order_relaxed);
+    progress_.Add(generated);
+    progress_.Raise(best_.Floor());
   }
 
   const SmartSample& sample_;
+  const SamplePairs& pairs_;
+  const Family& family_;
   DistinctBest& best_;
   int orderBase_;
   std::vector<float>* chainScores_;
-  const LaneTable& lanes_;
-  const SearchOrder& order_;
-  std::vector<SlotPair> pairs_;
+  SearchProgress& progress_;
   std::vector<int> slots_;
   std::vector<int> rows_;  // slot * kUnitSlots
-  int singles_ = 0;        // pairs seen once, at the front of pairs_
   std::vector<unsigned char> levels_[kMaxDepth];  // the mapped bytes of each prefix length
-  double progress_ = 0;
   bool stopped_ = false;
 };
 
+void RunPart(const SmartSample& sample, const SamplePairs& pairs, const Family& family, int first,
+             DistinctBest& best, int schemes, std::vector<float>* chainScores, SearchProgress& progress) {
+  // The families have 22 and 20 filters; a wider one would need its own case here.
+  switch (family.lanes / 4) {
+    case 5: Walk<5>(sample, pairs, family, best, schemes, chainScores, progress).Run(first); break;
+    case 6: Walk<6>(sample, pairs, family, best, schemes, chainScores, progress).Run(first); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
-const std::vector<SearchChain>& SearchChains() { return Order().chains; }
+const std::vector<SearchChain>& SearchChains() { return TheFamilies().parts.chains; }
 
-int SearchOrderIndex(const int* ids, int depth) { return Order().index[depth - 1][SearchOrder::Key(ids, depth)]; }
+const std::vector<SearchChain>& SmartChains() { return TheFamilies().all; }
+
+int SearchOrderIndex(const int* ids, int depth) {
+  return TheFamilies().parts.index[depth - 1][TheFamilies().parts.Key(ids, depth)];
+}
+
+const unsigned char* HighTableOf(int id) { return ByteTable(id); }
 
 void ComposeHigh(unsigned char out[128], const int* ids, int count) {
   for (int i = 0; i < 128; ++i) {
     unsigned char b = static_cast<unsigned char>(0x80 + i);
     for (int k = 0; k < count; ++k)
-      if (b >= 0x80) b = g_codePageTables[ids[k]][b - 0x80];
+      if (b >= 0x80) b = HighTableOf(ids[k])[b - 0x80];
     out[i] = b;
   }
 }
@@ -341,20 +452,43 @@ std::string SearchVariantOf(const int* ids, int count) {
 
 std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                         int keep, std::vector<float>* chainScores) {
-  Order();
-  if (chainScores) chainScores->assign(kSearchChainCount, 0.0f);
+  const Families& families = TheFamilies();
+  if (chainScores) chainScores->assign(families.all.size(), 0.0f);
   DistinctBest best(keep);
   AddSchemes(sample, schemes, best);
-  if (!RunOver()) FastSearch(sample, best, static_cast<int>(schemes.size()), chainScores).Run();
+  if (RunOver()) return best.Take();
+  // The parts: for each family, its single filters, then the chains of each first filter.
+  struct Part {
+    const Family* family;
+    int first;
+  };
+  std::vector<Part> parts;
+  for (const Family& family : families) {
+    if (family.Size() == 0) continue;
+    parts.push_back({&family, -1});
+    for (int f = 0; f < family.Size(); ++f) parts.push_back({&family, f});
+  }
+  const SamplePairs pairs(sample);
+  SearchProgress progress;
+  progress.perChain = kProgressOfSearch / static_cast<double>(families.all.size());
+  progress.start = g_dProgress.load(std::memory_order_relaxed);
+  std::vector<std::unique_ptr<DistinctBest>> found(parts.size());
+  ParallelFor(static_cast<int>(parts.size()), [&](int i) {
+    found[i] = std::make_unique<DistinctBest>(keep);
+    RunPart(sample, pairs, *parts[i].family, parts[i].first, *found[i], static_cast<int>(schemes.size()),
+            chainScores, progress);
+  });
+  // Merged in the parts' order; the set does not depend on it (see DistinctBest).
+  for (auto& part : found) part->MoveInto(best);
+  if (!RunOver()) g_dProgress.store(progress.start + kProgressOfSearch, std::memory_order_relaxed);
   return best.Take();
 }
 
 std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
                                                const std::vector<SmartCandidate>& schemes, int keep) {
-  const SearchOrder& order = Order();
   std::vector<SmartCandidate> all = schemes;
   for (size_t i = 0; i < all.size(); ++i) all[i].order = static_cast<int>(i);
-  for (const SearchChain& chain : order.chains) {
+  for (const SearchChain& chain : SmartChains()) {
     SmartCandidate c;
     std::copy(chain.ids, chain.ids + chain.depth, c.slots);
     c.count = chain.depth;

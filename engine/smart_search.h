@@ -1,5 +1,9 @@
 // The cheap stage of the accurate detection: the stored schemes and every chain of the search, each
 // scored by the letter-pair model over the sample's pair histogram; the best distinct ones go on.
+//
+// Two families of chains are searched: the chains of this system's own 22 tables, as the faithful
+// search generates them, and chains of one to four of the published-table filters, which move every
+// byte as the code pages themselves do (what a text really meets when it is read wrongly).
 #pragma once
 
 #include <string>
@@ -23,23 +27,31 @@ struct SmartCandidate {
   double letterPairs = 0;
 };
 
-// The chains of the search in the order it meets them.
+// A chain of byte-table filters (filter ids, the first applied first).
 struct SearchChain {
   int ids[4];
   int depth;
 };
+// The chains of the faithful search in the order it meets them.
 const std::vector<SearchChain>& SearchChains();
-// Position (0..211407) of a chain of `depth` filters among the chains of the search.
+// Every chain the accurate detection scores, in its order: those of SearchChains(), then the chains
+// of the published-table filters.
+const std::vector<SearchChain>& SmartChains();
+// Position (0..211407) of a chain of `depth` filters among the chains of the faithful search.
 int SearchOrderIndex(const int* ids, int depth);
+// The 128-entry table (bytes 0x80..0xFF) of a byte-table filter of either family.
+const unsigned char* HighTableOf(int id);
 // The table of a chain of byte tables for the bytes 0x80..0xFF (entry k replaces 0x80 + k).
 void ComposeHigh(unsigned char out[128], const int* ids, int count);
 // The chain's variant string as the search writes it: each code followed by a blank.
 std::string SearchVariantOf(const int* ids, int count);
 
 // The best `keep` candidates by pair score (ties: search order), one per recoded text (the first the
-// search meets), best first. `schemes` come first in search order. Adds 0.1 to g_dProgress per chain
-// and stops when g_bRunOver is set, keeping what it scored. `chainScores`, when given, receives the
-// pair score of every chain by search position.
+// search meets), best first. `schemes` come first in search order. The chains are split over the
+// thread pool, with the same result for any number of threads. Takes g_dProgress from 0 to
+// 0.1 x kSearchChainCount over the whole search and stops when g_bRunOver is set, keeping what it
+// scored. `chainScores`, when given, receives the pair score of every chain by its place in
+// SmartChains().
 std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                         int keep, std::vector<float>* chainScores = nullptr);
 

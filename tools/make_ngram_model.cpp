@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     if (!in) { std::cerr << "cannot read " << path << "\n"; return 1; }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TextUnits(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), units);
-    CountWords(text, words);
+    // A dictionary lists each word once: its letters count, its words say nothing of how often they occur.
+    if (label.find(".dic") == std::string::npos) CountWords(text, words);
     long letters = 0;
     for (size_t i = 0; i + 1 < units.size(); ++i) {
       const int x = SymbolOf(units[i]), y = SymbolOf(units[i + 1]);

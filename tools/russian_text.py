@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Plain Russian text out of Debian's documentation files, in Windows-1251.
 
-Usage: russian_text.py IN OUT   (IN: .html, .txt, .gz of either, a man page, a fortune file)
-Characters that Windows-1251 lacks are dropped; mark-up, roff requests and fortune separators go.
+Usage: russian_text.py IN OUT   (IN: .html, .txt, .gz of either, a man page, a hunspell .dic)
+Characters that Windows-1251 lacks are dropped; mark-up and roff requests go; a dictionary gives its
+words (without their affix flags), one a line.
 """
 import gzip
 import html.parser
@@ -83,8 +84,8 @@ def extract(path):
         return _from_html(text)
     if re.search(r"/man\d/", path):
         return _from_roff(text)
-    if "/fortunes/" in path:
-        return re.sub(r"(?m)^%$", "", text)
+    if name.endswith(".dic"):
+        return "\n".join(line.split("/")[0].strip() for line in text.splitlines()[1:]) + "\n"
     return text
 
 

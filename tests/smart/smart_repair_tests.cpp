@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/detection.h"
+#include "engine/literal_search.h"
 #include "engine/scoring.h"
 #include "engine/smart_detection.h"
 #include "tests/smart/smart_support.h"
@@ -72,18 +73,14 @@ TEST_P(SmartRepair, EverySentenceComesBackWhole) {
     for (const std::vector<Reading>& path : kPaths[steps - 1]) {
       std::string garbled;
       if (!Garble(original, path, garbled) || garbled == original) continue;
-      const bool iso = ThroughIso(path);
-      // Some garblings of several steps no chain of the system undoes (its tables differ from the
-      // published pages outside the letters); those are not this test's concern.
-      if (steps > 1 && !SomeChainRepairs(original, garbled, iso)) continue;
       ++checked;
       const std::string variant = BestVariant(RunDetection(garbled, 1));
-      EXPECT_TRUE(!variant.empty() && GivesBack(original, Recode(garbled, variant), iso))
+      EXPECT_TRUE(!variant.empty() && GivesBackEveryLetter(original, Recode(garbled, variant)))
           << s.text << " along " << PathText(path) << " gave '" << variant << "'\n  garbled " << Hex(garbled);
     }
   }
-  // Most pairs must have been usable, or the table tests little.
-  EXPECT_GE(checked, static_cast<int>(std::size(kSentences) * kPaths[steps - 1].size() / 2)) << "usable cases";
+  // Every garbling through the published pages has its repair among the published tables' chains.
+  EXPECT_GE(checked, static_cast<int>(std::size(kSentences) * kPaths[steps - 1].size() * 3 / 4)) << "usable cases";
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SmartRepair, testing::Values(1, 2, 3),
@@ -129,5 +126,91 @@ TEST(SmartRepairAgainstFaithful, ShortTextsTheFaithfulRunRanksWrongComeBack) {
   EXPECT_GE(faithfulWrong, 3);
   g_bSmartDetection = 1;
 }
+
+// Sentences written for these tests, with what real garbling breaks first: capitals (which Mac Cyrillic
+// moves onto 0x80..0x9F), ё (which KOI8-R keeps among its box-drawing signs) and « » — (which DOS 866
+// reads as letters).
+const char* const kHardSentences[] = {
+    "Жёлтые листья кружились над Невой.",
+    "Артём принёс ёлку, и мы её нарядили.",
+    "Учитель сказал: «Завтра контрольная» — и вышел.",
+    "Новый вокзал — «Ласточка» — открыли в Екатеринбурге.",
+    "Юрий и Эльвира поженились в Ялте прошлым летом.",
+    "ОБЪЯВЛЕНИЕ\nСобрание жильцов переносится на четверг.",
+    "Ёжик шёл по тропинке, а за ним — Цапля.",
+    "Шофёр Чебышёв ждёт у подъезда.",
+};
+
+// Two and three wrong readings through glibc's pages, each path ending with a reading as
+// Windows-1251: capitals through Mac Cyrillic (which keeps them on 0x80..0x9F), ё through KOI8-R and
+// ISO 8859-5, and « » — (which only Windows-1251 and Mac Cyrillic hold) read as DOS 866 letters and
+// box-drawing signs on their way. A text written in a page that lacks one of its characters cannot
+// be garbled so (iconv refuses), and those cases are left out.
+const std::vector<std::vector<Reading>> kHardPaths[] = {
+    {{{'k', 'w'}, {'i', 'w'}}, {{'k', 'i'}, {'m', 'w'}}, {{'i', 'k'}, {'a', 'w'}}, {{'i', 'a'}, {'k', 'w'}},
+     {{'w', 'i'}, {'m', 'w'}}, {{'m', 'w'}, {'m', 'w'}}, {{'m', 'a'}, {'a', 'w'}}, {{'m', 'k'}, {'k', 'w'}},
+     {{'k', 'w'}, {'m', 'w'}}},
+    {{{'k', 'w'}, {'i', 'a'}, {'k', 'w'}}, {{'i', 'w'}, {'m', 'a'}, {'k', 'w'}}, {{'i', 'a'}, {'k', 'a'}, {'k', 'w'}},
+     {{'w', 'i'}, {'m', 'w'}, {'m', 'w'}}, {{'k', 'w'}, {'i', 'w'}, {'m', 'w'}}, {{'m', 'w'}, {'m', 'w'}, {'m', 'w'}},
+     {{'w', 'k'}, {'a', 'm'}, {'i', 'w'}}, {{'k', 'i'}, {'w', 'k'}, {'a', 'w'}}, {{'m', 'k'}, {'k', 'a'}, {'a', 'w'}}},
+};
+
+class PublishedPagesRepair : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    g_nPrecision = 7;
+    g_nTotalShow = 20;
+  }
+  void TearDown() override { g_bSmartDetection = 1; }
+};
+
+TEST_P(PublishedPagesRepair, EveryCharacterComesBack) {
+  const int steps = GetParam();
+  int checked = 0;
+  for (const char* text : kHardSentences) {
+    const std::string original = Cp1251(text);
+    for (const std::vector<Reading>& path : kHardPaths[steps - 2]) {
+      std::string garbled;
+      if (!Garble(original, path, garbled) || garbled == original) continue;  // a page lacks a character
+      ++checked;
+      const std::string variant = BestVariant(RunDetection(garbled, 1));
+      const std::string repaired = variant.empty() ? "" : Recode(garbled, variant);
+      EXPECT_EQ(Hex(repaired), Hex(original))
+          << text << " along " << PathText(path) << " gave '" << variant << "'\n  garbled " << Hex(garbled);
+    }
+  }
+  EXPECT_GE(checked, static_cast<int>(std::size(kHardSentences) * kHardPaths[steps - 2].size() / 2)) << "usable cases";
+}
+
+// In the faithful mode the same texts give the list of the literal search, line for line.
+TEST_P(PublishedPagesRepair, TheFaithfulModeListsWhatTheLiteralSearchLists) {
+  const int steps = GetParam();
+  int checked = 0;
+  // The literal search takes long on texts whose few probe words let most chains through (each listed
+  // line is looked for in all the lines before it): the sentences of the table with the most short
+  // words, each along its first usable path.
+  constexpr size_t kManyShortWords[] = {1, 6};
+  constexpr int kCases = static_cast<int>(std::size(kManyShortWords));
+  for (size_t t : kManyShortWords) {
+    const std::string original = Cp1251(kHardSentences[t]);
+    for (const std::vector<Reading>& path : kHardPaths[steps - 2]) {
+      std::string garbled;
+      if (!Garble(original, path, garbled) || garbled == original) continue;
+      const std::vector<std::string> faithful = RunDetection(garbled, 0);
+      const int found = g_nFound.load();
+      MemoryList literal;
+      ResetRunState(&literal);
+      LiteralDetectionWorker(nullptr);
+      EXPECT_EQ(faithful, literal.lines) << kHardSentences[t] << " along " << PathText(path);
+      EXPECT_EQ(found, g_nFound.load()) << kHardSentences[t] << " along " << PathText(path);
+      ++checked;
+      break;
+    }
+  }
+  EXPECT_EQ(checked, kCases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PublishedPagesRepair, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "Steps"; });
 
 }  // namespace

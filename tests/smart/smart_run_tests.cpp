@@ -1,8 +1,10 @@
 // The smart run as the window and the command line see it: lines, limits, end state, scores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/detection.h"
@@ -10,6 +12,7 @@
 #include "engine/literal_search.h"
 #include "engine/scoring.h"
 #include "engine/smart_detection.h"
+#include "engine/thread_pool.h"
 #include "tests/smart/smart_support.h"
 
 namespace {
@@ -150,6 +153,31 @@ TEST_F(SmartRun, SmartZeroGivesTheFaithfulListLineForLine) {
     EXPECT_EQ(found, g_nFound.load());
     EXPECT_FALSE(viaSetting.empty());
   }
+}
+
+TEST_F(SmartRun, TheListIsTheSameWithOneTwoOrEveryThread) {
+  std::string twice, thrice;
+  ASSERT_TRUE(Garble(original_, {{'k', 'w'}, {'m', 'w'}}, twice));
+  ASSERT_TRUE(Garble(Cp1251("Жёлтые листья кружились над Невой, а мы шли домой."), {{'k', 'w'}, {'i', 'a'}, {'k', 'w'}},
+                     thrice));
+  const int hardware = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  for (int smart : {1, 0}) {
+    for (const std::string& text : {garbled_, twice, thrice}) {
+      SetPoolThreadCount(1);
+      const std::vector<std::string> one = RunDetection(text, smart);
+      const int found = g_nFound.load();
+      for (int threads : {2, hardware}) {
+        SetPoolThreadCount(threads);
+        EXPECT_EQ(RunDetection(text, smart), one) << threads << " threads, smart " << smart << ", " << Hex(text);
+        EXPECT_EQ(g_nFound.load(), found) << threads << " threads, smart " << smart;
+      }
+      // The faithful scoring of a few probe words may find nothing in a text read wrongly three times.
+      if (smart || text == garbled_) {
+        EXPECT_FALSE(one.empty()) << "smart " << smart << ", " << Hex(text);
+      }
+    }
+  }
+  SetPoolThreadCount(0);
 }
 
 TEST_F(SmartRun, ModeIsReadAtEachRun) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,6 +15,7 @@
 #include "engine/filter_algebra.h"
 #include "engine/smart_sample.h"
 #include "engine/smart_search.h"
+#include "engine/thread_pool.h"
 #include "tests/smart/smart_support.h"
 
 namespace {
@@ -72,6 +74,34 @@ TEST_F(SmartSearch, ChainsAreThoseOfTheSearchInItsOrder) {
     for (int k = 1; k < c.depth; ++k) EXPECT_NE(c.ids[k - 1], g_inverseFilter[c.ids[k]]);
 }
 
+TEST_F(SmartSearch, TheAccurateSearchAddsChainsOfThePublishedTablesThatNeverJoin) {
+  const auto& all = SmartChains();
+  const auto& own = SearchChains();
+  ASSERT_GT(all.size(), own.size());
+  for (size_t i = 0; i < own.size(); ++i)
+    ASSERT_EQ(std::vector<int>(all[i].ids, all[i].ids + all[i].depth), std::vector<int>(own[i].ids, own[i].ids + own[i].depth));
+  int perDepth[5] = {};
+  std::set<std::vector<int>> distinct;
+  for (size_t i = own.size(); i < all.size(); ++i) {
+    const SearchChain& c = all[i];
+    ++perDepth[c.depth];
+    distinct.insert(std::vector<int>(c.ids, c.ids + c.depth));
+    for (int k = 0; k < c.depth; ++k) ASSERT_TRUE(IsPublishedTable(c.ids[k])) << SearchVariantOf(c.ids, c.depth);
+    // A table that starts where the one before it ended would read its letters as one table (or none).
+    for (int k = 1; k < c.depth; ++k)
+      EXPECT_NE(FilterCode(c.ids[k - 1])[1], FilterCode(c.ids[k])[0]) << SearchVariantOf(c.ids, c.depth);
+    if (i > own.size()) {  // depth first, then the last filter changes slowest
+      const SearchChain& p = all[i - 1];
+      EXPECT_LE(p.depth, c.depth);
+    }
+  }
+  EXPECT_EQ(perDepth[1], 20);
+  EXPECT_EQ(perDepth[2], 20 * 16);
+  EXPECT_EQ(perDepth[3], 20 * 16 * 16);
+  EXPECT_EQ(perDepth[4], 0);
+  EXPECT_EQ(distinct.size(), all.size() - own.size());
+}
+
 TEST_F(SmartSearch, FastScoresEqualTheLiteralOnes) {
   std::mt19937 rng(1234);
   const int trials = std::max(2, VELTRIX_TEST_TRIALS / 60);
@@ -80,7 +110,7 @@ TEST_F(SmartSearch, FastScoresEqualTheLiteralOnes) {
     const SmartSample sample = SampleOf(text);
     std::vector<float> scores;
     BestByPairs(sample, {}, 8, &scores);
-    const auto& chains = SearchChains();
+    const auto& chains = SmartChains();
     unsigned char window[129], source[129];
     for (int i = 0; i < 128; ++i) source[i] = static_cast<unsigned char>(0x80 + i);
     source[128] = 0;
@@ -114,6 +144,31 @@ TEST_F(SmartSearch, FastSelectionEqualsTheLiteralOne) {
   }
 }
 
+TEST_F(SmartSearch, TheSelectionIsTheSameWithAnyNumberOfThreads) {
+  std::mt19937 rng(2468);
+  const int trials = std::max(3, VELTRIX_TEST_TRIALS / 100);
+  const int hardware = std::max(3, static_cast<int>(std::thread::hardware_concurrency()));
+  for (int t = 0; t < trials; ++t) {
+    const std::string text = RandomText(rng);
+    const SmartSample sample = SampleOf(text);
+    const int keep = 1 + static_cast<int>(rng() % 200);
+    SetPoolThreadCount(1);
+    const auto one = BestByPairs(sample, {}, keep);
+    for (int threads : {2, hardware}) {
+      SetPoolThreadCount(threads);
+      const auto many = BestByPairs(sample, {}, keep);
+      ASSERT_EQ(many.size(), one.size()) << "seed 2468 trial " << t << " threads " << threads;
+      for (size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(SearchVariantOf(many[i].slots, many[i].count), SearchVariantOf(one[i].slots, one[i].count))
+            << "seed 2468 trial " << t << " threads " << threads << " rank " << i << " text " << Hex(text);
+        EXPECT_EQ(many[i].order, one[i].order);
+        EXPECT_EQ(many[i].pairScore, one[i].pairScore);
+      }
+    }
+  }
+  SetPoolThreadCount(0);
+}
+
 TEST_F(SmartSearch, OneCandidatePerRecodedTextTheFirstTheSearchMeets) {
   const std::string text = Cp1251("Привет");  // few distinct bytes: many chains give the same text
   const SmartSample sample = SampleOf(text);
@@ -127,8 +182,8 @@ TEST_F(SmartSearch, OneCandidatePerRecodedTextTheFirstTheSearchMeets) {
     for (uint8_t b : sample.highBytes) key += static_cast<char>(table[b - 0x80]);
     return key;
   };
-  for (size_t i = 0; i < SearchChains().size(); ++i) {
-    const SearchChain& c = SearchChains()[i];
+  for (size_t i = 0; i < SmartChains().size(); ++i) {
+    const SearchChain& c = SmartChains()[i];
     first.emplace(keyOf(c.ids, c.depth), static_cast<int>(i));
   }
   std::unordered_set<std::string> seen;

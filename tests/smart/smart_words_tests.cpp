@@ -150,7 +150,8 @@ TEST(WordFrequency, CommonWordsAreMoreFrequentThanRareOnes) {
 
 TEST(KnownShare, AllKnownWordsGiveOne) {
   EXPECT_DOUBLE_EQ(Share("Мама мыла раму."), 1.0);
-  EXPECT_DOUBLE_EQ(Share("в лесу родилась ёлочка"), 1.0 - 0.5 * 1 / 19.0);  // small letter at the start
+  // A small letter at the start is a slip.
+  EXPECT_DOUBLE_EQ(Share("в лесу родилась ёлочка"), 1.0 - (1.0 - kCaseSlipWeight) * 1 / 19.0);
 }
 
 TEST(KnownShare, UnknownWordsCountAgainst) {
@@ -165,11 +166,19 @@ TEST(KnownShare, CapitalsAmongSmallLettersCountHalf) {
   EXPECT_NEAR(Share("Мама ПОЙДЕТ в магазин за хлебом."), 1.0 - 0.5 * 6 / 26.0, 1e-12);
   EXPECT_DOUBLE_EQ(Share("МАМА ПОЙДЕТ В МАГАЗИН"), 1.0);  // a text all in capitals is fine
   EXPECT_DOUBLE_EQ(Share("Он служил в СССР."), 1.0);      // abbreviations are written so
+  // Words of capitals side by side are a heading, not shouting.
+  EXPECT_DOUBLE_EQ(Share("ОПИСАНИЕ ПРОГРАММЫ\nПрограмма читает файл и пишет его."), 1.0);
 }
 
-TEST(KnownShare, NamesInSmallLettersAndSmallSentenceStartsCountHalf) {
+TEST(KnownShare, ACapitalInTheMiddleOfASentenceIsASlipUnlessTheWordIsAName) {
+  EXPECT_NEAR(Share("Мама мыла Раму."), 1.0 - (1.0 - kCaseSlipWeight) * 4 / 12.0, 1e-12);
+  EXPECT_NEAR(Share("Мы поедем в Москву."), 1.0, 1e-12);
+  EXPECT_NEAR(Share("Мама мыла\nРаму."), 1.0, 1e-12);  // a line may start with a capital
+}
+
+TEST(KnownShare, NamesInSmallLettersCountHalfAndSmallSentenceStartsAreASlip) {
   EXPECT_NEAR(Share("Мы поедем в москву."), 1.0 - 0.5 * 6 / 15.0, 1e-12);
-  EXPECT_NEAR(Share("Дождь. потом снег."), 1.0 - 0.5 * 5 / 14.0, 1e-12);
+  EXPECT_NEAR(Share("Дождь. потом снег."), 1.0 - (1.0 - kCaseSlipWeight) * 5 / 14.0, 1e-12);
   EXPECT_DOUBLE_EQ(Share("Дождь... потом снег."), 1.0);  // a small letter after an ellipsis is usual
 }
 
@@ -190,6 +199,9 @@ TEST(KnownShare, WordsLeaningOnJunkOrMarksBetweenLettersAreNotKnown) {
   EXPECT_NEAR(Share1251(Cp1251("Мама мы") + "\x97" + Cp1251("ла раму.")), 8.0 / 13.0, 1e-12);
   // Quotes between words are fine (they are bytes that could have been letters, so they count).
   EXPECT_NEAR(Share1251(Cp1251("Мама ") + "\xab" + Cp1251("мыла") + "\xbb" + Cp1251(" раму.")), 12.0 / 14.0, 1e-12);
+  // A dash alone between words reads as well as a known word; a quote alone does not.
+  EXPECT_DOUBLE_EQ(Share1251(Cp1251("Мама ") + "\x97" + Cp1251(" мыла раму.")), 1.0);
+  EXPECT_NEAR(Share1251(Cp1251("Мама ") + "\xab" + Cp1251(" мыла раму.")), 12.0 / 13.0, 1e-12);
 }
 
 }  // namespace

@@ -71,6 +71,14 @@ inline bool IsLetter(unsigned char c) { return c >= 0xC0 || c == 0xA8 || c == 0x
 inline unsigned char FoldYo(unsigned char c) { return c == 0xB8 ? 0xE5 : c == 0xA8 ? 0xC5 : c; }
 inline bool IsYo(unsigned char c) { return c == 0xA8 || c == 0xB8; }
 
+// Every Cyrillic letter of the original back in its place, Ё and ё included.
+inline bool GivesBackEveryLetter(const std::string& original, const std::string& repaired) {
+  if (repaired.size() != original.size()) return false;
+  for (size_t i = 0; i < original.size(); ++i)
+    if (IsLetter(static_cast<unsigned char>(original[i])) && original[i] != repaired[i]) return false;
+  return true;
+}
+
 // Every Cyrillic letter of the original back in its place (ё = е; ё not compared through ISO 8859-5).
 inline bool GivesBack(const std::string& original, const std::string& repaired, bool throughIso) {
   if (repaired.size() != original.size()) return false;
