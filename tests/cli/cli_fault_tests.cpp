@@ -1,6 +1,7 @@
 // Faults found from outside, each through the program as it was attacked: memory limits, FIFOs,
 // shrinking sources, symbolic link loops, chains with the wrong separators.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,24 +83,31 @@ TEST_F(CliFaultTest, RecodeReadsAFifo) {
 }
 
 // A source that shrinks while it is read ends short, with no signal. The program has read the start
-// of the source when it opens its output, a FIFO: the source is cut to nothing before that open
-// returns, so the rest is read from a file that has shrunk under it.
+// of the source when it writes into its output, a FIFO that nobody reads yet: the source is cut to
+// nothing then, so the rest is read from a file that has shrunk under it.
 TEST_F(CliFaultTest, SourceThatShrinksWhileReadGivesNoSignal) {
   std::string koi;
   while (koi.size() < (size_t{3} << 20)) koi += Koi8();
   const std::string src = Write("shrinks.txt", koi);
   const std::string fifo = dir_ / "out";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
   CliRun r;
   std::thread run([&] { r = RunCli({"recode", "-c", "kw", "-o", fifo, src}); });
-  const int fd = open(fifo.c_str(), O_RDONLY);  // returns once the program has opened its output
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(truncate(src.c_str(), 0), 0);
+  // The first bytes come once the program has read the start and opened its output; it then waits
+  // on the full pipe while the source is cut.
+  pollfd p{fd, POLLIN, 0};
+  const bool started = poll(&p, 1, 30000) == 1;
+  const bool cut = started && truncate(src.c_str(), 0) == 0;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string got;
   char buf[65536];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; started && (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
   close(fd);
   run.join();
+  ASSERT_TRUE(started) << r.err;
+  ASSERT_TRUE(cut);
   EXPECT_LT(r.status, 128) << "ended by a signal";
   EXPECT_EQ(r.status, 0) << r.err;
   ASSERT_LE(got.size(), koi.size());

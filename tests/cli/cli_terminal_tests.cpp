@@ -1,6 +1,7 @@
 // veltrix-cli as a citizen of the terminal: numbers and messages under a Russian locale, output
 // targets that are not regular files, quiet notes, the one-line answer for scripts.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,13 +144,20 @@ TEST_F(CliTerminalTest, OutputsThatAreNotRegularFilesAreWrittenAsTheyAre) {
   // A FIFO is written into, not replaced by a regular file.
   const std::string fifo = dir_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Opened for reading first without waiting, so that nothing here can hang if the program fails.
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
   std::string got;
   std::thread reader([&] {
-    std::ifstream in(fifo, std::ios::binary);
-    got.assign(std::istreambuf_iterator<char>(in), {});
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 30000) != 1) return;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
   });
   CliRun r = RunCli({"recode", "-c", "kw", "-o", fifo, f});
   reader.join();
+  close(fd);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(got, Win1251());
   struct stat st;

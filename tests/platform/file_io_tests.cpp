@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -159,15 +160,19 @@ TEST(OutputFile, WritesIntoWhatIsNoRegularFile) {
   TempDir d;
   const std::string fifo = d / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string got;
-  std::thread reader([&] { got = ReadFileBytes(fifo); });
+  // The reading end is opened first without waiting, so that a failed open here cannot hang.
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
   OutputFile out;
-  ASSERT_TRUE(out.Open(fifo, OutputFile::Mode::Replace, true));
+  const bool opened = out.Open(fifo, OutputFile::Mode::Replace, true);
+  EXPECT_TRUE(opened);
   EXPECT_TRUE(out.isDirect());
-  ASSERT_TRUE(out.Write("through the pipe"));
-  ASSERT_TRUE(out.Commit());
-  reader.join();
-  EXPECT_EQ(got, "through the pipe");
+  EXPECT_TRUE(out.Write("through the pipe"));
+  EXPECT_TRUE(out.Commit());
+  char buf[64];
+  const ssize_t n = opened ? read(fd, buf, sizeof buf) : -1;
+  close(fd);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "through the pipe");
   OutputFile null;
   ASSERT_TRUE(null.Open("/dev/null", OutputFile::Mode::Replace, true));
   EXPECT_TRUE(null.Write("gone") && null.Commit());
