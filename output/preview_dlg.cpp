@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -83,7 +85,10 @@ CPreviewDlg::CPreviewDlg(QWidget* parent, Prompts* prompts)
     : QDialog(parent), m_pPrompts(prompts ? prompts : &CurrentPrompts()) {
   setFont(DialogFont());
   const DialogUnits du(font());
-  setFixedSize(du.Size(405, 223));
+  // The window grows: it opens at its template size, which is its minimum.
+  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+  setMinimumSize(du.Size(405, 223));
+  resize(minimumSize());
   setWindowTitle(QString::fromUtf8("Предварительный просмотр части документа"));
 
   m_pView = new QPlainTextEdit(this);
@@ -118,7 +123,7 @@ CPreviewDlg::CPreviewDlg(QWidget* parent, Prompts* prompts)
   connect(m_pSaveScheme, &QPushButton::clicked, this, &CPreviewDlg::OnSaveAsScheme);
   connect(m_pPrint, &QPushButton::clicked, this, &CPreviewDlg::OnPrint);
   connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
-  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton | CCaptionPainter::MaximizeButton);
 }
 
 CPreviewDlg::~CPreviewDlg() = default;
@@ -218,7 +223,54 @@ void CPreviewDlg::SetLabels() {
   m_pWriteClipboard->setText(Text("Write to the clipboard", "Записать в буфер обмена"));
   m_pSaveScheme->setText(Text("Save as scheme", "Сохранить как схему"));
   m_pPrint->setText(Text("Print", "Печать"));
+  // Fitted at the minimum size (a text that does not fit may widen the dialog), then taken as the
+  // places the controls keep when the window grows.
+  m_layout.clear();
   FitDialogTexts(this);
+  CaptureLayout();
+}
+
+QMargins CPreviewDlg::ContentMargins() const {
+  const CCaptionPainter* caption = CCaptionPainter::Of(this);
+  return caption ? caption->ContentMargins() : QMargins();
+}
+
+void CPreviewDlg::CaptureLayout() {
+  const QMargins margins = ContentMargins();
+  m_layoutBase = size().shrunkBy(margins);
+  const QPoint origin(margins.left(), margins.top());
+  const std::pair<QWidget*, Anchor> anchors[] = {
+      {m_pView, Anchor::Grow},          {m_pRecodingLabel, Anchor::None}, {m_pChainField, Anchor::Across},
+      {m_pSaveScheme, Anchor::Right},   {m_pWriteFile, Anchor::Bottom},   {m_pWriteClipboard, Anchor::Bottom},
+      {m_pPrint, Anchor::Bottom},       {m_pClose, Anchor::BottomRight},
+  };
+  for (const auto& [widget, anchor] : anchors) m_layout.push_back({widget, widget->geometry().translated(-origin), anchor});
+}
+
+void CPreviewDlg::LayoutControls() {
+  if (m_layout.empty()) return;
+  const QMargins margins = ContentMargins();
+  const QSize content = size().shrunkBy(margins);
+  const int dw = std::max(0, content.width() - m_layoutBase.width());
+  const int dh = std::max(0, content.height() - m_layoutBase.height());
+  const QPoint origin(margins.left(), margins.top());
+  for (const Placed& p : m_layout) {
+    QRect r = p.base;
+    switch (p.anchor) {
+      case Anchor::None: break;
+      case Anchor::Grow: r.setSize(r.size() + QSize(dw, dh)); break;
+      case Anchor::Across: r.setWidth(r.width() + dw); break;
+      case Anchor::Right: r.translate(dw, 0); break;
+      case Anchor::Bottom: r.translate(0, dh); break;
+      case Anchor::BottomRight: r.translate(dw, dh); break;
+    }
+    p.widget->setGeometry(r.translated(origin));
+  }
+}
+
+void CPreviewDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LayoutControls();
 }
 
 bool CPreviewDlg::SourceIsText() const {
@@ -231,8 +283,9 @@ bool CPreviewDlg::RecodeText() {
   if (SourceIsText()) {
     // Characters: through the line's way in, the ones no page holds given back at their places.
     const TextWays ways = FindWaysIn(source);
-    WholeText whole = RecodeTextThrough(ways, m_way, TextVariantOf(m_nChain));
-    if (!whole.ok) whole = RecodeTextThrough(ways, WayIn{true, CodePage::Win1251}, TextVariantOf(m_nChain));
+    const std::string variant = TextVariantOf(m_nChain);
+    WholeText whole = RecodeTextThrough(ways, m_way, variant, m_bWAsVe, m_bNoSj);
+    if (!whole.ok) whole = RecodeTextThrough(ways, WayIn{true, CodePage::Win1251}, variant, m_bWAsVe, m_bNoSj);
     m_result = std::move(whole.utf8);
     m_bResultIsUtf8 = true;
     return true;

@@ -11,9 +11,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/filters.h"
 #include "engine/ways_in.h"
@@ -87,8 +90,21 @@ class CPreviewDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // How a control follows the window as it grows: the view takes the extra room, the chain field
+  // widens, the buttons keep their distance to the nearest edges.
+  enum class Anchor { None, Grow, Across, Right, Bottom, BottomRight };
+  struct Placed {
+    QWidget* widget;
+    QRect base;  // at the minimum size, from the content's top left
+    Anchor anchor;
+  };
+  QMargins ContentMargins() const;
+  void CaptureLayout();
+  void LayoutControls();
+
   void InitDialog();
   void PerformAction(int action);
   void SetViewText(QString text);
@@ -109,6 +125,8 @@ class CPreviewDlg : public QDialog {
   QString m_strCaption;
   QString m_pendingText;               // what is still to go into the view
   qsizetype m_nPendingPos = 0;
+  std::vector<Placed> m_layout;        // empty until the texts were fitted
+  QSize m_layoutBase;                  // the content's size the places were taken at
 
   QPlainTextEdit* m_pView = nullptr;   // 1035
   QLineEdit* m_pRecodingLabel = nullptr;  // 1006

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <map>
 
 #include "engine/recode_text.h"
 #include "gui_test_support.h"
@@ -375,6 +377,65 @@ TEST_F(PreviewTest, ResultViewShowsTheRecodedDocumentInTheDialogsLanguage) {
   }
 }
 
+
+// The window opens at its template size, its minimum, and grows: the view takes the room, the chain
+// field widens, the buttons keep their distance to the edges they are near, nothing overlaps.
+TEST_F(PreviewTest, WindowGrowsTheViewTakesTheRoomAndTheButtonsKeepToTheirEdges) {
+  const auto expectNoOverlap = [](QWidget& dlg) {
+    QList<QWidget*> controls;
+    for (const char* id : {"1035", "1006", "1005", "1003", "1000", "1002", "1007", "1"})
+      if (auto* w = dlg.findChild<QWidget*>(id); w && w->isVisible()) controls << w;
+    for (int i = 0; i < controls.size(); ++i) {
+      EXPECT_TRUE(dlg.rect().contains(controls[i]->geometry())) << controls[i]->objectName().toStdString();
+      for (int j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+            << controls[i]->objectName().toStdString() << " and " << controls[j]->objectName().toStdString();
+    }
+  };
+  for (const int language : {1, 0}) {
+    SCOPED_TRACE(language);
+    WriteIntSetting(kSectionParameters, "Language", language);
+    CPreviewDlg dlg(nullptr, &prompts());
+    Fill(dlg, "kw", true, QStringLiteral("/home/u/letter.txt"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, 5000));
+    const QSize minimum = dlg.size();
+    EXPECT_EQ(dlg.minimumSize(), minimum);
+    EXPECT_NE(dlg.maximumSize(), minimum);
+    expectNoOverlap(dlg);
+    const auto at = [&dlg](const char* id) { return dlg.findChild<QWidget*>(id)->geometry(); };
+    const QRect view = at("1035"), chain = at("1005"), label = at("1006");
+    std::map<std::string, QPoint> fromBottomRight;  // distance of each button to the right and bottom edges
+    for (const char* id : {"1003", "1000", "1002", "1007", "1"})
+      fromBottomRight[id] = QPoint(dlg.width() - at(id).right(), dlg.height() - at(id).bottom());
+    std::map<std::string, QPoint> topLeft;
+    for (const char* id : {"1003", "1000", "1002", "1007", "1"}) topLeft[id] = at(id).topLeft();
+
+    dlg.resize(1600, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.size(), QSize(1600, 1000), 5000);
+    ASSERT_EQ(dlg.size(), QSize(1600, 1000));
+    const QSize grown = dlg.size() - minimum;
+    EXPECT_EQ(at("1035").topLeft(), view.topLeft());
+    EXPECT_EQ(at("1035").size(), view.size() + grown);
+    EXPECT_EQ(at("1006"), label);
+    EXPECT_EQ(at("1005").topLeft(), chain.topLeft());
+    EXPECT_EQ(at("1005").width(), chain.width() + grown.width());
+    // Save as scheme keeps to the top right, Close to the bottom right, the others to the bottom left.
+    EXPECT_EQ(dlg.width() - at("1003").right(), fromBottomRight["1003"].x());
+    EXPECT_EQ(at("1003").top(), topLeft["1003"].y());
+    EXPECT_EQ(dlg.width() - at("1").right(), fromBottomRight["1"].x());
+    for (const char* id : {"1000", "1002", "1007", "1"})
+      EXPECT_EQ(dlg.height() - at(id).bottom(), fromBottomRight[id].y()) << id;
+    for (const char* id : {"1000", "1002", "1007"}) EXPECT_EQ(at(id).left(), topLeft[id].x()) << id;
+    expectNoOverlap(dlg);
+
+    // Never below the template size.
+    dlg.resize(100, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.size(), minimum, 5000);
+    ASSERT_EQ(dlg.size(), minimum);
+    EXPECT_EQ(at("1035"), view);
+  }
+}
 
 TEST_F(PreviewTest, ActionsOfTheResultViewStartFromTheWholeSourceEachTime) {
   const std::string out = Dir("out");
