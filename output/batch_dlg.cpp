@@ -27,8 +27,11 @@
 
 namespace {
 
-constexpr const char* kSourceFilter =
-    "Text Files (.txt;.eml)|*.txt; *.eml|HTML Documents (.htm;.html)|*.htm; *.html|All Files (*.*)|*.*||";
+// The sources' filter in the desktop's form and the dialog's language: "All files (*)" lists files
+// without an extension too.
+constexpr const char* kSourceFilter[2] = {
+    "Текстовые файлы (*.txt *.eml);;Документы HTML (*.htm *.html);;Все файлы (*)",
+    "Text files (*.txt *.eml);;HTML documents (*.htm *.html);;All files (*)"};
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -149,7 +152,7 @@ void CBatchDlg::OnConvert() {
   const QString sourceDir = SettingText("Last batch source dir", "");
   const QStringList files =
       m_pPrompts->OpenFiles(this, Text("Select file(s) for converting", "Выберите файл(ы) для преобразования"),
-                            sourceDir, QString::fromLatin1(kSourceFilter), true);
+                            sourceDir, QString::fromUtf8(kSourceFilter[m_nLanguage ? 1 : 0]), true);
   if (files.isEmpty()) return;
 
   const QString targetStart = FromCp1251(
@@ -267,7 +270,8 @@ void CBatchDlg::RecodeText() {
   if (m_bSourceIsText) {
     // A UTF-8 file is characters: they come in through Windows-1251, and those it lacks come back
     // unchanged at their places.
-    m_result = RecodeTextThrough(FindWaysIn(source), WayIn{true, CodePage::Win1251}, TextVariantOf(m_nChain)).utf8;
+    m_result = RecodeTextThrough(FindWaysIn(source), WayIn{true, CodePage::Win1251}, TextVariantOf(m_nChain),
+                                 m_bWAsVe, m_bNoSj).utf8;
     m_bResultIsUtf8 = true;
     return;
   }

@@ -316,6 +316,30 @@ TEST_F(BatchTest, WithoutSaveLastSchemeTheBatchSchemeIsNeitherReadNorWritten) {
   EXPECT_EQ(ReadFileBytes(T("a.txt")), RecodeText(Koi(kA), ids, 0, 0).text);
 }
 
+// The sources are chosen under filters in the desktop's form and the dialog's language; the last
+// lists every file, also one without an extension.
+TEST_F(BatchTest, SourceFiltersTakeTheDesktopsFormInTheDialogsLanguage) {
+  const struct {
+    int language;
+    const char* filter;
+  } cases[] = {
+      {1, "Text files (*.txt *.eml);;HTML documents (*.htm *.html);;All files (*)"},
+      {0, "Текстовые файлы (*.txt *.eml);;Документы HTML (*.htm *.html);;Все файлы (*)"},
+  };
+  for (const auto& c : cases) {
+    WriteIntSetting(kSectionParameters, "Language", c.language);
+    prompts().ExpectOpenFiles(QStringList());  // cancelled: the run ends
+    CBatchDlg dlg(nullptr, &prompts());
+    dlg.show();
+    dlg.OnConvert();
+    ASSERT_FALSE(prompts().Log().empty());
+    const QString filter = prompts().Log().back().filter;
+    EXPECT_EQ(filter, QString::fromUtf8(c.filter));
+    EXPECT_FALSE(filter.contains(QLatin1Char('|')));
+    EXPECT_TRUE(filter.split(QStringLiteral(";;")).last().endsWith(QStringLiteral("(*)")));
+  }
+}
+
 TEST_F(BatchTest, FirstTargetFolderIsTheCurrentDirectory) {
   prompts().ExpectOpenFiles(QStringList());  // cancelled: the run ends
   CBatchDlg dlg(nullptr, &prompts());
