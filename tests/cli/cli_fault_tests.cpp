@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <fstream>
 #include <thread>
 
@@ -72,9 +74,23 @@ TEST_F(CliFaultTest, RecodeReadsAFifo) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string koi;
   while (koi.size() < 300000) koi += Koi8();
+  // Opened without waiting (read and write, as Linux allows for a FIFO); written with a deadline, so
+  // that a program that never reads ends the test instead of hanging it.
+  const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
   std::thread writer([&] {
-    std::ofstream out(fifo, std::ios::binary);
-    out.write(koi.data(), static_cast<std::streamsize>(koi.size()));
+    size_t done = 0;
+    while (done < koi.size()) {
+      const ssize_t n = write(fd, koi.data() + done, koi.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      pollfd p{fd, POLLOUT, 0};
+      if (n < 0 && errno != EAGAIN) break;
+      if (poll(&p, 1, 30000) != 1) break;
+    }
+    close(fd);
   });
   CliRun r = RunCli({"recode", "-c", "kw", fifo});
   writer.join();
@@ -91,7 +107,7 @@ TEST_F(CliFaultTest, SourceThatShrinksWhileReadGivesNoSignal) {
   const std::string src = Write("shrinks.txt", koi);
   const std::string fifo = dir_ / "out";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   CliRun r;
   std::thread run([&] { r = RunCli({"recode", "-c", "kw", "-o", fifo, src}); });

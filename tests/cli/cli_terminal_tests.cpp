@@ -145,7 +145,7 @@ TEST_F(CliTerminalTest, OutputsThatAreNotRegularFilesAreWrittenAsTheyAre) {
   const std::string fifo = dir_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // Opened for reading first without waiting, so that nothing here can hang if the program fails.
-  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   std::string got;
   std::thread reader([&] {

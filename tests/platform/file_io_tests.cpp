@@ -161,7 +161,7 @@ TEST(OutputFile, WritesIntoWhatIsNoRegularFile) {
   const std::string fifo = d / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // The reading end is opened first without waiting, so that a failed open here cannot hang.
-  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   OutputFile out;
   const bool opened = out.Open(fifo, OutputFile::Mode::Replace, true);
