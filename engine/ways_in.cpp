@@ -232,12 +232,16 @@ std::string Utf8SequencesToWin1251(std::string_view bytes) {
 }
 
 std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant) {
+  return RecodeBytesThrough(bytes, variant, g_bWAsVe.load(), g_bNoSj.load());
+}
+
+std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj) {
   // "uw" here, each run of other filters by the whole-document recoding.
   std::string text(bytes);
   std::string run;
   auto flush = [&] {
     if (run.empty()) return;
-    text = RecodeVariant(text, run, g_bWAsVe.load(), g_bNoSj.load()).text;
+    text = RecodeVariant(text, run, wAsVe, noSj).text;
     run.clear();
   };
   std::size_t pos = 0;
@@ -263,11 +267,15 @@ std::string RecodeBytesThrough(std::string_view bytes, const std::string& varian
 }
 
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant) {
+  return RecodeTextThrough(text, way, variant, g_bWAsVe.load(), g_bNoSj.load());
+}
+
+WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant, int wAsVe, int noSj) {
   WholeText out;
   std::string bytes;
   std::vector<char32_t> aside;
   if (!WayText(text, way.throughPage ? way.page : CodePage::Win1251, bytes, aside)) return out;
-  const std::string result = RecodeBytesThrough(bytes, variant);
+  const std::string result = RecodeBytesThrough(bytes, variant, wAsVe, noSj);
   out.ok = true;
   size_t next = 0;
   for (unsigned char b : result) {

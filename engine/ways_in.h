@@ -73,11 +73,14 @@ struct WholeText {
   std::string cp1251;           // the result as Windows-1251 bytes (a character it lacks: "?" here)
   std::vector<char32_t> unfit;  // the characters of the result that Windows-1251 lacks, in order
 };
+// "lw" takes the transliteration options given, or those of the detection run (g_bWAsVe, g_bNoSj).
+WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant, int wAsVe, int noSj);
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant);
 WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line);
 
 // A byte text along a variant string that may hold "uw" (UTF-8 read as Windows-1251) among the byte
 // tables: exactly the bytes the chain gives.
+std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj);
 std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant);
 // "uw" done here: every well-formed UTF-8 sequence whose character Windows-1251 holds becomes that
 // byte; everything else passes unchanged.

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QSet>
 #include <deque>
+#include <filesystem>
+#include <set>
 
 #include "controls/flat_combo.h"
 #include "controls/percent_progress.h"
@@ -496,6 +498,36 @@ TEST_F(BatchTest, TargetsFollowTheOutputEncodingAndUtf8FilesAreText) {
     EXPECT_EQ(ReadFileBytes(T("a.txt")), c.a);
     EXPECT_EQ(ReadFileBytes(T("b.txt")), c.b);
   }
+}
+
+// A UTF-8 file takes "W as Ve" and "No Sj" into "lw" as a file of bytes does: the same text either
+// way, written as UTF-8 and as Windows-1251.
+TEST_F(BatchTest, Utf8FilesTakeTheTransliterationOptions) {
+  const std::string text = "Привет! Wot sjuda, sjomga, Wolga, wasja.\n";
+  WriteFileBytes(src_ + "/text.txt", text);
+  WriteFileBytes(src_ + "/bytes.txt", Iconv(text, "CP1251"));
+  WriteStringSetting(kSectionParameters, "Last batch scheme", "Latinica->Win");
+  std::set<std::string> results;
+  for (const int wAsVe : {0, 1})
+    for (const int noSj : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "W as Ve " << wAsVe << ", No Sj " << noSj);
+      WriteIntSetting(kSectionParameters, "W as Ve", wAsVe);
+      WriteIntSetting(kSectionParameters, "No Sj", noSj);
+      std::filesystem::remove_all(dst_);
+      dst_ = Dir("dst");
+      CBatchDlg dlg(nullptr, &prompts());
+      dlg.show();
+      ASSERT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Latinica->Win"));
+      Run(dlg, Sources({"text.txt", "bytes.txt"}), dst_, {2, 0, 0});
+      const std::string bytes = ReadFileBytes(T("bytes.txt"));
+      int ids[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+      std::string variant = "lw";
+      ParseVariant(ids, variant, nullptr, false);
+      EXPECT_EQ(bytes, RecodeText(Iconv(text, "CP1251"), ids, wAsVe, noSj).text);
+      EXPECT_EQ(ReadFileBytes(T("text.txt")), Iconv(bytes, "UTF-8", "CP1251"));
+      results.insert(bytes);
+    }
+  EXPECT_EQ(results.size(), 4u);  // each option changes this text
 }
 
 TEST_F(BatchTest, Windows1251TargetThatCannotHoldTheTextAsksFirst) {

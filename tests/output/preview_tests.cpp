@@ -437,6 +437,36 @@ TEST_F(PreviewTest, WindowGrowsTheViewTakesTheRoomAndTheButtonsKeepToTheirEdges)
   }
 }
 
+// A text source takes "W as Ve" and "No Sj" into "lw" as a byte source does: its file holds what the
+// same text as Windows-1251 bytes gives, written as UTF-8.
+TEST_F(PreviewTest, TextSourceTakesTheTransliterationOptions) {
+  const std::string text = "Привет! Wot sjuda, sjomga, Wolga, wasja.\n";
+  source_ = text;
+  const std::string out = Dir("out");
+  std::map<std::pair<int, int>, std::string> written;
+  for (const int wAsVe : {0, 1})
+    for (const int noSj : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "W as Ve " << wAsVe << ", No Sj " << noSj);
+      const std::string path = out + "/" + std::to_string(wAsVe) + std::to_string(noSj);
+      prompts().ExpectSaveFile(QString::fromStdString(path));
+      CPreviewDlg dlg(nullptr, &prompts());
+      Fill(dlg, "lw", false);
+      dlg.m_bWAsVe = wAsVe;
+      dlg.m_bNoSj = noSj;
+      dlg.m_bActAndClose = 1;
+      dlg.m_nAction = 0;
+      dlg.exec();
+      const Chain lw = ChainOf("lw");
+      const std::string expected = Iconv(RecodeText(Iconv(text, "CP1251"), lw.ids, wAsVe, noSj).text, "UTF-8", "CP1251");
+      const std::string got = ReadFileBytes(path);
+      EXPECT_EQ(got, expected);
+      written[std::make_pair(wAsVe, noSj)] = got;
+    }
+  // Each option changes this text.
+  EXPECT_NE(written[std::make_pair(1, 0)], written[std::make_pair(0, 0)]);
+  EXPECT_NE(written[std::make_pair(0, 1)], written[std::make_pair(0, 0)]);
+}
+
 TEST_F(PreviewTest, ActionsOfTheResultViewStartFromTheWholeSourceEachTime) {
   const std::string out = Dir("out");
   prompts()
