@@ -417,6 +417,22 @@ void CPreviewDlg::OnWriteClipboard() {
 }
 
 void CPreviewDlg::OnSaveAsScheme() {
+  // A scheme is a chain; the way a text came in belongs to that text, not to the scheme. A line that
+  // its way in alone repairs has no chain, and an empty scheme would do nothing.
+  if (m_nChain[0] == kNoFilter) {
+    QWidget* owner = m_bActAndClose ? parentWidget() : this;
+    const QString text =
+        m_way.page != CodePage::Win1251
+            ? Text("This line needs no recoding chain: reading the text this way alone repairs it (%1). "
+                   "A scheme holds only a chain, so there is nothing to save.",
+                   "Для этой строки цепочка перекодировок не нужна: текст исправляет одно его прочтение (%1). "
+                   "Схема хранит только цепочку, поэтому сохранять нечего.")
+                  .arg(QString::fromUtf8(WayDisplayText(m_way, m_nLanguage != 0)))
+            : Text("This line has no recoding chain: there is nothing to save as a scheme.",
+                   "У этой строки нет цепочки перекодировок: сохранять как схему нечего.");
+    m_pPrompts->Message(owner, text, Prompts::Buttons::Ok, Prompts::Icon::Information);
+    return;
+  }
   CSchemeNameDlg dialog(m_bActAndClose ? parentWidget() : this, m_pPrompts);
   dialog.m_strChainNames = m_strChainNames;
   for (int i = 0; i < kChainSlots; ++i) dialog.m_nChain[i] = m_nChain[i];

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 
 #include "engine/detection.h"
+#include "engine/ways_in.h"
+#include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "mainwnd/variant_row_delegate.h"
 #include "tests/mainwnd/main_window_support.h"
@@ -164,6 +166,36 @@ TEST_F(MojibakeWindowRun, EveryFormIsRepairedExactlyAsCharactersAndAsASavedFile)
       window.reset();
     }
   }
+}
+
+// A line that its way in alone repairs ("Ïðèâåò" read as Windows-1252) has no chain: "Save as scheme"
+// says so instead of storing a scheme that would do nothing.
+TEST_F(MojibakeWindowRun, SaveAsSchemeRefusesALineThatItsWayInAloneRepairs) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  const auto schemes = [] {
+    int count = 0;
+    std::string name, variant;
+    bool more = true;
+    while (more && EnumScheme(count, name, variant, more)) ++count;
+    return count;
+  };
+  Open();
+  const int before = schemes();
+  QGuiApplication::clipboard()->setText(
+      QString::fromStdString(Misread(Utf8To(kSentences[0], "CP1251"), "CP1252")));
+  window->OnCommand(32779);
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  const std::string line = List()->Line(0);
+  ASSERT_NE(line.find(" ~>~windows-1252"), std::string::npos) << FromCp1251(line).toStdString();
+  ASSERT_EQ(VariantOfListedLine(line), "");
+  ClickLine(0);
+  prompts.ExpectMessage(QStringLiteral(
+      "This line needs no recoding chain: reading the text this way alone repairs it (Read as Windows-1252). "
+      "A scheme holds only a chain, so there is nothing to save."));
+  ASSERT_TRUE(window->Trigger(32784));
+  EXPECT_TRUE(prompts.Verify());
+  EXPECT_EQ(schemes(), before);
 }
 
 // The garbled characters saved in the page of the program that showed them: bytes, not text.

@@ -307,6 +307,65 @@ TEST_F(PreviewTest, SaveAsSchemeStoresTheChainAndRefillsTheSchemeCombo) {
   EXPECT_EQ(changes.count(), 0);  // refilled without selection notices
 }
 
+// The way a text came in is not part of a scheme: a line read in through another page stores its
+// chain alone, and a line that its way in alone repairs has no chain to store and says so.
+TEST_F(PreviewTest, SaveAsSchemeStoresTheChainOfAWayInLineAndRefusesALineWithoutChain) {
+  const struct {
+    int language;
+    const char* variant;  // "" : no filter
+    const char* tag;
+    const char* message;  // nullptr: the scheme is stored
+  } cases[] = {
+      {1, "", " ~>~windows-1252",
+       "This line needs no recoding chain: reading the text this way alone repairs it (Read as Windows-1252). "
+       "A scheme holds only a chain, so there is nothing to save."},
+      {0, "", " ~>~windows-1252",
+       "Для этой строки цепочка перекодировок не нужна: текст исправляет одно его прочтение (Прочитан как "
+       "Windows-1252). Схема хранит только цепочку, поэтому сохранять нечего."},
+      {1, "", "", "This line has no recoding chain: there is nothing to save as a scheme."},
+      {0, "", "", "У этой строки нет цепочки перекодировок: сохранять как схему нечего."},
+      {1, "uw kw", " ~>~koi8-r", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.language << " '" << c.variant << "'" << c.tag);
+    WriteIntSetting(kSectionParameters, "Language", c.language);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("Auto"), -1);
+    ModalDriver driver;
+    QString caption;
+    driver.On<CSchemeNameDlg>([&](CSchemeNameDlg* d) {
+      caption = d->windowTitle();
+      d->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QStringLiteral("Mine"));
+      Click(d, "1");
+    });
+    CPreviewDlg dlg(nullptr, &prompts());
+    std::string names;
+    if (*c.variant) {
+      const Chain chain = ChainOf(c.variant);
+      for (int i = 0; i < kChainSlots; ++i) dlg.m_nChain[i] = chain.ids[i];
+      names = chain.names;
+    }
+    dlg.m_strChainNames = names + c.tag;
+    dlg.m_pSchemeCombo = &combo;
+    dlg.m_bActAndClose = 1;
+    dlg.m_nAction = 2;
+    if (c.message) prompts().ExpectMessage(QString::fromUtf8(c.message));
+    dlg.exec();
+    std::string variant;
+    if (c.message) {
+      EXPECT_EQ(driver.Handled(), 0);
+      EXPECT_EQ(combo.count(), 1);
+      EXPECT_FALSE(FindSchemeByName("Mine", variant));
+    } else {
+      EXPECT_EQ(driver.Handled(), 1);
+      EXPECT_EQ(caption, QStringLiteral("Save Utf8->Win  Koi->Win   as scheme"));
+      ASSERT_TRUE(FindSchemeByName("Mine", variant));
+      EXPECT_EQ(variant, c.variant);
+      DeleteScheme("Mine", false);
+    }
+  }
+}
+
 TEST_F(PreviewTest, CancelledSaveAsSchemeLeavesTheComboAlone) {
   QComboBox combo;
   combo.addItem(QStringLiteral("Auto"), -1);
