@@ -78,6 +78,18 @@ std::string VariantOf(const SmartCandidate& c) {
   return c.variant.empty() ? SearchVariantOf(c.slots, c.count) : c.variant;
 }
 
+// The first reading of the accurate search's own ranking, before the run weighs it against the text
+// as it stands: "" when there is none.
+std::string BestRanked(const std::string& garbled) {
+  SmartSample sample;
+  BuildSmartSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
+  if (!sample.hasHighBytes) return "";
+  g_bRunOver = 0;
+  const std::vector<SmartCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20));
+  g_bRunOver = 1;
+  return ranked.empty() ? "" : VariantOf(ranked.front());
+}
+
 // The smart ranking of a missed case, best first, with the first right candidate's place.
 void Explain(const std::string& original, const std::string& garbled) {
   SmartSample sample;
@@ -247,7 +259,9 @@ int main(int argc, char** argv) {
   for (int b = 0; b < kBuckets; ++b) std::printf("%s%s bytes: %zu", b ? ", " : "", kBucketNames[b], byBucket[b].size());
   std::printf("), at least %d Cyrillic letters each; seed %u; \"Precision\" %d\n", kMinLetters, seed, precision);
   std::printf("\"letters\": the best line gives back every Cyrillic letter (Ё and ё too); \"exact\": every byte.\n"
-              "Every path ends with a reading as Windows-1251.\n");
+              "\"its search's best\": the first reading of the accurate search's ranking, before the run weighs it\n"
+              "against the text as it stands. Every path ends with a reading as Windows-1251, and each reading\n"
+              "starts from another page than the one the text was last read as.\n");
 
   const bool haveEnca = tools && HaveTool("enca"), haveUchardet = tools && HaveTool("uchardet");
   char dirTemplate[] = "/tmp/veltrix-accuracy-XXXXXX";
@@ -255,7 +269,7 @@ int main(int argc, char** argv) {
 
   std::mt19937 rng(seed);
   for (int steps = 1; steps <= 3; ++steps) {
-    Tally smart, smartExact, faithful, faithfulExact, enca, uchardet;
+    Tally smart, smartExact, ranked, faithful, faithfulExact, enca, uchardet;
     for (int b = 0; b < kBuckets; ++b) {
       std::vector<const CorpusText*> pool = byBucket[b];
       std::shuffle(pool.begin(), pool.end(), rng);
@@ -276,6 +290,8 @@ int main(int argc, char** argv) {
         const bool hitSmart = GivesBackEveryLetter(original, rSmart);
         smart.Add(b, hitSmart);
         smartExact.Add(b, !vSmart.empty() && rSmart == original);
+        const std::string vRanked = BestRanked(garbled);
+        ranked.Add(b, !vRanked.empty() && GivesBackEveryLetter(original, RecodeVariant(garbled, vRanked, 0, 0).text));
         const std::string vFaithful = BestVariant(garbled, 0);
         const std::string rFaithful = vFaithful.empty() ? "" : RecodeVariant(garbled, vFaithful, 0, 0).text;
         faithful.Add(b, GivesBackEveryLetter(original, rFaithful));
@@ -297,6 +313,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     PrintRow("Smart detection 1: letters", smart);
     PrintRow("Smart detection 1: exact", smartExact);
+    PrintRow("  its search's best: letters", ranked);
     PrintRow("Smart detection 0: letters", faithful);
     PrintRow("Smart detection 0: exact", faithfulExact);
     if (steps == 1 && haveEnca) PrintRow("enca: letters", enca);
