@@ -80,6 +80,7 @@ constexpr double kCrossPairWeight = 0.3;
 // another Cyrillic language (whose words the Russian dictionary does not know) it must do much more.
 constexpr double kMoreKnown = 0.002;
 constexpr double kUndamagedGain = 0.1;
+constexpr double kSmallLoss = 0.02;
 constexpr double kClearMargin = 0.1;
 constexpr double kOtherLanguageMargin = 0.3;
 constexpr double kOtherLanguageMinKnown = 0.75;
@@ -221,17 +222,23 @@ struct AsItStands {
   double foldedCross = kNoReading;
 };
 
-// The share of known letters of a reading's text after `table`, every letter made small: the case of
-// letters is not what tells a repair from the text as it stands (people write a sentence in small
-// letters, and a reading that only raises a capital is no repair).
-double FoldedKnown(const SmartSample& sample, const unsigned char table[128]) {
-  std::vector<unsigned char> text(sample.text);
-  for (unsigned char& b : text) {
+// A stretch of text after a byte table, Windows-1251 capitals made small.
+std::vector<unsigned char> FoldedText(const std::vector<unsigned char>& text, const unsigned char table[128]) {
+  std::vector<unsigned char> out(text);
+  for (unsigned char& b : out) {
     if (b < 0x80) continue;
     b = table[b - 0x80];
     if (b >= 0xC0 && b <= 0xDF) b += 0x20;
     if (b == 0xA8) b = 0xB8;
   }
+  return out;
+}
+
+// The share of known letters of a reading's text after `table`, every letter made small: the case of
+// letters is not what tells a repair from the text as it stands (people write a sentence in small
+// letters, and a reading that only raises a capital is no repair).
+double FoldedKnown(const SmartSample& sample, const unsigned char table[128]) {
+  const std::vector<unsigned char> text = FoldedText(sample.text, table);
   SmartSample folded;
   BuildSmartSample(text.data(), static_cast<int>(text.size()), folded);
   return KnownShare(folded, IdentityTable());
@@ -300,21 +307,18 @@ std::vector<Entry> Merge(std::vector<std::vector<Entry>>& lists) {
   }
 }
 
-// A line's first 199 bytes with Windows-1251 capitals made small and controls blanked.
-void FoldedLine(const unsigned char* line, unsigned char out[kLineSampleBytes]) {
-  for (int i = 0; i < kLineSampleBytes; ++i) {
-    unsigned char b = line[i];
-    if (b >= 0xC0 && b <= 0xDF) b += 0x20;
-    if (b == 0xA8) b = 0xB8;
-    if (b < 15) b = ' ';
-    out[i] = b;
-  }
+// A reading that gives the text as it stands, or differs from it only in the case of letters, is no
+// repair (compared over the scored stretch, which is the same text for every reading of the source).
+bool GivesTheTextAsItStands(const SmartCandidate& c, const Reading& r, const std::vector<unsigned char>& standing) {
+  unsigned char table[128];
+  ComposeHigh(table, c.slots, c.count);
+  return FoldedText(r.sample.text, table) == standing;
 }
 
 // Is the reading clearly better than the text as it stands? Where the text shows damage (words that
 // are no clean Russian words), it must make more of the letters known words (case aside) and read
-// better, or, where the text is not mostly known words (names, rare words), read as many known words
-// and clearly better by the letter model. A text without damage is repaired only where far more of it
+// better, or read about as many known words and clearly better by the letter model (names, rare
+// words, a capital mended where a sign shows as a letter). A text without damage is repaired only where far more of it
 // becomes known words: a chain that turns a dash into "с" mends nothing.
 bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
   if (as.otherCyrillic) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
@@ -326,7 +330,8 @@ bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
   if (cross <= as.foldedCross) return false;
   if (as.standing.damagedWords == 0) return gain >= kUndamagedGain;
   if (gain > kMoreKnown) return true;
-  return gain >= -kMoreKnown && as.foldedKnown < kPlausibleKnown && cross >= as.foldedCross + kClearMargin;
+  // A damaged text may lose a letter or two to a sign it showed as a letter ("—" read as "С").
+  return gain >= -kSmallLoss && cross >= as.foldedCross + kClearMargin;
 }
 
 void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
@@ -334,8 +339,7 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
   std::vector<ListedScores> listed;
   int shown = 0;
   // A reading that differs from the text as it stands only in the case of letters is no repair.
-  unsigned char standing[kLineSampleBytes];
-  FoldedLine(g_sample, standing);
+  const std::vector<unsigned char> standing = FoldedText(g_smartSample.text, IdentityTable());
   // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
   bool first = true;
   for (Entry& e : entries) {
@@ -348,9 +352,7 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
     for (int i = 0; i < kWindowBytes - 1; ++i)
       if (window[i] < 15) window[i] = ' ';  // as the chain's tables blank them
     if (g_listedSamples.Contains(window)) continue;
-    unsigned char folded[kLineSampleBytes];
-    FoldedLine(window, folded);
-    if (!as.empty && std::memcmp(folded, standing, kLineSampleBytes) == 0) continue;
+    if (!as.empty && GivesTheTextAsItStands(c, r, standing)) continue;
     if (first && !ReadsBetter(e, r, as)) break;
     first = false;
     g_listedSamples.Append(window);
@@ -374,15 +376,6 @@ void RunReadings(SchemeSource* schemes) {
   const AsItStands as = JudgeAsItStands();
   const int precision = g_nPrecision.load();
   std::vector<Reading> readings = Readings();
-  // The text as it stands is no repair, whatever chain would give it back.
-  if (!g_smartSample.text.empty()) {
-    unsigned char window[kWindowBytes];
-    std::memcpy(window, g_sample, kLineSampleBytes);
-    for (int i = 0; i < kLineSampleBytes; ++i)
-      if (window[i] < 15) window[i] = ' ';
-    window[kLineSampleBytes] = 0;
-    g_listedSamples.Append(window);
-  }
   std::vector<std::vector<Entry>> lists;
   for (size_t i = 0; i < readings.size() && !RunOver(); ++i) {
     const Reading& r = readings[i];

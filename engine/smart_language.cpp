@@ -1,5 +1,7 @@
 #include "engine/smart_language.h"
 
+#include <vector>
+
 #include "engine/unicode_pages.h"
 
 namespace {
@@ -9,6 +11,9 @@ namespace {
 constexpr int kLettersPerOtherMark = 150;
 // ... and at least seven words in ten above ASCII are words of Cyrillic letters in a normal case.
 constexpr int kCleanWordsIn = 7, kCleanWordsOutOf = 10;
+// A text of Latin letters above ASCII is a Latin script's when plain ASCII words outnumber its other
+// words this much (text garbled into Latin-1 letters has few ASCII words between them).
+constexpr int kAsciiWordsPerLatinWord = 3;
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -36,6 +41,44 @@ bool ShowsMacCapital(char32_t c) {
   return b >= 0x80 && b <= 0x9F;
 }
 
+bool IsSmallRussian(char32_t c) { return (c >= 0x430 && c <= 0x44F) || c == 0x451; }
+
+// An opening quote is closed within the next hundred characters.
+bool ClosedLater(const std::vector<char32_t>& chars, std::size_t at) {
+  const char32_t open = chars[at];
+  for (std::size_t i = at + 1; i < chars.size() && i < at + 100; ++i) {
+    const char32_t c = chars[i];
+    if ((open == 0x2018 && c == 0x2019) || (open == 0x201C && c == 0x201D) || (open == 0x201E && (c == 0x201C || c == 0x201D)))
+      return true;
+  }
+  return false;
+}
+
+// Signs where a capital read through Mac Cyrillic leaves them: glued to the small letters of its word
+// ("‘тол", "…сли"), or standing alone where a sentence starts ("‚ частности"). An opening quote that
+// is closed later may lead a word; dashes and the ellipsis may stand alone.
+int MisplacedMarks(const std::vector<char32_t>& chars) {
+  int n = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const char32_t c = chars[i];
+    if (IsCyrillicLetter(c) || !ShowsMacCapital(c)) continue;
+    const bool opening = c == 0x2018 || c == 0x201C || c == 0x201E;
+    const bool loose = c == 0x2013 || c == 0x2014 || c == 0x2026;
+    const char32_t next = i + 1 < chars.size() ? chars[i + 1] : 0;
+    const bool wordStart = i == 0 || !IsCyrillicLetter(chars[i - 1]);
+    if (IsSmallRussian(next) && wordStart && (!opening || !ClosedLater(chars, i))) {
+      ++n;
+      continue;
+    }
+    std::size_t k = i;
+    while (k > 0 && (chars[k - 1] == ' ' || chars[k - 1] == '\t' || chars[k - 1] == 0xA0)) --k;
+    const bool sentenceStart = k == 0 || chars[k - 1] == '.' || chars[k - 1] == '!' || chars[k - 1] == '?' ||
+                               chars[k - 1] == '\n' || chars[k - 1] == '\r';
+    if (sentenceStart && !loose && next == ' ' && i + 2 < chars.size() && IsSmallRussian(chars[i + 2])) ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 void StandingReader::Add(char32_t c) {
@@ -46,14 +89,20 @@ void StandingReader::Add(char32_t c) {
   if (length_ < 64) word_[length_] = c;
   ++length_;
   (c < 0x80 ? ascii_ : high_) = true;
+  // A capital inside a word of small ASCII letters is no letter of a Latin script ("canСsubject" is a
+  // dash read through Mac Cyrillic; Я is ß read as Windows-1251); such a word is no evidence of one.
+  if (length_ > 1 && IsCyrillicUpper(c) && c != 0x42F && word_[0] >= 'a' && word_[0] <= 'z') oddCapital_ = true;
+  if ((c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7)) ++w_.latinLetters;
+  if (c >= 0x400 && c <= 0x52F) ++w_.cyrillicAny;
 }
 
 void StandingReader::EndWord() {
   if (length_ == 0) return;
   ++w_.words;
+  if (ascii_ && !high_) ++w_.asciiWords;
   if (high_) {
     ++w_.highWords;
-    if (ascii_) ++w_.mixedWords;
+    if (ascii_ && !oddCapital_) ++w_.mixedWords;
   }
   const int n = length_ < 64 ? length_ : 64;
   bool cyrillic = !ascii_ && length_ <= 64;
@@ -82,7 +131,7 @@ void StandingReader::EndWord() {
     }
   }
   length_ = 0;
-  ascii_ = high_ = false;
+  ascii_ = high_ = oddCapital_ = false;
 }
 
 StandingWords StandingReader::Finish() {
@@ -91,13 +140,14 @@ StandingWords StandingReader::Finish() {
 }
 
 StandingWords ReadStandingWin1251(const unsigned char* text, std::size_t length) {
-  StandingReader r;
-  for (std::size_t i = 0; i < length; ++i) r.Add(CharOfByte(CodePage::Win1251, text[i]));
-  return r.Finish();
+  std::vector<char32_t> chars(length);
+  for (std::size_t i = 0; i < length; ++i) chars[i] = CharOfByte(CodePage::Win1251, text[i]);
+  return ReadStanding(chars);
 }
 
 StandingWords ReadStandingKoi8u(const unsigned char* text, std::size_t length) {
-  StandingReader r;
+  std::vector<char32_t> chars;
+  chars.reserve(length);
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned char b = text[i];
     char32_t c = CharOfByte(CodePage::Koi8r, b);
@@ -112,30 +162,43 @@ StandingWords ReadStandingKoi8u(const unsigned char* text, std::size_t length) {
       case 0xBD: c = 0x490; break;
       default: break;
     }
-    r.Add(c);
+    chars.push_back(c);
   }
-  return r.Finish();
+  return ReadStanding(chars);
 }
 
 StandingWords ReadStandingUtf8(std::string_view utf8) {
-  StandingReader r;
+  std::vector<char32_t> chars;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0;
   while (i < utf8.size()) {
     char32_t c = 0;
     const int n = DecodeUtf8(p + i, utf8.size() - i, c);
     if (n == 0) {
-      r.Add(0xFFFD);
+      chars.push_back(0xFFFD);
       ++i;
     } else {
-      r.Add(c);
+      chars.push_back(c);
       i += static_cast<std::size_t>(n);
     }
   }
-  return r.Finish();
+  return ReadStanding(chars);
 }
 
-bool LooksLatinScript(const StandingWords& w) { return w.highWords > 0 && 2 * w.mixedWords >= w.highWords; }
+StandingWords ReadStanding(const std::vector<char32_t>& chars) {
+  StandingReader r;
+  for (char32_t c : chars) r.Add(c);
+  StandingWords w = r.Finish();
+  w.damagedWords += MisplacedMarks(chars);
+  return w;
+}
+
+bool LooksLatinScript(const StandingWords& w) {
+  if (w.highWords == 0) return false;
+  if (2 * w.mixedWords >= w.highWords) return true;
+  // Characters of Latin letters only, few of them among plain ASCII words ("La taille de bloc à ...").
+  return w.cyrillicAny == 0 && w.latinLetters > 0 && w.asciiWords >= kAsciiWordsPerLatinWord * w.highWords;
+}
 
 bool LooksOtherCyrillic(const StandingWords& w) {
   // Most words are clean Cyrillic words (noise and garbled text have signs and capitals among their letters).

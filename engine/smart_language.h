@@ -7,15 +7,20 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 struct StandingWords {
   int words = 0;           // runs of letters (ASCII letters and characters above ASCII)
+  int asciiWords = 0;      // of them, runs of ASCII letters only
+  int latinLetters = 0;    // Latin letters above ASCII (U+00C0..U+024F)
+  int cyrillicAny = 0;     // Cyrillic characters
   int highWords = 0;       // of them, runs holding a character above ASCII
-  int mixedWords = 0;      // of those, runs that also hold an ASCII letter
+  int mixedWords = 0;      // of those, runs that also hold an ASCII letter (and no capital inside after one)
   int cyrillicWords = 0;   // runs of Cyrillic letters only, in small letters, with a capital first or in capitals
   int cyrillicLetters = 0;  // letters in those runs
-  // Words above ASCII that are no clean Russian word: a letter of another script or language, a sign
-  // among the letters, a capital inside. Correct Russian has none; garbled text shows them.
+  // Words above ASCII that are no clean Russian word (a letter of another script or language, a sign
+  // among the letters, a capital inside) and signs where a capital read through Mac Cyrillic leaves
+  // them. Correct Russian has none; garbled text shows them.
   int damagedWords = 0;
   int otherCyrillicMarks = 0;  // letters (past the first) or spellings of another Cyrillic language in those runs
 };
@@ -31,12 +36,13 @@ class StandingReader {
   StandingWords w_;
   char32_t word_[64] = {};
   int length_ = 0;  // characters of the word under way (counted past 64, kept only to 64)
-  bool ascii_ = false, high_ = false;
+  bool ascii_ = false, high_ = false, oddCapital_ = false;
 };
 
 // A text of Windows-1251 bytes, and a UTF-8 text (malformed bytes count as characters above ASCII).
 StandingWords ReadStandingWin1251(const unsigned char* text, std::size_t length);
 StandingWords ReadStandingUtf8(std::string_view utf8);
+StandingWords ReadStanding(const std::vector<char32_t>& chars);
 // Bytes read as KOI8-U (KOI8-R with the Ukrainian letters): Ukrainian, Belarusian or Bulgarian saved
 // in KOI8 is correct text too, though Windows-1251 shows it as garbage.
 StandingWords ReadStandingKoi8u(const unsigned char* text, std::size_t length);

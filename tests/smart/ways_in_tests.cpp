@@ -214,6 +214,12 @@ TEST_F(WaysIn, UwIsIconvsUtf8ToWindows1251AndPassesEverythingElse) {
   const std::string once = Misread("Привет", "kw");  // KOI8-R read as Windows-1251
   EXPECT_EQ(RecodeBytesThrough(once, "uw kw "), Cp1251("Привет"));  // its UTF-8, repaired
   EXPECT_EQ(RecodeBytesThrough(Cp1251("Привет"), "wk kw"), Cp1251("Привет"));
+  // "wu" after the tables: a KOI8-R file as iconv writes it in UTF-8.
+  const std::string letter = "Съешь же ещё этих мягких французских булок, да выпей чаю.";
+  std::string koi8, utf8;
+  ASSERT_TRUE(IconvConvert("KOI8-R", "UTF-8", letter, koi8));
+  ASSERT_TRUE(IconvConvert("UTF-8", "KOI8-R", koi8, utf8));
+  EXPECT_EQ(RecodeBytesThrough(koi8, "kw wu"), utf8);
 }
 
 TEST_F(WaysIn, TheFaithfulModeTakesTheWindows1251WayAndListsTheFaithfulLines) {
