@@ -163,28 +163,44 @@ const Families& TheFamilies() {
   return *families;
 }
 
-bool Better(const SmartCandidate& a, const SmartCandidate& b) {
-  return a.pairScore > b.pairScore || (a.pairScore == b.pairScore && a.order < b.order);
-}
+// Of the candidates that give one text, the one that stands for it: a stored scheme, else the
+// shortest chain, then the first the search meets (the prior of the ranking favours short chains, so
+// the text must not come with a longer chain than it needs).
+struct Precedence {
+  int schemes = 0;
+  int Depth(const SmartCandidate& c) const { return c.order < schemes ? 0 : c.count; }
+  bool operator()(int depthA, int orderA, int depthB, int orderB) const {
+    return depthA != depthB ? depthA < depthB : orderA < orderB;
+  }
+  bool operator()(const SmartCandidate& a, const SmartCandidate& b) const {
+    return (*this)(Depth(a), a.order, Depth(b), b.order);
+  }
+  // Higher pair score first, then precedence.
+  bool Better(const SmartCandidate& a, const SmartCandidate& b) const {
+    return a.pairScore > b.pairScore || (a.pairScore == b.pairScore && (*this)(a, b));
+  }
+};
 
-// The best `keep` candidates with distinct keys (recoded sample bytes), the earliest of each key.
-// Since equal keys give equal scores, this is the best `keep` keys by (score, earliest order), whatever
-// the order in which the candidates come: sets of separate parts of the search merge exactly.
+// The best `keep` candidates with distinct keys (recoded sample bytes), each key with the candidate of
+// highest precedence. Since equal keys give equal scores, this is the best `keep` keys by (score,
+// precedence of their best candidate), whatever the order in which the candidates come: sets of
+// separate parts of the search merge exactly.
 class DistinctBest {
  public:
-  explicit DistinctBest(int keep) : keep_(std::max(1, keep)) {}
+  DistinctBest(int keep, int schemes) : keep_(std::max(1, keep)) { precedence_.schemes = schemes; }
 
   // No candidate scoring below this can enter.
   double Floor() const { return full_ ? worst_.pairScore : -std::numeric_limits<double>::infinity(); }
-  bool MayEnter(double score, int order) const {
-    return !full_ || score > worst_.pairScore || (score == worst_.pairScore && order < worst_.order);
+  bool MayEnter(double score, int depth, int order) const {
+    return !full_ || score > worst_.pairScore ||
+           (score == worst_.pairScore && precedence_(depth, order, precedence_.Depth(worst_), worst_.order));
   }
   void Add(SmartCandidate c, std::string key) {
-    if (!MayEnter(c.pairScore, c.order)) return;
+    if (!MayEnter(c.pairScore, precedence_.Depth(c), c.order)) return;
     auto it = index_.find(key);
     if (it != index_.end()) {
       SmartCandidate& kept = entries_[it->second];
-      if (c.order < kept.order) kept = std::move(c);  // same text, same score: the earlier one stays
+      if (precedence_(c, kept)) kept = std::move(c);  // same text, same score
       return;
     }
     auto node = index_.emplace(std::move(key), static_cast<int>(entries_.size())).first;
@@ -199,7 +215,8 @@ class DistinctBest {
   }
   std::vector<SmartCandidate> Take() {
     Prune();
-    std::sort(entries_.begin(), entries_.end(), Better);
+    std::sort(entries_.begin(), entries_.end(),
+              [&](const SmartCandidate& a, const SmartCandidate& b) { return precedence_.Better(a, b); });
     return std::move(entries_);
   }
 
@@ -209,7 +226,7 @@ class DistinctBest {
     std::vector<int> pos(entries_.size());
     for (size_t i = 0; i < pos.size(); ++i) pos[i] = static_cast<int>(i);
     std::nth_element(pos.begin(), pos.begin() + keep_ - 1, pos.end(),
-                     [&](int a, int b) { return Better(entries_[a], entries_[b]); });
+                     [&](int a, int b) { return precedence_.Better(entries_[a], entries_[b]); });
     pos.resize(keep_);
     std::vector<SmartCandidate> entries;
     std::unordered_map<std::string, int> index;
@@ -222,11 +239,14 @@ class DistinctBest {
     entries_.swap(entries);
     index_.swap(index);
     keys_.swap(keys);
-    worst_ = *std::max_element(entries_.begin(), entries_.end(), Better);
+    worst_ = *std::max_element(entries_.begin(), entries_.end(), [&](const SmartCandidate& a, const SmartCandidate& b) {
+      return precedence_.Better(a, b);
+    });
     full_ = true;
   }
 
   int keep_;
+  Precedence precedence_;
   bool full_ = false;
   SmartCandidate worst_;
   std::vector<SmartCandidate> entries_;
@@ -382,7 +402,7 @@ class Walk {
       const int place = family_.index[k][family_.Key(places, k + 1)];
       const int order = orderBase_ + place;
       if (chainScores_) (*chainScores_)[family_.orderBase + place] = sum[f];
-      if (!best_.MayEnter(sum[f], order)) continue;
+      if (!best_.MayEnter(sum[f], k + 1, order)) continue;
       SmartCandidate c;
       for (int i = 0; i <= k; ++i) c.slots[i] = family_.ids[places[i]];
       c.count = k + 1;
@@ -454,7 +474,7 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
                                         int keep, std::vector<float>* chainScores) {
   const Families& families = TheFamilies();
   if (chainScores) chainScores->assign(families.all.size(), 0.0f);
-  DistinctBest best(keep);
+  DistinctBest best(keep, static_cast<int>(schemes.size()));
   AddSchemes(sample, schemes, best);
   if (RunOver()) return best.Take();
   // The parts: for each family, its single filters, then the chains of each first filter.
@@ -474,7 +494,7 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   progress.start = g_dProgress.load(std::memory_order_relaxed);
   std::vector<std::unique_ptr<DistinctBest>> found(parts.size());
   ParallelFor(static_cast<int>(parts.size()), [&](int i) {
-    found[i] = std::make_unique<DistinctBest>(keep);
+    found[i] = std::make_unique<DistinctBest>(keep, static_cast<int>(schemes.size()));
     RunPart(sample, pairs, *parts[i].family, parts[i].first, *found[i], static_cast<int>(schemes.size()),
             chainScores, progress);
   });
@@ -495,7 +515,8 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
     c.order = static_cast<int>(all.size());
     all.push_back(c);
   }
-  std::unordered_set<std::string> seen;
+  Precedence precedence{static_cast<int>(schemes.size())};
+  std::unordered_map<std::string, size_t> seen;
   std::vector<SmartCandidate> distinct;
   unsigned char window[129];
   unsigned char source[129];
@@ -504,9 +525,12 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
   for (SmartCandidate& c : all) {
     ApplyChain(window, source, c.count, c.slots, 129, false);
     c.pairScore = PairScore(sample.pairs, window);
-    if (seen.insert(KeyOf(sample, window)).second) distinct.push_back(c);
+    const auto [at, fresh] = seen.emplace(KeyOf(sample, window), distinct.size());
+    if (fresh) distinct.push_back(c);
+    else if (precedence(c, distinct[at->second])) distinct[at->second] = c;
   }
-  std::stable_sort(distinct.begin(), distinct.end(), Better);
+  std::stable_sort(distinct.begin(), distinct.end(),
+                   [&](const SmartCandidate& a, const SmartCandidate& b) { return precedence.Better(a, b); });
   if (static_cast<int>(distinct.size()) > keep) distinct.resize(keep);
   return distinct;
 }

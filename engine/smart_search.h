@@ -46,8 +46,8 @@ void ComposeHigh(unsigned char out[128], const int* ids, int count);
 // The chain's variant string as the search writes it: each code followed by a blank.
 std::string SearchVariantOf(const int* ids, int count);
 
-// The best `keep` candidates by pair score (ties: search order), one per recoded text (the first the
-// search meets), best first. `schemes` come first in search order. The chains are split over the
+// The best `keep` candidates by pair score, one per recoded text (a stored scheme, else the shortest
+// chain, then the first the search meets, which also settles ties of score), best first. `schemes` come first in search order. The chains are split over the
 // thread pool, with the same result for any number of threads. Takes g_dProgress from 0 to
 // 0.1 x kSearchChainCount over the whole search and stops when g_bRunOver is set, keeping what it
 // scored. `chainScores`, when given, receives the pair score of every chain by its place in

@@ -169,7 +169,7 @@ TEST_F(SmartSearch, TheSelectionIsTheSameWithAnyNumberOfThreads) {
   SetPoolThreadCount(0);
 }
 
-TEST_F(SmartSearch, OneCandidatePerRecodedTextTheFirstTheSearchMeets) {
+TEST_F(SmartSearch, OneCandidatePerRecodedTextTheShortestChainThenTheFirstTheSearchMeets) {
   const std::string text = Cp1251("Привет");  // few distinct bytes: many chains give the same text
   const SmartSample sample = SampleOf(text);
   const auto best = BestByPairs(sample, {}, 400);
@@ -184,7 +184,8 @@ TEST_F(SmartSearch, OneCandidatePerRecodedTextTheFirstTheSearchMeets) {
   };
   for (size_t i = 0; i < SmartChains().size(); ++i) {
     const SearchChain& c = SmartChains()[i];
-    first.emplace(keyOf(c.ids, c.depth), static_cast<int>(i));
+    const auto [at, fresh] = first.emplace(keyOf(c.ids, c.depth), static_cast<int>(i));
+    if (!fresh && SmartChains()[at->second].depth > c.depth) at->second = static_cast<int>(i);
   }
   std::unordered_set<std::string> seen;
   for (const SmartCandidate& c : best) {
