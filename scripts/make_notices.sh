@@ -46,12 +46,14 @@ trap 'rm -f "$tmp"' EXIT
   echo
   echo "The letter-pair counts and the word frequency list compiled into the programs (engine/model)"
   echo "were counted from Russian documents of the Debian packages below. Their copyright files follow,"
-  echo "one per distinct file (packages of one source share theirs)."
+  echo "one per distinct file (packages of one source share theirs). The letter pairs of the hunspell-ru"
+  echo "dictionary's word list are counted too; its notice is the one in section 1."
   # Packages whose copyright files are the same are listed together.
   declare -A files_of=()
   order=()
   while read -r pkg; do
     [ -n "$pkg" ] || continue
+    [ "$pkg" != hunspell-ru ] || continue  # its notice is section 1
     file=$(copyright "$pkg")
     sum=$(sha256sum "$file" | cut -d' ' -f1)
     [ -n "${files_of[$sum]:-}" ] || order+=("$sum:$file")
