@@ -106,6 +106,8 @@ Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progre
       job.variant = list.front().variant;
       if (list.front().way.throughPage) job.way = list.front().way;
     }
+    progress.BeforeMessage();
+    SayTextSourceNote(path, source);
     if (ChooseEncoding(o.to, source, job, "batch") != kExitOk) return Fate::Failed;
   }
 

@@ -9,6 +9,7 @@
 #include "cli/option_parsing.h"
 #include "cli/recode_job.h"
 #include "cli/source_text.h"
+#include "cli/standing_output.h"
 #include "engine/unicode_pages.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
@@ -103,8 +104,12 @@ int RunRecodeCommand(int argc, char** argv) {
         return kExitFailed;
       }
       if (LeftUnchanged(outcome)) {
-        SayFileText(path, Tr(OutcomeNote(outcome)) + Tr({"; written unchanged", "; записан без изменений"}), true);
         job.unchanged = true;
+        const std::string encoding = PlanStandingOutput(haveTo ? &to : nullptr, source, outcome, input, job);
+        std::string note = Tr(OutcomeNote(outcome));
+        if (!job.convertUnchanged) note += Tr({"; written unchanged", "; записан без изменений"});
+        if (!encoding.empty()) note += "; " + encoding;
+        SayFileText(path, note, true);
       } else {
         job.variant = list.front().variant;
         if (list.front().way.throughPage) job.way = list.front().way;
@@ -112,6 +117,7 @@ int RunRecodeCommand(int argc, char** argv) {
     }
   }
   if (!job.unchanged) {
+    SayTextSourceNote(path, source);
     if (int r = ChooseEncoding(haveTo ? &to : nullptr, source, job, command); r != kExitOk) return r;
     job.wAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
     job.noSj = ReadIntSetting(kSectionParameters, "No Sj", 0);

@@ -52,12 +52,22 @@ int ChooseEncoding(const Encoding* given, const SourceText& source, RecodeJob& j
 JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob& job, OutputFile& out,
                         const std::string& outName) {
   auto writeFailed = [&] { return JobFailure{outName, SystemReason(out.error())}; };
+  std::string recoded, converted;
   if (job.unchanged) {
-    if (!input.Stream([&](std::string_view block) { return out.Write(block); }))
-      return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
+    EncodingConverter conv(job.from, job.to);
+    bool unfit = false;
+    const bool read = input.Stream([&](std::string_view block) {
+      if (!job.convertUnchanged) return out.Write(block);
+      converted.clear();
+      if (!conv.Feed(block, converted)) unfit = true;
+      return !unfit && out.Write(converted);
+    });
+    if (unfit) return Unfit(outName, conv, job.to, out.isDirect());
+    if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
+    converted.clear();
+    if (job.convertUnchanged && !conv.Finish(converted)) return Unfit(outName, conv, job.to, out.isDirect());
     return out.Commit() ? JobFailure{} : writeFailed();
   }
-  std::string recoded, converted;
   bool complete = true;
   if (source.utf8) {
     // Characters: the whole text crosses into the engine through its way in and comes back as UTF-8.

@@ -10,10 +10,12 @@
 #include "platform/file_io.h"
 
 struct RecodeJob {
-  bool unchanged = false;  // written byte for byte (a text with nothing to repair)
+  bool unchanged = false;  // written as it stands (a text with nothing to repair)
+  bool convertUnchanged = false;  // ... its characters unchanged, converted from `from` into `to`
+  Encoding from;
   std::string variant;     // the chain, when not unchanged
   WayIn way{true, CodePage::Win1251};  // the page a text source's characters are read through
-  Encoding to;             // the encoding written (not used when unchanged)
+  Encoding to;             // the encoding written (when unchanged: only where converted)
   int wAsVe = 0, noSj = 0;
 };
 

@@ -23,9 +23,12 @@ void TakeSourceText(const Input& input, bool asText, SourceText& out) {
   const std::string_view start(head.data(), WithoutCutSequence(head, input.whole()));
   out.utf8 = asText && IsUtf8TextSource(start);
   out.bytes = &head;
-  if (out.utf8) {
-    SayNote(Tr({"the text is UTF-8: its characters are what is recoded (--bytes: its bytes)",
-                "текст в UTF-8: перекодируются его символы (--bytes: его байты)"}));
-    out.text.assign(start);
-  }
+  if (out.utf8) out.text.assign(start);
+}
+
+void SayTextSourceNote(const std::string& path, const SourceText& source) {
+  if (source.utf8)
+    SayFileText(path, Tr({"the text is UTF-8: its characters are what is recoded (--bytes: its bytes)",
+                          "текст в UTF-8: перекодируются его символы (--bytes: его байты)"}),
+                true);
 }

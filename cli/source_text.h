@@ -15,8 +15,9 @@ struct SourceText {
 };
 
 // Decides from the input's start (read by input.Open); `asText` false (--bytes) always takes bytes.
-// Says a note when the text is taken as characters.
 void TakeSourceText(const Input& input, bool asText, SourceText& out);
+// The note "FILE: the text is UTF-8 ..." for a text source, said where a chain is applied to it.
+void SayTextSourceNote(const std::string& path, const SourceText& source);
 
 // The length of `bytes` without a UTF-8 sequence cut off at its end (when more input follows).
 size_t WithoutCutSequence(const std::string& bytes, bool whole);

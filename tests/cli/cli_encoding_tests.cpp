@@ -139,4 +139,101 @@ TEST_F(CliEncodingTest, TodaysMojibakeIsRepaired) {
   }
 }
 
+// A text --auto leaves as it stands is written in the encoding asked for (--to, or the setting 1/2)
+// with its characters unchanged where its own encoding is known: UTF-8, or 8-bit text that reads
+// correctly in Windows-1251. Without a request it is written byte for byte; a page that is not known
+// (a Latin-script text, KOI8-U Ukrainian) is never guessed at: byte for byte, with a note.
+TEST_F(CliEncodingTest, TextLeftAsItStandsIsWrittenInTheEncodingAskedFor) {
+  const std::string russian = "Это обычный русский текст, он не испорчен и читается хорошо.\n";
+  const std::string ukrainian =
+      "Встановити випереджальне читання (у 512-байтових секторах). Це значення визначає кількість "
+      "секторів, які будуть прочитані заздалегідь.\n";
+  const std::string cp1251 = Write("r.txt", Iconv("CP1251", "UTF-8", russian));
+  const std::string utf8 = Write("u.txt", russian);
+  const std::string latin = Write("de.txt", Iconv("CP1252", "UTF-8", "Das ist ein schöner Tag, und die Grüße sind herzlich für alle.\n"));
+  const std::string koi8u = Write("uk.txt", Iconv("KOI8-U", "UTF-8", ukrainian));
+  const std::string ascii = Write("a.txt", "Plain ASCII text, nothing to do.\n");
+  const std::string kept = "written unchanged", converted = "its characters written in ";
+  const std::string unknown = "its encoding is not known, so it was left as it is";
+  struct Case {
+    std::string file;
+    const char* setting;  // "Output encoding"
+    const char* to;       // --to, or nullptr
+    std::string expected;
+    std::string note;
+  } const cases[] = {
+      {cp1251, "0", nullptr, ReadFileBytes(cp1251), kept},
+      {cp1251, "0", "utf-8", russian, converted + "utf-8"},
+      {cp1251, "0", "KOI8-R", Iconv("KOI8-R", "UTF-8", russian), converted + "koi8-r"},
+      {cp1251, "0", "mac-cyrillic", Iconv("MACCYRILLIC", "UTF-8", russian), converted + "mac-cyrillic"},
+      {cp1251, "0", "cp1251", ReadFileBytes(cp1251), kept},
+      {cp1251, "1", nullptr, russian, converted + "utf-8"},
+      {cp1251, "2", nullptr, ReadFileBytes(cp1251), kept},
+      {cp1251, "1", "ibm866", Iconv("CP866", "UTF-8", russian), converted + "ibm866"},
+      {utf8, "0", nullptr, russian, kept},
+      {utf8, "0", "utf-8", russian, kept},
+      {utf8, "0", "iso-8859-5", Iconv("ISO-8859-5", "UTF-8", russian), converted + "iso-8859-5"},
+      {utf8, "2", nullptr, ReadFileBytes(cp1251), converted + "windows-1251"},
+      {latin, "0", "utf-8", ReadFileBytes(latin), unknown},
+      {latin, "1", nullptr, ReadFileBytes(latin), unknown},
+      {koi8u, "0", "utf-8", ReadFileBytes(koi8u), unknown},
+      {ascii, "1", "koi8-r", ReadFileBytes(ascii), kept},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Output encoding", c.setting}).status, 0);
+    std::vector<std::string> args = {"recode", "--auto"};
+    if (c.to) args.insert(args.end(), {"--to", c.to});
+    args.push_back(c.file);
+    const CliRun r = RunCli(args);
+    const std::string what = c.file + " setting " + c.setting + " --to " + (c.to ? c.to : "-");
+    EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+    EXPECT_EQ(r.out, c.expected) << what;
+    EXPECT_TRUE(Has(r.err, "veltrix-cli: " + c.file + ": ") && Has(r.err, c.note)) << what << ": " << r.err;
+    EXPECT_EQ(Has(r.err, unknown), c.note == unknown) << what << ": " << r.err;
+  }
+  // A character the asked page lacks: named, and nothing written.
+  ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Output encoding", "0"}).status, 0);
+  const std::string emoji = Write("e.txt", "Привет 😀 мир, как дела у тебя сегодня?\n");
+  const std::string out = Write("out.txt", "old");
+  const CliRun unfit = RunCli({"recode", "--auto", "--to", "cp1251", "-o", out, emoji});
+  EXPECT_EQ(unfit.status, 1);
+  EXPECT_TRUE(Has(unfit.err, "U+1F600 \"😀\" (at byte 13 of the result) has no place in windows-1251; nothing was written"))
+      << unfit.err;
+  EXPECT_EQ(ReadFileBytes(out), "old");
+}
+
+// The note that a UTF-8 text's characters are recoded names its file, and comes only where a chain
+// is applied to it: not for a text written as it stands, not for 8-bit text, never under -q.
+TEST_F(CliEncodingTest, TheUtf8NoteNamesItsFileWhereARepairIsApplied) {
+  const std::string note = "the text is UTF-8: its characters are what is recoded";
+  const std::string garbled = Write("garbled.txt", Iconv("UTF-8", "CP1251", Koi8()));
+  const std::string correct = Write("correct.txt", kRussian);
+  const std::string koi = Write("koi.txt", Koi8());
+  struct Case {
+    std::vector<std::string> args;
+    bool said;
+  } const cases[] = {
+      {{"recode", "--auto", garbled}, true},
+      {{"recode", "-c", "kw", garbled}, true},
+      {{"recode", "-q", "--auto", garbled}, false},
+      {{"recode", "--auto", correct}, false},
+      {{"recode", "--auto", koi}, false},
+      {{"detect", correct}, false},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = RunCli(c.args);
+    EXPECT_EQ(r.status, 0) << c.args.back() << r.err;
+    EXPECT_EQ(Has(r.err, note), c.said) << c.args[1] << " " << c.args.back() << ": " << r.err;
+    if (c.said) {
+      EXPECT_TRUE(Has(r.err, "veltrix-cli: " + c.args.back() + ": " + note)) << r.err;
+    }
+  }
+  std::filesystem::create_directories(dir_ / "out");
+  const CliRun batch = RunCli({"batch", "--auto", "-d", dir_ / "out", koi, garbled, correct});
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_TRUE(Has(batch.err, "veltrix-cli: " + garbled + ": " + note)) << batch.err;
+  EXPECT_FALSE(Has(batch.err, correct + ": " + note)) << batch.err;
+  EXPECT_FALSE(Has(batch.err, koi + ": " + note)) << batch.err;
+}
+
 }  // namespace
