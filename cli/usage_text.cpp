@@ -86,11 +86,14 @@ constexpr const char* kBatch = R"(  batch (-s NAME | -c VARIANT | --auto) -d DIR
     alone, failed) ends the run; exit 1 when any file failed.
 )";
 
-constexpr const char* kTail = R"(
+constexpr const char* kTail = R"txt(
 Filter codes: ai ak aw am ia ik iw im ka ki kw km wa wi wk wm ma mi mk mw
   (a Alt/866, i Iso/8859-5, k Koi/KOI8-R, w Win/1251, m Mac), qw quoted-printable
   to Win, lw Latinica to Win, wl Win to Latinica, 41 437->1252, 14 1252->437,
   uw UTF-8 to Win, wu Win to UTF-8.
+The published tables, as iconv has them ("(std)" names, e.g. rc "Koi->Win (std)"):
+  dc ds dr dx sd sc sr sx rd rs rc rx cd cs cr cx xd xs xr xc
+  (d DOS 866, s ISO 8859-5, r KOI8-R, c Windows-1251, x Mac Cyrillic).
 
 FILE "-" or no FILE reads standard input. Results go to standard output, messages
 to standard error, in the locale's language (Russian where LC_ALL, LC_MESSAGES or
@@ -106,7 +109,7 @@ Exit status: 0 done (also when there was nothing to repair), 1 the job failed,
 
   -h, --help               this text (COMMAND --help: that command's part)
   -V, --version            the version
-)";
+)txt";
 
 // The same in Russian (UTF-8), shown where the messages are Russian.
 constexpr const char* kHeadRu = R"(Использование: veltrix-cli КОМАНДА [ПАРАМЕТР]... [АРГУМЕНТ]...
@@ -192,11 +195,14 @@ constexpr const char* kBatchRu = R"(  batch (-s НАЗВАНИЕ | -c ВАРИА
     хотя бы один файл не удался.
 )";
 
-constexpr const char* kTailRu = R"(
+constexpr const char* kTailRu = R"txt(
 Коды фильтров: ai ak aw am ia ik iw im ka ki kw km wa wi wk wm ma mi mk mw
   (a Alt/866, i Iso/8859-5, k Koi/KOI8-R, w Win/1251, m Mac), qw quoted-printable
   в Win, lw латиница в Win, wl Win в латиницу, 41 437->1252, 14 1252->437,
   uw UTF-8 в Win, wu Win в UTF-8.
+Опубликованные таблицы, как в iconv (названия с «(std)», например rc «Koi->Win (std)»):
+  dc ds dr dx sd sc sr sx rd rs rc rx cd cs cr cx xd xs xr xc
+  (d DOS 866, s ISO 8859-5, r KOI8-R, c Windows-1251, x Mac Cyrillic).
 
 ФАЙЛ «-» или отсутствие ФАЙЛА — стандартный ввод. Результаты идут в стандартный
 вывод, сообщения — в стандартный поток ошибок, на языке локали (русский, если
@@ -212,7 +218,7 @@ $XDG_CONFIG_HOME/Tarnwick Labs/registry.sqlite3 (~/.config, если XDG_CONFIG_
 
   -h, --help               эта справка (КОМАНДА --help — справка по команде)
   -V, --version            версия
-)";
+)txt";
 
 std::string g_whole;
 

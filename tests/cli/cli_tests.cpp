@@ -1,5 +1,9 @@
 // veltrix-cli end to end: the built program, a fresh settings folder per test.
+#include <cctype>
+#include <set>
+
 #include "cli_fixture.h"
+#include "engine/filters.h"
 #include "platform/registry.h"
 
 namespace {
@@ -76,6 +80,38 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(r.out.rfind(std::string("Usage: veltrix-cli ") + p.command, 0), 0u) << r.out;
     EXPECT_TRUE(Has(r.out, p.has)) << p.command;
     EXPECT_FALSE(Has(r.out, p.hasNot)) << p.command;
+  }
+}
+
+// Every filter a user may pick is named in --help (both languages) and in the manual page, as a
+// word of its own; the published family's letters and "(std)" names are explained.
+TEST_F(CliTest, HelpNamesEveryFilterCode) {
+  auto words = [](const std::string& text) {
+    std::set<std::string> out;
+    std::string word;
+    for (char c : text + " ") {
+      if (std::isalnum(static_cast<unsigned char>(c))) {
+        word += c;
+      } else {
+        if (!word.empty()) out.insert(word);
+        word.clear();
+      }
+    }
+    return out;
+  };
+  CliOptions russian;
+  russian.env = {{"LC_ALL", "ru_RU.UTF-8"}};
+  const std::string english = RunCli({"--help"}).out, inRussian = RunCli({"--help"}, russian).out;
+  const std::string manual = ReadFileBytes(VELTRIX_MAN_PAGE);
+  ASSERT_TRUE(Has(inRussian, "Использование")) << inRussian;
+  struct {
+    const char* what;
+    std::string text;
+  } const texts[] = {{"--help", english}, {"--help (ru)", inRussian}, {"manual", manual}};
+  for (const auto& t : texts) {
+    const std::set<std::string> seen = words(t.text);
+    for (int id : UserFilterIds()) EXPECT_TRUE(seen.count(FilterCode(id))) << t.what << " lacks " << FilterCode(id);
+    for (const char* word : {"(std)", "DOS 866", "KOI8", "Mac Cyrillic"}) EXPECT_TRUE(Has(t.text, word)) << t.what << word;
   }
 }
 
