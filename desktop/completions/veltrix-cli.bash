@@ -13,6 +13,8 @@ _veltrix_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} prog=${COMP_WORDS[0]}
   local encodings="utf-8 windows-1251 cp1251 windows-1252 cp1252 koi8-r ibm866 cp866 iso-8859-5 mac-cyrillic"
   local detection="--precision --total-show --smart --faithful"
+  # Every filter code -c takes, in the scheme editor's order.
+  local codes="ai ak aw am ia ik iw im ka ki kw km wa wi wk wm ma mi mk mw wl lw qw 41 14 ds dr dc dx sd sr sc sx rd rs rc rx cd cs cr cx xd xs xr xc uw wu"
   COMPREPLY=()
 
   local i command="" at=0
@@ -40,7 +42,16 @@ _veltrix_cli() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     --precision)
       mapfile -t COMPREPLY < <(compgen -W "0 1 2 3 4 5 6 7 8 9" -- "$cur"); return ;;
-    -c|--variant|--total-show)
+    -c|--variant)
+      # The code under the cursor, after those already typed ("kw w" offers "kw wl", "kw wk", ...).
+      local typed="" last=${cur//\\/} code
+      last=${last#[\"\']}
+      if [[ $last == *" "* ]]; then typed="${last% *} " last=${last##* }; fi
+      for code in $codes; do
+        if [[ $code == "$last"* ]]; then COMPREPLY+=("$typed$code"); fi
+      done
+      return ;;
+    --total-show)
       return ;;
   esac
 

@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <set>
+#include <sstream>
+
 #include "cli_fixture.h"
+#include "engine/filters.h"
 
 #ifndef VELTRIX_COMPLETIONS_DIR
 #error "VELTRIX_COMPLETIONS_DIR must name desktop/completions"
@@ -77,6 +81,25 @@ TEST_F(CliCompletionTest, BashCompletesCommandsOptionsEncodingsAndNames) {
   EXPECT_TRUE(Contains(koi, "Koi->Latinica"));
   EXPECT_EQ(Complete({"schemes", "rm", "Моя"}), std::vector<std::string>{"Моя схема"});
   EXPECT_EQ(Complete({"settings", "get", "Recoding Parameters", "Pre"}), std::vector<std::string>{"Precision"});
+}
+
+// -c offers every filter a user may pick, no more, in bash and zsh alike; bash completes the code
+// under the cursor after those already typed.
+TEST_F(CliCompletionTest, VariantsCompleteEveryFilterCode) {
+  std::set<std::string> engine;
+  for (int id : UserFilterIds()) engine.insert(FilterCode(id));
+  const auto all = Complete({"recode", "-c", ""});
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()), engine);
+  EXPECT_EQ(all.size(), engine.size());
+  EXPECT_EQ(Complete({"batch", "--variant", "u"}), std::vector<std::string>{"uw"});
+  EXPECT_EQ(Complete({"recode", "-c", "kw wl r"}), (std::vector<std::string>{"kw wl rd", "kw wl rs", "kw wl rc", "kw wl rx"}));
+  const std::string zsh = ReadFileBytes(std::string(VELTRIX_COMPLETIONS_DIR) + "/_veltrix-cli");
+  const size_t at = zsh.find("  codes=(");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream words(zsh.substr(at + 9, zsh.find(')', at) - at - 9));
+  std::set<std::string> zshCodes;
+  for (std::string w; words >> w;) zshCodes.insert(w);
+  EXPECT_EQ(zshCodes, engine);
 }
 
 TEST_F(CliCompletionTest, ZshReadsItsFunction) {
