@@ -3,7 +3,8 @@
 # correct ones (must come out byte for byte as they went in, exit 0) and Russian ones garbled by
 # glibc's iconv through wrong code pages (must come out as the original, every character), each run
 # through `veltrix-cli recode --auto` with a fresh settings folder. Prints a table of outcomes per
-# language, form and length, and lists the failures in OUT/failures.txt.
+# language, form and length, and lists the failures in OUT/failures.txt (OUT/cases.tsv says what
+# each OUT/cases/N.txt is; N.expected is what recode --auto should write for it).
 #
 # Usage: bench/user_trial.sh [-b BUILD_DIR] [-o OUT_DIR] [-n PER_CELL] [-j JOBS]
 #   BUILD_DIR  a build folder holding cli/veltrix-cli (default: build)
@@ -214,6 +215,7 @@ def run(i):
     kind, lang, form, length, data, expected, extra, how = cases[i]
     src = f"{out}/cases/{i:05d}.txt"
     with open(src, "wb") as f: f.write(data)
+    with open(f"{out}/cases/{i:05d}.expected", "wb") as f: f.write(expected)
     env = dict(os.environ, XDG_CONFIG_HOME=f"{out}/config-{i % jobs}", LC_ALL="C.UTF-8")
     r = subprocess.run([cli, "recode", "--auto", *extra, src], capture_output=True, env=env, timeout=120)
     ok = r.returncode == 0 and r.stdout == expected
@@ -239,6 +241,8 @@ for i, ok, rc, stdout, err in results:
                      f"{' / '.join(err.splitlines())}\n  first difference at byte {at}\n"
                      f"  expected: {show(expected)!r}\n  got:      {show(stdout)!r}\n")
 with open(f"{out}/failures.txt", "w") as f: f.writelines(fails)
+with open(f"{out}/cases.tsv", "w") as f:  # what each case is, for runs of other commands over cases/
+    f.writelines(f"{i:05d}\t{c[0]}\t{c[1]}\t{c[2]}\t{c[3]}\t{c[7]}\n" for i, c in enumerate(cases))
 
 print(f"{'':8} {'language':10} {'form':32} {'short':>9} {'medium':>9} {'long':>9}")
 totals = {}
