@@ -79,7 +79,11 @@ int RunRecodeCommand(int argc, char** argv) {
   const std::string path = operands.empty() ? "-" : operands[0];
 
   RecodeJob job;
-  if (!automatic) {
+  // An empty chain read through a page is a repair of its own (Windows-1251 text read as
+  // Windows-1252: its characters written back in Windows-1252 are the Windows-1251 bytes), as
+  // detect --brief prints it.
+  const bool throughOnly = haveVariant && haveWay && variantArg.find_first_not_of(' ') == std::string::npos;
+  if (!automatic && !throughOnly) {
     if (int r = ResolveChain(haveVariant ? &variantArg : nullptr, haveScheme ? &schemeArg : nullptr, job.variant,
                              command);
         r != kExitOk)
@@ -123,11 +127,13 @@ int RunRecodeCommand(int argc, char** argv) {
     job.noSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
   }
   OutputFile out;
+  // Messages about "-" name it for what it is: "-" alone reads as standard input.
+  const std::string outName = output == "-" ? Tr({"standard output", "стандартный вывод"}) : output;
   if (!out.Open(output, OutputFile::Mode::Replace, true)) {
-    SayFileError(output, out.error());
+    SayFileError(outName, out.error());
     return kExitFailed;
   }
-  if (JobFailure f = RunRecodeJob(input, source, job, out, output)) {
+  if (JobFailure f = RunRecodeJob(input, source, job, out, outName)) {
     SayFileText(f.path, f.reason);
     return kExitFailed;
   }

@@ -52,7 +52,9 @@ constexpr const char* kRecode = R"(  recode (-c VARIANT | -s NAME | --auto) [OPT
                            default: the setting "Output encoding" (0: as the
                            source, 1: UTF-8, 2: Windows-1251)
       --through PAGE       with -c or -s: the page a UTF-8 text's characters are
-                           read through (default windows-1251)
+                           read through (default windows-1251); -c "" --through
+                           PAGE reads them through the page alone, as detect
+                           --brief prints it
       --bytes              as for detect; a UTF-8 text is otherwise recoded as
                            characters and written back as UTF-8
   -q, --quiet              no notes on standard error
@@ -159,7 +161,9 @@ constexpr const char* kRecodeRu = R"(  recode (-c ВАРИАНТ | -s НАЗВА
                            умолчанию — настройка «Output encoding» (0 — как у
                            источника, 1 — UTF-8, 2 — Windows-1251)
       --through СТРАНИЦА   с -c или -s: страница, через которую читаются символы
-                           текста UTF-8 (по умолчанию windows-1251)
+                           текста UTF-8 (по умолчанию windows-1251); -c ""
+                           --through СТРАНИЦА читает их только через страницу,
+                           как это выводит detect --brief
       --bytes              как у detect; иначе текст UTF-8 перекодируется как
                            символы и записывается обратно в UTF-8
   -q, --quiet              без замечаний в стандартном потоке ошибок

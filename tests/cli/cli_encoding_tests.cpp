@@ -236,4 +236,48 @@ TEST_F(CliEncodingTest, TheUtf8NoteNamesItsFileWhereARepairIsApplied) {
   EXPECT_FALSE(Has(batch.err, koi + ": " + note)) << batch.err;
 }
 
+// What detect --brief prints, split at its tab, is what recode takes (-c CODES [--through PAGE]),
+// also where the page alone is the repair (no codes); recode then writes what --auto writes.
+TEST_F(CliEncodingTest, BriefLinesAreAcceptedByRecode) {
+  const std::string sentence = "Он полезен для хранения таких данных как кэш билетов Kerberos.\n";
+  const std::string forms[] = {
+      Iconv("UTF-8", "CP1252", Iconv("CP1251", "UTF-8", sentence)),  // Windows-1251 read as Windows-1252
+      Iconv("UTF-8", "KOI8-R", sentence),                            // UTF-8 read as KOI8-R
+      Iconv("UTF-8", "CP1251", sentence),                            // UTF-8 read as Windows-1251
+      Koi8(),                                                        // KOI8-R bytes
+  };
+  bool pageAlone = false;
+  for (const std::string& form : forms) {
+    const std::string f = Write("form.txt", form);
+    const CliRun brief = RunCli({"detect", "--brief", f});
+    ASSERT_EQ(brief.status, 0) << brief.err;
+    ASSERT_FALSE(brief.out.empty());
+    const std::string line = brief.out.substr(0, brief.out.size() - 1);
+    const size_t tab = line.find('\t');
+    std::vector<std::string> args = {"recode", "-q", "-c", line.substr(0, tab)};
+    if (tab != std::string::npos) args.insert(args.end(), {"--through", line.substr(tab + 1)});
+    pageAlone |= tab == 0;
+    args.push_back(f);
+    const CliRun recode = RunCli(args);
+    EXPECT_EQ(recode.status, 0) << line << ": " << recode.err;
+    EXPECT_EQ(recode.out, RunCli({"recode", "-q", "--auto", f}).out) << line;
+  }
+  EXPECT_TRUE(pageAlone);  // the first form is repaired by its page alone
+  // An empty chain with no page names nothing.
+  EXPECT_EQ(RunCli({"recode", "-c", "", Write("k.txt", Koi8())}).status, 2);
+}
+
+// A message about the output names standard output as such, not "-" (which reads as standard input).
+TEST_F(CliEncodingTest, MessagesNameStandardOutput) {
+  const std::string f = Write("e.txt", Iconv("UTF-8", "CP1251", "Привет, мир! Как дела у тебя сегодня?") + " 😀\n");
+  for (const char* out : {static_cast<const char*>("-"), static_cast<const char*>(nullptr)}) {
+    std::vector<std::string> args = {"recode", "--auto", "--to", "cp1251"};
+    if (out) args.insert(args.end(), {"-o", out});
+    args.push_back(f);
+    const CliRun r = RunCli(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "veltrix-cli: standard output: U+1F600")) << r.err;
+  }
+}
+
 }  // namespace
