@@ -81,6 +81,7 @@ constexpr double kCrossPairWeight = 0.3;
 constexpr double kMoreKnown = 0.002;
 constexpr double kUndamagedGain = 0.1;
 constexpr double kSmallLoss = 0.02;
+constexpr double kLettersLost = 2.0;
 constexpr double kClearMargin = 0.1;
 constexpr double kOtherLanguageMargin = 0.3;
 constexpr double kOtherLanguageMinKnown = 0.75;
@@ -219,6 +220,8 @@ struct AsItStands {
   bool hasHighBytes = false;
   bool empty = true;  // the first reading shows nothing of the text (Windows-1251 holds none of it)
   double foldedKnown = 0;  // the share of known letters with the case of every letter set aside
+  double foldedLetters = 0;  // and their number
+  int damage = 0;            // damage the scored stretch shows (StandingWords::damagedWords)
   double foldedCross = kNoReading;
 };
 
@@ -237,11 +240,24 @@ std::vector<unsigned char> FoldedText(const std::vector<unsigned char>& text, co
 // The share of known letters of a reading's text after `table`, every letter made small: the case of
 // letters is not what tells a repair from the text as it stands (people write a sentence in small
 // letters, and a reading that only raises a capital is no repair).
-double FoldedKnown(const SmartSample& sample, const unsigned char table[128]) {
+struct FoldedWords {
+  double share = 0;    // of the word bytes, known letters
+  double letters = 0;  // known letters
+};
+FoldedWords FoldedKnown(const SmartSample& sample, const unsigned char table[128]) {
   const std::vector<unsigned char> text = FoldedText(sample.text, table);
   SmartSample folded;
   BuildSmartSample(text.data(), static_cast<int>(text.size()), folded);
-  return KnownShare(folded, IdentityTable());
+  const double share = KnownShare(folded, IdentityTable());
+  return {share, share * folded.wordBytes};
+}
+
+// Damage shown by a reading's stretch after `table`, as Windows-1251 shows it.
+int DamageAfter(const SmartSample& sample, const unsigned char table[128]) {
+  std::vector<unsigned char> text(sample.text);
+  for (unsigned char& b : text)
+    if (b >= 0x80) b = table[b - 0x80];
+  return ReadStandingWin1251(text.data(), text.size()).damagedWords;
 }
 
 AsItStands JudgeAsItStands() {
@@ -265,7 +281,10 @@ AsItStands JudgeAsItStands() {
     a.known = c.known;
     a.perPair = c.letterPairs / SamplePairCount(s);
     a.cross = CrossScore(c, s);
-    a.foldedKnown = FoldedKnown(s, IdentityTable());
+    const FoldedWords folded = FoldedKnown(s, IdentityTable());
+    a.foldedKnown = folded.share;
+    a.foldedLetters = folded.letters;
+    a.damage = DamageAfter(s, IdentityTable());
     a.foldedCross = a.foldedKnown + kCrossPairWeight * a.perPair;
   }
   return a;
@@ -324,8 +343,12 @@ bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
   if (as.otherCyrillic) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
   unsigned char table[128];
   ComposeHigh(table, e.c.slots, e.c.count);
-  const double known = FoldedKnown(r.sample, table);
+  const FoldedWords words = FoldedKnown(r.sample, table);
+  const double known = words.share;
   const double cross = known + kCrossPairWeight * e.c.letterPairs / SamplePairCount(r.sample);
+  // Mends damage and keeps the known words (a letter or two that a sign showed as aside).
+  if (as.damage > 0 && DamageAfter(r.sample, table) < as.damage && words.letters >= as.foldedLetters - kLettersLost)
+    return true;
   const double gain = known - as.foldedKnown;
   if (cross <= as.foldedCross) return false;
   if (as.standing.damagedWords == 0) return gain >= kUndamagedGain;

@@ -76,6 +76,22 @@ int MisplacedMarks(const std::vector<char32_t>& chars) {
                                chars[k - 1] == '\n' || chars[k - 1] == '\r';
     if (sentenceStart && !loose && next == ' ' && i + 2 < chars.size() && IsSmallRussian(chars[i + 2])) ++n;
   }
+  // A capital standing alone where Russian has none: glued to a sign or a Latin letter ("З*И" is «*»
+  // read through Mac Cyrillic), or between small Russian words in mid-sentence ("файла С это": a dash).
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (!IsCyrillicUpper(chars[i])) continue;
+    const char32_t before = i > 0 ? chars[i - 1] : ' ';
+    const char32_t after = i + 1 < chars.size() ? chars[i + 1] : ' ';
+    if (IsCyrillicLetter(before) || IsCyrillicLetter(after)) continue;
+    auto glued = [](char32_t c) { return c > ' ' && c < 0x80 && c != '.' && c != '(' && c != ')' && c != ',' && c != ':'; };
+    if (glued(before) || glued(after)) {
+      ++n;
+      continue;
+    }
+    if (before == ' ' && after == ' ' && i >= 2 && i + 2 < chars.size() && IsSmallRussian(chars[i + 2]) &&
+        IsSmallRussian(chars[i - 2]))
+      ++n;
+  }
   return n;
 }
 
