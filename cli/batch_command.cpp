@@ -99,7 +99,7 @@ Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progre
     TakeSourceText(input, true, source);
     if (o.automatic) {
       std::vector<DetectedVariant> list;
-      const DetectOutcome outcome = RunDetection(source, o.detection, list);
+      const DetectOutcome outcome = OutcomeForAuto(RunDetection(source, o.detection, list), o.detection);
       if (outcome == DetectOutcome::Hopeless)
         return leftAlone(Tr(kMsgCannotAutoRecode) + Tr({"; left alone", "; оставлен как есть"}));
       if (LeftUnchanged(outcome)) return leftAlone(Tr(OutcomeNote(outcome)) + Tr({"; left alone", "; оставлен как есть"}));

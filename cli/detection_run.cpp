@@ -52,13 +52,9 @@ class StoreSchemeSource : public SchemeSource {
     name = names_[index];
     return true;
   }
+  // The store's own lookup: by its index of names, not a walk over the list per item.
   bool FindVariantByName(const std::string& name, std::string& variant) override {
-    for (size_t i = 1; i < names_.size(); ++i)
-      if (SchemeTextEqual(names_[i], name)) {
-        variant = variants_[i];
-        return true;
-      }
-    return false;
+    return FindSchemeByName(name, variant);
   }
 
  private:
@@ -151,6 +147,14 @@ const char* OutcomeName(DetectOutcome o) {
     case DetectOutcome::Hopeless: return "hopeless";
   }
   return "hopeless";
+}
+
+DetectOutcome OutcomeForAuto(DetectOutcome outcome, const DetectionOptions& options) {
+  // The faithful list never weighs the text as it stands: its first line is no repair of a text
+  // that already reads as Russian.
+  if (outcome == DetectOutcome::Repaired && !options.smart && SourceReadsAsRussian())
+    return DetectOutcome::CorrectAsItStands;
+  return outcome;
 }
 
 DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& options,

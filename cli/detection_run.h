@@ -55,6 +55,11 @@ const char* OutcomeName(DetectOutcome o);
 DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& options,
                            std::vector<DetectedVariant>& out);
 
+// What --auto does with the outcome of the last run: as the outcome, but in the faithful mode a text
+// that reads as Russian as it stands is left alone whatever the list's first line (detect keeps the
+// faithful list and its verdict).
+DetectOutcome OutcomeForAuto(DetectOutcome outcome, const DetectionOptions& options);
+
 // "Precision", "Total Show" and "Smart detection" from the store, overridden by the values given
 // (-1: none).
 DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow, int smart);

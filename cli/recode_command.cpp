@@ -102,7 +102,8 @@ int RunRecodeCommand(int argc, char** argv) {
     job.way = way;
     if (automatic) {
       std::vector<DetectedVariant> list;
-      const DetectOutcome outcome = RunDetection(source, DetectionOptionsFromSettings(detection), list);
+      const DetectionOptions options = DetectionOptionsFromSettings(detection);
+      const DetectOutcome outcome = OutcomeForAuto(RunDetection(source, options, list), options);
       if (outcome == DetectOutcome::Hopeless) {
         SayFileText(path, Tr(kMsgCannotAutoRecode));
         return kExitFailed;

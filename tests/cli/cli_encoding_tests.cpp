@@ -280,4 +280,27 @@ TEST_F(CliEncodingTest, MessagesNameStandardOutput) {
   }
 }
 
+// The faithful list never weighs the text as it stands; recode and batch --auto --faithful still leave
+// a text that reads as Russian as it is (detect keeps the list), and repair a garbled one.
+TEST_F(CliEncodingTest, FaithfulAutoLeavesCorrectRussianAlone) {
+  const std::string russian = "Это обычный русский текст, он не испорчен и читается хорошо.\n";
+  for (const std::string& text : {Iconv("CP1251", "UTF-8", russian), russian, Win1251()}) {
+    const std::string f = Write("correct.txt", text);
+    const CliRun r = RunCli({"recode", "--auto", "--faithful", f});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, text);
+    EXPECT_TRUE(Has(r.err, "reads correctly as it stands")) << r.err;
+    EXPECT_FALSE(RunCli({"detect", "--faithful", f}).out.empty());  // the faithful list as it was
+    std::filesystem::remove_all(dir_ / "out");
+    std::filesystem::create_directories(dir_ / "out");
+    const CliRun batch = RunCli({"batch", "--auto", "--faithful", "-d", dir_ / "out", f});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_TRUE(Has(batch.err, "left alone 1")) << batch.err;
+  }
+  const std::string koi = Write("koi.txt", Iconv("KOI8-R", "UTF-8", russian));
+  const CliRun repaired = RunCli({"recode", "-q", "--auto", "--faithful", "--to", "utf-8", koi});
+  EXPECT_EQ(repaired.status, 0) << repaired.err;
+  EXPECT_EQ(repaired.out, russian);
+}
+
 }  // namespace
