@@ -32,7 +32,9 @@ constexpr const char* kDetect = R"(  detect [OPTION]... [FILE|-]   list the reco
                            as its characters, as the clipboard is)
   -q, --quiet              no notes on standard error (errors are still shown)
     One line per variant: variant string, filter names, score, recoded sample
-    (and, for a UTF-8 text, the page read through), separated by tabs.
+    (and, for a UTF-8 text, the page read through), separated by tabs. The
+    score is the dictionary search's (probe words found); the accurate
+    detection orders its list by its own scores, which --json shows.
     Detection reads the first MiB of a file.
 )";
 
@@ -141,7 +143,9 @@ constexpr const char* kDetectRu = R"(  detect [ПАРАМЕТР]... [ФАЙЛ|-]
                            выводятся всегда)
     Строка на вариант: строка варианта, названия фильтров, оценка, перекодированный
     образец (и для текста UTF-8 — страница, через которую он прочитан), через
-    табуляцию. Определение читает первый МиБ файла.
+    табуляцию. Оценка — это оценка поиска по словарю (найденные проверочные
+    слова); точное определение упорядочивает список по своим оценкам, которые
+    показывает --json. Определение читает первый МиБ файла.
 )";
 
 constexpr const char* kRecodeRu = R"(  recode (-c ВАРИАНТ | -s НАЗВАНИЕ | --auto) [ПАРАМЕТР]... [ФАЙЛ|-]
