@@ -17,6 +17,7 @@
 #include "cli/option_parsing.h"
 #include "cli/recode_job.h"
 #include "cli/source_text.h"
+#include "engine/thread_pool.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
 
@@ -148,6 +149,7 @@ int RunBatchCommand(int argc, char** argv) {
                                        {"skip", no_argument, nullptr, 'K'},
                                        {"rename", no_argument, nullptr, 'R'},
                                        {"to", required_argument, nullptr, 'T'},
+                                       {"jobs", required_argument, nullptr, 'j'},
                                        {"precision", required_argument, nullptr, 'p'},
                                        {"total-show", required_argument, nullptr, 't'},
                                        {"smart", no_argument, nullptr, 'S'},
@@ -158,12 +160,12 @@ int RunBatchCommand(int argc, char** argv) {
   const char* command = argv[0];
   std::string variantArg, schemeArg, dir;
   bool haveVariant = false, haveScheme = false, haveDir = false, haveTo = false;
-  int modes = 0;
+  int modes = 0, jobs = 0;
   Encoding to;
   BatchOptions o;
   DetectionArgs detection;
   std::vector<std::string> files;
-  int rc = ParseOptions(argc, argv, "hqc:s:d:p:t:", longOptions, [&](int code, const char* arg) {
+  int rc = ParseOptions(argc, argv, "hqc:s:d:j:p:t:", longOptions, [&](int code, const char* arg) {
     switch (code) {
       case 'c': variantArg = arg; haveVariant = true; return kExitOk;
       case 's': schemeArg = arg; haveScheme = true; return kExitOk;
@@ -173,6 +175,7 @@ int RunBatchCommand(int argc, char** argv) {
       case 'K': o.mode = Existing::Skip; ++modes; return kExitOk;
       case 'R': o.mode = Existing::Rename; ++modes; return kExitOk;
       case 'T': haveTo = true; return ParseToOption(arg, to, command);
+      case 'j': return IntOption("--jobs", arg, 1, 1024, jobs);
       case 'h': return PrintUsage(command);
     }
     return DetectionOption(code, arg, detection).value_or(kExitUsage);
@@ -221,7 +224,9 @@ int RunBatchCommand(int argc, char** argv) {
   {
     const int count = static_cast<int>(files.size());
     Progress progress(count);
-    const int workers = WorkersFor(count);
+    const int workers = WorkersFor(count, jobs);
+    // Working alone under a limit, the search keeps to it too.
+    if (workers == 1 && jobs > 0) SetPoolThreadCount(jobs);
     bool done = false;
     if (workers > 1) {
       // Everything the workers need of the store is read before they start.

@@ -57,8 +57,8 @@ bool WriteAll(int fd, const void* data, size_t n) {
 
 }  // namespace
 
-int WorkersFor(int count) {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+int WorkersFor(int count, int jobs) {
+  const int cores = jobs > 0 ? jobs : static_cast<int>(std::thread::hardware_concurrency());
   return std::max(1, std::min(count, cores));
 }
 

@@ -16,5 +16,6 @@
 bool RunInWorkers(int count, int workers, const std::function<int(int)>& work,
                   const std::function<void(int, int, const std::string&)>& done, int lostResult);
 
-// Worker processes worth starting for `count` files on this machine (1: work alone).
-int WorkersFor(int count);
+// Worker processes worth starting for `count` files on this machine, at most `jobs` (0: one per core;
+// 1: work alone).
+int WorkersFor(int count, int jobs);

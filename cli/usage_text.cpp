@@ -85,6 +85,8 @@ constexpr const char* kBatch = R"(  batch (-s NAME | -c VARIANT | --auto) -d DIR
                            with nothing to repair or no repair found is left
                            alone and reported
       --to ENC             as for recode
+  -j, --jobs N             at most N cores: N files at once, each on one core
+                           (default: every core)
   -q, --quiet              no notes, only the summary and errors
     Sources that are not regular files are refused. A summary (converted, left
     alone, failed) ends the run; exit 1 when any file failed.
@@ -197,6 +199,8 @@ constexpr const char* kBatchRu = R"(  batch (-s НАЗВАНИЕ | -c ВАРИА
                            исправление не найдено, оставляется как есть, о чём
                            сообщается
       --to КОДИРОВКА       как у recode
+  -j, --jobs N             не больше N ядер: N файлов сразу, каждый на одном
+                           ядре (по умолчанию — все ядра)
   -q, --quiet              без замечаний, только итог и ошибки
     Источники, которые не являются обычными файлами, не принимаются. Итог
     (преобразовано, оставлено как есть, с ошибкой) завершает работу; код 1, если

@@ -42,6 +42,8 @@ _veltrix_cli() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     --precision)
       mapfile -t COMPREPLY < <(compgen -W "0 1 2 3 4 5 6 7 8 9" -- "$cur"); return ;;
+    -j|--jobs)
+      mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 $(nproc 2>/dev/null)" -- "$cur"); return ;;
     -c|--variant)
       # The code under the cursor, after those already typed ("kw w" offers "kw wl", "kw wk", ...).
       local typed="" last=${cur//\\/} code
@@ -59,7 +61,7 @@ _veltrix_cli() {
   case $command in
     detect) options="--json --brief --bytes $detection --quiet --help" ;;
     recode) options="--variant --scheme --auto --output --to --through --bytes $detection --quiet --help" ;;
-    batch) options="--variant --scheme --auto --dir --skip --overwrite --rename --to $detection --quiet --help" ;;
+    batch) options="--variant --scheme --auto --dir --skip --overwrite --rename --to --jobs $detection --quiet --help" ;;
     schemes)
       local verb=${COMP_WORDS[at+1]}
       if ((COMP_CWORD == at + 1)); then

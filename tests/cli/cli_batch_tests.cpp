@@ -117,4 +117,29 @@ TEST_F(CliBatchAutoTest, WritesTheEncodingAskedFor) {
   EXPECT_TRUE(Has(again.err, "converted 1, left alone 0, failed 0")) << again.err;
 }
 
+// -j N limits the cores a batch takes; the files written and the messages are the same for any N.
+TEST_F(CliBatchAutoTest, JobsLimitKeepsTheResults) {
+  std::vector<std::string> sources;
+  for (const Garbled& g : GarbledFiles()) sources.push_back(Write("src/" + g.name, g.bytes));
+  for (const auto& [name, bytes] : UntouchedFiles()) sources.push_back(Write("src/" + name, bytes));
+  std::string firstErr;
+  for (const char* jobs : {"", "1", "2", "64"}) {
+    const std::string out = dir_ / (std::string("out") + jobs);
+    std::filesystem::create_directories(out);
+    std::vector<std::string> args = {"batch", "--auto", "-d", out};
+    if (*jobs) args.insert(args.end(), {"-j", jobs});
+    args.insert(args.end(), sources.begin(), sources.end());
+    CliRun r = RunCli(args);
+    EXPECT_EQ(r.status, 0) << jobs << r.err;
+    std::string err = r.err;
+    for (size_t at; (at = err.find(out)) != std::string::npos;) err.replace(at, out.size(), "OUT");
+    if (firstErr.empty()) firstErr = err;
+    EXPECT_EQ(err, firstErr) << "-j " << jobs;
+    for (const Garbled& g : GarbledFiles()) EXPECT_EQ(ReadFileBytes(out + "/" + g.name), g.repaired) << jobs << g.name;
+    for (const auto& [name, bytes] : UntouchedFiles()) EXPECT_FALSE(std::filesystem::exists(out + "/" + name)) << name;
+  }
+  EXPECT_TRUE(Has(firstErr, "converted 3, left alone 5, failed 0")) << firstErr;
+  for (const char* bad : {"0", "x", "-3"}) EXPECT_EQ(RunCli({"batch", "--auto", "-j", bad, "-d", dir_ / "out", sources[0]}).status, 2) << bad;
+}
+
 }  // namespace
