@@ -87,7 +87,7 @@ bool NearDuplicateReading(const SmartSample& sample, const unsigned char better[
     if (x == y) continue;
     if (IsSmallLetter(x) || ++differing > kNearDuplicateBytes) return false;
     // Another capital where the words are as known as in the better reading is another reading.
-    if (!worseKnowsFewer && IsLetter(y) && !SameLetter(x, y)) return false;
+    if (!worseKnowsFewer && IsLetter(x) && IsLetter(y) && !SameLetter(x, y)) return false;
   }
   return true;
 }

@@ -12,6 +12,8 @@
 #include "engine/literal_search.h"
 #include "engine/scoring.h"
 #include "engine/smart_detection.h"
+#include "engine/smart_rank.h"
+#include "engine/smart_sample.h"
 #include "engine/thread_pool.h"
 #include "tests/smart/smart_support.h"
 
@@ -178,6 +180,35 @@ TEST_F(SmartRun, TheListIsTheSameWithOneTwoOrEveryThread) {
     }
   }
   SetPoolThreadCount(0);
+}
+
+TEST_F(SmartRun, AReadingThatOnlyBreaksACapitalOrASignOfABetterOneIsNearDuplicate) {
+  const std::string text = Cp1251("Мама сказала: «Пора домой» — и Петя пошёл.");
+  SmartSample sample;
+  BuildSmartSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), sample);
+  unsigned char better[128], worse[128];
+  for (int i = 0; i < 128; ++i) better[i] = static_cast<unsigned char>(0x80 + i);
+  const auto byte = [](const char* utf8) { return static_cast<unsigned char>(Cp1251(utf8)[0]); };
+  auto reset = [&] { std::copy(better, better + 128, worse); };
+  auto set = [&](const char* from, unsigned char to) { worse[byte(from) - 0x80] = to; };
+  reset();
+  EXPECT_TRUE(NearDuplicateReading(sample, better, worse, false));  // the same reading
+  set("М", 0x8C);  // a capital broken into a sign
+  set("«", byte("л"));  // a sign shown as a letter
+  EXPECT_TRUE(NearDuplicateReading(sample, better, worse, false));
+  reset();
+  set("П", byte("п"));  // a capital shown small
+  EXPECT_TRUE(NearDuplicateReading(sample, better, worse, false));
+  reset();
+  set("П", byte("Р"));  // another capital: a reading of its own, unless it makes fewer words known
+  EXPECT_FALSE(NearDuplicateReading(sample, better, worse, false));
+  EXPECT_TRUE(NearDuplicateReading(sample, better, worse, true));
+  reset();
+  set("а", byte("о"));  // a small letter changed
+  EXPECT_FALSE(NearDuplicateReading(sample, better, worse, true));
+  reset();
+  for (const char* c : {"М", "П", "«", "»", "—"}) set(c, 0x98);  // too many places
+  EXPECT_FALSE(NearDuplicateReading(sample, better, worse, true));
 }
 
 TEST_F(SmartRun, ModeIsReadAtEachRun) {
