@@ -124,7 +124,8 @@ int RunDetectCommand(int argc, char** argv) {
   TakeSourceText(input, !bytesOnly, source);
   const DetectOutcome outcome = RunDetection(source, options, list);
   if (outcome == DetectOutcome::Hopeless) SayFileText(path, Tr(kMsgCannotAutoRecode));
-  else if (LeftUnchanged(outcome)) SayFileText(path, Tr(OutcomeNote(outcome)), true);
+  else if (LeftUnchanged(outcome))
+    SayFileText(path, Tr(OutcomeNote(outcome)) + (MayBeBytesAsText(source) ? Tr({"; if it is 8-bit text, --bytes reads it as bytes", "; если это 8-битный текст, --bytes читает его как байты"}) : ""), true);
 
   switch (format) {
     case Format::Json: {

@@ -1,6 +1,7 @@
 #include "cli/source_text.h"
 
 #include "cli/cli_common.h"
+#include "engine/unicode_pages.h"
 
 size_t WithoutCutSequence(const std::string& bytes, bool whole) {
   size_t n = bytes.size();
@@ -31,4 +32,29 @@ void SayTextSourceNote(const std::string& path, const SourceText& source) {
     SayFileText(path, Tr({"the text is UTF-8: its characters are what is recoded (--bytes: its bytes)",
                           "текст в UTF-8: перекодируются его символы (--bytes: его байты)"}),
                 true);
+}
+
+bool MayBeBytesAsText(const SourceText& source) {
+  if (!source.utf8) return false;
+  // Characters a text of our time holds besides letters below U+0800: punctuation, symbols, arrows,
+  // box drawing, CJK signs, variation selectors, full-width forms, emoji.
+  auto common = [](char32_t c) {
+    return c < 0x800 || (c >= 0x2000 && c < 0x2C00) || (c >= 0x3000 && c < 0x3040) || (c >= 0xFE00 && c < 0xFE10) ||
+           (c >= 0xFF00 && c < 0xFFF0) || (c >= 0x1F000 && c < 0x1FB00);
+  };
+  constexpr int kFewCharacters = 8;
+  const auto* p = reinterpret_cast<const unsigned char*>(source.text.data());
+  const size_t n = source.text.size();
+  int high = 0;
+  for (size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const int len = DecodeUtf8(p + i, n - i, c);
+    if (len <= 0 || common(c) || ++high > kFewCharacters) return false;
+    i += static_cast<size_t>(len);
+  }
+  return high > 0;
 }

@@ -19,5 +19,11 @@ void TakeSourceText(const Input& input, bool asText, SourceText& out);
 // The note "FILE: the text is UTF-8 ..." for a text source, said where a chain is applied to it.
 void SayTextSourceNote(const std::string& path, const SourceText& source);
 
+// For a text source left as it stands: true when none of its characters above ASCII is a letter of
+// the European scripts, a sign or a picture a text holds, and there are few of them: 8-bit bytes
+// that happen to be valid UTF-8 look so (DOS 866 "Ёжик" is one rare ideograph), and --bytes is
+// worth naming.
+bool MayBeBytesAsText(const SourceText& source);
+
 // The length of `bytes` without a UTF-8 sequence cut off at its end (when more input follows).
 size_t WithoutCutSequence(const std::string& bytes, bool whole);

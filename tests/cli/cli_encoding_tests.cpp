@@ -303,4 +303,31 @@ TEST_F(CliEncodingTest, FaithfulAutoLeavesCorrectRussianAlone) {
   EXPECT_EQ(repaired.out, russian);
 }
 
+// DOS 866 "Ёжик" is valid UTF-8 (one rare ideograph): left as it stands, the note names --bytes,
+// which repairs it. Texts whose characters are letters, signs or pictures get no such hint.
+TEST_F(CliEncodingTest, ByteTextThatLooksLikeUtf8GetsAHint) {
+  const std::string hint = "--bytes reads it as bytes";
+  const std::string hedgehog = Write("ez.txt", Iconv("CP866", "UTF-8", "Ёжик\n"));
+  struct Case {
+    std::string file;
+    bool hinted;
+  } const cases[] = {
+      {hedgehog, true},
+      {Write("emoji.txt", "Nice 😀 👍\n"), false},
+      {Write("cjk.txt", "漢字のテストです。中文测试。\n"), false},
+      {Write("ru.txt", kRussian), false},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = RunCli({"recode", "--auto", c.file});
+    EXPECT_EQ(r.status, 0) << c.file << r.err;
+    EXPECT_EQ(r.out, ReadFileBytes(c.file));
+    EXPECT_EQ(Has(r.err, hint), c.hinted) << c.file << ": " << r.err;
+    EXPECT_EQ(Has(RunCli({"detect", c.file}).err, hint), c.hinted) << c.file;
+    EXPECT_FALSE(Has(RunCli({"recode", "-q", "--auto", c.file}).err, hint));
+  }
+  const CliRun bytes = RunCli({"recode", "-q", "--auto", "--bytes", "--to", "utf-8", hedgehog});
+  EXPECT_EQ(bytes.status, 0) << bytes.err;
+  EXPECT_EQ(bytes.out, "Ёжик\n");
+}
+
 }  // namespace
