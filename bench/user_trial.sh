@@ -6,22 +6,24 @@
 # language, form and length, and lists the failures in OUT/failures.txt (OUT/cases.tsv says what
 # each OUT/cases/N.txt is; N.expected is what recode --auto should write for it).
 #
-# Usage: bench/user_trial.sh [-b BUILD_DIR] [-o OUT_DIR] [-n PER_CELL] [-j JOBS]
+# Usage: bench/user_trial.sh [-b BUILD_DIR] [-o OUT_DIR] [-n PER_CELL] [-j JOBS] [-u]
 #   BUILD_DIR  a build folder holding cli/veltrix-cli (default: build)
 #   OUT_DIR    where the cases, outputs and failures go (default: a new folder under /tmp)
 #   PER_CELL   texts per language, form and length (default 10)
+#   -u         garbled bytes are asked for as UTF-8 too (--to utf-8); by default they come back as
+#              Windows-1251 bytes and garbled UTF-8 text as UTF-8
 # Lengths (characters): short 20..79 (one sentence), medium 80..300, long 400..1500.
 # Sources: debian-faq-ru, debian-reference-{en,de,fr,es}, manpages-{ru,uk,de,fr,es,pl,cs}, and for
 # Bulgarian the translations of the installed programs (/usr/share/locale/bg). Garbled Russian goes
 # through 1 to 3 misreadings among the five Cyrillic pages (as bytes read as Windows-1251, or as UTF-8
-# characters) and through today's UTF-8 mojibake; it is recoded with --to utf-8.
+# characters) and through today's UTF-8 mojibake.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=build out="" per=10 jobs=4
-while getopts "b:o:n:j:" opt; do
+build=build out="" per=10 jobs=4 utf8=0
+while getopts "b:o:n:j:u" opt; do
   case "$opt" in
-    b) build=$OPTARG ;; o) out=$OPTARG ;; n) per=$OPTARG ;; j) jobs=$OPTARG ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    b) build=$OPTARG ;; o) out=$OPTARG ;; n) per=$OPTARG ;; j) jobs=$OPTARG ;; u) utf8=1 ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 "$here/scripts/deps.sh" test
@@ -31,10 +33,10 @@ cli="$build/cli/veltrix-cli"
 [ -n "$out" ] || out=$(mktemp -d /tmp/user_trial.XXXXXX)
 mkdir -p "$out"
 
-exec python3 - "$cli" "$out" "$per" "$jobs" <<'PY'
+exec python3 - "$cli" "$out" "$per" "$jobs" "$utf8" <<'PY'
 import concurrent.futures, glob, gzip, gettext, os, random, re, subprocess, sys
 
-cli, out, per, jobs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+cli, out, per, jobs, to_utf8 = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5] == "1"
 rng = random.Random(1234)
 
 # --- Code pages as glibc's iconv has them; a byte a page leaves undefined reads as the C1 control
@@ -196,8 +198,15 @@ def add_garbled(texts):
                         data = g.encode("utf-8") if g is not None else None
                     if data is not None: break
                 if data is None or data == (t + "\n").encode("utf-8"): continue
+                # Bytes come back as Windows-1251 bytes (the default for an 8-bit source), text as UTF-8;
+                # with -u everything is asked for as UTF-8.
+                if arrives == "bytes" and not to_utf8:
+                    expected, extra = encode(t + "\n", "CP1251"), []
+                    if expected is None: continue
+                else:
+                    expected, extra = (t + "\n").encode("utf-8"), ["--to", "utf-8"]
                 how = ", ".join(f"saved {a} read {b}" for a, b in s) + (", as bytes" if arrives == "bytes" else ", as UTF-8")
-                cases.append(("garbled", "Russian", name, length, data, (t + "\n").encode("utf-8"), ["--to", "utf-8"], how))
+                cases.append(("garbled", "Russian", name, length, data, expected, extra, how))
                 n += 1
                 if n == per: break
 
@@ -234,7 +243,7 @@ for i, ok, rc, stdout, err in results:
     if not ok:
         at = next((k for k in range(min(len(stdout), len(expected))) if stdout[k] != expected[k]),
                   min(len(stdout), len(expected)))
-        page = form if kind == "correct" and form != "UTF-8" else "UTF-8"
+        page = form if kind == "correct" and form != "UTF-8" else "CP1251" if kind == "garbled" and not extra else "UTF-8"
         show = lambda b: b[max(0, at - 40):at + 80].decode("utf-8", "replace") if page == "UTF-8" \
             else decode(b[max(0, at - 40):at + 80], page)
         fails.append(f"{out}/cases/{i:05d}.txt  {kind} {lang} {form} {length}: {how}; exit {rc}; "
