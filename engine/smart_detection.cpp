@@ -326,12 +326,18 @@ std::vector<Entry> Merge(std::vector<std::vector<Entry>>& lists) {
   }
 }
 
-// A reading that gives the text as it stands, or differs from it only in the case of letters, is no
-// repair (compared over the scored stretch, which is the same text for every reading of the source).
-bool GivesTheTextAsItStands(const SmartCandidate& c, const Reading& r, const std::vector<unsigned char>& standing) {
+// A reading that gives the text as it stands is no repair, nor one that differs from it only in the
+// case of letters where the text shows no damage (a capital inside a word is damage: Mac Cyrillic
+// shows "я" as "Я"). Compared over the scored stretch, the same text for every reading of the source.
+bool GivesTheTextAsItStands(const SmartCandidate& c, const Reading& r, const std::vector<unsigned char>& standing,
+                            bool folded) {
   unsigned char table[128];
   ComposeHigh(table, c.slots, c.count);
-  return FoldedText(r.sample.text, table) == standing;
+  if (folded) return FoldedText(r.sample.text, table) == standing;
+  std::vector<unsigned char> text(r.sample.text);
+  for (unsigned char& b : text)
+    if (b >= 0x80) b = table[b - 0x80];
+  return text == standing;
 }
 
 // Is the reading clearly better than the text as it stands? Where the text shows damage (words that
@@ -363,6 +369,7 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
   int shown = 0;
   // A reading that differs from the text as it stands only in the case of letters is no repair.
   const std::vector<unsigned char> standing = FoldedText(g_smartSample.text, IdentityTable());
+  const std::vector<unsigned char>& unfolded = g_smartSample.text;
   // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
   bool first = true;
   for (Entry& e : entries) {
@@ -375,7 +382,7 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
     for (int i = 0; i < kWindowBytes - 1; ++i)
       if (window[i] < 15) window[i] = ' ';  // as the chain's tables blank them
     if (g_listedSamples.Contains(window)) continue;
-    if (!as.empty && GivesTheTextAsItStands(c, r, standing)) continue;
+    if (!as.empty && GivesTheTextAsItStands(c, r, as.damage == 0 ? standing : unfolded, as.damage == 0)) continue;
     if (first && !ReadsBetter(e, r, as)) break;
     first = false;
     g_listedSamples.Append(window);
