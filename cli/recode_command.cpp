@@ -118,6 +118,7 @@ int RunRecodeCommand(int argc, char** argv) {
         SayFileText(path, note, true);
       } else {
         job.variant = list.front().variant;
+        job.readAsListed = true;
         if (list.front().way.throughPage) job.way = list.front().way;
       }
     }

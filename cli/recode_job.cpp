@@ -31,11 +31,20 @@ JobFailure Unfit(const std::string& outName, const EncodingConverter& conv, Enco
 
 }  // namespace
 
+bool ResultEncodingOfJob(const RecodeJob& job, Encoding& result) {
+  const bool known = ResultEncodingOfVariant(job.variant, result);
+  if (job.readAsListed && !(known && result.utf8)) {
+    result = {false, CodePage::Win1251};
+    return true;
+  }
+  return known;
+}
+
 int ChooseEncoding(const Encoding* given, const SourceText& source, RecodeJob& job, const char* command) {
   Encoding result;
   if (source.utf8) {
     result = {true, CodePage::Win1251};
-  } else if (!ResultEncodingOfVariant(job.variant, result)) {
+  } else if (!ResultEncodingOfJob(job, result)) {
     // DOS 437 ("14") is in no page of ours: written as the chain gives it.
     if (given)
       return UsageError(Tr({"the result of \"%1\" is in no encoding --to can convert from",
@@ -89,7 +98,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
     if (!out.Write(converted)) return writeFailed();
   } else {
     Encoding result;
-    if (!ResultEncodingOfVariant(job.variant, result)) result = job.to;
+    if (!ResultEncodingOfJob(job, result)) result = job.to;
     ChainRecoder recoder(job.variant, job.wAsVe, job.noSj);
     EncodingConverter conv(result, job.to);
     bool unfit = false;

@@ -15,6 +15,9 @@ struct RecodeJob {
   Encoding from;
   std::string variant;     // the chain, when not unchanged
   WayIn way{true, CodePage::Win1251};  // the page a text source's characters are read through
+  // The result is read as Windows-1251, as the detection's list reads and ranks it (--auto), not in
+  // the page the chain's last filter writes (-c, -s).
+  bool readAsListed = false;
   Encoding to;             // the encoding written (when unchanged: only where converted)
   int wAsVe = 0, noSj = 0;
 };
@@ -25,6 +28,9 @@ struct JobFailure {
   std::string reason;  // UTF-8
   explicit operator bool() const { return !reason.empty(); }
 };
+
+// The encoding of a byte source's result along the job's chain; false for one in no page of ours.
+bool ResultEncodingOfJob(const RecodeJob& job, Encoding& result);
 
 // Fills `job.to` from --to (`given`) or the setting; checks that the result can be written in it.
 // Returns kExitOk or the usage error's status.

@@ -330,4 +330,31 @@ TEST_F(CliEncodingTest, ByteTextThatLooksLikeUtf8GetsAHint) {
   EXPECT_EQ(bytes.out, "Ёжик\n");
 }
 
+// --auto writes the reading its list showed and ranked (Windows-1251) in any --to, also where the
+// chain ends in another page ("ak" leaves KOI8-R bytes that are read as Windows-1251); -c reads the
+// result in its last filter's page.
+TEST_F(CliEncodingTest, AutoWritesTheListedReadingInEveryEncoding) {
+  // Windows-1251 read as KOI8-R and saved as DOS 866: "ak" repairs it.
+  const std::string twice = Iconv("CP866", "UTF-8", Iconv("UTF-8", "KOI8-R", Win1251()));
+  const std::string forms[] = {twice, Koi8(), Iconv("ISO-8859-5", "UTF-8", kRussian),
+                               Iconv("CP866", "UTF-8", kRussian)};
+  for (const std::string& form : forms) {
+    const std::string f = Write("form.txt", form);
+    const std::string listed = RunCli({"recode", "-q", "--auto", f}).out;
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(RunCli({"recode", "-q", "--auto", "--to", "utf-8", f}).out, Iconv("UTF-8", "CP1251", listed));
+    EXPECT_EQ(RunCli({"recode", "-q", "--auto", "--to", "koi8-r", f}).out, Iconv("KOI8-R", "CP1251", listed));
+  }
+  const std::string f = Write("twice.txt", twice);
+  const std::string chain = RunCli({"detect", "--brief", f}).out;
+  EXPECT_TRUE(chain == "ak\n" || chain == "dr\n") << chain;  // a chain ending in KOI8-R
+  EXPECT_EQ(RunCli({"recode", "-q", "--auto", "--to", "utf-8", f}).out, kRussian);
+  // -c dr (DOS 866 to KOI8-R as iconv has them): the KOI8-R bytes it writes are read as KOI8-R.
+  EXPECT_EQ(RunCli({"recode", "-c", "dr", "--to", "utf-8", f}).out, Iconv("UTF-8", "KOI8-R", Win1251()));
+  // batch --auto the same.
+  std::filesystem::create_directories(dir_ / "out");
+  ASSERT_EQ(RunCli({"batch", "-q", "--auto", "--to", "utf-8", "-d", dir_ / "out", f}).status, 0);
+  EXPECT_EQ(ReadFileBytes(dir_ / "out/twice.txt"), kRussian);
+}
+
 }  // namespace
