@@ -97,6 +97,8 @@ Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progre
     if (o.automatic) return leftAlone(Tr(kMsgEmptyInput) + Tr({"; left alone", "; оставлен как есть"}));
     job.unchanged = true;  // an empty file recodes to an empty file
   } else {
+    if (o.automatic && LooksUtf16(input.head()))
+      return leftAlone(Utf16Refusal() + Tr({"; left alone", "; оставлен как есть"}));
     TakeSourceText(input, true, source);
     if (o.automatic) {
       std::vector<DetectedVariant> list;

@@ -120,6 +120,10 @@ int RunDetectCommand(int argc, char** argv) {
     if (format == Format::Brief) return Write("unchanged\n");
     return format == Format::Json ? Write(Json(list, options.smart, DetectOutcome::NothingToRepair)) : kExitOk;
   }
+  if (LooksUtf16(input.head())) {
+    SayFileText(path, Utf16Refusal());
+    return kExitFailed;
+  }
   SourceText source;
   TakeSourceText(input, !bytesOnly, source);
   const DetectOutcome outcome = RunDetection(source, options, list);

@@ -98,6 +98,10 @@ int RunRecodeCommand(int argc, char** argv) {
     SayFileText(path, Tr(kMsgEmptyInput), true);
     job.unchanged = true;
   } else {
+    if (automatic && LooksUtf16(input.head())) {
+      SayFileText(path, Utf16Refusal());
+      return kExitFailed;
+    }
     TakeSourceText(input, !bytesOnly, source);
     job.way = way;
     if (automatic) {

@@ -1,5 +1,7 @@
 #include "cli/source_text.h"
 
+#include <algorithm>
+
 #include "cli/cli_common.h"
 #include "engine/unicode_pages.h"
 
@@ -57,4 +59,24 @@ bool MayBeBytesAsText(const SourceText& source) {
     i += static_cast<size_t>(len);
   }
   return high > 0;
+}
+
+bool LooksUtf16(const std::string& head) {
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  const size_t n = head.size();
+  if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) return true;
+  // Without a mark: Cyrillic or Latin text in UTF-16 has a zero or a page number (0x04) in every
+  // other byte; 8-bit text and UTF-8 hardly ever hold a zero.
+  const size_t pairs = std::min<size_t>(n, 512) / 2;
+  if (pairs < 4) return false;
+  size_t high[2] = {0, 0};
+  for (size_t i = 0; i < pairs * 2; ++i)
+    if (p[i] == 0 || p[i] == 0x04) ++high[i % 2];
+  const size_t most = std::max(high[0], high[1]), least = std::min(high[0], high[1]);
+  return most * 10 >= pairs * 9 && least * 8 < pairs;
+}
+
+std::string Utf16Refusal() {
+  return Tr({"the text is UTF-16, which is neither 8-bit text nor UTF-8; convert it first (iconv -f UTF-16 -t UTF-8)",
+             "текст в UTF-16 — это ни 8-битный текст, ни UTF-8; сначала преобразуйте его (iconv -f UTF-16 -t UTF-8)"});
 }

@@ -25,5 +25,11 @@ void SayTextSourceNote(const std::string& path, const SourceText& source);
 // worth naming.
 bool MayBeBytesAsText(const SourceText& source);
 
+// UTF-16 text (a byte order mark, or a zero in every other byte of the start): neither 8-bit text nor
+// UTF-8, so no detection or repair reads it rightly.
+bool LooksUtf16(const std::string& head);
+// The message for it.
+std::string Utf16Refusal();
+
 // The length of `bytes` without a UTF-8 sequence cut off at its end (when more input follows).
 size_t WithoutCutSequence(const std::string& bytes, bool whole);

@@ -357,4 +357,37 @@ TEST_F(CliEncodingTest, AutoWritesTheListedReadingInEveryEncoding) {
   EXPECT_EQ(ReadFileBytes(dir_ / "out/twice.txt"), kRussian);
 }
 
+// UTF-16 (Notepad's "Unicode") is neither 8-bit text nor UTF-8: --auto and detect refuse it with a
+// message instead of "repairing" its bytes; batch --auto leaves it alone; -c recodes the bytes as asked.
+// 8-bit text holding a few zero bytes is no UTF-16.
+TEST_F(CliEncodingTest, Utf16IsRefusedNotRepaired) {
+  const std::string sentence = "Привет, мир! Как дела у тебя?\r\n";
+  const std::string refusal = "the text is UTF-16";
+  const std::string forms[] = {Iconv("UTF-16", "UTF-8", sentence), Iconv("UTF-16BE", "UTF-8", sentence),
+                               Iconv("UTF-16LE", "UTF-8", sentence), Iconv("UTF-16LE", "UTF-8", "Hello, plain world.\n")};
+  std::filesystem::create_directories(dir_ / "out");
+  for (const std::string& form : forms) {
+    const std::string f = Write("u16.txt", form);
+    const std::string out = Write("out.txt", "old");
+    const CliRun r = RunCli({"recode", "--auto", "-o", out, f});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "veltrix-cli: " + f + ": " + refusal)) << r.err;
+    EXPECT_EQ(ReadFileBytes(out), "old");
+    const CliRun d = RunCli({"detect", "--brief", f});
+    EXPECT_EQ(d.status, 1);
+    EXPECT_TRUE(d.out.empty()) << d.out;
+    const CliRun b = RunCli({"batch", "--auto", "--overwrite", "-d", dir_ / "out", f});
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_TRUE(Has(b.err, refusal) && Has(b.err, "left alone 1")) << b.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out/u16.txt"));
+    EXPECT_EQ(RunCli({"recode", "-c", "kw", f}).out.size(), form.size());  // bytes through a table, as asked
+  }
+  std::string withZeros = Koi8();
+  for (size_t at = 10; at < withZeros.size(); at += 40) withZeros[at] = '\0';
+  const std::string z = Write("zeros.txt", withZeros);
+  const CliRun r = RunCli({"recode", "-q", "--auto", z});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(Has(r.err, refusal));
+}
+
 }  // namespace
