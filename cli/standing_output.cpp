@@ -49,7 +49,7 @@ std::string PlanStandingOutput(const Encoding* given, const SourceText& source, 
     // ASCII is the same in every encoding written; other bytes of a page not known are not guessed at.
     if (input.whole() && AllAscii(input.head())) return "";
     return Tr({"its encoding is not known, so it was left as it is (not converted to %1)",
-               "его кодировка неизвестна, поэтому она оставлена как есть (не преобразован в %1)"},
+               "его кодировка неизвестна, поэтому он оставлен как есть (не преобразован в %1)"},
               {EncodingName(asked)});
   }
   if (own == asked) return "";
