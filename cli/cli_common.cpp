@@ -48,7 +48,8 @@ bool AskOnTerminal(const std::string& message) {
 
 }  // namespace
 
-void SayCp1251(const std::string& cp1251) { std::fprintf(stderr, "%s\n", ToTerminal(cp1251).c_str()); }
+// In the program's own form, and collected with the other messages where a batch worker collects them.
+void SayCp1251(const std::string& cp1251) { SayError(Cp1251ToUtf8(cp1251)); }
 
 int UsageError(const std::string& utf8, const char* command) {
   SayError(utf8);

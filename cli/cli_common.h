@@ -17,7 +17,8 @@ extern const Bilingual kMsgCannotAutoRecode;  // "This text can not be auto-reco
 // An empty input gives an empty output: said as a note.
 extern const Bilingual kMsgEmptyInput;
 
-// A text of the system (Windows-1251) as a line on standard error, in the terminal's encoding.
+// A text of the system (Windows-1251) as "veltrix-cli: TEXT" on standard error, in the terminal's
+// encoding.
 void SayCp1251(const std::string& cp1251);
 // Usage error: the message and a hint at the command's --help; returns kExitUsage.
 int UsageError(const std::string& utf8, const char* command = nullptr);

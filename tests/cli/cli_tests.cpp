@@ -382,17 +382,17 @@ TEST_F(CliTest, SchemesAddEditRemove) {
     int status;
     const char* err;
   } steps[] = {
-      {{"schemes", "add", "Моя схема", "kw wl"}, 1, "Scheme with this variant of recoding already exists\n"},
-      {{"schemes", "add", "KOI->WIN", "ak ka"}, 1, "Scheme with this name already exists\n"},
-      {{"schemes", "add", "koi->win", "kw"}, 1, "Scheme with this name and variant of recoding already exists\n"},
+      {{"schemes", "add", "Моя схема", "kw wl"}, 1, "veltrix-cli: Scheme with this variant of recoding already exists\n"},
+      {{"schemes", "add", "KOI->WIN", "ak ka"}, 1, "veltrix-cli: Scheme with this name already exists\n"},
+      {{"schemes", "add", "koi->win", "kw"}, 1, "veltrix-cli: Scheme with this name and variant of recoding already exists\n"},
       {{"schemes", "add", "Моя схема", "wk  ka"}, 0, ""},
       {{"schemes", "add", "МОЯ СХЕМА", "wk ki"}, 0, ""},  // Cyrillic letters compare exactly
-      {{"schemes", "add", "Моя схема", "wk kw"}, 1, "Scheme with this name already exists\n"},
+      {{"schemes", "add", "Моя схема", "wk kw"}, 1, "veltrix-cli: Scheme with this name already exists\n"},
       {{"schemes", "edit", "Моя схема", "Моя новая", "wk ka kw"}, 0, ""},
-      {{"schemes", "edit", "Нет такой", "Любая", "ka"}, 1, "Can't save scheme!\n"},
-      {{"schemes", "edit", "МОЯ СХЕМА", "Koi->Win", "wk ki"}, 1, "Scheme with this name already exists\n"},
+      {{"schemes", "edit", "Нет такой", "Любая", "ka"}, 1, "veltrix-cli: Can't save scheme!\n"},
+      {{"schemes", "edit", "МОЯ СХЕМА", "Koi->Win", "wk ki"}, 1, "veltrix-cli: Scheme with this name already exists\n"},
       {{"schemes", "rm", "Alt->ISO"}, 0, ""},
-      {{"schemes", "rm", "Alt->Iso"}, 1, "Can't delete this scheme!\n"},
+      {{"schemes", "rm", "Alt->Iso"}, 1, "veltrix-cli: Can't delete this scheme!\n"},
   };
   for (const Step& s : steps) {
     CliRun r = RunCli(s.args);
@@ -480,7 +480,7 @@ TEST_F(CliTest, DamagedStoreSaysSoOnceAndGoesOnWithDefaults) {
   EXPECT_EQ(rec.status, 0);
   EXPECT_EQ(rec.out, Win1251());
   EXPECT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Precision", "3"}).status, 1);
-  EXPECT_EQ(RunCli({"schemes", "add", "Name", "kw"}).err.substr(get.err.size()), "Can't save scheme!\n");
+  EXPECT_EQ(RunCli({"schemes", "add", "Name", "kw"}).err.substr(get.err.size()), "veltrix-cli: Can't save scheme!\n");
   EXPECT_EQ(ReadFileBytes(HivePath()), junk);
 }
 
