@@ -14,6 +14,8 @@ constexpr int kCleanWordsIn = 7, kCleanWordsOutOf = 10;
 // A text of Latin letters above ASCII is a Latin script's when plain ASCII words outnumber its other
 // words this much (text garbled into Latin-1 letters has few ASCII words between them).
 constexpr int kAsciiWordsPerLatinWord = 3;
+// Russian writes ы or э about once in fifty letters; one in two hundred is Russian enough.
+constexpr int kLettersPerRussianOnly = 200;
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -136,6 +138,8 @@ void StandingReader::EndWord() {
     w_.cyrillicLetters += n;
     for (int i = 0; i < n; ++i) {
       const char32_t c = Lower(word_[i]);
+      if (c == 0x44B || c == 0x44D) ++w_.russianOnly;
+      if (c == 0x456 || c == 0x45E) ++w_.belarusianMarks;
       // A first letter is left out where a capital read through Mac Cyrillic can show so (Ђ, Љ, ђ, џ, ...).
       if (!IsRussianLetter(c) && (i > 0 || !ShowsMacCapital(c))) {
         ++w_.otherCyrillicMarks;
@@ -219,6 +223,9 @@ bool LooksLatinScript(const StandingWords& w) {
 bool LooksOtherCyrillic(const StandingWords& w) {
   // Most words are clean Cyrillic words (noise and garbled text have signs and capitals among their letters).
   const int ownWords = w.highWords - w.mixedWords;
+  // Letters only Russian (and Belarusian) has are there as often as in Russian: the marks are damage
+  // (Mac Cyrillic read twice shows "я" as "џ").
+  const bool russianLetters = w.russianOnly * kLettersPerRussianOnly >= w.cyrillicLetters && w.belarusianMarks == 0;
   return w.otherCyrillicMarks > 0 && w.otherCyrillicMarks * kLettersPerOtherMark >= w.cyrillicLetters &&
-         w.cyrillicWords * kCleanWordsOutOf >= ownWords * kCleanWordsIn;
+         w.cyrillicWords * kCleanWordsOutOf >= ownWords * kCleanWordsIn && !russianLetters;
 }

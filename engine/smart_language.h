@@ -22,7 +22,9 @@ struct StandingWords {
   // among the letters, a capital inside) and signs where a capital read through Mac Cyrillic leaves
   // them. Correct Russian has none; garbled text shows them.
   int damagedWords = 0;
-  int otherCyrillicMarks = 0;  // letters (past the first) or spellings of another Cyrillic language in those runs
+  int otherCyrillicMarks = 0;
+  int russianOnly = 0;      // ы and э in those runs: Ukrainian, Bulgarian, Serbian and Macedonian lack them
+  int belarusianMarks = 0;  // і and ў in those runs (Belarusian has ы and э too)  // letters (past the first) or spellings of another Cyrillic language in those runs
 };
 
 // Reads a text one character at a time.
