@@ -107,7 +107,7 @@ Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progre
         return leftAlone(Tr(kMsgCannotAutoRecode) + Tr({"; left alone", "; оставлен как есть"}));
       if (LeftUnchanged(outcome))
         return leftAlone(Tr(OutcomeNote(outcome)) + Tr({"; left alone", "; оставлен как есть"}) +
-                         (MayBeBytesAsText(source) ? Tr({"; if it is 8-bit text, --bytes reads it as bytes", "; если это 8-битный текст, --bytes читает его как байты"}) : ""));
+                         BytesHint(source));
       job.variant = list.front().variant;
       job.readAsListed = true;
       if (list.front().way.throughPage) job.way = list.front().way;

@@ -129,7 +129,7 @@ int RunDetectCommand(int argc, char** argv) {
   const DetectOutcome outcome = RunDetection(source, options, list);
   if (outcome == DetectOutcome::Hopeless) SayFileText(path, Tr(kMsgCannotAutoRecode));
   else if (LeftUnchanged(outcome))
-    SayFileText(path, Tr(OutcomeNote(outcome)) + (MayBeBytesAsText(source) ? Tr({"; if it is 8-bit text, --bytes reads it as bytes", "; если это 8-битный текст, --bytes читает его как байты"}) : ""), true);
+    SayFileText(path, Tr(OutcomeNote(outcome)) + BytesHint(source), true);
 
   switch (format) {
     case Format::Json: {

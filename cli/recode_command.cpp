@@ -118,7 +118,7 @@ int RunRecodeCommand(int argc, char** argv) {
         std::string note = Tr(OutcomeNote(outcome));
         if (!job.convertUnchanged) note += Tr({"; written unchanged", "; записан без изменений"});
         if (!encoding.empty()) note += "; " + encoding;
-        if (MayBeBytesAsText(source)) note += Tr({"; if it is 8-bit text, --bytes reads it as bytes", "; если это 8-битный текст, --bytes читает его как байты"});
+        note += BytesHint(source);
         SayFileText(path, note, true);
       } else {
         job.variant = list.front().variant;

@@ -80,3 +80,8 @@ std::string Utf16Refusal() {
   return Tr({"the text is UTF-16, which is neither 8-bit text nor UTF-8; convert it first (iconv -f UTF-16 -t UTF-8)",
              "текст в UTF-16 — это ни 8-битный текст, ни UTF-8; сначала преобразуйте его (iconv -f UTF-16 -t UTF-8)"});
 }
+
+std::string BytesHint(const SourceText& source) {
+  if (!MayBeBytesAsText(source)) return "";
+  return Tr({"; if it is 8-bit text, --bytes reads it as bytes", "; если это 8-битный текст, --bytes читает его как байты"});
+}

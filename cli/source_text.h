@@ -24,6 +24,8 @@ void SayTextSourceNote(const std::string& path, const SourceText& source);
 // that happen to be valid UTF-8 look so (DOS 866 "Ёжик" is one rare ideograph), and --bytes is
 // worth naming.
 bool MayBeBytesAsText(const SourceText& source);
+// "; if it is 8-bit text, --bytes reads it as bytes" for such a text, to end its note; "" otherwise.
+std::string BytesHint(const SourceText& source);
 
 // UTF-16 text (a byte order mark, or a zero in every other byte of the start): neither 8-bit text nor
 // UTF-8, so no detection or repair reads it rightly.
