@@ -11,7 +11,7 @@ cmake --build "$build" -j "$(nproc)" --target veltrix-cli
 sample=res/samples/koi8r-read-as-cp1251.txt
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   # The desktop program is built only where Qt was found; the command line serves otherwise.
-  if cmake --build "$build" -j "$(nproc)" --target veltrix >/dev/null 2>&1 && [ -x "$build/mainwnd/veltrix" ]; then
+  if cmake --build "$build" -j "$(nproc)" --target veltrix && [ -x "$build/mainwnd/veltrix" ]; then
     exec "$build/mainwnd/veltrix" "$@" "$sample"
   fi
   echo "(the desktop program could not be built here; showing the command line instead)"
