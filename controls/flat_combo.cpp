@@ -19,7 +19,21 @@ CFlatCombo::CFlatCombo(QWidget* parent) : QComboBox(parent) {
   setMouseTracking(true);
 }
 
+CFlatCombo::~CFlatCombo() { ReleaseHot(); }
+
 bool CFlatCombo::HotFlag() { return g_bHot; }
+
+void CFlatCombo::ReleaseHot() {
+  m_timer.stop();
+  if (m_look == Look::Raised) g_bHot = false;
+  m_look = Look::Flat;
+  m_bInside = false;
+}
+
+void CFlatCombo::hideEvent(QHideEvent* event) {
+  QComboBox::hideEvent(event);
+  ReleaseHot();
+}
 
 int CFlatCombo::ItemData(int index) const {
   if (index < 0 || index >= count()) return -2;
@@ -104,8 +118,9 @@ void CFlatCombo::hidePopup() {
   // The release that closed the list went to the list, not to the box.
   m_bLButtonDown = false;
   m_bInside = underMouse();
+  if (m_look == Look::Raised) g_bHot = false;  // the flag goes with the raised look
   Show(Look::Flat);
-  if (isEnabled()) m_timer.start(kTickMs, this);
+  if (isEnabled() && isVisible()) m_timer.start(kTickMs, this);
 }
 
 void CFlatCombo::timerEvent(QTimerEvent* event) {

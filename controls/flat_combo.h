@@ -13,6 +13,7 @@ class CFlatCombo : public QComboBox {
   enum class Look { Flat, Raised, Pressed };
 
   explicit CFlatCombo(QWidget* parent = nullptr);
+  ~CFlatCombo() override;
 
   // Item data of an entry as the windows use it (-1 for "Auto"); -2 for no entry.
   int ItemData(int index) const;
@@ -37,9 +38,13 @@ class CFlatCombo : public QComboBox {
   void leaveEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void Tick();
+  // A raised box holds the shared hot flag: it lets it go when it flattens for good (hidden, gone),
+  // or no other box of the process would ever rise again.
+  void ReleaseHot();
   void Show(Look look);
   bool CursorInside() const;
 

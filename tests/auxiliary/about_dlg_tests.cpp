@@ -3,7 +3,11 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "../ui/clipped_texts.h"
 #include "auxiliary/about_dlg.h"
@@ -22,6 +26,23 @@ T* Control(QWidget& dialog, const char* id) {
   return control;
 }
 
+// Each test reads the settings of its own fresh folder, whatever an earlier test of the process wrote;
+// the process's folder comes back afterwards.
+class AboutDlg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config_.isValid());
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
+    setenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit().constData(), 1);
+  }
+  void TearDown() override {
+    if (saved_) setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+  QTemporaryDir config_;
+  std::optional<std::string> saved_;
+};
+
 void SaveScreenshot(QWidget& window, const QString& name) {
   window.activateWindow();
   QTRY_VERIFY(window.isActiveWindow());
@@ -30,8 +51,7 @@ void SaveScreenshot(QWidget& window, const QString& name) {
   EXPECT_TRUE(window.grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();
 }
 
-TEST(AboutDlg, EnglishControlsAndLinks) {
-  WriteIntSetting(kSectionParameters, "Language", 1);  // whatever a test before left in this process
+TEST_F(AboutDlg, EnglishControlsAndLinks) {
   CAboutDlg dlg;
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("About program"));
@@ -65,7 +85,7 @@ TEST(AboutDlg, EnglishControlsAndLinks) {
   SaveScreenshot(dlg, QStringLiteral("about_en.png"));
 }
 
-TEST(AboutDlg, RussianLabelsAndAddressesFromTheSettings) {
+TEST_F(AboutDlg, RussianLabelsAndAddressesFromTheSettings) {
   WriteIntSetting(kSectionParameters, "Language", 0);
   WriteStringSetting(kSectionParameters, kHomePageKey, "http://home.example.test/");
   WriteStringSetting(kSectionParameters, kMakerPageKey, "http://maker.example.test/");
@@ -82,7 +102,7 @@ TEST(AboutDlg, RussianLabelsAndAddressesFromTheSettings) {
   SaveScreenshot(dlg, QStringLiteral("about_ru.png"));
 }
 
-TEST(AboutDlg, CloseAndEscapeEndTheBox) {
+TEST_F(AboutDlg, CloseAndEscapeEndTheBox) {
   {
     CAboutDlg dlg;
     dlg.show();
@@ -97,7 +117,7 @@ TEST(AboutDlg, CloseAndEscapeEndTheBox) {
   EXPECT_FALSE(dlg.isVisible());
 }
 
-TEST(AboutDlg, ControlsSitBelowTheCaptionBar) {
+TEST_F(AboutDlg, ControlsSitBelowTheCaptionBar) {
   CAboutDlg dlg;
   dlg.show();
   const CCaptionPainter* caption = CCaptionPainter::Of(&dlg);
@@ -111,7 +131,7 @@ TEST(AboutDlg, ControlsSitBelowTheCaptionBar) {
   }
 }
 
-TEST(AboutDlg, EveryTextShowsWholeInBothLanguages) {
+TEST_F(AboutDlg, EveryTextShowsWholeInBothLanguages) {
   for (int language : {1, 0}) {
     WriteIntSetting(kSectionParameters, "Language", language);
     SCOPED_TRACE(language ? "English" : "Russian");

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QScreen>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
@@ -42,6 +45,11 @@ QColor Pixel(QWidget* widget, int x, int y) {
 }
 
 void Activate(QWidget& window) {
+  // A known pointer, whatever an earlier test left: away from where the window opens, so that it
+  // opens with nothing under the mouse and the test's own moves enter and leave its controls.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    QCursor::setPos(screen->geometry().bottomRight());
+  QCoreApplication::processEvents();
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.activateWindow();
@@ -155,7 +163,13 @@ TEST(IconButtonLook, IconAboveTheTextAndIconAlone) {
   w.button->setGeometry(10, 10, 80, 70);
   w.button->SetIconPlacement(1);
   Activate(w.window);
-  QTest::mouseMove(w.empty, QPoint(5, 5));  // wherever the last test left the mouse: not over the button
+  // A known pointer, whatever an earlier test left: over the button, then below it (the grown button
+  // covers the top of the empty label), so the button is cold.
+  QTest::mouseMove(w.button, QPoint(40, 35));
+  QTRY_VERIFY(w.button->IsHot());
+  QTest::mouseMove(w.empty, QPoint(5, 30));
+  QTRY_VERIFY(!w.button->IsHot());
+  ASSERT_FALSE(w.button->IsHot());
   EXPECT_EQ(Pixel(w.button, 40, 3 + 16), QColor(Qt::darkGray));  // centred across, 3 pixels from the top
   EXPECT_EQ(Pixel(w.button, 40, 1), kFace);
   w.button->SetShowText(false);
@@ -249,14 +263,39 @@ TEST(FlatComboLook, DisabledBoxNeverRaisesOrPresses) {
   EXPECT_EQ(Pixel(w.combos[0], 1, 1), kLight);                         // the disabled inner frame
 }
 
+// A box that is hidden or goes while it is raised lets the shared flag go: a box rises only while
+// the flag is free, so otherwise no box of the process would rise again.
+TEST(FlatComboLook, ABoxHiddenOrGoneWhileRaisedLetsTheFlagGo) {
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+    auto w = std::make_unique<ComboWindow>();
+    Activate(w->window);
+    QTest::mouseMove(w->empty, QPoint(5, 5));
+    QTest::mouseMove(w->combos[0], QPoint(40, 12));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->combos[0]->CurrentLook() == CFlatCombo::Look::Raised; }));
+    ASSERT_TRUE(CFlatCombo::HotFlag());
+    if (destroy) {
+      w.reset();
+    } else {
+      w->window.hide();
+      EXPECT_EQ(w->combos[0]->CurrentLook(), CFlatCombo::Look::Flat);
+    }
+    EXPECT_FALSE(CFlatCombo::HotFlag());
+    QCoreApplication::processEvents();  // no tick takes it again
+    EXPECT_FALSE(CFlatCombo::HotFlag());
+  }
+}
+
 TEST(FlatComboLook, PressingShowsThePressedButton) {
   ComboWindow w;
   Activate(w.window);
   CFlatCombo* combo = w.combos[0];
   QTest::mouseMove(combo, QPoint(40, 12));
   QTRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Raised);
+  ASSERT_EQ(combo->CurrentLook(), CFlatCombo::Look::Raised);
   QTest::mousePress(combo, Qt::LeftButton, Qt::NoModifier, QPoint(40, 12));
   QTRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Pressed);
+  ASSERT_EQ(combo->CurrentLook(), CFlatCombo::Look::Pressed);
   EXPECT_FALSE(CFlatCombo::HotFlag());
   combo->hidePopup();
   EXPECT_EQ(combo->CurrentLook(), CFlatCombo::Look::Flat);
