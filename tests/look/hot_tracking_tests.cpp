@@ -299,6 +299,9 @@ TEST(FlatComboLook, PressingShowsThePressedButton) {
   EXPECT_FALSE(CFlatCombo::HotFlag());
   combo->hidePopup();
   EXPECT_EQ(combo->CurrentLook(), CFlatCombo::Look::Flat);
+  // The button comes up again, or every later move of the process would be a drag.
+  QTest::mouseRelease(w.empty, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_FALSE(QApplication::mouseButtons() & Qt::LeftButton);
 }
 
 struct ToolBarWindow {
