@@ -86,16 +86,47 @@ struct Family {
     return k == 0 || !joins[places[k - 1] * Size() + f];
   }
 
-  void Build(std::vector<int> familyIds, int maxDepth, bool parts) {
+  // The filters and the room for the lane table; the chains and the lanes are made by BuildChains and
+  // FillLanes, which may run at once on different threads.
+  void Prepare(std::vector<int> familyIds, int maxDepth, bool parts) {
     ids = std::move(familyIds);
     depth = ids.empty() ? 0 : maxDepth;
     partsRules = parts;
     for (int id : ids) tables.push_back(HighTableOf(id));
     const int n = Size();
-    if (!parts) {
+    lanes = (n + 3) / 4 * 4;
+    lane.reset(new float[static_cast<size_t>(kUnitSlots) * kUnitSlots * std::max(lanes, 4)]);
+    // The symbol of each slot after each filter, found once: the table holds 133 x 133 x lanes entries.
+    symbols.assign(static_cast<size_t>(kUnitSlots) * std::max(lanes, 1), 0);
+    for (int f = 0; f < n; ++f)
+      for (int a = 0; a < kUnitSlots; ++a) symbols[a * lanes + f] = SymbolOfSlot(a, tables[f]);
+  }
+
+  // The lane table's rows [from, to) of first slots.
+  void FillLanes(int from, int to) {
+    const int n = Size();
+    for (int a = from; a < to; ++a) {
+      const int* symA = &symbols[a * lanes];
+      for (int b = 0; b < kUnitSlots; ++b) {
+        const int* symB = &symbols[b * lanes];
+        float* out = &lane[(a * kUnitSlots + b) * lanes];
+        for (int f = 0; f < n; ++f) out[f] = g_pairLogP[symA[f]][symB[f]];
+        for (int f = n; f < lanes; ++f) out[f] = 0.0f;
+      }
+    }
+  }
+
+  void BuildChains() {
+    const int n = Size();
+    if (!partsRules) {
       // Two published tables in a row whose letters come out as by one table (or none) add no
       // reading of their own: the single table, or the text as it stands, is tried anyway.
       joins.assign(n * n, 0);
+      // Each source page's letters looked up once, not for every pair of tables.
+      std::vector<std::vector<int>> letters(n);
+      for (int g = 0; g < n; ++g)
+        for (int b = 0x80; b < 256; ++b)
+          if (IsLetterOfSource(ids[g], b)) letters[g].push_back(b);
       for (int g = 0; g < n; ++g)
         for (int f = 0; f < n; ++f) {
           auto lettersOf = [&](const unsigned char* t1, const unsigned char* t2, int b) {
@@ -103,12 +134,12 @@ struct Family {
             return x >= 0x80 && t2 ? t2[x - 0x80] : x;
           };
           bool same = true;  // as the text stands
-          for (int b = 0x80; b < 256 && same; ++b)
-            if (IsLetterOfSource(ids[g], b)) same = lettersOf(tables[g], tables[f], b) == b;
+          for (size_t i = 0; i < letters[g].size() && same; ++i)
+            same = lettersOf(tables[g], tables[f], letters[g][i]) == letters[g][i];
           for (int h = 0; h < n && !same; ++h) {
             same = true;
-            for (int b = 0x80; b < 256 && same; ++b)
-              if (IsLetterOfSource(ids[g], b)) same = lettersOf(tables[g], tables[f], b) == tables[h][b - 0x80];
+            for (size_t i = 0; i < letters[g].size() && same; ++i)
+              same = lettersOf(tables[g], tables[f], letters[g][i]) == tables[h][letters[g][i] - 0x80];
           }
           joins[g * n + f] = same;
         }
@@ -117,13 +148,22 @@ struct Family {
     // changing slowest and the first fastest.
     int size = 1;
     for (int d = 0; d < kMaxDepth; ++d) index[d].assign(d < depth ? (size *= n) : 0, -1);
+    // Whether a filter may follow depends on the one or two before it only: both looked up once.
+    std::vector<char> follows2(static_cast<size_t>(n) * n), follows3(static_cast<size_t>(n) * n * n);
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b) {
+        const int pair[2] = {a, b};
+        follows2[a * n + b] = MayFollow(pair, 1, b);
+        for (int c = 0; c < n; ++c) follows3[(a * n + b) * n + c] = MayFollow(pair, 2, c);
+      }
     for (int d = 1; d <= depth; ++d) {
       const int keys = static_cast<int>(index[d - 1].size());
+      int places[kMaxDepth] = {};
       for (int key = 0; key < keys; ++key) {
-        int places[kMaxDepth];
-        for (int i = 0, k = key; i < d; ++i, k /= n) places[i] = k % n;
-        bool ok = true;
-        for (int i = 1; i < d && ok; ++i) ok = MayFollow(places, i, places[i]);
+        if (key > 0)  // the next key's places: the first filter counts fastest
+          for (int i = 0; i < d && ++places[i] == n; ++i) places[i] = 0;
+        bool ok = d < 2 || follows2[places[0] * n + places[1]];
+        for (int i = 2; i < d && ok; ++i) ok = follows3[(places[i - 2] * n + places[i - 1]) * n + places[i]];
         if (!ok) continue;
         SearchChain c{{0, 0, 0, 0}, d};
         for (int i = 0; i < d; ++i) c.ids[i] = ids[places[i]];
@@ -131,14 +171,9 @@ struct Family {
         chains.push_back(c);
       }
     }
-    lanes = (n + 3) / 4 * 4;
-    lane = std::make_unique<float[]>(static_cast<size_t>(kUnitSlots) * kUnitSlots * std::max(lanes, 4));
-    for (int a = 0; a < kUnitSlots; ++a)
-      for (int b = 0; b < kUnitSlots; ++b)
-        for (int f = 0; f < lanes; ++f)
-          lane[(a * kUnitSlots + b) * lanes + f] =
-              f < n ? g_pairLogP[SymbolOfSlot(a, tables[f])][SymbolOfSlot(b, tables[f])] : 0.0f;
   }
+
+  std::vector<int> symbols;  // [kUnitSlots][lanes]: the symbol of each slot after each filter
 };
 
 // Needs the detection tables (InitDetectionTables, at start-up).
@@ -148,8 +183,18 @@ struct Families {
   Families() {
     std::vector<int> own(kTableCount);
     for (int f = 0; f < kTableCount; ++f) own[f] = f;
-    parts.Build(own, kMaxDepth, true);
-    published.Build(PublishedFilterIds(), kPublishedDepth, false);
+    parts.Prepare(own, kMaxDepth, true);
+    published.Prepare(PublishedFilterIds(), kPublishedDepth, false);
+    // The two chain lists and the lane tables in bands of rows, over the pool: each task writes only
+    // its own part, so the tables are the same with any number of threads.
+    constexpr int kRowsPerTask = 16;
+    constexpr int kBands = (kUnitSlots + kRowsPerTask - 1) / kRowsPerTask;
+    ParallelFor(2 + 2 * kBands, [&](int task) {
+      if (task < 2) return (task == 0 ? parts : published).BuildChains();
+      const int band = (task - 2) % kBands;
+      Family& family = task - 2 < kBands ? parts : published;
+      family.FillLanes(band * kRowsPerTask, std::min(kUnitSlots, (band + 1) * kRowsPerTask));
+    });
     published.orderBase = static_cast<int>(parts.chains.size());
     all = parts.chains;
     all.insert(all.end(), published.chains.begin(), published.chains.end());
