@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "gui_test_support.h"
@@ -30,9 +33,12 @@ TEST(FileExistsDlgTest, EscapeKeepsThePresetAndEnterChangesTheName) {
     int choice = 3;
     CFileExistsDlg dlg;
     dlg.m_pChoice = &choice;
+    // The pointer away from the dialog: a hover button under it would take the focus.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) QCursor::setPos(screen->geometry().bottomRight());
     ModalDriver driver;
     driver.On<CFileExistsDlg>([key = key](CFileExistsDlg* d) {
-      EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("1002"))->hasFocus());
+      EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+      EXPECT_TRUE(QTest::qWaitFor([d] { return d->findChild<QPushButton*>(QStringLiteral("1002"))->hasFocus(); }));
       QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, key);
     });
     dlg.exec();
