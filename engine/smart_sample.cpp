@@ -1,6 +1,7 @@
 #include "engine/smart_sample.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/filters.h"
 #include "engine/smart_detection.h"
@@ -72,16 +73,29 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
     sample.wordBytes += j - i;
     i = j;
   }
-  // Russian as it stands, and no single filter reads it better (a Mac Cyrillic text shows its small
-  // letters right in Windows-1251 too, but not its capitals).
+}
+
+namespace {
+
+// Russian as it stands, and no single filter reads it better (a Mac Cyrillic text shows its small
+// letters right in Windows-1251 too, but not its capitals). Up to 23 word scorings, so judged only
+// for the prepared source and only when asked (the faithful run's note asks; the accurate run not).
+bool ReadsAsRussian(const SmartSample& sample) {
+  if (!sample.hasHighBytes) return false;
   const double asItStands = KnownShare(sample, IdentityTable());
   bool best = asItStands >= kReadsAsRussianShare;
   for (int f = 0; f < kTableCount && best; ++f) best = KnownShare(sample, g_codePageTables[f]) <= asItStands;
-  sample.readsAsRussian = best;
+  return best;
 }
+
+// -1 until judged for the source prepared last, then 0 or 1.
+std::atomic<int> g_readsAsRussian{-1};
+
+}  // namespace
 
 void PrepareSmartSample(const unsigned char* text, int length) {
   BuildSmartSample(text, length, g_smartSample);
+  g_readsAsRussian.store(-1);
 }
 
 bool DetectionPossible() {
@@ -89,4 +103,11 @@ bool DetectionPossible() {
   return g_nProbe2 + g_nProbe3 + g_nProbe4 > 0;
 }
 
-bool SourceReadsAsRussian() { return g_smartSample.readsAsRussian; }
+bool SourceReadsAsRussian() {
+  int known = g_readsAsRussian.load();
+  if (known < 0) {
+    known = ReadsAsRussian(g_smartSample) ? 1 : 0;
+    g_readsAsRussian.store(known);
+  }
+  return known == 1;
+}

@@ -31,7 +31,6 @@ struct SmartSample {
   std::vector<uint8_t> highBytes;  // the distinct bytes of 0x80 or above in `text`, ascending
   std::vector<SourceWord> words;
   int wordBytes = 0;             // bytes in `words`: every one could be a letter
-  bool readsAsRussian = false;   // the text as it stands is Russian in Windows-1251
 };
 
 extern SmartSample g_smartSample;

@@ -498,11 +498,11 @@ int SearchOrderIndex(const int* ids, int depth) {
 const unsigned char* HighTableOf(int id) { return ByteTable(id); }
 
 void ComposeHigh(unsigned char out[128], const int* ids, int count) {
-  for (int i = 0; i < 128; ++i) {
-    unsigned char b = static_cast<unsigned char>(0x80 + i);
-    for (int k = 0; k < count; ++k)
-      if (b >= 0x80) b = HighTableOf(ids[k])[b - 0x80];
-    out[i] = b;
+  for (int i = 0; i < 128; ++i) out[i] = static_cast<unsigned char>(0x80 + i);
+  for (int k = 0; k < count; ++k) {
+    const unsigned char* table = HighTableOf(ids[k]);  // once per filter, not per byte
+    for (int i = 0; i < 128; ++i)
+      if (out[i] >= 0x80) out[i] = table[out[i] - 0x80];
   }
 }
 

@@ -117,7 +117,9 @@ TEST(SmartSample, LongSourcesAreReadOnlyAsFarAsTheCap) {
   BuildSmartSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), sample);
   EXPECT_LE(static_cast<int>(sample.text.size()), kSmartTextMaxBytes);
   EXPECT_LE(static_cast<int>(sample.words.size()), kMaxCheckedWords);
-  EXPECT_TRUE(sample.readsAsRussian);
+  // Judged for a prepared source, on the same sample.
+  PrepareSmartSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  EXPECT_TRUE(SourceReadsAsRussian());
   // The run under way at the cap is finished, not cut.
   const unsigned char last = sample.text.back();
   EXPECT_TRUE(last < 0x80 || static_cast<unsigned char>(text[sample.text.size()]) < 0x80);
