@@ -16,6 +16,7 @@
 #include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "settings/settings_store.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class AboutDlg : public ::testing::Test {
 
 void SaveScreenshot(QWidget& window, const QString& name) {
   window.activateWindow();
-  QTRY_VERIFY(window.isActiveWindow());
+  VELTRIX_TRY_VERIFY(window.isActiveWindow());
   const QString dir = QStringLiteral(VELTRIX_SCREENSHOT_DIR);
   QDir().mkpath(dir);
   EXPECT_TRUE(window.grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();

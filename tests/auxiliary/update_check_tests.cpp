@@ -19,6 +19,7 @@
 #include "controls/toolbar_ex.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
+#include "tests/support/gui_wait.h"
 #include "ui/scripted_prompts.h"
 
 namespace {
@@ -303,7 +304,7 @@ TEST_F(UpdateCheckTest, TheBodyNeverGrowsBeyondTheCap) {
   options.maxBodyBytes = 10000;
   options.totalTimeoutMs = 5000;
   get.Start(server.Address() + "/x", options);
-  QTRY_VERIFY_WITH_TIMEOUT(!get.IsRunning(), 10000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(!get.IsRunning(), 10000);
   EXPECT_EQ(get.Result(), HttpGetRequest::Outcome::ReadFailed);
   EXPECT_TRUE(get.OverLimit());
   EXPECT_EQ(get.Body().size(), 10000);
@@ -344,10 +345,10 @@ TEST_F(UpdateCheckTest, WindowStaysResponsiveWhileTheServerSaysNothing) {
   QTimer::singleShot(0, &window, [&] { timerServed = (window.findChild<CUpdateCheck*>() != nullptr); });
   // Another program copies text meanwhile: the window loads it as its rules say.
   QGuiApplication::clipboard()->setText(QStringLiteral("copied while the check waits"));
-  QTRY_VERIFY_WITH_TIMEOUT(window.SourceLength() > 0, 5000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(window.SourceLength() > 0, 5000);
   EXPECT_TRUE(window.findChild<CUpdateCheck*>() != nullptr);
   EXPECT_EQ(window.SourceText(), "copied while the check waits");
-  QTRY_VERIFY_WITH_TIMEOUT(!(window.findChild<CUpdateCheck*>() != nullptr), 10000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(!(window.findChild<CUpdateCheck*>() != nullptr), 10000);
   EXPECT_TRUE(timerServed);
   EXPECT_TRUE(answeredWhileWaiting);
   EXPECT_TRUE(m_prompts.Verify());

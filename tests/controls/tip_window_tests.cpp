@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/tip_window.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -61,18 +62,18 @@ TEST_F(TipWindow, SixPixelsKeepTheTipAndSevenHideIt) {
   cursor += QPoint(6, -6);
   TickCounter counter;
   tip.installEventFilter(&counter);
-  QTRY_VERIFY(counter.ticks >= 3);  // several ticks with the mouse inside the tolerance
+  VELTRIX_TRY_VERIFY(counter.ticks >= 3);  // several ticks with the mouse inside the tolerance
   EXPECT_TRUE(tip.isVisible());
   tip.removeEventFilter(&counter);
   cursor = tip.Anchor() + QPoint(0, 7);
-  QTRY_VERIFY(!tip.isVisible());
+  VELTRIX_TRY_VERIFY(!tip.isVisible());
   EXPECT_FALSE(tip.IsTipEnabled());
 }
 
 TEST_F(TipWindow, HorizontalMoveOfSevenHidesItToo) {
   Show("tip");
   cursor = tip.Anchor() + QPoint(-7, 0);
-  QTRY_VERIFY(!tip.isVisible());
+  VELTRIX_TRY_VERIFY(!tip.isVisible());
 }
 
 TEST_F(TipWindow, EmptyTextShowsNothingAndStaysDisabledUntilEnabled) {

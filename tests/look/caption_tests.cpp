@@ -12,6 +12,7 @@
 
 #include "controls/caption_painter.h"
 #include "settings/settings_store.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ TEST(CaptionGradient, StripesFollowTheArithmeticForSeveralColours) {
     t.dialog.setPalette(CaptionPalette(QColor(colour.r, colour.g, colour.b)));
     t.dialog.show();
     t.dialog.activateWindow();
-    QTRY_VERIFY(t.dialog.isActiveWindow());
-    QTRY_VERIFY(t.bar->ShowsActive());
+    VELTRIX_TRY_VERIFY(t.dialog.isActiveWindow());
+    VELTRIX_TRY_VERIFY(t.bar->ShowsActive());
     const QImage image = t.dialog.grab().toImage();
     ExpectStripes(image, t.bar->GradientGeometry(t.dialog.width()), colour);
   }
@@ -131,7 +132,7 @@ TEST(CaptionGradient, AllZeroColourGivesAPlainBarWithItsTitle) {
   t.dialog.setWindowTitle(QStringLiteral("Plain"));
   t.dialog.show();
   t.dialog.activateWindow();
-  QTRY_VERIFY(t.bar->ShowsActive());
+  VELTRIX_TRY_VERIFY(t.bar->ShowsActive());
   const QImage image = t.dialog.grab().toImage();
   const CCaptionPainter::Geometry g = t.bar->GradientGeometry(t.dialog.width());
   const int textEnd = g.x0 + 2 + QFontMetrics(t.bar->CaptionFont()).horizontalAdvance(QStringLiteral("Plain")) + 2;
@@ -150,7 +151,7 @@ TEST(CaptionGradient, TitleIsDrawnOverTheStripesAtTheLeft) {
   t.dialog.setWindowTitle(QStringLiteral("Skarven II"));
   t.dialog.show();
   t.dialog.activateWindow();
-  QTRY_VERIFY(t.bar->ShowsActive());
+  VELTRIX_TRY_VERIFY(t.bar->ShowsActive());
   const QImage image = t.dialog.grab().toImage();
   const CCaptionPainter::Geometry g = t.bar->GradientGeometry(t.dialog.width());
   bool white = false;
@@ -168,20 +169,20 @@ TEST(CaptionGradient, DeactivationRepaintsFromTheInactiveColourAtOnce) {
   t.dialog.setPalette(CaptionPalette(QColor(0, 0, 128), QColor(128, 128, 128)));
   t.dialog.show();
   t.dialog.activateWindow();
-  QTRY_VERIFY(t.bar->ShowsActive());
+  VELTRIX_TRY_VERIFY(t.bar->ShowsActive());
   QDialog other;
   other.resize(100, 100);
   other.show();
   other.activateWindow();
-  QTRY_VERIFY(other.isActiveWindow());
-  QTRY_VERIFY(!t.bar->ShowsActive());
+  VELTRIX_TRY_VERIFY(other.isActiveWindow());
+  VELTRIX_TRY_VERIFY(!t.bar->ShowsActive());
   const QImage image = t.dialog.grab().toImage();
   ExpectStripes(image, t.bar->GradientGeometry(t.dialog.width()), {128, 128, 128});
   QDir().mkpath(QStringLiteral(VELTRIX_SCREENSHOT_DIR));
   image.save(QStringLiteral(VELTRIX_SCREENSHOT_DIR "/caption_inactive.png"));
 
   t.dialog.activateWindow();
-  QTRY_VERIFY(t.bar->ShowsActive());
+  VELTRIX_TRY_VERIFY(t.bar->ShowsActive());
   ExpectStripes(t.dialog.grab().toImage(), t.bar->GradientGeometry(t.dialog.width()), {0, 0, 128});
 }
 
@@ -272,19 +273,19 @@ TEST(CaptionBar, DraggingTheBarMovesTheWindow) {
   TestDialog t;
   t.dialog.move(100, 100);
   t.dialog.show();
-  QTRY_COMPARE(t.dialog.pos(), QPoint(100, 100));
+  VELTRIX_TRY_COMPARE(t.dialog.pos(), QPoint(100, 100));
   const QPoint grip(t.bar->width() / 2, t.bar->height() / 2);
   QTest::mousePress(t.bar, Qt::LeftButton, Qt::NoModifier, grip);
   QTest::mouseMove(t.bar, grip + QPoint(30, 20));
   QTest::mouseRelease(t.bar, Qt::LeftButton, Qt::NoModifier, grip + QPoint(30, 20));
-  QTRY_COMPARE(t.dialog.pos(), QPoint(130, 120));
+  VELTRIX_TRY_COMPARE(t.dialog.pos(), QPoint(130, 120));
 }
 
 TEST(CaptionBar, CloseButtonClosesAndMinimizeMinimizes) {
   TestDialog t(420, CaptionKind::Main, CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton);
   t.dialog.show();
   QTest::mouseClick(t.bar, Qt::LeftButton, Qt::NoModifier, t.bar->MinimizeButtonRect().center());
-  QTRY_VERIFY(t.dialog.isMinimized());
+  VELTRIX_TRY_VERIFY(t.dialog.isMinimized());
   t.dialog.showNormal();
   QTest::mouseClick(t.bar, Qt::LeftButton, Qt::NoModifier, t.bar->CloseButtonRect().center());
   EXPECT_FALSE(t.dialog.isVisible());
@@ -326,12 +327,12 @@ TEST(CaptionBar, AWindowThatGrowsOffersMaximizeAndRestore) {
   EXPECT_LT(maximize.right(), bar->CloseButtonRect().left());
   EXPECT_GT(maximize.left(), bar->MinimizeButtonRect().right());
   QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, maximize.center());
-  QTRY_VERIFY(dialog.isMaximized());
+  VELTRIX_TRY_VERIFY(dialog.isMaximized());
   QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->MaximizeButtonRect().center());
-  QTRY_VERIFY(!dialog.isMaximized());
+  VELTRIX_TRY_VERIFY(!dialog.isMaximized());
   // A double click on the bar does the same.
   QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(60, bar->height() / 2));
-  QTRY_VERIFY(dialog.isMaximized());
+  VELTRIX_TRY_VERIFY(dialog.isMaximized());
 
   // A dialog of fixed size has no maximize button.
   TestDialog fixed(420, CaptionKind::Main,
@@ -367,7 +368,7 @@ TEST(CaptionBar, ScreenshotOfTheLook) {
   label->setGeometry(10, 40, 300, 20);
   t.dialog.show();
   t.dialog.activateWindow();
-  QTRY_VERIFY(t.bar->ShowsActive());
+  VELTRIX_TRY_VERIFY(t.bar->ShowsActive());
   QDir().mkpath(QStringLiteral(VELTRIX_SCREENSHOT_DIR));
   EXPECT_TRUE(t.dialog.grab().save(QStringLiteral(VELTRIX_SCREENSHOT_DIR "/caption_active.png")));
 }

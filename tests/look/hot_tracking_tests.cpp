@@ -15,6 +15,7 @@
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/toolbar_ex.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(IconButtonLook, HoverInTheActiveWindowRaisesTheFrameAndTakesTheFocus) {
   w.other->setFocus();
   EXPECT_EQ(Pixel(w.button, 0, 0), kFace);  // flat: no frame while cold
   QTest::mouseMove(w.button, QPoint(60, 20));
-  QTRY_VERIFY(w.button->IsHot());
+  VELTRIX_TRY_VERIFY(w.button->IsHot());
   EXPECT_TRUE(w.button->hasFocus());
   EXPECT_EQ(w.button->icon().cacheKey(), w.hot.cacheKey());
   EXPECT_EQ(Pixel(w.button, 0, 0), kLight);
@@ -90,7 +91,7 @@ TEST(IconButtonLook, HoverInTheActiveWindowRaisesTheFrameAndTakesTheFocus) {
   EXPECT_EQ(Pixel(w.button, 3 + 16, 20), QColor(Qt::red));  // the first icon, 3 pixels from the left
 
   QTest::mouseMove(w.empty, QPoint(5, 5));
-  QTRY_VERIFY(!w.button->IsHot());
+  VELTRIX_TRY_VERIFY(!w.button->IsHot());
   EXPECT_EQ(Pixel(w.button, 0, 0), kFace);
   EXPECT_EQ(Pixel(w.button, 3 + 16, 20), QColor(Qt::darkGray));
 }
@@ -114,24 +115,24 @@ TEST(IconButtonLook, LosingActivationOrFocusEndsTheHotState) {
   ButtonWindow w;
   Activate(w.window);
   QTest::mouseMove(w.button, QPoint(60, 20));
-  QTRY_VERIFY(w.button->IsHot());
+  VELTRIX_TRY_VERIFY(w.button->IsHot());
   w.other->setFocus();
   EXPECT_FALSE(w.button->IsHot());
 
   QTest::mouseMove(w.empty, QPoint(5, 5));
   QTest::mouseMove(w.button, QPoint(60, 20));
-  QTRY_VERIFY(w.button->IsHot());
+  VELTRIX_TRY_VERIFY(w.button->IsHot());
   QWidget front;
   front.resize(50, 50);
   Activate(front);
-  QTRY_VERIFY(!w.button->IsHot());
+  VELTRIX_TRY_VERIFY(!w.button->IsHot());
 }
 
 TEST(IconButtonLook, PressedShowsTheSunkenFrameAndShiftsTheIcon) {
   ButtonWindow w;
   Activate(w.window);
   QTest::mouseMove(w.button, QPoint(60, 20));
-  QTRY_VERIFY(w.button->IsHot());
+  VELTRIX_TRY_VERIFY(w.button->IsHot());
   QTest::mousePress(w.button, Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
   ASSERT_TRUE(w.button->isDown());
   EXPECT_EQ(Pixel(w.button, 0, 0), kDark);
@@ -166,9 +167,9 @@ TEST(IconButtonLook, IconAboveTheTextAndIconAlone) {
   // A known pointer, whatever an earlier test left: over the button, then below it (the grown button
   // covers the top of the empty label), so the button is cold.
   QTest::mouseMove(w.button, QPoint(40, 35));
-  QTRY_VERIFY(w.button->IsHot());
+  VELTRIX_TRY_VERIFY(w.button->IsHot());
   QTest::mouseMove(w.empty, QPoint(5, 30));
-  QTRY_VERIFY(!w.button->IsHot());
+  VELTRIX_TRY_VERIFY(!w.button->IsHot());
   ASSERT_FALSE(w.button->IsHot());
   EXPECT_EQ(Pixel(w.button, 40, 3 + 16), QColor(Qt::darkGray));  // centred across, 3 pixels from the top
   EXPECT_EQ(Pixel(w.button, 40, 1), kFace);
@@ -204,7 +205,7 @@ TEST(FlatComboLook, HoverRaisesTheButtonAndLeavingFlattensIt) {
   Activate(w.window);
   QTest::mouseMove(w.empty, QPoint(5, 5));
   CFlatCombo* combo = w.combos[0];
-  QTRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Flat);
+  VELTRIX_TRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Flat);
   const QRect button(combo->width() - 2 - CFlatCombo::kButtonWidth, 1, CFlatCombo::kButtonWidth, combo->height() - 2);
   EXPECT_EQ(combo->CurrentLook(), CFlatCombo::Look::Flat);
   EXPECT_EQ(Pixel(combo, 0, 0), kFace);
@@ -212,7 +213,7 @@ TEST(FlatComboLook, HoverRaisesTheButtonAndLeavingFlattensIt) {
   EXPECT_EQ(Pixel(combo, button.right(), button.bottom()), kLight);
 
   QTest::mouseMove(combo, QPoint(40, 12));
-  QTRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Raised);
+  VELTRIX_TRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Raised);
   EXPECT_TRUE(CFlatCombo::HotFlag());
   EXPECT_EQ(Pixel(combo, 0, 0), kDark);  // the outer frame sinks
   EXPECT_EQ(Pixel(combo, -1, -1), kLight);
@@ -220,7 +221,7 @@ TEST(FlatComboLook, HoverRaisesTheButtonAndLeavingFlattensIt) {
   EXPECT_EQ(Pixel(combo, button.right(), button.bottom()), kDark);
 
   QTest::mouseMove(w.empty, QPoint(5, 5));
-  QTRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Flat);
+  VELTRIX_TRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Flat);
   EXPECT_FALSE(CFlatCombo::HotFlag());
   EXPECT_EQ(Pixel(combo, 0, 0), kFace);
 }
@@ -243,7 +244,7 @@ TEST(FlatComboLook, QuickMoveBetweenBoxesLeavesAtMostOneRaised) {
     EXPECT_EQ(w.Raised(), 1);
   }
   QTest::mouseMove(w.empty, QPoint(5, 5));
-  QTRY_COMPARE(w.Raised(), 0);
+  VELTRIX_TRY_COMPARE(w.Raised(), 0);
 }
 
 TEST(FlatComboLook, DisabledBoxNeverRaisesOrPresses) {
@@ -255,7 +256,7 @@ TEST(FlatComboLook, DisabledBoxNeverRaisesOrPresses) {
   QTest::mouseRelease(w.combos[0], Qt::LeftButton, Qt::NoModifier, QPoint(40, 12));
   // The enabled neighbour rises meanwhile, so the timers have had their ticks.
   QTest::mouseMove(w.combos[1], QPoint(40, 12));
-  QTRY_COMPARE(w.combos[1]->CurrentLook(), CFlatCombo::Look::Raised);
+  VELTRIX_TRY_COMPARE(w.combos[1]->CurrentLook(), CFlatCombo::Look::Raised);
   EXPECT_EQ(w.combos[0]->CurrentLook(), CFlatCombo::Look::Flat);
   const int buttonLeft = w.combos[0]->width() - 2 - CFlatCombo::kButtonWidth;
   EXPECT_EQ(Pixel(w.combos[0], buttonLeft, 12), kFace);  // no button frames at all
@@ -291,10 +292,10 @@ TEST(FlatComboLook, PressingShowsThePressedButton) {
   Activate(w.window);
   CFlatCombo* combo = w.combos[0];
   QTest::mouseMove(combo, QPoint(40, 12));
-  QTRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Raised);
+  VELTRIX_TRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Raised);
   ASSERT_EQ(combo->CurrentLook(), CFlatCombo::Look::Raised);
   QTest::mousePress(combo, Qt::LeftButton, Qt::NoModifier, QPoint(40, 12));
-  QTRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Pressed);
+  VELTRIX_TRY_COMPARE(combo->CurrentLook(), CFlatCombo::Look::Pressed);
   ASSERT_EQ(combo->CurrentLook(), CFlatCombo::Look::Pressed);
   EXPECT_FALSE(CFlatCombo::HotFlag());
   combo->hidePopup();
@@ -331,30 +332,30 @@ TEST(ToolBarLook, ButtonUnderTheMouseIsFramedAndFollowsIt) {
   QToolButton* second = w.Button(32779);
   ASSERT_NE(first, nullptr);
   QTest::mouseMove(w.empty, QPoint(5, 5));
-  QTRY_COMPARE(w.bar->HotCommand(), 0);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 0);
   EXPECT_GE(first->x(), CToolBarEx::kGripperWidth);  // room for the gripper
   EXPECT_EQ(w.bar->HotCommand(), 0);
   EXPECT_EQ(Pixel(first, 0, 0), kFace);
 
   QTest::mouseMove(first, first->rect().center());
-  QTRY_COMPARE(w.bar->HotCommand(), 32778);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32778);
   EXPECT_EQ(Pixel(first, 0, 0), kLight);
   EXPECT_EQ(Pixel(first, -1, -1), kDark);
   const QPoint image((first->width() - 16) / 2, (first->height() - 16) / 2);
   EXPECT_EQ(Pixel(first, image.x(), image.y()), QColor(Qt::blue));
 
   QTest::mouseMove(second, second->rect().center());
-  QTRY_COMPARE(w.bar->HotCommand(), 32779);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32779);
   EXPECT_EQ(Pixel(first, 0, 0), kFace);
   EXPECT_EQ(Pixel(second, 0, 0), kLight);
 
   // A disabled button never becomes hot; leaving the bar clears it.
   QTest::mouseMove(w.Button(32790), w.Button(32790)->rect().center());
-  QTRY_COMPARE(w.bar->HotCommand(), 0);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 0);
   QTest::mouseMove(second, second->rect().center());
-  QTRY_COMPARE(w.bar->HotCommand(), 32779);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32779);
   QTest::mouseMove(w.empty, QPoint(5, 5));
-  QTRY_COMPARE(w.bar->HotCommand(), 0);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 0);
   EXPECT_EQ(Pixel(second, 0, 0), kFace);
 }
 
@@ -363,7 +364,7 @@ TEST(ToolBarLook, PressedButtonSinksAndDisabledImageIsEmbossed) {
   Activate(w.window);
   QToolButton* first = w.Button(32778);
   QTest::mouseMove(first, first->rect().center());
-  QTRY_COMPARE(w.bar->HotCommand(), 32778);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32778);
   QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
   EXPECT_EQ(Pixel(first, 0, 0), kDark);
   EXPECT_EQ(Pixel(first, -1, -1), kLight);
@@ -378,7 +379,7 @@ TEST(ToolBarLook, PressedButtonSinksAndDisabledImageIsEmbossed) {
 
   QDir().mkpath(QStringLiteral(VELTRIX_SCREENSHOT_DIR));
   QTest::mouseMove(first, first->rect().center());
-  QTRY_COMPARE(w.bar->HotCommand(), 32778);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32778);
   EXPECT_TRUE(w.window.grab().save(QStringLiteral(VELTRIX_SCREENSHOT_DIR "/toolbar_hot.png")));
 }
 

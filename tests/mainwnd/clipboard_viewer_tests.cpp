@@ -6,6 +6,7 @@
 #include "engine/detection.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
+#include "tests/support/gui_wait.h"
 #include "ui/clipboard.h"
 #include "ui/text.h"
 
@@ -22,7 +23,7 @@ TEST_F(ClipboardViewer, TextOnTheClipboardAtStartIsNotLoadedButTheNextCopyIs) {
   EXPECT_FALSE(Enabled(1000));
   EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
   Copy(Koi8Text() + "\n");
-  QTRY_VERIFY(window->SourceLength() > 0);
+  VELTRIX_TRY_VERIFY(window->SourceLength() > 0);
   EXPECT_FALSE(window->SourceIsFile());
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
@@ -32,7 +33,7 @@ TEST_F(ClipboardViewer, TextOnTheClipboardAtStartIsNotLoadedButTheNextCopyIs) {
 TEST_F(ClipboardViewer, CopiesDuringARunAreDroppedNotQueued) {
   Open();
   Copy(Koi8Text());
-  QTRY_VERIFY(window->IsRunning());
+  VELTRIX_TRY_VERIFY(window->IsRunning());
   const std::string source = window->SourceText();
   Copy("\xcf\xf0\xe8\xe2\xe5\xf2 during the run");
   ASSERT_TRUE(WaitRunOver());
@@ -42,7 +43,7 @@ TEST_F(ClipboardViewer, CopiesDuringARunAreDroppedNotQueued) {
   const std::string after = Iconv("Это он, и мы с ним.", "UTF-8", "KOI8-R");
   Copy(after);
   // The clipboard's text is kept as its characters (UTF-8).
-  QTRY_COMPARE(window->SourceText(), FromCp1251(after).toStdString());
+  VELTRIX_TRY_COMPARE(window->SourceText(), FromCp1251(after).toStdString());
 }
 
 TEST_F(ClipboardViewer, CopiesWhileAQuestionIsOpenAreDropped) {
@@ -50,7 +51,7 @@ TEST_F(ClipboardViewer, CopiesWhileAQuestionIsOpenAreDropped) {
   Open();
   prompts.ExpectMessage("This text can not be auto-recoding").Then([] { Copy("another program's text"); });
   Copy("English only");
-  QTRY_COMPARE(window->SourceText(), std::string("English only"));
+  VELTRIX_TRY_COMPARE(window->SourceText(), std::string("English only"));
   QCoreApplication::processEvents();
   EXPECT_EQ(window->SourceText(), "English only");
   EXPECT_EQ(prompts.Pending(), 0);
@@ -93,7 +94,7 @@ TEST_F(ClipboardViewer, LeavingAndJoiningAgainLoadsNothingOld) {
   EXPECT_FALSE(Enabled(1000));
   Copy("English only, now watched");
   prompts.ExpectMessage("This text can not be auto-recoding");
-  QTRY_VERIFY(Enabled(1000));
+  VELTRIX_TRY_VERIFY(Enabled(1000));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
+#include "tests/support/gui_wait.h"
 #include "ui/clipboard.h"
 #include "ui/text.h"
 
@@ -33,7 +34,7 @@ TEST_F(Commands, RightClickOnAVariantSelectsItAndOffersTheMenu) {
   ClickLine(1, Qt::RightButton);
   EXPECT_EQ(List()->SelectedIndex(), 1);
   for (int id : {32781, 32782, 32784, 32787}) EXPECT_TRUE(Enabled(id)) << id;
-  QTRY_VERIFY(window->ContextMenu()->isVisible());
+  VELTRIX_TRY_VERIFY(window->ContextMenu()->isVisible());
   EXPECT_FALSE(window->TipShown());
   window->ContextMenu()->hide();
 }
@@ -51,7 +52,7 @@ TEST_F(Commands, CopyKeysWithoutASelectionDoNothing) {
   Open({WriteSource("koi8.txt", Koi8Text())});
   ASSERT_TRUE(WaitRunOver());
   QGuiApplication::clipboard()->setText("untouched");
-  QTRY_VERIFY(!window->IsRunning());
+  VELTRIX_TRY_VERIFY(!window->IsRunning());
   ASSERT_TRUE(WaitRunOver());
   const std::string source = window->SourceText();
   List()->clearSelection();

@@ -9,6 +9,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
+#include "tests/support/gui_wait.h"
 #include "ui/text.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(DetectionRun, SelectingALineShowsItsTipAndEnablesTheOutputs) {
   EXPECT_EQ(List()->SelectedIndex(), 0);
   for (int id : {32781, 32782, 32784, 32787}) EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_TRUE(window->TipShown());
-  QTRY_VERIFY(window->VariantTip()->isVisible());
+  VELTRIX_TRY_VERIFY(window->VariantTip()->isVisible());
   const QString tip = window->VariantTip()->Text();
   EXPECT_TRUE(tip.startsWith("      Koi->Win  \n\n")) << tip.toStdString();
   // The sample recoded along the chain: a good stretch of the original text.
@@ -174,12 +175,12 @@ TEST_F(DetectionRun, ARunEndingWhileMinimizedRestoresTheWindow) {
   SetInt(kSectionParameters, "Auto recode file", 0);
   Open({WriteSource("koi8.txt", Koi8Text())});
   window->showMinimized();
-  QTRY_VERIFY(window->isMinimized());
+  VELTRIX_TRY_VERIFY(window->isMinimized());
   window->OnCommand(1000);
   ASSERT_TRUE(window->IsRunning());
-  QTRY_VERIFY_WITH_TIMEOUT(!window->IsRunning(), kRunTimeoutMs);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(!window->IsRunning(), kRunTimeoutMs);
   ASSERT_GT(g_nFound.load(), 0);
-  QTRY_VERIFY(!window->isMinimized());
+  VELTRIX_TRY_VERIFY(!window->isMinimized());
 }
 
 // "uw" and "wu" in stored schemes, applied by the window as any other scheme is.

@@ -5,6 +5,7 @@
 #include "settings/dialogs/setup_dlg.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_P(Screenshot, ResizedWindowAndNativeFrames) {
     ASSERT_TRUE(WaitRunOver());
     EXPECT_EQ(CCaptionPainter::Of(window.get()) == nullptr, native == 1);
     window->resize(1000, 640);
-    QTRY_COMPARE(window->size(), QSize(1000, 640));
+    VELTRIX_TRY_COMPARE(window->size(), QSize(1000, 640));
     ClickLine(1);
     QCoreApplication::processEvents();
     const QString path = QStringLiteral(VELTRIX_SCREENSHOT_DIR "/main-window-%1-%2.png")

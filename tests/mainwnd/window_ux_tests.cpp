@@ -18,6 +18,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
+#include "tests/support/gui_wait.h"
 #include "ui/text.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(WindowUx, TheListTakesTheRoomAndTheLowerPanelKeepsToTheBottom) {
   const QRect header = Control(1013)->geometry();
 
   window->resize(1600, 1000);
-  QTRY_COMPARE(window->size(), QSize(1600, 1000));
+  VELTRIX_TRY_COMPARE(window->size(), QSize(1600, 1000));
   const QSize grown = window->size() - minimum;
   EXPECT_EQ(Control(1003)->geometry().size(), list.size() + grown);
   EXPECT_EQ(Control(1003)->geometry().topLeft(), list.topLeft());
@@ -87,7 +88,7 @@ TEST_F(WindowUx, TheListTakesTheRoomAndTheLowerPanelKeepsToTheBottom) {
 
   // Never below the minimum.
   window->resize(100, 100);
-  QTRY_COMPARE(window->size(), minimum);
+  VELTRIX_TRY_COMPARE(window->size(), minimum);
 }
 
 TEST_F(WindowUx, RussianLabelsFitInTheirOwnFontAndNothingOverlaps) {
@@ -100,7 +101,7 @@ TEST_F(WindowUx, RussianLabelsFitInTheirOwnFontAndNothingOverlaps) {
   }
   ExpectNoOverlap(window.get());
   window->resize(1600, 1000);
-  QTRY_COMPARE(window->size(), QSize(1600, 1000));
+  VELTRIX_TRY_COMPARE(window->size(), QSize(1600, 1000));
   ExpectNoOverlap(window.get());
 }
 
@@ -108,8 +109,8 @@ TEST_F(WindowUx, SizePlaceAndMaximizedStateComeBackOnTheNextStart) {
   Open();
   window->resize(1000, 700);
   window->move(40, 30);
-  QTRY_COMPARE(window->size(), QSize(1000, 700));
-  QTRY_COMPARE(window->pos(), QPoint(40, 30));
+  VELTRIX_TRY_COMPARE(window->size(), QSize(1000, 700));
+  VELTRIX_TRY_COMPARE(window->pos(), QPoint(40, 30));
   window.reset();
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window left", 0), 40);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window top", 0), 30);
@@ -117,19 +118,19 @@ TEST_F(WindowUx, SizePlaceAndMaximizedStateComeBackOnTheNextStart) {
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window height", 0), 700);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window maximized", -1), 0);
   Open();
-  QTRY_COMPARE(window->size(), QSize(1000, 700));
-  QTRY_COMPARE(window->pos(), QPoint(40, 30));
+  VELTRIX_TRY_COMPARE(window->size(), QSize(1000, 700));
+  VELTRIX_TRY_COMPARE(window->pos(), QPoint(40, 30));
   EXPECT_FALSE(window->isMaximized());
 
   window->showMaximized();
-  QTRY_VERIFY(window->isMaximized());
+  VELTRIX_TRY_VERIFY(window->isMaximized());
   window.reset();
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window maximized", 0), 1);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Window width", 0), 1000);  // the size it comes back to
   Open();
-  QTRY_VERIFY(window->isMaximized());
+  VELTRIX_TRY_VERIFY(window->isMaximized());
   window->showNormal();
-  QTRY_COMPARE(window->size(), QSize(1000, 700));
+  VELTRIX_TRY_COMPARE(window->size(), QSize(1000, 700));
 }
 
 TEST_F(WindowUx, IdenticalTextsAreListedOnce) {
@@ -196,13 +197,13 @@ TEST_F(WindowUx, TheTipOfARowChosenByKeysOpensBesideItOnTheScreen) {
   // With the window low on the screen, the tip of its last rows would run off the bottom.
   const QRect screen = window->screen()->availableGeometry();
   window->move(window->x(), screen.bottom() - window->height() + 1);
-  QTRY_COMPARE(window->geometry().bottom(), screen.bottom());
+  VELTRIX_TRY_COMPARE(window->geometry().bottom(), screen.bottom());
   List()->setFocus();
   List()->setCurrentRow(0);
   for (int row : {1, 2}) {
     QTest::keyClick(List(), Qt::Key_Down);
     ASSERT_EQ(List()->SelectedIndex(), row);
-    QTRY_VERIFY(window->VariantTip()->isVisible());
+    VELTRIX_TRY_VERIFY(window->VariantTip()->isVisible());
     const QRect tip = window->VariantTip()->geometry();
     const QRect rowRect = List()->visualItemRect(List()->item(row));
     const QRect rowOnScreen(List()->viewport()->mapToGlobal(rowRect.topLeft()), rowRect.size());
@@ -278,10 +279,10 @@ TEST_F(WindowUx, FlatIconButtonsShowTheKeyboardFocus) {
   Open();
   auto* button = Control<CIconButton>(1022);
   Control(1006)->setFocus();
-  QTRY_VERIFY(!button->hasFocus());
+  VELTRIX_TRY_VERIFY(!button->hasFocus());
   const QImage without = button->grab().toImage();
   button->setFocus(Qt::TabFocusReason);
-  QTRY_VERIFY(button->hasFocus());
+  VELTRIX_TRY_VERIFY(button->hasFocus());
   EXPECT_NE(button->grab().toImage(), without);
 }
 
@@ -438,7 +439,7 @@ TEST_P(StartUpMessages, AMissingOrEmptyFileIsToldOverTheShownWindow) {
   prompts.ExpectMessage(QString::fromUtf8(english ? "File not found:\n%1" : "Файл не найден:\n%1").arg(missing))
       .Then([&] { shown = window && window->isVisible(); });
   Open({missing});
-  QTRY_VERIFY(prompts.Pending() == 0);
+  VELTRIX_TRY_VERIFY(prompts.Pending() == 0);
   EXPECT_TRUE(shown);
   EXPECT_EQ(ListTexts().size(), 1);
   window.reset();
@@ -447,7 +448,7 @@ TEST_P(StartUpMessages, AMissingOrEmptyFileIsToldOverTheShownWindow) {
   prompts.ExpectMessage(QString::fromUtf8(english ? "Error reading from file" : "Ошибка при попытке считывания из файла"))
       .Then([&] { shown = window && window->isVisible(); });
   Open({WriteSource("empty.txt", "")});
-  QTRY_VERIFY(prompts.Pending() == 0);
+  VELTRIX_TRY_VERIFY(prompts.Pending() == 0);
   EXPECT_TRUE(shown);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/detection.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
+#include "tests/support/gui_wait.h"
 #include "tests/mainwnd/x11_session.h"
 #include "ui/clipboard.h"
 #include "ui/text.h"
@@ -28,7 +29,7 @@ QByteArray GarbledUtf8() { return FromCp1251(Koi8Text()).toUtf8(); }
 TEST_F(X11Clipboard, CopiedGarbledTextIsLoadedAndRepaired) {
   Open();
   ASSERT_TRUE(XclipPut(GarbledUtf8()));
-  QTRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
   EXPECT_FALSE(window->SourceIsFile());
   EXPECT_EQ(window->SourceText(), GarbledUtf8().toStdString());
   ASSERT_TRUE(WaitRunOver());
@@ -49,7 +50,7 @@ TEST_F(X11Clipboard, TextCopiedDuringARunIsNotLoaded) {
   // The worker cannot finish while this thread does not serve its insertions.
   ASSERT_TRUE(XclipPut(QByteArray("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 copied during the run")));
   ASSERT_TRUE(WaitRunOver());
-  QTRY_VERIFY_WITH_TIMEOUT(!runningAtChange.empty(), 20000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(!runningAtChange.empty(), 20000);
   ASSERT_TRUE(runningAtChange.front()) << "the change was seen after the run: nothing was tested";
   QCoreApplication::processEvents();
   EXPECT_TRUE(window->SourceIsFile());
@@ -66,7 +67,7 @@ TEST_F(X11Clipboard, OurOwnWriteComesBackAsANoticeAndIsNotLoaded) {
   EXPECT_TRUE(window->Trigger(32782));
   EXPECT_EQ(window->ViewerState(), 1);
   // The X server tells us about our own write later, when the marker value 2 is long gone.
-  QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, 20000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, 20000);
   QCoreApplication::processEvents();
   EXPECT_FALSE(window->IsRunning());
   EXPECT_TRUE(window->SourceIsFile());
@@ -84,7 +85,7 @@ TEST_F(X11Clipboard, Utf8ReadAsWindows1251IsRepairedBackToTheOriginal) {
   ASSERT_TRUE(garbled.startsWith("\xd0\xa0\xd1\x9f\xd0\xa1\xd0\x82"));  // "РџСЂ"
   Open();
   ASSERT_TRUE(XclipPut(garbled));
-  QTRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   ClickLine(0);
@@ -97,7 +98,7 @@ TEST_F(X11Clipboard, CorrectRussianCopiedIsReportedCorrect) {
   SetInt(kSectionRecoding, "Smart detection", 1);
   Open();
   ASSERT_TRUE(XclipPut(QByteArray("Это обычный русский текст, он не испорчен.")));
-  QTRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(window->SourceLength() > 0, 20000);
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   EXPECT_EQ(List()->item(0)->text(), QStringLiteral("The text is correct as it stands"));

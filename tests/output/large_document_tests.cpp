@@ -11,6 +11,7 @@
 #include "engine/recode_text.h"
 #include "gui_test_support.h"
 #include "output/preview_dlg.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(LargeDocumentTest, LargeTextGoesIntoTheViewWholeWhileTheWindowAnswers) {
   Fill(dlg, source, "kw");
   dlg.show();
   EXPECT_FALSE(dlg.ViewFilled());  // the window is up before the whole text is in
-  QTRY_VERIFY_WITH_TIMEOUT(dlg.ViewFilled(), 60000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(dlg.ViewFilled(), 60000);
   QPlainTextEdit whole;
   whole.setPlainText(QString::fromStdString(Iconv(source, "UTF-8", "KOI8-R")));
   EXPECT_EQ(dlg.View()->blockCount(), whole.blockCount());
@@ -75,7 +76,7 @@ TEST_F(LargeDocumentTest, DISABLED_FiftyMegabytesInTheResultView) {
     longestGap = std::max(longestGap, tick.restart());
   });
   probe.start();
-  QTRY_VERIFY_WITH_TIMEOUT(dlg.ViewFilled(), 120000);
+  VELTRIX_TRY_VERIFY_WITH_TIMEOUT(dlg.ViewFilled(), 120000);
   probe.stop();
   const qint64 fillMs = timer.elapsed();
 

@@ -18,6 +18,7 @@
 #include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"
+#include "tests/support/gui_wait.h"
 #include "ui/clipboard.h"
 #include "ui/text.h"
 
@@ -471,7 +472,7 @@ TEST_F(PreviewTest, WindowGrowsTheViewTakesTheRoomAndTheButtonsKeepToTheirEdges)
     for (const char* id : {"1003", "1000", "1002", "1007", "1"}) topLeft[id] = at(id).topLeft();
 
     dlg.resize(1600, 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(dlg.size(), QSize(1600, 1000), 5000);
+    VELTRIX_TRY_COMPARE_WITH_TIMEOUT(dlg.size(), QSize(1600, 1000), 5000);
     ASSERT_EQ(dlg.size(), QSize(1600, 1000));
     const QSize grown = dlg.size() - minimum;
     EXPECT_EQ(at("1035").topLeft(), view.topLeft());
@@ -490,7 +491,7 @@ TEST_F(PreviewTest, WindowGrowsTheViewTakesTheRoomAndTheButtonsKeepToTheirEdges)
 
     // Never below the template size.
     dlg.resize(100, 100);
-    QTRY_COMPARE_WITH_TIMEOUT(dlg.size(), minimum, 5000);
+    VELTRIX_TRY_COMPARE_WITH_TIMEOUT(dlg.size(), minimum, 5000);
     ASSERT_EQ(dlg.size(), minimum);
     EXPECT_EQ(at("1035"), view);
   }

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/support/gui_wait.h"
 #include "ui/clipboard.h"
 #include "ui/text.h"
 
@@ -52,7 +53,7 @@ TEST(Clipboard, OwnWriteIsMarkedAndTheMarkerIsTwoWhileWriting) {
   EXPECT_EQ(marker, 1);
   EXPECT_TRUE(Clipboard::Instance().HoldsOwnWrite());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("При"));
-  QTRY_VERIFY(changes.count() >= 1);
+  VELTRIX_TRY_VERIFY(changes.count() >= 1);
   // The offscreen clipboard reports the change inside the write.
   EXPECT_EQ(seenDuringWrite, 2);
 
