@@ -260,15 +260,47 @@ int DamageAfter(const SmartSample& sample, const unsigned char table[128]) {
   return ReadStandingWin1251(text.data(), text.size()).damagedWords;
 }
 
+// Bytes that KOI8 shows as clean Cyrillic words ("Встановити випереджальне читання") which are not
+// Russian ones (few known words): Ukrainian or another language saved in KOI8-U, correct as it stands.
+// Russian saved in KOI8 reads as known words and writes ы or э; a few names are no sentence of
+// another language; nor is a text whose Windows-1251 reading is the better Russian.
+constexpr double kKoi8RussianKnown = 0.5;
+constexpr int kKoi8MinWords = 4;
+bool CleanKoi8ButNotRussian(const std::vector<unsigned char>& text, const StandingWords& koi, double asItStands) {
+  const int ownWords = koi.highWords - koi.mixedWords;
+  if (koi.damagedWords > 0 || koi.cyrillicWords < kKoi8MinWords || koi.russianOnly > 0 ||
+      2 * koi.capitalizedWords >= koi.cyrillicWords ||
+      koi.cyrillicWords * 10 < ownWords * 9)
+    return false;
+  std::vector<unsigned char> win(text);
+  for (unsigned char& b : win) {
+    if (b < 0x80) continue;
+    const int w = ByteOfChar(CodePage::Win1251, CharOfByte(CodePage::Koi8r, b));
+    if (w >= 0) b = static_cast<unsigned char>(w);
+  }
+  SmartSample sample;
+  BuildSmartSample(win.data(), static_cast<int>(win.size()), sample);
+  const double known = KnownShare(sample, IdentityTable());
+  return known < kKoi8RussianKnown && known >= asItStands;
+}
+
 AsItStands JudgeAsItStands() {
   AsItStands a;
   const SmartSample& s = g_smartSample;
   a.standing = PreparedStanding();
-  a.latin = LooksLatinScript(a.standing);
+  a.latin = LooksLatinScript(a.standing) || OnlyTypographicSigns(a.standing);
+  // Bytes of Windows-1252 punctuation ("50 €" shows "Ђ" in Windows-1251).
+  if (!a.latin && !PreparedIsText()) {
+    std::vector<char32_t> chars(s.text.size());
+    for (size_t i = 0; i < chars.size(); ++i) chars[i] = CharOfByte(CodePage::Win1252, s.text[i]);
+    a.latin = OnlyTypographicSigns(ReadStanding(chars));
+  }
   a.otherCyrillic = LooksOtherCyrillic(a.standing);
   // Bytes may be another Cyrillic language in KOI8 as they stand.
-  if (!PreparedIsText() && !a.otherCyrillic)
-    a.otherCyrillic = LooksOtherCyrillic(ReadStandingKoi8u(s.text.data(), s.text.size()));
+  if (!PreparedIsText() && !a.otherCyrillic) {
+    const StandingWords koi = ReadStandingKoi8u(s.text.data(), s.text.size());
+    a.otherCyrillic = LooksOtherCyrillic(koi);
+  }
   a.hasHighBytes = s.hasHighBytes;
   // A text that Windows-1251 cannot hold has no Russian reading as it stands; its Windows-1251
   // projection keeps only the few signs it shares with the page it was read through.
@@ -287,6 +319,8 @@ AsItStands JudgeAsItStands() {
     a.damage = DamageAfter(s, IdentityTable());
     a.foldedCross = a.foldedKnown + kCrossPairWeight * a.perPair;
   }
+  if (!PreparedIsText() && !a.otherCyrillic && !a.latin)
+    a.otherCyrillic = CleanKoi8ButNotRussian(s.text, ReadStandingKoi8u(s.text.data(), s.text.size()), a.known);
   return a;
 }
 

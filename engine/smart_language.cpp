@@ -25,6 +25,13 @@ bool IsTypographicMark(char32_t c) {
          c == 0x2026 || c == 0x2039 || c == 0x203A;
 }
 
+// Characters above ASCII that are no letters: Latin-1 signs, general punctuation, currency, letterlike
+// symbols (№ ™), arrows, mathematical and box signs.
+bool IsSign(char32_t c) {
+  return (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x206F) ||
+         (c >= 0x20A0 && c <= 0x20CF) || c == 0x2116 || c == 0x2122 || (c >= 0x2190 && c <= 0x25FF);
+}
+
 bool IsWordCharacter(char32_t c) { return IsAsciiLetter(c) || (c >= 0x80 && !IsTypographicMark(c)); }
 
 bool IsCyrillicLetter(char32_t c) { return (c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491; }
@@ -136,12 +143,15 @@ void StandingReader::EndWord() {
   if (cyrillic && normalCase) {
     ++w_.cyrillicWords;
     w_.cyrillicLetters += n;
+    if (upper == 1 && n > 1) ++w_.capitalizedWords;
     for (int i = 0; i < n; ++i) {
       const char32_t c = Lower(word_[i]);
       if (c == 0x44B || c == 0x44D) ++w_.russianOnly;
       if (c == 0x456 || c == 0x45E) ++w_.belarusianMarks;
       // A first letter is left out where a capital read through Mac Cyrillic can show so (Ђ, Љ, ђ, џ, ...).
-      if (!IsRussianLetter(c) && (i > 0 || !ShowsMacCapital(c))) {
+      // Never њ, љ: they stand for Ь, Ъ, which begin no Russian word.
+      const bool macCapital = ShowsMacCapital(word_[i]) && word_[i] != 0x459 && word_[i] != 0x45A;
+      if (!IsRussianLetter(c) && (i > 0 || !macCapital)) {
         ++w_.otherCyrillicMarks;
       } else if (c == 0x44A && i + 1 < n) {
         // Russian writes "ъ" only before е, ё, ю, я; Bulgarian before any letter.
@@ -210,6 +220,21 @@ StandingWords ReadStanding(const std::vector<char32_t>& chars) {
   for (char32_t c : chars) r.Add(c);
   StandingWords w = r.Finish();
   w.damagedWords += MisplacedMarks(chars);
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const char32_t c = chars[i];
+    if (IsAsciiLetter(c)) ++w.asciiLetters;
+    if (c < 0x80) continue;
+    if (!IsSign(c)) {
+      ++w.highLetters;
+      continue;
+    }
+    ++w.signs;
+    // An ellipsis or a dash next to a quote is common ("…”", "—«"); other signs glued together are not.
+    const char32_t before = i > 0 ? chars[i - 1] : 0;
+    const bool soft = c == 0x2026 || before == 0x2026 ||
+                      (c >= 0x2013 && c <= 0x2014) || (before >= 0x2013 && before <= 0x2014);
+    if (before >= 0x80 && IsSign(before) && !soft) ++w.gluedSigns;
+  }
   return w;
 }
 
@@ -228,4 +253,10 @@ bool LooksOtherCyrillic(const StandingWords& w) {
   const bool russianLetters = w.russianOnly * kLettersPerRussianOnly >= w.cyrillicLetters && w.belarusianMarks == 0;
   return w.otherCyrillicMarks > 0 && w.otherCyrillicMarks * kLettersPerOtherMark >= w.cyrillicLetters &&
          w.cyrillicWords * kCleanWordsOutOf >= ownWords * kCleanWordsIn && !russianLetters;
+}
+
+bool OnlyTypographicSigns(const StandingWords& w) {
+  if (w.signs == 0 || w.highLetters > 0 || w.cyrillicAny > 0) return false;
+  // Glued signs pass only in a text mostly of ASCII words ("a “b” c" with a few pairs of marks).
+  return w.gluedSigns == 0 || w.asciiLetters >= 8 * w.signs;
 }

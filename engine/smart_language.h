@@ -18,12 +18,16 @@ struct StandingWords {
   int mixedWords = 0;      // of those, runs that also hold an ASCII letter (and no capital inside after one)
   int cyrillicWords = 0;   // runs of Cyrillic letters only, in small letters, with a capital first or in capitals
   int cyrillicLetters = 0;  // letters in those runs
+  int capitalizedWords = 0;  // of those runs, a capital and small letters (names, a sentence's start)
   // Words above ASCII that are no clean Russian word (a letter of another script or language, a sign
   // among the letters, a capital inside) and signs where a capital read through Mac Cyrillic leaves
   // them. Correct Russian has none; garbled text shows them.
   int damagedWords = 0;
   int otherCyrillicMarks = 0;
   int russianOnly = 0;      // ы and э in those runs: Ukrainian, Bulgarian, Serbian and Macedonian lack them
+  // Characters above ASCII that are signs (quotes, dashes, ©, €, №, ...), of them those standing right
+  // after another such sign ("”." is no pair, "®­" is), the other characters above ASCII, ASCII letters.
+  int signs = 0, gluedSigns = 0, highLetters = 0, asciiLetters = 0;
   int belarusianMarks = 0;  // і and ў in those runs (Belarusian has ы and э too)  // letters (past the first) or spellings of another Cyrillic language in those runs
 };
 
@@ -51,5 +55,8 @@ StandingWords ReadStandingKoi8u(const unsigned char* text, std::size_t length);
 
 // Most of the words that hold a character above ASCII also hold ASCII letters.
 bool LooksLatinScript(const StandingWords& w);
+// No letter above ASCII, only typographic signs among ASCII words ("He said “hello”", "It’s", "50 €"):
+// no Cyrillic text, garbled or not, reads so (garbled words show their signs glued to one another).
+bool OnlyTypographicSigns(const StandingWords& w);
 // The Cyrillic words show another Cyrillic language often enough that it cannot be chance.
 bool LooksOtherCyrillic(const StandingWords& w);

@@ -125,6 +125,50 @@ TEST_F(NoHarm, GarbledTextIsStillRepairedAndTheVerdictSaysSo) {
   }
 }
 
+// Correct texts that once drew a "repair": typographic signs among Latin words, Ukrainian in KOI8-U
+// without і ї є, Serbian whose only letter Russian lacks begins a word.
+struct LeftAlone {
+  const char* text;
+  const char* page;  // iconv name of the saved bytes; nullptr: the UTF-8 text itself
+  RunVerdict verdict;
+};
+const LeftAlone kLeftAlone[] = {
+    {"He said “hello” to me.", nullptr, RunVerdict::NothingToRepair},
+    {"He said “hello” to me.", "CP1252", RunVerdict::NothingToRepair},
+    {"Das ist „gut“ so.", "CP1252", RunVerdict::NothingToRepair},
+    {"Das ist „gut“ so.", nullptr, RunVerdict::NothingToRepair},
+    {"It’s a nice day — isn’t it?", "CP1252", RunVerdict::NothingToRepair},
+    {"It costs 50 € (tax included) — see § 4, № 12 ©2024 Example™.", nullptr, RunVerdict::NothingToRepair},
+    {"It costs 50 €.", "CP1252", RunVerdict::NothingToRepair},
+    {"The “quick” brown fox — as everyone knows — jumps over the lazy dog… "
+     "Then it runs “home”, where it sleeps until the morning; the dog, however, stays awake. "
+     "Nobody knows why it does so — perhaps it is waiting for the fox to come back. "
+     "In the morning the farmer says: “Well, another night without sleep…” and feeds them both. "
+     "This goes on for weeks, and the neighbours say it’s the strangest pair they have ever seen. "
+     "Some say the fox is clever; others say the dog is patient. Both are right, in a way. "
+     "The story is told to children in the village as a lesson about friendship — and about sleep.",
+     nullptr, RunVerdict::NothingToRepair},
+    {"Встановити випереджальне читання (у 512-байтових секторах).", "KOI8-U", RunVerdict::CorrectAsItStands},
+    {"инсталира само МОДУЛЕ и њихове зависности [основно=all]", nullptr, RunVerdict::CorrectAsItStands},
+    {"инсталира само МОДУЛЕ и њихове зависности [основно=all]", "CP1251", RunVerdict::CorrectAsItStands},
+};
+
+TEST_F(NoHarm, CorrectTextsThatLookedGarbledAreLeftAlone) {
+  for (const LeftAlone& c : kLeftAlone) {
+    std::string input = c.text;
+    if (c.page) {
+      ASSERT_TRUE(IconvConvert(c.page, "UTF-8", c.text, input)) << c.page;
+    }
+    const std::string before = input;
+    const RunResult run = RunSource(input, c.page == nullptr);
+    EXPECT_TRUE(run.lines.empty()) << c.text << " in " << (c.page ? c.page : "UTF-8") << " first line ["
+                                   << BestVariant(run.lines) << "]";
+    EXPECT_EQ(run.verdict, c.verdict) << c.text << " in " << (c.page ? c.page : "UTF-8") << ": "
+                                      << VerdictName(run.verdict);
+    EXPECT_EQ(input, before);
+  }
+}
+
 TEST_F(NoHarm, VerdictsOfTextsWithNothingToRepairAndOfNoise) {
   EXPECT_EQ(RunSource("Plain ASCII, version 2.4.", false).verdict, RunVerdict::NothingToRepair);
   EXPECT_EQ(RunSource("Plain ASCII, version 2.4.", true).verdict, RunVerdict::NothingToRepair);
