@@ -125,6 +125,40 @@ TEST_F(NoHarm, GarbledTextIsStillRepairedAndTheVerdictSaysSo) {
   }
 }
 
+// Mac Cyrillic read as Windows-1251 shows "я" as "Я" (twice: "џ") inside words: damage, not another
+// language, since the mended words are known Russian ones.
+TEST_F(NoHarm, RussianReadThroughMacCyrillicIsRepairedThoughItShowsLettersOfOtherLanguages) {
+  const char* const texts[] = {
+      "для установки значения этого поля рекомендуется использовать:",
+      "Набор символов, который можно изменять.",
+      "Юрий Щербаков и Эльвира Фёдорова поженились в Ялте.",
+      "Земля вращается вокруг Солнца.",
+  };
+  for (const char* t : texts) {
+    const std::string original = Cp1251(t);
+    for (const std::vector<Reading>& path :
+         {std::vector<Reading>{{'m', 'w'}}, std::vector<Reading>{{'m', 'w'}, {'m', 'w'}}}) {
+      std::string garbled;
+      // A sign of the first reading may have no place in Mac Cyrillic ("‡"): no second reading then.
+      if (!Garble(original, path, garbled)) {
+        EXPECT_GT(path.size(), 1u) << t;
+        continue;
+      }
+      for (bool asText : {false, true}) {
+        std::string source = garbled;
+        if (asText) {
+          ASSERT_TRUE(IconvConvert("UTF-8", "CP1251", garbled, source));
+        }
+        const RunResult run = RunSource(source, asText);
+        ASSERT_EQ(run.verdict, RunVerdict::Repaired) << t << " " << PathText(path) << (asText ? " (UTF-8)" : "");
+        if (!asText) {
+          EXPECT_EQ(Recode(garbled, BestVariant(run.lines)), original) << t << " " << PathText(path);
+        }
+      }
+    }
+  }
+}
+
 // Correct texts that once drew a "repair": typographic signs among Latin words, Ukrainian in KOI8-U
 // without і ї є, Serbian whose only letter Russian lacks begins a word.
 struct LeftAlone {
