@@ -8,12 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QTest>
 
-#include <ostream>
 #include <utility>
 
 namespace gui_wait {
@@ -27,13 +23,6 @@ bool WaitUntil(Done&& done, int timeoutMs = kDefaultTimeoutMs) {
 }
 
 }  // namespace gui_wait
-
-// Readable values in failure messages for the geometry types the window tests compare.
-inline void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() << 'x' << size.height(); }
-inline void PrintTo(const QPoint& point, std::ostream* os) { *os << '(' << point.x() << ", " << point.y() << ')'; }
-inline void PrintTo(const QRect& rect, std::ostream* os) {
-  *os << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
-}
 
 #define VELTRIX_TRY_VERIFY_WITH_TIMEOUT(condition, timeoutMs)                                     \
   do {                                                                                           \
