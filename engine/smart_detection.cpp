@@ -66,7 +66,25 @@ struct Reading {
   // The 500 bytes the lines are made of, after the prefix; g_sample itself for the first reading.
   std::vector<unsigned char> lineSource;
   bool base = false;
+  // "uw" left lead bytes without their second byte (a reader lost 0x98 of "И", or showed it as "?"):
+  // they stand as "Р", "С" in the text, and no chain may turn them into other letters.
+  bool strayLeads = false;
 };
+
+bool HoldsStrayLeads(const std::vector<unsigned char>& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != 0xD0 && text[i] != 0xD1) continue;
+    if (i + 1 >= text.size() || text[i + 1] < 0x80 || text[i + 1] > 0xBF) return true;
+  }
+  return false;
+}
+
+// The chain keeps the bytes of "Р" and "С".
+bool KeepsLeads(const SmartCandidate& c) {
+  unsigned char table[128];
+  ComposeHigh(table, c.slots, c.count);
+  return table[0xD0 - 0x80] == 0xD0 && table[0xD1 - 0x80] == 0xD1;
+}
 
 // "uw" is worth trying where most bytes above ASCII stand in UTF-8 sequences of Windows-1251 characters.
 constexpr double kUtf8ShareForUw = 0.6;
@@ -150,8 +168,12 @@ void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
   if (text.empty()) return;
   if (HoldsUtf8(text.data(), text.size())) {
     Reading once = Derived(from, "uw ", 1, ThroughUw(text), ThroughUw(from.lineSource));
-    if (HoldsUtf8(once.sample.text.data(), once.sample.text.size()))
-      out.push_back(Derived(once, "uw ", 1, ThroughUw(once.sample.text), ThroughUw(once.lineSource)));
+    once.strayLeads = HoldsStrayLeads(text);
+    if (HoldsUtf8(once.sample.text.data(), once.sample.text.size())) {
+      Reading twice = Derived(once, "uw ", 1, ThroughUw(once.sample.text), ThroughUw(once.lineSource));
+      twice.strayLeads = once.strayLeads || HoldsStrayLeads(once.sample.text);
+      out.push_back(std::move(twice));
+    }
     out.push_back(std::move(once));
     return;
   }
@@ -326,7 +348,8 @@ AsItStands JudgeAsItStands() {
 
 RunVerdict VerdictWithoutRepair(const AsItStands& a) {
   if (!a.hasHighBytes || a.latin) return RunVerdict::NothingToRepair;
-  const bool cleanWords = a.standing.damagedWords == 0 && a.standing.cyrillicWords > 0;
+  const bool cleanWords =
+      a.standing.damagedWords == 0 && a.standing.cyrillicWords > 0 && a.standing.impossibleWords == 0;
   if (a.otherCyrillic || a.known >= kPlausibleKnown || cleanWords) return RunVerdict::CorrectAsItStands;
   return RunVerdict::Hopeless;
 }
@@ -459,6 +482,7 @@ void RunReadings(SchemeSource* schemes) {
           !RunOver() && ClearBestByLetters(r.sample, ranked, static_cast<int>(stored.size()), precision);
       for (size_t k = 0; k < ranked.size(); ++k) {
         if (ranked[k].count + r.prefixCount > kMaxFilters) continue;
+        if (r.strayLeads && !KeepsLeads(ranked[k])) continue;
         Entry e{std::move(ranked[k]), static_cast<int>(i), 0, vouch && k == 0};
         e.cross = CrossScore(e.c, r.sample);
         list.push_back(std::move(e));

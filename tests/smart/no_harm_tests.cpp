@@ -159,6 +159,22 @@ TEST_F(NoHarm, RussianReadThroughMacCyrillicIsRepairedThoughItShowsLettersOfOthe
   }
 }
 
+// UTF-8 read as Windows-1251 by a reader that lost the byte 0x98 of "И" (D0 98), showed it as "?" or
+// dropped it: the repair reads the rest of the UTF-8 and keeps the text's own "Р" where "И" was, never
+// another letter in its place.
+TEST_F(NoHarm, Utf8WithTheSecondByteOfALetterLostKeepsWhatIsLeftOfIt) {
+  const std::string utf8 = "Информация о пакете Иван Иванович получил вчера.";
+  for (const std::string& lost : {std::string("?"), std::string()}) {
+    std::string garbled;
+    for (unsigned char b : utf8) garbled += b == 0x98 ? lost : std::string(1, static_cast<char>(b));
+    const RunResult run = RunSource(garbled, false);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << lost;
+    const std::string repaired = Recode(garbled, BestVariant(run.lines));
+    EXPECT_EQ(repaired, Recode(garbled, "uw")) << BestVariant(run.lines);
+    EXPECT_EQ(repaired.substr(0, 2 + lost.size()), "\xD0" + lost + "\xED") << lost;  // "Р?н", "Рн"
+  }
+}
+
 // Correct texts that once drew a "repair": typographic signs among Latin words, Ukrainian in KOI8-U
 // without і ї є, Serbian whose only letter Russian lacks begins a word.
 struct LeftAlone {
