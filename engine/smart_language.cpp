@@ -144,6 +144,21 @@ void StandingReader::EndWord() {
     ++w_.cyrillicWords;
     w_.cyrillicLetters += n;
     if (upper == 1 && n > 1) ++w_.capitalizedWords;
+    bool impossible = false;
+    for (int i = 0; i < n && !impossible; ++i) {
+      const char32_t c = Lower(word_[i]);
+      const bool sign = c == 0x44A || c == 0x44C;
+      if (i == 0) {
+        impossible = sign || c == 0x44B;
+        continue;
+      }
+      const char32_t before = Lower(word_[i - 1]);
+      const bool vowelBefore = before == 0x430 || before == 0x435 || before == 0x451 || before == 0x438 ||
+                               before == 0x43E || before == 0x443 || before == 0x44B || before == 0x44D ||
+                               before == 0x44E || before == 0x44F || before == 0x44A || before == 0x44C;
+      impossible = sign && vowelBefore;
+    }
+    if (impossible) ++w_.impossibleWords;
     for (int i = 0; i < n; ++i) {
       const char32_t c = Lower(word_[i]);
       if (c == 0x44B || c == 0x44D) ++w_.russianOnly;

@@ -18,6 +18,8 @@ struct StandingWords {
   int mixedWords = 0;      // of those, runs that also hold an ASCII letter (and no capital inside after one)
   int cyrillicWords = 0;   // runs of Cyrillic letters only, in small letters, with a capital first or in capitals
   int cyrillicLetters = 0;  // letters in those runs
+  // Of those runs, words no Russian word is like: starting with ъ, ы or ь, or ъ, ь after a vowel, ъ or ь.
+  int impossibleWords = 0;
   int capitalizedWords = 0;  // of those runs, a capital and small letters (names, a sentence's start)
   // Words above ASCII that are no clean Russian word (a letter of another script or language, a sign
   // among the letters, a capital inside) and signs where a capital read through Mac Cyrillic leaves
