@@ -201,6 +201,11 @@ const LeftAlone kLeftAlone[] = {
     {"Встановити випереджальне читання (у 512-байтових секторах).", "KOI8-U", RunVerdict::CorrectAsItStands},
     {"инсталира само МОДУЛЕ и њихове зависности [основно=all]", nullptr, RunVerdict::CorrectAsItStands},
     {"инсталира само МОДУЛЕ и њихове зависности [основно=all]", "CP1251", RunVerdict::CorrectAsItStands},
+    {"Цена 50 € за «книгу» № 5 © 2024", nullptr, RunVerdict::CorrectAsItStands},
+    {"Цена 50 € за «книгу» № 5 © 2024", "CP1251", RunVerdict::CorrectAsItStands},
+    {"Он сказал: “привет” — и ушёл…", "CP1251", RunVerdict::CorrectAsItStands},
+    // Letters in an order no Russian word has: no correct text, and nothing to repair it into.
+    {"ъыь щщъ ьъыщ", "CP1251", RunVerdict::Hopeless},
 };
 
 TEST_F(NoHarm, CorrectTextsThatLookedGarbledAreLeftAlone) {
