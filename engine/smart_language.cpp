@@ -123,6 +123,14 @@ void StandingReader::Add(char32_t c) {
 
 void StandingReader::EndWord() {
   if (length_ == 0) return;
+  // A sign or two standing alone ("50 €", "№ 5", "©") is no word.
+  bool signsOnly = length_ <= 2;
+  for (int i = 0; i < length_ && signsOnly; ++i) signsOnly = IsSign(word_[i]);
+  if (signsOnly) {
+    length_ = 0;
+    ascii_ = high_ = oddCapital_ = false;
+    return;
+  }
   ++w_.words;
   if (ascii_ && !high_) ++w_.asciiWords;
   if (high_) {
