@@ -5,6 +5,8 @@
 CRecodeApp::CRecodeApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("veltrix"));
   setOrganizationName(QStringLiteral("Tarnwick Labs"));
+  // Lets Wayland compositors and docks match the windows to the installed desktop entry.
+  setDesktopFileName(QStringLiteral("example.tarnwick_labs.Skarven"));
   setQuitOnLastWindowClosed(false);
 }
 
