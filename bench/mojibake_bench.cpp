@@ -11,32 +11,14 @@
 #include <vector>
 
 #include "bench/manpage_text.h"
+#include "tests/support/page_letters.h"
 
 using namespace bench_text;
 
 namespace {
 
-// Pages as in filter codes, with 'l' for Windows-1252 and 'u' for UTF-8.
-CodePage PageOf(char p) {
-  switch (p) {
-    case 'w': return CodePage::Win1251;
-    case 'l': return CodePage::Win1252;
-    case 'k': return CodePage::Koi8r;
-    case 'a': return CodePage::Ibm866;
-    case 'i': return CodePage::Iso88595;
-    default: return CodePage::MacCyrillic;
-  }
-}
-
-bool Encode(char page, const std::string& utf8, std::string& bytes) {
-  if (page == 'u') {
-    bytes = utf8;
-    return true;
-  }
-  return Utf8ToPage(PageOf(page), utf8, bytes).ok();
-}
-
-std::string Decode(char page, const std::string& bytes) { return page == 'u' ? bytes : PageToUtf8(PageOf(page), bytes); }
+using page_letters::Encode;
+using page_letters::Decode;
 
 // Writes the text in `stored` and reads the bytes back as `read`, step by step. False when a character
 // has no place on the way.

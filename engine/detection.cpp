@@ -174,31 +174,17 @@ void ScoreBlockChains(const SearchTables& t, int depth, int block, BlockResult& 
       }
       break;
     }
-    case 3: {
-      const int f3 = block;
-      ids[2] = f3;
-      SearchTables::Letters(letters, ids + 2, 1);
-      for (int f2 = 0; f2 < kTableCount; ++f2) {
-        if (RunOver()) return;
-        if (f2 == inv[f3]) continue;
-        for (int f1 = 0; f1 < kTableCount; ++f1) {
-          if (RunOver()) return;
-          if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
-          ids[0] = f1, ids[1] = f2;
-          ScoreSearchChain(t, letters, t.after2[f2][f1], ids, out);
-          ++generated;
-        }
-      }
-      break;
-    }
+    case 3:
     case 4: {
-      const int f4 = block / kTableCount, f3 = block % kTableCount;
-      if (f3 == inv[f4]) return;
-      ids[2] = f3, ids[3] = f4;
-      SearchTables::Letters(letters, ids + 2, 2);
+      // The outer filters are fixed by the block; f2 and f1 run inside, as in depths 1 and 2.
+      const int f3 = depth == 3 ? block : block % kTableCount;
+      const int f4 = depth == 3 ? kNoFilter : block / kTableCount;
+      if (f4 != kNoFilter && f3 == inv[f4]) return;
+      ids[2] = f3, ids[3] = f4 == kNoFilter ? 0 : f4;
+      SearchTables::Letters(letters, ids + 2, depth - 2);
       for (int f2 = 0; f2 < kTableCount; ++f2) {
         if (RunOver()) return;
-        if (f2 == inv[f3] || f2 == g_closingFilter[f4][f3]) continue;
+        if (f2 == inv[f3] || (f4 != kNoFilter && f2 == g_closingFilter[f4][f3])) continue;
         for (int f1 = 0; f1 < kTableCount; ++f1) {
           if (RunOver()) return;
           if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;

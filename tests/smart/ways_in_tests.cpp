@@ -11,9 +11,12 @@
 #include "engine/smart_detection.h"
 #include "engine/unicode_pages.h"
 #include "engine/ways_in.h"
+#include "tests/support/page_letters.h"
 #include "tests/smart/smart_support.h"
 
 namespace {
+
+using page_letters::Encode;
 
 class WaysIn : public testing::Test {
  protected:
@@ -29,33 +32,13 @@ class WaysIn : public testing::Test {
   }
 };
 
-// Pages as in filter codes, 'l' for Windows-1252 and 'u' for UTF-8.
-CodePage PageOf(char p) {
-  switch (p) {
-    case 'w': return CodePage::Win1251;
-    case 'l': return CodePage::Win1252;
-    case 'k': return CodePage::Koi8r;
-    case 'a': return CodePage::Ibm866;
-    case 'i': return CodePage::Iso88595;
-    default: return CodePage::MacCyrillic;
-  }
-}
-
-bool Encode(char page, const std::string& utf8, std::string& bytes) {
-  if (page == 'u') {
-    bytes = utf8;
-    return true;
-  }
-  return Utf8ToPage(PageOf(page), utf8, bytes).ok();
-}
-
 // "uw kw": written in UTF-8 and read as Windows-1251, then written in KOI8-R and read as Windows-1251.
 // Bytes a page leaves undefined read as their C1 controls, as Windows reads them.
 std::string Misread(std::string utf8, const std::string& steps) {
   for (size_t i = 0; i + 1 < steps.size(); i += 3) {
     std::string bytes;
     EXPECT_TRUE(Encode(steps[i], utf8, bytes)) << steps;
-    utf8 = steps[i + 1] == 'u' ? bytes : PageToUtf8(PageOf(steps[i + 1]), bytes);
+    utf8 = page_letters::Decode(steps[i + 1], bytes);
   }
   return utf8;
 }
