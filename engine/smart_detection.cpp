@@ -108,14 +108,6 @@ constexpr double kOtherLanguageMinKnown = 0.75;
 constexpr double kPlausibleKnown = 0.5;
 constexpr double kNoReading = -1e9;
 
-const unsigned char* IdentityTable() {
-  static const struct Identity {
-    unsigned char t[128];
-    Identity() { for (int i = 0; i < 128; ++i) t[i] = static_cast<unsigned char>(0x80 + i); }
-  } identity;
-  return identity.t;
-}
-
 bool HoldsUtf8(const unsigned char* text, size_t n) {
   size_t high = 0, inSequences = 0;
   for (size_t i = 0; i < n;) {

@@ -113,9 +113,7 @@ bool ClearBestByLetters(const SmartSample& sample, const std::vector<SmartCandid
     if (evidence(ranked[i]) > lead) return false;
   // The text as it stands, priced as one filter: a text in another Cyrillic language is not to be
   // "repaired" by a chain that only moves its capitals.
-  unsigned char same[128];
-  for (int i = 0; i < 128; ++i) same[i] = static_cast<unsigned char>(0x80 + i);
-  const double asItStands = PairScore(sample.pairs, same) - kLettersOnlyPriorWeight * std::log(kChainsAtDepth[1]);
+  const double asItStands = PairScore(sample.pairs, IdentityTable()) - kLettersOnlyPriorWeight * std::log(kChainsAtDepth[1]);
   return asItStands <= lead;
 }
 

@@ -17,6 +17,8 @@ constexpr double kReadsAsRussianShare = 0.75;
 // How far back the stretch may start before its first high byte, to take in that line's start.
 constexpr int kLineStartReach = 64;
 
+}  // namespace
+
 const unsigned char* IdentityTable() {
   static const struct Identity {
     unsigned char t[128];
@@ -24,8 +26,6 @@ const unsigned char* IdentityTable() {
   } identity;
   return identity.t;
 }
-
-}  // namespace
 
 void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample) {
   sample = SmartSample{};

@@ -37,3 +37,5 @@ extern SmartSample g_smartSample;
 
 // Fills `sample` from a source of `length` bytes.
 void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample);
+// The table that leaves every byte as it is: the text as it stands.
+const unsigned char* IdentityTable();
