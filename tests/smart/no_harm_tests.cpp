@@ -29,22 +29,7 @@ class NoHarm : public testing::Test {
   }
 };
 
-struct RunResult {
-  std::vector<std::string> lines;
-  RunVerdict verdict;
-};
-
-RunResult RunSource(const std::string& input, bool asText) {
-  g_bSmartDetection = 1;
-  if (asText) PrepareTextSource(input);
-  else PrepareByteSource(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()));
-  MemoryList list;
-  if (DetectionPossible()) {
-    ResetRunState(&list);
-    DetectionWorker(nullptr);
-  }
-  return {list.lines, LastRunVerdict()};
-}
+using RunResult = SourceRun;
 
 const char* VerdictName(RunVerdict v) { return VerdictText(v, true); }
 

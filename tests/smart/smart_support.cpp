@@ -80,6 +80,18 @@ std::vector<std::string> RunDetection(const std::string& text, int smart, Scheme
   return list.lines;
 }
 
+SourceRun RunSource(const std::string& input, bool asText, int smart) {
+  g_bSmartDetection = smart;
+  if (asText) PrepareTextSource(input);
+  else PrepareByteSource(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()));
+  MemoryList list;
+  if (DetectionPossible()) {
+    ResetRunState(&list);
+    DetectionWorker(nullptr);
+  }
+  return {list.lines, LastRunVerdict()};
+}
+
 std::string BestVariant(const std::vector<std::string>& lines) {
   return lines.empty() ? "" : VariantOfLine(lines[0]);
 }

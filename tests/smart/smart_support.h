@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/detection.h"
+#include "engine/ways_in.h"
 #include "tests/support/iconv_garble.h"
 
 // Windows-1251 bytes of UTF-8 text (the test's own sentences are all representable).
@@ -32,6 +33,13 @@ struct FixedSchemes : SchemeSource {
 
 // Prepares the text and runs DetectionWorker in the given mode; the lines it listed.
 std::vector<std::string> RunDetection(const std::string& text, int smart, SchemeSource* schemes = nullptr);
+// A run of the accurate or faithful mode over a text source (UTF-8, through its ways in) or a byte
+// source: the lines it listed and its verdict. No run is made where none can start.
+struct SourceRun {
+  std::vector<std::string> lines;
+  RunVerdict verdict;
+};
+SourceRun RunSource(const std::string& input, bool asText, int smart = 1);
 // The variant of the first line, or "" without one.
 std::string BestVariant(const std::vector<std::string>& lines);
 // The whole text recoded along a variant string.

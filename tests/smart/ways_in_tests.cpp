@@ -43,32 +43,10 @@ std::string Misread(std::string utf8, const std::string& steps) {
   return utf8;
 }
 
-struct RunResult {
-  std::vector<std::string> lines;
-  RunVerdict verdict;
-};
+using RunResult = SourceRun;
 
-RunResult RunText(const std::string& utf8, int smart = 1) {
-  g_bSmartDetection = smart;
-  PrepareTextSource(utf8);
-  MemoryList list;
-  if (DetectionPossible()) {
-    ResetRunState(&list);
-    DetectionWorker(nullptr);
-  }
-  return {list.lines, LastRunVerdict()};
-}
-
-RunResult RunBytes(const std::string& bytes, int smart = 1) {
-  g_bSmartDetection = smart;
-  PrepareByteSource(reinterpret_cast<const unsigned char*>(bytes.c_str()), static_cast<int>(bytes.size()));
-  MemoryList list;
-  if (DetectionPossible()) {
-    ResetRunState(&list);
-    DetectionWorker(nullptr);
-  }
-  return {list.lines, LastRunVerdict()};
-}
+RunResult RunText(const std::string& utf8, int smart = 1) { return RunSource(utf8, true, smart); }
+RunResult RunBytes(const std::string& bytes, int smart = 1) { return RunSource(bytes, false, smart); }
 
 // Sentences written for these tests.
 const char* const kSentences[] = {
