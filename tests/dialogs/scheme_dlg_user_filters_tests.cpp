@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../output/gui_test_support.h"
+#include "tests/dialogs/scheme_dlg_fixture.h"
 #include "engine/filters.h"
 #include "engine/recode_text.h"
 #include "platform/codepage.h"
@@ -21,57 +22,7 @@
 
 namespace {
 
-class SchemeDlgUserFiltersTest : public GuiTest {
- protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    ASSERT_TRUE(UpgradeSchemes([](const std::string&) { return true; }));
-    window_ = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window_.get());
-    combo_ = new QComboBox(window_.get());
-    layout->addWidget(combo_);
-    Refill();
-    window_->show();
-  }
-  // The main window's scheme combo: "Auto", then the store.
-  void Refill() {
-    combo_->clear();
-    combo_->addItem(QStringLiteral("Auto"), -1);
-    std::string name, variant;
-    bool more = true;
-    for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) combo_->addItem(FromCp1251(name), i);
-  }
-  std::unique_ptr<CSchemeEditDlg> Open(bool edit) {
-    auto dlg = std::make_unique<CSchemeEditDlg>(nullptr, &prompts());
-    dlg->m_bEditMode = edit ? 1 : 0;
-    dlg->m_pSchemeList = combo_;
-    dlg->show();
-    return dlg;
-  }
-  std::unique_ptr<CSchemeEditDlg> OpenOn(const char* name) {
-    const int index = combo_->findText(QString::fromLatin1(name));
-    EXPECT_GE(index, 0) << name << " is not listed";
-    combo_->setCurrentIndex(index);
-    return Open(true);
-  }
-  static void Choose(CSchemeEditDlg& d, int position, const char* name) {
-    QComboBox* list = d.FilterList(position);
-    const int index = list->findText(QString::fromLatin1(name));
-    ASSERT_GE(index, 0) << name;
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-  }
-  static QString Chosen(CSchemeEditDlg& d, int position) { return d.FilterList(position)->currentText(); }
-  static QLineEdit* Name(CSchemeEditDlg& d) { return d.findChild<QLineEdit*>(QStringLiteral("1001")); }
-  static QPushButton* Ok(CSchemeEditDlg& d) { return d.findChild<QPushButton*>(QStringLiteral("1")); }
-  static std::string Variant(const std::string& name) {
-    std::string variant;
-    return FindSchemeByName(name, variant) ? variant : std::string("<none>");
-  }
-
-  std::unique_ptr<QWidget> window_;
-  QComboBox* combo_ = nullptr;
-};
+using SchemeDlgUserFiltersTest = SchemeDlgFixture;
 
 TEST_F(SchemeDlgUserFiltersTest, EveryListOffersEveryUserFilterAfterTheOldOnes) {
   const std::vector<int>& ids = UserFilterIds();
