@@ -1,5 +1,7 @@
 #include "engine/thread_pool.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -10,7 +12,15 @@
 
 namespace {
 
+// The cores this process may run on (as nproc counts them: taskset and cgroup cpusets narrow it),
+// else the machine's.
 int HardwareThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? static_cast<int>(n) : 1;
 }
