@@ -54,24 +54,29 @@ void FillThresholds() {
 }  // namespace
 
 void InitDetectionTables() {
-  for (auto& row : g_closingFilter) {
-    for (int& entry : row) entry = kNoFilter;
-  }
-  for (int p = 0; p < kTableCount; ++p) {
-    const char x = g_filters[p].code[0], y = g_filters[p].code[1];
-    if (!IsCyrillicPage(x) || !IsCyrillicPage(y)) continue;
-    for (int q = 0; q < kTableCount; ++q) {
-      const char y2 = g_filters[q].code[0], z = g_filters[q].code[1];
-      if (y2 != y || !IsCyrillicPage(z) || z == x || z == y) continue;
-      g_closingFilter[p][q] = TableFilter(z, x);
+  // Every process calls this before its first detection, some more than once: the work is done once.
+  static const bool ready = [] {
+    for (auto& row : g_closingFilter) {
+      for (int& entry : row) entry = kNoFilter;
     }
-  }
-  for (int f = 0; f < kTableCount; ++f) {
-    g_inverseFilter[f] = TableFilter(g_filters[f].code[1], g_filters[f].code[0]);
-  }
-  FillThresholds();
-  FillSeparators();
-  LoadWordLists();
+    for (int p = 0; p < kTableCount; ++p) {
+      const char x = g_filters[p].code[0], y = g_filters[p].code[1];
+      if (!IsCyrillicPage(x) || !IsCyrillicPage(y)) continue;
+      for (int q = 0; q < kTableCount; ++q) {
+        const char y2 = g_filters[q].code[0], z = g_filters[q].code[1];
+        if (y2 != y || !IsCyrillicPage(z) || z == x || z == y) continue;
+        g_closingFilter[p][q] = TableFilter(z, x);
+      }
+    }
+    for (int f = 0; f < kTableCount; ++f) {
+      g_inverseFilter[f] = TableFilter(g_filters[f].code[1], g_filters[f].code[0]);
+    }
+    FillThresholds();
+    FillSeparators();
+    LoadWordLists();
+    return true;
+  }();
+  (void)ready;
 }
 
 namespace {

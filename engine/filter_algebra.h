@@ -7,7 +7,8 @@
 extern int g_inverseFilter[kTableCount];
 extern int g_closingFilter[kTableCount][kTableCount];  // row: later filter, column: earlier filter
 
-// Fills the two tables above, the thresholds, the separator set and the word lists. Idempotent.
+// Fills the two tables above, the thresholds, the separator set and the word lists, once (thread-safe);
+// later calls return at once.
 void InitDetectionTables();
 
 // The same relations for every byte table of either family (ids 0..41), each family within itself:

@@ -1,7 +1,6 @@
 // The word lists of the dictionary scoring, kept here as the program's string resources.
 #include "engine/word_lists.h"
 
-#include <cstring>
 
 #include "engine/scoring.h"
 #include "engine/win1251_literal.h"
@@ -83,16 +82,20 @@ long TupleIndex(const unsigned char* word, int m) {
   return index;
 }
 
+// Sets the bit of every m-letter word of the list; for the four-letter words also the bit of their
+// first three letters. The sets start empty (static storage) and are filled once.
 void FillSet(const std::string& list, int m) {
   std::uint64_t* set = SetOfLength(m);
-  std::memset(set, 0, (std::size_t{1} << (5 * m)) / 8);
   std::size_t start = 0;
   while (start < list.size()) {
     std::size_t end = list.find(',', start);
     if (end == std::string::npos) end = list.size();
     if (end - start == static_cast<std::size_t>(m)) {
       const long index = TupleIndex(reinterpret_cast<const unsigned char*>(list.data()) + start, m);
-      if (index >= 0) set[index >> 6] |= std::uint64_t{1} << (index & 63);
+      if (index >= 0) {
+        set[index >> 6] |= std::uint64_t{1} << (index & 63);
+        if (m == 4) g_wordPrefix4[index >> 11] |= std::uint64_t{1} << ((index >> 5) & 63);
+      }
     }
     start = end + 1;
   }
@@ -112,16 +115,16 @@ std::string WordListString(int id) {
 }
 
 void LoadWordLists() {
-  g_dictWords2 = WordListString(3);
-  g_dictWords3 = WordListString(2);
-  g_dictWords4 = WordListString(1) + WordListString(5) + WordListString(6);
-  FillSet(g_dictWords2, 2);
-  FillSet(g_dictWords3, 3);
-  FillSet(g_dictWords4, 4);
-  std::memset(g_wordPrefix4, 0, sizeof g_wordPrefix4);
-  for (std::uint32_t i = 0; i < (1u << 20); ++i) {
-    if (TestBit(g_wordSet4, i)) g_wordPrefix4[i >> 11] |= std::uint64_t{1} << ((i >> 5) & 63);
-  }
+  static const bool loaded = [] {
+    g_dictWords2 = WordListString(3);
+    g_dictWords3 = WordListString(2);
+    g_dictWords4 = WordListString(1) + WordListString(5) + WordListString(6);
+    FillSet(g_dictWords2, 2);
+    FillSet(g_dictWords3, 3);
+    FillSet(g_dictWords4, 4);
+    return true;
+  }();
+  (void)loaded;
 }
 
 bool IsListedWord(const unsigned char* word, int m) {

@@ -7,7 +7,7 @@
 // The string resources that hold the lists (1, 2, 3, 5, 6), Windows-1251; "" for any other id.
 std::string WordListString(int id);
 
-// Fills g_dictWords2..4 from the strings and builds the letter sets below. Idempotent.
+// Fills g_dictWords2..4 from the strings and builds the letter sets below, once; later calls return at once.
 void LoadWordLists();
 
 // A listed word's letters are А..Я (0xC0..0xDF); letter code = byte & 0x1F. The sets have one bit per

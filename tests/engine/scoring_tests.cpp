@@ -87,6 +87,23 @@ TEST(WordLists, LookupAnswersAsTheListText) {
   EXPECT_FALSE(IsListedWord(lower, 2));
 }
 
+// The three-letter filter in front of the four-letter set holds exactly the beginnings of listed words.
+TEST(WordLists, FourLetterPrefixesAreTheListedBeginnings) {
+  EnsureDetectionTables();
+  std::string beginnings;
+  for (const std::string& word : Split(g_dictWords4)) beginnings += word.substr(0, 3) + ',';
+  int set = 0;
+  for (std::uint32_t i = 0; i < (1u << 15); ++i) {
+    const char w[3] = {static_cast<char>(0xC0 | (i >> 10)), static_cast<char>(0xC0 | ((i >> 5) & 31)),
+                       static_cast<char>(0xC0 | (i & 31))};
+    bool listed = false;
+    for (std::size_t at = 0; !listed && at + 3 < beginnings.size(); at += 4) listed = beginnings.compare(at, 3, w, 3) == 0;
+    ASSERT_EQ(TestBit(g_wordPrefix4, i), listed) << HexBytes(std::string(w, 3));
+    set += listed;
+  }
+  EXPECT_GT(set, 100);
+}
+
 TEST(Separators, ExactlyThe32) {
   EnsureDetectionTables();
   std::string members;
