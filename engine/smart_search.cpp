@@ -21,6 +21,10 @@ constexpr int kMaxDepth = 4;
 // (81,920 more) repaired nothing more in the accuracy benchmark and gave short texts more wrong
 // readings as well known as the right one.
 constexpr int kPublishedDepth = 3;
+// The same holds for this system's own tables: their 201,282 chains of four repaired nothing in the
+// accuracy benchmark that the shorter ones miss, and lost a few short texts to readings as well
+// known as the right one, for nine tenths of the search's time. The faithful search keeps them.
+constexpr int kOwnDepth = 3;
 
 using Float4 = float __attribute__((vector_size(16)));
 // A unit after a table: the 128 high bytes, then the five ASCII classes kSymSpace..kSymLatin.
@@ -86,13 +90,16 @@ struct Family {
     return k == 0 || !joins[places[k - 1] * Size() + f];
   }
 
-  // The filters and the room for the lane table; the chains and the lanes are made by BuildChains and
-  // FillLanes, which may run at once on different threads.
+  // The filters; the chains are made by BuildChains.
   void Prepare(std::vector<int> familyIds, int maxDepth, bool parts) {
     ids = std::move(familyIds);
     depth = ids.empty() ? 0 : maxDepth;
     partsRules = parts;
     for (int id : ids) tables.push_back(HighTableOf(id));
+  }
+
+  // The room for the lane table, which FillLanes fills (and BuildChains may run meanwhile).
+  void PrepareLanes() {
     const int n = Size();
     lanes = (n + 3) / 4 * 4;
     lane.reset(new float[static_cast<size_t>(kUnitSlots) * kUnitSlots * std::max(lanes, 4)]);
@@ -177,14 +184,20 @@ struct Family {
 };
 
 // Needs the detection tables (InitDetectionTables, at start-up).
+std::vector<int> OwnFilterIds() {
+  std::vector<int> own(kTableCount);
+  for (int f = 0; f < kTableCount; ++f) own[f] = f;
+  return own;
+}
+
 struct Families {
   Family parts, published;
   std::vector<SearchChain> all;
   Families() {
-    std::vector<int> own(kTableCount);
-    for (int f = 0; f < kTableCount; ++f) own[f] = f;
-    parts.Prepare(own, kMaxDepth, true);
+    parts.Prepare(OwnFilterIds(), kOwnDepth, true);
     published.Prepare(PublishedFilterIds(), kPublishedDepth, false);
+    parts.PrepareLanes();
+    published.PrepareLanes();
     // The two chain lists and the lane tables in bands of rows, over the pool: each task writes only
     // its own part, so the tables are the same with any number of threads.
     constexpr int kRowsPerTask = 16;
@@ -485,15 +498,24 @@ void RunPart(const SmartSample& sample, const SamplePairs& pairs, const Family& 
   }
 }
 
+// The faithful search's chains of this system's tables, to four filters.
+const Family& FaithfulFamily() {
+  static const std::unique_ptr<Family> family = [] {
+    auto f = std::make_unique<Family>();
+    f->Prepare(OwnFilterIds(), kMaxDepth, true);
+    f->BuildChains();
+    return f;
+  }();
+  return *family;
+}
+
 }  // namespace
 
-const std::vector<SearchChain>& SearchChains() { return TheFamilies().parts.chains; }
+const std::vector<SearchChain>& SearchChains() { return FaithfulFamily().chains; }
 
 const std::vector<SearchChain>& SmartChains() { return TheFamilies().all; }
 
-int SearchOrderIndex(const int* ids, int depth) {
-  return TheFamilies().parts.index[depth - 1][TheFamilies().parts.Key(ids, depth)];
-}
+int SearchOrderIndex(const int* ids, int depth) { return FaithfulFamily().index[depth - 1][FaithfulFamily().Key(ids, depth)]; }
 
 const unsigned char* HighTableOf(int id) { return ByteTable(id); }
 

@@ -34,8 +34,8 @@ struct SearchChain {
 };
 // The chains of the faithful search in the order it meets them.
 const std::vector<SearchChain>& SearchChains();
-// Every chain the accurate detection scores, in its order: those of SearchChains(), then the chains
-// of the published-table filters.
+// Every chain the accurate detection scores, in its order: those of SearchChains() of one to three
+// filters (the first ones of that list), then the chains of the published-table filters.
 const std::vector<SearchChain>& SmartChains();
 // Position (0..211407) of a chain of `depth` filters among the chains of the faithful search.
 int SearchOrderIndex(const int* ids, int depth);

@@ -74,15 +74,18 @@ TEST_F(SmartSearch, ChainsAreThoseOfTheSearchInItsOrder) {
     for (int k = 1; k < c.depth; ++k) EXPECT_NE(c.ids[k - 1], g_inverseFilter[c.ids[k]]);
 }
 
-TEST_F(SmartSearch, TheAccurateSearchAddsChainsOfThePublishedTablesThatNeverJoin) {
+TEST_F(SmartSearch, TheAccurateSearchTakesTheFaithfulChainsToThreeThenThePublishedOnesThatNeverJoin) {
   const auto& all = SmartChains();
-  const auto& own = SearchChains();
-  ASSERT_GT(all.size(), own.size());
-  for (size_t i = 0; i < own.size(); ++i)
-    ASSERT_EQ(std::vector<int>(all[i].ids, all[i].ids + all[i].depth), std::vector<int>(own[i].ids, own[i].ids + own[i].depth));
+  const auto& faithful = SearchChains();
+  const size_t own = 22 + 462 + 9642;
+  ASSERT_GT(all.size(), own);
+  for (size_t i = 0; i < own; ++i)
+    ASSERT_EQ(std::vector<int>(all[i].ids, all[i].ids + all[i].depth),
+              std::vector<int>(faithful[i].ids, faithful[i].ids + faithful[i].depth));
+  EXPECT_EQ(faithful[own].depth, 4);
   int perDepth[5] = {};
   std::set<std::vector<int>> distinct;
-  for (size_t i = own.size(); i < all.size(); ++i) {
+  for (size_t i = own; i < all.size(); ++i) {
     const SearchChain& c = all[i];
     ++perDepth[c.depth];
     distinct.insert(std::vector<int>(c.ids, c.ids + c.depth));
@@ -90,7 +93,7 @@ TEST_F(SmartSearch, TheAccurateSearchAddsChainsOfThePublishedTablesThatNeverJoin
     // A table that starts where the one before it ended would read its letters as one table (or none).
     for (int k = 1; k < c.depth; ++k)
       EXPECT_NE(FilterCode(c.ids[k - 1])[1], FilterCode(c.ids[k])[0]) << SearchVariantOf(c.ids, c.depth);
-    if (i > own.size()) {  // depth first, then the last filter changes slowest
+    if (i > own) {  // depth first, then the last filter changes slowest
       const SearchChain& p = all[i - 1];
       EXPECT_LE(p.depth, c.depth);
     }
@@ -99,7 +102,7 @@ TEST_F(SmartSearch, TheAccurateSearchAddsChainsOfThePublishedTablesThatNeverJoin
   EXPECT_EQ(perDepth[2], 20 * 16);
   EXPECT_EQ(perDepth[3], 20 * 16 * 16);
   EXPECT_EQ(perDepth[4], 0);
-  EXPECT_EQ(distinct.size(), all.size() - own.size());
+  EXPECT_EQ(distinct.size(), all.size() - own);
 }
 
 TEST_F(SmartSearch, FastScoresEqualTheLiteralOnes) {
