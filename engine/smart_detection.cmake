@@ -1,5 +1,6 @@
 # The accurate detection: its sources, the letter-pair model (committed, engine/model) and the word
-# forms, expanded from Debian's hunspell-ru at build time into a compiled-in automaton.
+# forms, expanded from Debian's hunspell-ru at build time into a compiled-in automaton, and the word
+# frequencies' lookup table.
 set(VELTRIX_HUNSPELL_RU_DIC /usr/share/hunspell/ru_RU.dic CACHE FILEPATH "hunspell-ru dictionary")
 set(VELTRIX_HUNSPELL_RU_AFF /usr/share/hunspell/ru_RU.aff CACHE FILEPATH "hunspell-ru affix file")
 if(NOT EXISTS ${VELTRIX_HUNSPELL_RU_DIC} OR NOT EXISTS ${VELTRIX_HUNSPELL_RU_AFF})
@@ -16,6 +17,36 @@ add_custom_command(
   COMMENT "Expanding the hunspell-ru word forms"
   VERBATIM)
 
+# The lane tables of the search, computed from the byte tables and the model by a tool built from
+# just the sources they need.
+add_executable(make_search_lanes
+  ${PROJECT_SOURCE_DIR}/tools/make_search_lanes.cpp
+  code_page_tables.cpp
+  published_tables.cpp
+  search_lanes.cpp
+  smart_ngram.cpp
+  smart_symbols.cpp
+  unicode_pages.cpp)
+target_include_directories(make_search_lanes PRIVATE ${PROJECT_SOURCE_DIR})
+set(search_lanes_source ${CMAKE_CURRENT_BINARY_DIR}/search_lanes_data.cpp)
+add_custom_command(
+  OUTPUT ${search_lanes_source}
+  COMMAND make_search_lanes ${search_lanes_source}
+  DEPENDS make_search_lanes
+  COMMENT "Computing the lane tables of the search"
+  VERBATIM)
+
+# The frequent words' lookup table, made from the committed word counts.
+add_executable(make_word_frequency_table ${PROJECT_SOURCE_DIR}/tools/make_word_frequency_table.cpp)
+target_include_directories(make_word_frequency_table PRIVATE ${PROJECT_SOURCE_DIR})
+set(word_frequency_source ${CMAKE_CURRENT_BINARY_DIR}/word_frequency_table.cpp)
+add_custom_command(
+  OUTPUT ${word_frequency_source}
+  COMMAND make_word_frequency_table ${word_frequency_source}
+  DEPENDS make_word_frequency_table
+  COMMENT "Hashing the frequent words"
+  VERBATIM)
+
 # Sources named relative to engine/, as the others are; the generated one goes in as objects.
 target_sources(veltrix_engine PRIVATE
   smart_detection.cpp
@@ -28,8 +59,13 @@ target_sources(veltrix_engine PRIVATE
   smart_symbols.cpp
   smart_word_forms.cpp
   smart_word_frequency.cpp
+  search_lanes.cpp
   ways_in.cpp)
-add_library(veltrix_word_forms OBJECT ${word_forms_source})
+add_library(veltrix_word_forms OBJECT ${word_forms_source} ${word_frequency_source})
+target_include_directories(veltrix_word_forms PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(veltrix_engine PRIVATE veltrix_word_forms)
+add_library(veltrix_search_lanes OBJECT ${search_lanes_source})
+target_include_directories(veltrix_search_lanes PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(veltrix_engine PRIVATE veltrix_search_lanes)
 # The per-prefix sums over 24 lanes are the hot loop of the smart run.
 set_source_files_properties(smart_search.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -11,6 +11,7 @@
 #include "engine/detection.h"
 #include "engine/filter_algebra.h"
 #include "engine/published_tables.h"
+#include "engine/search_lanes.h"
 #include "engine/thread_pool.h"
 
 namespace {
@@ -27,21 +28,8 @@ constexpr int kPublishedDepth = 3;
 constexpr int kOwnDepth = 3;
 
 using Float4 = float __attribute__((vector_size(16)));
-// A unit after a table: the 128 high bytes, then the five ASCII classes kSymSpace..kSymLatin.
-constexpr int kUnitSlots = 128 + (kSymLatin - kSymSpace + 1);
 
 bool RunOver() { return g_bRunOver.load(std::memory_order_relaxed) != 0; }
-
-int SlotOfByte(unsigned char b) {
-  if (b >= 0x80) return b - 0x80;
-  return 128 + AsciiRunSymbol(&b, &b + 1, false) - kSymSpace;
-}
-
-int SymbolOfSlot(int slot, const unsigned char* table) {
-  if (slot >= 128) return kSymSpace + slot - 128;
-  const unsigned char b = table[slot];
-  return b >= 0x80 ? g_highSymbol[b - 0x80] : AsciiRunSymbol(&b, &b + 1, false);
-}
 
 // The published-table filters in the order of their ids.
 std::vector<int> PublishedFilterIds() {
@@ -68,7 +56,7 @@ struct Family {
   bool partsRules = false;     // this system's own tables: the faithful search's pruning
   std::vector<uint8_t> joins;  // published tables: g then f reads on its letters as one filter or none
   int lanes = 0;
-  std::unique_ptr<float[]> lane;  // [kUnitSlots * kUnitSlots][lanes]
+  const float* lane = nullptr;  // [kUnitSlots * kUnitSlots][lanes], compiled in
   std::vector<int> index[kMaxDepth];  // place among the family's chains by Key, -1 for none
   std::vector<SearchChain> chains;    // filter ids
   int orderBase = 0;                  // place of the first chain among SmartChains()
@@ -90,37 +78,14 @@ struct Family {
     return k == 0 || !joins[places[k - 1] * Size() + f];
   }
 
-  // The filters; the chains are made by BuildChains.
-  void Prepare(std::vector<int> familyIds, int maxDepth, bool parts) {
+  // The filters and their lanes; the chains are made by BuildChains.
+  void Prepare(std::vector<int> familyIds, int maxDepth, bool parts, const float* laneTable) {
     ids = std::move(familyIds);
     depth = ids.empty() ? 0 : maxDepth;
     partsRules = parts;
     for (int id : ids) tables.push_back(HighTableOf(id));
-  }
-
-  // The room for the lane table, which FillLanes fills (and BuildChains may run meanwhile).
-  void PrepareLanes() {
-    const int n = Size();
-    lanes = (n + 3) / 4 * 4;
-    lane.reset(new float[static_cast<size_t>(kUnitSlots) * kUnitSlots * std::max(lanes, 4)]);
-    // The symbol of each slot after each filter, found once: the table holds 133 x 133 x lanes entries.
-    symbols.assign(static_cast<size_t>(kUnitSlots) * std::max(lanes, 1), 0);
-    for (int f = 0; f < n; ++f)
-      for (int a = 0; a < kUnitSlots; ++a) symbols[a * lanes + f] = SymbolOfSlot(a, tables[f]);
-  }
-
-  // The lane table's rows [from, to) of first slots.
-  void FillLanes(int from, int to) {
-    const int n = Size();
-    for (int a = from; a < to; ++a) {
-      const int* symA = &symbols[a * lanes];
-      for (int b = 0; b < kUnitSlots; ++b) {
-        const int* symB = &symbols[b * lanes];
-        float* out = &lane[(a * kUnitSlots + b) * lanes];
-        for (int f = 0; f < n; ++f) out[f] = g_pairLogP[symA[f]][symB[f]];
-        for (int f = n; f < lanes; ++f) out[f] = 0.0f;
-      }
-    }
+    lanes = LaneCount(Size());
+    lane = laneTable;
   }
 
   void BuildChains() {
@@ -179,8 +144,6 @@ struct Family {
       }
     }
   }
-
-  std::vector<int> symbols;  // [kUnitSlots][lanes]: the symbol of each slot after each filter
 };
 
 // Needs the detection tables (InitDetectionTables, at start-up).
@@ -194,20 +157,9 @@ struct Families {
   Family parts, published;
   std::vector<SearchChain> all;
   Families() {
-    parts.Prepare(OwnFilterIds(), kOwnDepth, true);
-    published.Prepare(PublishedFilterIds(), kPublishedDepth, false);
-    parts.PrepareLanes();
-    published.PrepareLanes();
-    // The two chain lists and the lane tables in bands of rows, over the pool: each task writes only
-    // its own part, so the tables are the same with any number of threads.
-    constexpr int kRowsPerTask = 16;
-    constexpr int kBands = (kUnitSlots + kRowsPerTask - 1) / kRowsPerTask;
-    ParallelFor(2 + 2 * kBands, [&](int task) {
-      if (task < 2) return (task == 0 ? parts : published).BuildChains();
-      const int band = (task - 2) % kBands;
-      Family& family = task - 2 < kBands ? parts : published;
-      family.FillLanes(band * kRowsPerTask, std::min(kUnitSlots, (band + 1) * kRowsPerTask));
-    });
+    parts.Prepare(OwnFilterIds(), kOwnDepth, true, OwnSearchLanes());
+    published.Prepare(PublishedFilterIds(), kPublishedDepth, false, PublishedSearchLanes());
+    ParallelFor(2, [&](int task) { (task == 0 ? parts : published).BuildChains(); });
     published.orderBase = static_cast<int>(parts.chains.size());
     all = parts.chains;
     all.insert(all.end(), published.chains.begin(), published.chains.end());
@@ -434,7 +386,7 @@ class Walk {
       rows_[i] = slots_[i] * kUnitSlots;
     }
     constexpr int lanes = 4 * kVectors;
-    const float* lane = family_.lane.get();
+    const float* lane = family_.lane;
     Float4 acc[kVectors] = {};
     const SlotPair* p = pairs_.pairs.data();
     const SlotPair* singlesEnd = p + pairs_.singles;
@@ -502,7 +454,7 @@ void RunPart(const SmartSample& sample, const SamplePairs& pairs, const Family& 
 const Family& FaithfulFamily() {
   static const std::unique_ptr<Family> family = [] {
     auto f = std::make_unique<Family>();
-    f->Prepare(OwnFilterIds(), kMaxDepth, true);
+    f->Prepare(OwnFilterIds(), kMaxDepth, true, OwnSearchLanes());
     f->BuildChains();
     return f;
   }();

@@ -13,6 +13,7 @@
 
 #include "engine/detection.h"
 #include "engine/filter_algebra.h"
+#include "engine/search_lanes.h"
 #include "engine/smart_sample.h"
 #include "engine/smart_search.h"
 #include "engine/thread_pool.h"
@@ -103,6 +104,24 @@ TEST_F(SmartSearch, TheAccurateSearchTakesTheFaithfulChainsToThreeThenThePublish
   EXPECT_EQ(perDepth[3], 20 * 16 * 16);
   EXPECT_EQ(perDepth[4], 0);
   EXPECT_EQ(distinct.size(), all.size() - own);
+}
+
+// The lanes compiled in when the program was built are those of the filters it has now, in the order
+// of their ids.
+TEST_F(SmartSearch, TheCompiledInLanesAreThoseOfTheFilters) {
+  struct Case {
+    int first, end;
+    const float* compiled;
+  };
+  for (const Case& c : {Case{0, kTableCount, OwnSearchLanes()}, Case{kFirstPublished, kByteTableCount, PublishedSearchLanes()}}) {
+    std::vector<const unsigned char*> tables;
+    for (int id = c.first; id < c.end; ++id) tables.push_back(HighTableOf(id));
+    const std::vector<float> computed = ComputeSearchLanes(tables);
+    ASSERT_EQ(computed.size(), static_cast<size_t>(kUnitSlots) * kUnitSlots * LaneCount(c.end - c.first));
+    size_t differing = 0;
+    for (size_t i = 0; i < computed.size(); ++i) differing += computed[i] != c.compiled[i];
+    EXPECT_EQ(differing, 0u) << "filters " << c.first << ".." << c.end - 1;
+  }
 }
 
 TEST_F(SmartSearch, FastScoresEqualTheLiteralOnes) {
