@@ -1,56 +1,58 @@
 #include "engine/smart_word_forms.h"
 
-// The automaton, from the generated source: each edge is one 32-bit word, bits 0-5 the label
-// (0..31 а..я, 32 ё, 33 + class), bit 6 set on the last edge of a state, bits 7-31 the index of the
-// target's first edge (0: none). The root's edges start at index 1. Every word is there with ё read
-// as е; a word the dictionary writes with ё is there as written too.
-extern const uint32_t g_wordFormEdges[];
-extern const uint32_t g_wordFormEdgeCount;
+// The automaton, from the generated source: a state is two 32-bit words of label mask (bit l set when
+// the state has an edge labelled l: 0..31 а..я, 32 ё, 33 + class) and then, in label order, the
+// offset of each letter edge's target state. The root is at offset 0. Every word is there with ё
+// read as е; a word the dictionary writes with ё is there as written too.
+extern const uint32_t g_wordFormAutomaton[];
 extern const uint32_t g_wordFormCount;
 
 namespace {
 
 constexpr int kYoLabel = 32;
 constexpr int kClassLabel = 33;
-constexpr uint32_t kLabelMask = 63;
-constexpr uint32_t kLastEdge = 1u << 6;
-constexpr int kTargetShift = 7;
 
-// Label of a Windows-1251 letter after folding case; -1 for any other byte.
-constexpr int LetterLabel(unsigned char c) {
-  if (c >= 0xE0) return c - 0xE0;
-  if (c >= 0xC0) return c - 0xC0;
-  if (c == 0xA8 || c == 0xB8) return kYoLabel;
-  return -1;
+// Label of each Windows-1251 byte after folding case: a letter's, or kNoLabel, which no mask has.
+constexpr int kNoLabel = 63;
+struct LabelTable {
+  unsigned char label[256];
+  constexpr LabelTable() : label() {
+    for (int c = 0; c < 256; ++c) {
+      const int l = c >= 0xE0 ? c - 0xE0 : c >= 0xC0 ? c - 0xC0 : c == 0xA8 || c == 0xB8 ? kYoLabel : kNoLabel;
+      label[c] = static_cast<unsigned char>(l);
+    }
+  }
+};
+constexpr LabelTable kLabels;
+
+// Set bits of a 32-bit word, without the library call that a portable std::popcount compiles to.
+constexpr uint32_t BitCount(uint32_t x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return (x * 0x01010101u) >> 24;
+}
+static_assert(BitCount(0) == 0 && BitCount(0xFFFFFFFFu) == 32 && BitCount(0x80000101u) == 3);
+
+uint64_t LabelMask(uint32_t state) {
+  return g_wordFormAutomaton[state] | static_cast<uint64_t>(g_wordFormAutomaton[state + 1]) << 32;
 }
 
 }  // namespace
 
 int WordFormClasses(const unsigned char* word, int length) {
-  uint32_t edge = 1;
+  uint32_t state = 0;
+  uint64_t mask = LabelMask(state);
   for (int i = 0; i < length; ++i) {
-    const int label = LetterLabel(word[i]);
-    if (label < 0 || edge == 0) return 0;
-    for (;;) {
-      const uint32_t e = g_wordFormEdges[edge];
-      const int l = static_cast<int>(e & kLabelMask);
-      if (l == label) {
-        edge = e >> kTargetShift;
-        break;
-      }
-      if (l > label || (e & kLastEdge)) return 0;
-      ++edge;
-    }
+    const int label = kLabels.label[word[i]];
+    if (!((mask >> label) & 1)) return 0;
+    // The edges of lower labels (letters, so the mask's low 32 bits) come first.
+    const uint32_t below = static_cast<uint32_t>(mask & ((uint64_t{1} << label) - 1));
+    state = g_wordFormAutomaton[state + 2 + BitCount(below)];
+    mask = LabelMask(state);
   }
-  if (edge == 0) return 0;
-  int classes = 0;
-  for (;; ++edge) {
-    const uint32_t e = g_wordFormEdges[edge];
-    const int l = static_cast<int>(e & kLabelMask);
-    if (l >= kClassLabel) classes |= 1 << (l - kClassLabel);
-    if (e & kLastEdge) break;
-  }
-  return classes;
+  if (length <= 0) return 0;
+  return static_cast<int>(mask >> kClassLabel);
 }
 
 uint32_t WordFormCount() { return g_wordFormCount; }

@@ -1,9 +1,13 @@
 // The compiled-in word forms (checked against libhunspell) and the share of known letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/smart_exact.h"
@@ -64,6 +68,48 @@ TEST(WordForms, AnyByteButARussianLetterMakesAWordUnknown) {
   EXPECT_EQ(Classes("до-ма"), 0);
   EXPECT_EQ(Classes("д0м"), 0);
   EXPECT_EQ(WordFormClasses(nullptr, 0), 0);
+}
+
+// The automaton answers as the expanded list it was made from: every listed word, in small letters and
+// in capitals, has exactly the classes of its lines; its beginnings and its lengthenings that are not
+// listed have none.
+TEST(WordForms, AnswersAsTheExpandedList) {
+  std::ifstream file(VELTRIX_WORD_FORMS_LIST);
+  ASSERT_TRUE(file) << VELTRIX_WORD_FORMS_LIST;
+  std::vector<std::pair<std::string, int>> lines;
+  std::string word;
+  int cls;
+  while (file >> word >> cls) lines.emplace_back(word, 1 << cls);
+  ASSERT_GT(lines.size(), 1000000u);
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::pair<std::string, int>> listed;  // each word once, with all its classes
+  for (const auto& [w, c] : lines) {
+    if (!listed.empty() && listed.back().first == w) listed.back().second |= c;
+    else listed.emplace_back(w, c);
+  }
+  auto classesOf = [&](const std::string& w) {
+    const auto it = std::lower_bound(listed.begin(), listed.end(), std::make_pair(w, 0));
+    return it != listed.end() && it->first == w ? it->second : 0;
+  };
+  auto lookUp = [](const std::string& w) {
+    return WordFormClasses(reinterpret_cast<const unsigned char*>(w.data()), static_cast<int>(w.size()));
+  };
+  int unlisted = 0;
+  for (const auto& [w, c] : listed) {
+    ASSERT_EQ(lookUp(w), c) << Hex(w);
+    std::string upper = w;
+    for (char& b : upper) b = static_cast<char>(b == '\xB8' ? 0xA8 : static_cast<unsigned char>(b) - 0x20);
+    ASSERT_EQ(lookUp(upper), c) << Hex(upper);
+    const std::string shorter = w.substr(0, w.size() - 1);
+    ASSERT_EQ(lookUp(shorter), classesOf(shorter)) << Hex(shorter);
+    for (const char last : {'\xE0', '\xF1', '\xFF'}) {
+      const std::string longer = w + last;
+      const int expected = classesOf(longer);
+      unlisted += expected == 0;
+      ASSERT_EQ(lookUp(longer), expected) << Hex(longer);
+    }
+  }
+  EXPECT_GT(unlisted, 1000000);
 }
 
 #ifdef VELTRIX_HAVE_HUNSPELL
@@ -136,6 +182,40 @@ TEST(WordForms, WordsHunspellTakesAreInTheSet) {
   EXPECT_GE(checked, 20);
 }
 #endif
+
+namespace model {
+struct WordCount {
+  const char* word;
+  long count;
+};
+#include "engine/model/word_frequency.inc"
+}  // namespace model
+
+// Every word of the counts has the log share of its first count, in any case and with ё for е; a
+// listed word lengthened by a letter into no listed word has the share of a rare one.
+TEST(WordFrequency, EveryListedWordHasTheLogShareOfItsCount) {
+  auto f = [](const std::string& w) {
+    return WordLogFrequency(reinterpret_cast<const unsigned char*>(w.data()), static_cast<int>(w.size()));
+  };
+  std::map<std::string, long> counts;
+  for (const model::WordCount& w : model::kWordFrequencies) counts.emplace(w.word, w.count);
+  ASSERT_GT(counts.size(), 5000u);
+  int lengthened = 0;
+  for (const auto& [w, count] : counts) {
+    const double expected = static_cast<float>(std::log(static_cast<double>(count) / model::kWordFrequencyTotal));
+    ASSERT_EQ(f(w), expected) << Hex(w);
+    std::string upper = w, yo = w;
+    for (char& b : upper) b = static_cast<unsigned char>(b) >= 0xE0 ? static_cast<char>(b - 0x20) : b;
+    std::replace(yo.begin(), yo.end(), '\xE5', '\xB8');
+    ASSERT_EQ(f(upper), expected) << Hex(upper);
+    ASSERT_EQ(f(yo), expected) << Hex(yo);
+    const std::string longer = w + '\xFF';
+    if (counts.count(longer)) continue;
+    ASSERT_EQ(f(longer), RareWordLogFrequency()) << Hex(longer);
+    ++lengthened;
+  }
+  EXPECT_GT(lengthened, 5000);
+}
 
 TEST(WordFrequency, CommonWordsAreMoreFrequentThanRareOnes) {
   auto f = [](const char* utf8) {
