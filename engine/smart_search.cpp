@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "engine/filter_algebra.h"
 #include "engine/published_tables.h"
 #include "engine/search_lanes.h"
+#include "engine/smart_ngram.h"
 #include "engine/thread_pool.h"
 
 namespace {
@@ -30,6 +34,9 @@ constexpr int kOwnDepth = 3;
 using Float4 = float __attribute__((vector_size(16)));
 
 bool RunOver() { return g_bRunOver.load(std::memory_order_relaxed) != 0; }
+
+// How often a chain's partial score is weighed against what it could still reach.
+constexpr int kPairsPerCheck = 24;
 
 // The published-table filters in the order of their ids.
 std::vector<int> PublishedFilterIds() {
@@ -194,10 +201,19 @@ struct Precedence {
 // The best `keep` candidates with distinct keys (recoded sample bytes), each key with the candidate of
 // highest precedence. Since equal keys give equal scores, this is the best `keep` keys by (score,
 // precedence of their best candidate), whatever the order in which the candidates come: sets of
-// separate parts of the search merge exactly.
+// separate parts of the search merge exactly. Its room is taken once: the walk's threads would
+// otherwise queue for the allocator's lock on every candidate.
 class DistinctBest {
  public:
-  DistinctBest(int keep, int schemes) : keep_(std::max(1, keep)) { precedence_.schemes = schemes; }
+  DistinctBest(int keep, int schemes, int keyLength) : keep_(std::max(1, keep)), keyLength_(keyLength) {
+    precedence_.schemes = schemes;
+    entries_.reserve(2 * keep_);
+    keys_.reserve(static_cast<size_t>(2 * keep_) * keyLength_);
+    hashes_.reserve(2 * keep_);
+    int capacity = 4;
+    while (capacity < 4 * keep_) capacity *= 2;
+    table_.assign(capacity, -1);
+  }
 
   // No candidate scoring below this can enter.
   double Floor() const { return full_ ? worst_.pairScore : -std::numeric_limits<double>::infinity(); }
@@ -205,23 +221,28 @@ class DistinctBest {
     return !full_ || score > worst_.pairScore ||
            (score == worst_.pairScore && precedence_(depth, order, precedence_.Depth(worst_), worst_.order));
   }
-  void Add(SmartCandidate c, std::string key) {
+  void Add(SmartCandidate c, const unsigned char* key) {
     if (!MayEnter(c.pairScore, precedence_.Depth(c), c.order)) return;
-    auto it = index_.find(key);
-    if (it != index_.end()) {
-      SmartCandidate& kept = entries_[it->second];
-      if (precedence_(c, kept)) kept = std::move(c);  // same text, same score
-      return;
+    const uint64_t hash = HashOf(key);
+    const size_t mask = table_.size() - 1;
+    size_t at = hash & mask;
+    for (; table_[at] >= 0; at = (at + 1) & mask) {
+      const int e = table_[at];
+      if (hashes_[e] == hash && (keyLength_ == 0 || std::memcmp(KeyAt(e), key, keyLength_) == 0)) {
+        if (precedence_(c, entries_[e])) entries_[e] = std::move(c);  // same text, same score
+        return;
+      }
     }
-    auto node = index_.emplace(std::move(key), static_cast<int>(entries_.size())).first;
+    table_[at] = static_cast<int>(entries_.size());
     entries_.push_back(std::move(c));
-    keys_.push_back(&node->first);
+    keys_.insert(keys_.end(), key, key + keyLength_);
+    hashes_.push_back(hash);
     if (static_cast<int>(entries_.size()) >= 2 * keep_) Prune();
   }
   // Everything kept goes into `other`.
   void MoveInto(DistinctBest& other) {
     Prune();
-    for (size_t i = 0; i < entries_.size(); ++i) other.Add(std::move(entries_[i]), *keys_[i]);
+    for (size_t i = 0; i < entries_.size(); ++i) other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)));
   }
   std::vector<SmartCandidate> Take() {
     Prune();
@@ -231,6 +252,13 @@ class DistinctBest {
   }
 
  private:
+  const unsigned char* KeyAt(int e) const { return keys_.data() + static_cast<size_t>(e) * keyLength_; }
+  uint64_t HashOf(const unsigned char* key) const {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(keyLength_);
+    for (int i = 0; i < keyLength_; ++i) h = (h ^ key[i]) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+  }
+
   void Prune() {
     if (static_cast<int>(entries_.size()) <= keep_) return;
     std::vector<int> pos(entries_.size());
@@ -239,16 +267,24 @@ class DistinctBest {
                      [&](int a, int b) { return precedence_.Better(entries_[a], entries_[b]); });
     pos.resize(keep_);
     std::vector<SmartCandidate> entries;
-    std::unordered_map<std::string, int> index;
-    std::vector<const std::string*> keys;
+    std::vector<unsigned char> keys;
+    std::vector<uint64_t> hashes;
+    entries.reserve(2 * keep_);
+    keys.reserve(static_cast<size_t>(2 * keep_) * keyLength_);
+    hashes.reserve(2 * keep_);
+    std::fill(table_.begin(), table_.end(), -1);
+    const size_t mask = table_.size() - 1;
     for (int p : pos) {
-      auto node = index.emplace(*keys_[p], static_cast<int>(entries.size())).first;
+      size_t at = hashes_[p] & mask;
+      while (table_[at] >= 0) at = (at + 1) & mask;
+      table_[at] = static_cast<int>(entries.size());
       entries.push_back(std::move(entries_[p]));
-      keys.push_back(&node->first);
+      keys.insert(keys.end(), KeyAt(p), KeyAt(p) + keyLength_);
+      hashes.push_back(hashes_[p]);
     }
     entries_.swap(entries);
-    index_.swap(index);
     keys_.swap(keys);
+    hashes_.swap(hashes);
     worst_ = *std::max_element(entries_.begin(), entries_.end(), [&](const SmartCandidate& a, const SmartCandidate& b) {
       return precedence_.Better(a, b);
     });
@@ -256,12 +292,14 @@ class DistinctBest {
   }
 
   int keep_;
+  int keyLength_;
   Precedence precedence_;
   bool full_ = false;
   SmartCandidate worst_;
   std::vector<SmartCandidate> entries_;
-  std::unordered_map<std::string, int> index_;
-  std::vector<const std::string*> keys_;  // key of each entry, owned by index_
+  std::vector<unsigned char> keys_;  // keyLength_ bytes for each entry
+  std::vector<uint64_t> hashes_;     // of each entry's key
+  std::vector<int> table_;           // entries by hash, open addressing, -1 for none
 };
 
 std::string KeyOf(const SmartSample& sample, const unsigned char* table) {
@@ -270,6 +308,8 @@ std::string KeyOf(const SmartSample& sample, const unsigned char* table) {
   return key;
 }
 
+int KeyLength(const SmartSample& sample) { return static_cast<int>(sample.highBytes.size()); }
+
 void AddSchemes(const SmartSample& sample, const std::vector<SmartCandidate>& schemes, DistinctBest& best) {
   for (size_t i = 0; i < schemes.size(); ++i) {
     SmartCandidate c = schemes[i];
@@ -277,7 +317,8 @@ void AddSchemes(const SmartSample& sample, const std::vector<SmartCandidate>& sc
     unsigned char table[128];
     ComposeHigh(table, c.slots, c.count);
     c.pairScore = PairScore(sample.pairs, table);
-    best.Add(std::move(c), KeyOf(sample, table));
+    const std::string key = KeyOf(sample, table);
+    best.Add(std::move(c), reinterpret_cast<const unsigned char*>(key.data()));
   }
 }
 
@@ -287,21 +328,43 @@ struct SlotPair {
   float count;
 };
 struct SamplePairs {
-  std::vector<SlotPair> pairs;  // pairs seen once first
-  int singles = 0;
+  std::vector<SlotPair> pairs;  // the most frequent first, those seen once last
+  int repeated = 0;             // pairs seen more than once
+  // The most the pairs from the i-th on can add under any table: each pair's count times the highest
+  // logP its symbols can have (a high byte may become any symbol, an ASCII class stays itself).
+  std::vector<float> mostFrom;
   explicit SamplePairs(const SmartSample& sample) {
     const int d = static_cast<int>(sample.highBytes.size());
     int slotOfUnit[256];
     for (int i = 0; i < d; ++i) slotOfUnit[sample.highBytes[i]] = i;
     for (int s = kSymSpace; s <= kSymLatin; ++s) slotOfUnit[s] = d + s - kSymSpace;
     for (const UnitPair& p : sample.pairs) pairs.push_back({slotOfUnit[p.first], slotOfUnit[p.second], p.count});
-    // Pairs seen once first (they need no multiplication), and pairs that share their first unit
-    // together, since they read neighbouring rows of the lane table.
+    // Heavy pairs first, so that a hopeless chain is seen to be one early; pairs that share their
+    // first unit together, since they read neighbouring rows of the lane table.
     std::sort(pairs.begin(), pairs.end(), [](const SlotPair& a, const SlotPair& b) {
-      if ((a.count == 1) != (b.count == 1)) return a.count == 1;
+      if (a.count != b.count) return a.count > b.count;
       return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
-    singles = static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [](const SlotPair& p) { return p.count == 1; }));
+    repeated = static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [](const SlotPair& p) { return p.count != 1; }));
+    float most = -std::numeric_limits<float>::infinity(), mostAfter[kSymbolCount], mostBefore[kSymbolCount];
+    std::fill(mostAfter, mostAfter + kSymbolCount, most);
+    std::fill(mostBefore, mostBefore + kSymbolCount, most);
+    for (int a = 0; a < kSymbolCount; ++a)
+      for (int b = 0; b < kSymbolCount; ++b) {
+        const float v = g_pairLogP[a][b];
+        most = std::max(most, v);
+        mostAfter[a] = std::max(mostAfter[a], v);
+        mostBefore[b] = std::max(mostBefore[b], v);
+      }
+    mostFrom.assign(pairs.size() + 1, 0.0f);
+    double rest = 0;
+    for (size_t i = pairs.size(); i-- > 0;) {
+      const SlotPair& p = pairs[i];
+      const int a = p.first >= d ? kSymSpace + p.first - d : -1, b = p.second >= d ? kSymSpace + p.second - d : -1;
+      const float top = a >= 0 && b >= 0 ? g_pairLogP[a][b] : a >= 0 ? mostAfter[a] : b >= 0 ? mostBefore[b] : most;
+      rest += static_cast<double>(p.count) * top;
+      mostFrom[i] = static_cast<float>(rest);
+    }
   }
 };
 
@@ -337,6 +400,7 @@ class Walk {
         chainScores_(chainScores), progress_(progress) {
     const int d = static_cast<int>(sample.highBytes.size());
     slots_.resize(d + kSymLatin - kSymSpace + 1);
+    key_.resize(d);
     rows_.resize(slots_.size());
     for (int s = kSymSpace; s <= kSymLatin; ++s) {
       slots_[d + s - kSymSpace] = 128 + s - kSymSpace;
@@ -387,27 +451,42 @@ class Walk {
     }
     constexpr int lanes = 4 * kVectors;
     const float* lane = family_.lane;
+    const int n = family_.Size();
+    const double floor = std::max(best_.Floor(), progress_.floor.load(std::memory_order_relaxed));
+    // No chain scoring below the floor can enter, so scoring stops once no last filter can reach it
+    // even if every pair left took its highest logP. The margin covers the rounding of float sums.
+    const bool mayStop = !chainScores_ && floor > -std::numeric_limits<double>::infinity();
+    const float stopBelow = static_cast<float>(floor - 1.0 - 1e-4 * std::fabs(floor));
     Float4 acc[kVectors] = {};
-    const SlotPair* p = pairs_.pairs.data();
-    const SlotPair* singlesEnd = p + pairs_.singles;
-    const SlotPair* end = p + pairs_.pairs.size();
-    for (; p < singlesEnd; ++p) {
-      const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
-      for (int q = 0; q < kVectors; ++q) acc[q] += v[q];
-    }
-    for (; p < end; ++p) {
-      const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
-      const Float4 count = {p->count, p->count, p->count, p->count};
-      for (int q = 0; q < kVectors; ++q) acc[q] += count * v[q];
-    }
     alignas(16) float sum[lanes];
+    const SlotPair* begin = pairs_.pairs.data();
+    const SlotPair* p = begin;
+    const SlotPair* repeatedEnd = p + pairs_.repeated;
+    const SlotPair* end = p + pairs_.pairs.size();
+    bool hopeless = false;
+    while (p < end && !hopeless) {
+      const SlotPair* blockEnd = p + std::min<std::ptrdiff_t>(kPairsPerCheck, end - p);
+      for (; p < blockEnd && p < repeatedEnd; ++p) {
+        const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
+        const Float4 count = {p->count, p->count, p->count, p->count};
+        for (int q = 0; q < kVectors; ++q) acc[q] += count * v[q];
+      }
+      for (; p < blockEnd; ++p) {
+        const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
+        for (int q = 0; q < kVectors; ++q) acc[q] += v[q];
+      }
+      if (mayStop && p < end) {
+        std::memcpy(sum, acc, sizeof sum);
+        const float best = *std::max_element(sum, sum + n);
+        hopeless = best + pairs_.mostFrom[p - begin] < stopBelow;
+      }
+    }
     std::memcpy(sum, acc, sizeof sum);
     int generated = 0;
-    const double floor = std::max(best_.Floor(), progress_.floor.load(std::memory_order_relaxed));
-    for (int f = 0; f < family_.Size(); ++f) {
+    for (int f = 0; f < n; ++f) {
       if (!family_.MayFollow(places, k, f)) continue;
       ++generated;
-      if (sum[f] < floor && !chainScores_) continue;  // most chains end here
+      if (hopeless || (sum[f] < floor && !chainScores_)) continue;  // most chains end here
       places[k] = f;
       const int place = family_.index[k][family_.Key(places, k + 1)];
       const int order = orderBase_ + place;
@@ -418,10 +497,9 @@ class Walk {
       c.count = k + 1;
       c.order = order;
       c.pairScore = sum[f];
-      std::string key(d, '\0');
       const unsigned char* t = family_.tables[f];
-      for (int i = 0; i < d; ++i) key[i] = static_cast<char>(mapped[i] >= 0x80 ? t[mapped[i] - 0x80] : mapped[i]);
-      best_.Add(std::move(c), std::move(key));
+      for (int i = 0; i < d; ++i) key_[i] = mapped[i] >= 0x80 ? t[mapped[i] - 0x80] : mapped[i];
+      best_.Add(std::move(c), key_.data());
     }
     progress_.Add(generated);
     progress_.Raise(best_.Floor());
@@ -437,6 +515,7 @@ class Walk {
   std::vector<int> slots_;
   std::vector<int> rows_;  // slot * kUnitSlots
   std::vector<unsigned char> levels_[kMaxDepth];  // the mapped bytes of each prefix length
+  std::vector<unsigned char> key_;                // a leaf's recoded sample bytes
   bool stopped_ = false;
 };
 
@@ -493,7 +572,7 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
                                         int keep, std::vector<float>* chainScores) {
   const Families& families = TheFamilies();
   if (chainScores) chainScores->assign(families.all.size(), 0.0f);
-  DistinctBest best(keep, static_cast<int>(schemes.size()));
+  DistinctBest best(keep, static_cast<int>(schemes.size()), KeyLength(sample));
   AddSchemes(sample, schemes, best);
   if (RunOver()) return best.Take();
   // The parts: for each family, its single filters, then the chains of each first filter.
@@ -513,7 +592,7 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   progress.start = g_dProgress.load(std::memory_order_relaxed);
   std::vector<std::unique_ptr<DistinctBest>> found(parts.size());
   ParallelFor(static_cast<int>(parts.size()), [&](int i) {
-    found[i] = std::make_unique<DistinctBest>(keep, static_cast<int>(schemes.size()));
+    found[i] = std::make_unique<DistinctBest>(keep, static_cast<int>(schemes.size()), KeyLength(sample));
     RunPart(sample, pairs, *parts[i].family, parts[i].first, *found[i], static_cast<int>(schemes.size()),
             chainScores, progress);
   });
