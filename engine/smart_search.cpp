@@ -255,7 +255,14 @@ class DistinctBest {
   const unsigned char* KeyAt(int e) const { return keys_.data() + static_cast<size_t>(e) * keyLength_; }
   uint64_t HashOf(const unsigned char* key) const {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(keyLength_);
-    for (int i = 0; i < keyLength_; ++i) h = (h ^ key[i]) * 0x100000001B3ull;
+    int i = 0;
+    for (; i + 8 <= keyLength_; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, key + i, 8);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    for (; i < keyLength_; ++i) h = (h ^ key[i]) * 0x100000001B3ull;
     return h ^ (h >> 29);
   }
 
