@@ -11,8 +11,9 @@ const float g_letterPairLogP[kSymbolCount][kSymbolCount] =
 
 void CountUnitPairs(const std::vector<uint8_t>& units, std::vector<UnitPair>& pairs) {
   pairs.clear();
-  // Index of each (first, second) pair in `pairs`, by the two unit values.
-  std::vector<int> slot(256 * 256, -1);
+  // Index of each (first, second) pair in `pairs`, by the two unit values: kept from call to call
+  // and cleared entry by entry, since a fresh 256 KB table costs more than the counting.
+  thread_local std::vector<int> slot(256 * 256, -1);
   for (std::size_t i = 0; i + 1 < units.size(); ++i) {
     // Two ASCII runs never meet, and no table moves them: such pairs would score alike everywhere.
     if (units[i] < 0x80 && units[i + 1] < 0x80) continue;
@@ -23,6 +24,7 @@ void CountUnitPairs(const std::vector<uint8_t>& units, std::vector<UnitPair>& pa
     }
     pairs[slot[key]].count += 1;
   }
+  for (const UnitPair& p : pairs) slot[p.first << 8 | p.second] = -1;
 }
 
 double PairScore(const std::vector<UnitPair>& pairs, const unsigned char table[128],

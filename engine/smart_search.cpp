@@ -65,7 +65,8 @@ struct Family {
   int lanes = 0;
   const float* lane = nullptr;  // [kUnitSlots * kUnitSlots][lanes], compiled in
   std::vector<int> index[kMaxDepth];  // place among the family's chains by Key, -1 for none
-  std::vector<SearchChain> chains;    // filter ids
+  int chainCount = 0;
+  std::vector<SearchChain> chains;    // filter ids, when asked for (the search needs only the places)
   int orderBase = 0;                  // place of the first chain among SmartChains()
 
   int Size() const { return static_cast<int>(ids.size()); }
@@ -95,7 +96,7 @@ struct Family {
     lane = laneTable;
   }
 
-  void BuildChains() {
+  void BuildChains(bool keepChains) {
     const int n = Size();
     if (!partsRules) {
       // Two published tables in a row whose letters come out as by one table (or none) add no
@@ -144,9 +145,10 @@ struct Family {
         bool ok = d < 2 || follows2[places[0] * n + places[1]];
         for (int i = 2; i < d && ok; ++i) ok = follows3[(places[i - 2] * n + places[i - 1]) * n + places[i]];
         if (!ok) continue;
+        index[d - 1][key] = chainCount++;
+        if (!keepChains) continue;
         SearchChain c{{0, 0, 0, 0}, d};
         for (int i = 0; i < d; ++i) c.ids[i] = ids[places[i]];
-        index[d - 1][key] = static_cast<int>(chains.size());
         chains.push_back(c);
       }
     }
@@ -162,12 +164,15 @@ std::vector<int> OwnFilterIds() {
 
 struct Families {
   Family parts, published;
-  std::vector<SearchChain> all;
-  Families() {
+  std::vector<SearchChain> all;  // when asked for
+  int chainCount = 0;
+  explicit Families(bool keepChains) {
     parts.Prepare(OwnFilterIds(), kOwnDepth, true, OwnSearchLanes());
     published.Prepare(PublishedFilterIds(), kPublishedDepth, false, PublishedSearchLanes());
-    ParallelFor(2, [&](int task) { (task == 0 ? parts : published).BuildChains(); });
-    published.orderBase = static_cast<int>(parts.chains.size());
+    ParallelFor(2, [&](int task) { (task == 0 ? parts : published).BuildChains(keepChains); });
+    published.orderBase = parts.chainCount;
+    chainCount = parts.chainCount + published.chainCount;
+    if (!keepChains) return;
     all = parts.chains;
     all.insert(all.end(), published.chains.begin(), published.chains.end());
   }
@@ -176,7 +181,7 @@ struct Families {
 };
 
 const Families& TheFamilies() {
-  static const std::unique_ptr<Families> families = std::make_unique<Families>();
+  static const std::unique_ptr<Families> families = std::make_unique<Families>(false);
   return *families;
 }
 
@@ -541,7 +546,7 @@ const Family& FaithfulFamily() {
   static const std::unique_ptr<Family> family = [] {
     auto f = std::make_unique<Family>();
     f->Prepare(OwnFilterIds(), kMaxDepth, true, OwnSearchLanes());
-    f->BuildChains();
+    f->BuildChains(true);
     return f;
   }();
   return *family;
@@ -551,7 +556,10 @@ const Family& FaithfulFamily() {
 
 const std::vector<SearchChain>& SearchChains() { return FaithfulFamily().chains; }
 
-const std::vector<SearchChain>& SmartChains() { return TheFamilies().all; }
+const std::vector<SearchChain>& SmartChains() {
+  static const std::unique_ptr<Families> listed = std::make_unique<Families>(true);
+  return listed->all;
+}
 
 int SearchOrderIndex(const int* ids, int depth) { return FaithfulFamily().index[depth - 1][FaithfulFamily().Key(ids, depth)]; }
 
@@ -578,7 +586,7 @@ std::string SearchVariantOf(const int* ids, int count) {
 std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                         int keep, std::vector<float>* chainScores) {
   const Families& families = TheFamilies();
-  if (chainScores) chainScores->assign(families.all.size(), 0.0f);
+  if (chainScores) chainScores->assign(families.chainCount, 0.0f);
   DistinctBest best(keep, static_cast<int>(schemes.size()), KeyLength(sample));
   AddSchemes(sample, schemes, best);
   if (RunOver()) return best.Take();
@@ -595,7 +603,7 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   }
   const SamplePairs pairs(sample);
   SearchProgress progress;
-  progress.perChain = kProgressOfSearch / static_cast<double>(families.all.size());
+  progress.perChain = kProgressOfSearch / static_cast<double>(families.chainCount);
   progress.start = g_dProgress.load(std::memory_order_relaxed);
   std::vector<std::unique_ptr<DistinctBest>> found(parts.size());
   ParallelFor(static_cast<int>(parts.size()), [&](int i) {
