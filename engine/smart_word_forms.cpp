@@ -1,5 +1,7 @@
 #include "engine/smart_word_forms.h"
 
+#include <bit>
+
 // The automaton, from the generated source: a state is two 32-bit words of label mask (bit l set when
 // the state has an edge labelled l: 0..31 а..я, 32 ё, 33 + class) and then, in label order, the
 // offset of each letter edge's target state. The root is at offset 0. Every word is there with ё
@@ -25,21 +27,19 @@ struct LabelTable {
 };
 constexpr LabelTable kLabels;
 
-// Set bits of a 32-bit word, without the library call that a portable std::popcount compiles to.
-constexpr uint32_t BitCount(uint32_t x) {
-  x = x - ((x >> 1) & 0x55555555u);
-  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-  return (x * 0x01010101u) >> 24;
-}
-static_assert(BitCount(0) == 0 && BitCount(0xFFFFFFFFu) == 32 && BitCount(0x80000101u) == 3);
-
 uint64_t LabelMask(uint32_t state) {
   return g_wordFormAutomaton[state] | static_cast<uint64_t>(g_wordFormAutomaton[state + 1]) << 32;
 }
 
 }  // namespace
 
+// A count of set bits per letter: nearly every x86-64 processor has an instruction for it, but the
+// baseline the program is built for has not, so on glibc the loader picks the copy that fits.
+#if defined(__x86_64__) && defined(__GLIBC__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+#endif
 int WordFormClasses(const unsigned char* word, int length) {
   uint32_t state = 0;
   uint64_t mask = LabelMask(state);
@@ -48,7 +48,7 @@ int WordFormClasses(const unsigned char* word, int length) {
     if (!((mask >> label) & 1)) return 0;
     // The edges of lower labels (letters, so the mask's low 32 bits) come first.
     const uint32_t below = static_cast<uint32_t>(mask & ((uint64_t{1} << label) - 1));
-    state = g_wordFormAutomaton[state + 2 + BitCount(below)];
+    state = g_wordFormAutomaton[state + 2 + static_cast<uint32_t>(std::popcount(below))];
     mask = LabelMask(state);
   }
   if (length <= 0) return 0;
