@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -15,7 +13,6 @@
 #include "engine/filter_algebra.h"
 #include "engine/published_tables.h"
 #include "engine/search_lanes.h"
-#include "engine/smart_ngram.h"
 #include "engine/thread_pool.h"
 
 namespace {
@@ -34,9 +31,6 @@ constexpr int kOwnDepth = 3;
 using Float4 = float __attribute__((vector_size(16)));
 
 bool RunOver() { return g_bRunOver.load(std::memory_order_relaxed) != 0; }
-
-// How often a chain's partial score is weighed against what it could still reach.
-constexpr int kPairsPerCheck = 24;
 
 // The published-table filters in the order of their ids.
 std::vector<int> PublishedFilterIds() {
@@ -340,43 +334,21 @@ struct SlotPair {
   float count;
 };
 struct SamplePairs {
-  std::vector<SlotPair> pairs;  // the most frequent first, those seen once last
-  int repeated = 0;             // pairs seen more than once
-  // The most the pairs from the i-th on can add under any table: each pair's count times the highest
-  // logP its symbols can have (a high byte may become any symbol, an ASCII class stays itself).
-  std::vector<float> mostFrom;
+  std::vector<SlotPair> pairs;  // pairs seen once first
+  int singles = 0;
   explicit SamplePairs(const SmartSample& sample) {
     const int d = static_cast<int>(sample.highBytes.size());
     int slotOfUnit[256];
     for (int i = 0; i < d; ++i) slotOfUnit[sample.highBytes[i]] = i;
     for (int s = kSymSpace; s <= kSymLatin; ++s) slotOfUnit[s] = d + s - kSymSpace;
     for (const UnitPair& p : sample.pairs) pairs.push_back({slotOfUnit[p.first], slotOfUnit[p.second], p.count});
-    // Heavy pairs first, so that a hopeless chain is seen to be one early; pairs that share their
-    // first unit together, since they read neighbouring rows of the lane table.
+    // Pairs seen once first (they need no multiplication), and pairs that share their first unit
+    // together, since they read neighbouring rows of the lane table.
     std::sort(pairs.begin(), pairs.end(), [](const SlotPair& a, const SlotPair& b) {
-      if (a.count != b.count) return a.count > b.count;
+      if ((a.count == 1) != (b.count == 1)) return a.count == 1;
       return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
-    repeated = static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [](const SlotPair& p) { return p.count != 1; }));
-    float most = -std::numeric_limits<float>::infinity(), mostAfter[kSymbolCount], mostBefore[kSymbolCount];
-    std::fill(mostAfter, mostAfter + kSymbolCount, most);
-    std::fill(mostBefore, mostBefore + kSymbolCount, most);
-    for (int a = 0; a < kSymbolCount; ++a)
-      for (int b = 0; b < kSymbolCount; ++b) {
-        const float v = g_pairLogP[a][b];
-        most = std::max(most, v);
-        mostAfter[a] = std::max(mostAfter[a], v);
-        mostBefore[b] = std::max(mostBefore[b], v);
-      }
-    mostFrom.assign(pairs.size() + 1, 0.0f);
-    double rest = 0;
-    for (size_t i = pairs.size(); i-- > 0;) {
-      const SlotPair& p = pairs[i];
-      const int a = p.first >= d ? kSymSpace + p.first - d : -1, b = p.second >= d ? kSymSpace + p.second - d : -1;
-      const float top = a >= 0 && b >= 0 ? g_pairLogP[a][b] : a >= 0 ? mostAfter[a] : b >= 0 ? mostBefore[b] : most;
-      rest += static_cast<double>(p.count) * top;
-      mostFrom[i] = static_cast<float>(rest);
-    }
+    singles = static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [](const SlotPair& p) { return p.count == 1; }));
   }
 };
 
@@ -463,42 +435,27 @@ class Walk {
     }
     constexpr int lanes = 4 * kVectors;
     const float* lane = family_.lane;
-    const int n = family_.Size();
-    const double floor = std::max(best_.Floor(), progress_.floor.load(std::memory_order_relaxed));
-    // No chain scoring below the floor can enter, so scoring stops once no last filter can reach it
-    // even if every pair left took its highest logP. The margin covers the rounding of float sums.
-    const bool mayStop = !chainScores_ && floor > -std::numeric_limits<double>::infinity();
-    const float stopBelow = static_cast<float>(floor - 1.0 - 1e-4 * std::fabs(floor));
     Float4 acc[kVectors] = {};
-    alignas(16) float sum[lanes];
-    const SlotPair* begin = pairs_.pairs.data();
-    const SlotPair* p = begin;
-    const SlotPair* repeatedEnd = p + pairs_.repeated;
+    const SlotPair* p = pairs_.pairs.data();
+    const SlotPair* singlesEnd = p + pairs_.singles;
     const SlotPair* end = p + pairs_.pairs.size();
-    bool hopeless = false;
-    while (p < end && !hopeless) {
-      const SlotPair* blockEnd = p + std::min<std::ptrdiff_t>(kPairsPerCheck, end - p);
-      for (; p < blockEnd && p < repeatedEnd; ++p) {
-        const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
-        const Float4 count = {p->count, p->count, p->count, p->count};
-        for (int q = 0; q < kVectors; ++q) acc[q] += count * v[q];
-      }
-      for (; p < blockEnd; ++p) {
-        const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
-        for (int q = 0; q < kVectors; ++q) acc[q] += v[q];
-      }
-      if (mayStop && p < end) {
-        std::memcpy(sum, acc, sizeof sum);
-        const float best = *std::max_element(sum, sum + n);
-        hopeless = best + pairs_.mostFrom[p - begin] < stopBelow;
-      }
+    for (; p < singlesEnd; ++p) {
+      const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
+      for (int q = 0; q < kVectors; ++q) acc[q] += v[q];
     }
+    for (; p < end; ++p) {
+      const Float4* v = reinterpret_cast<const Float4*>(lane + (rows_[p->first] + slots_[p->second]) * lanes);
+      const Float4 count = {p->count, p->count, p->count, p->count};
+      for (int q = 0; q < kVectors; ++q) acc[q] += count * v[q];
+    }
+    alignas(16) float sum[lanes];
     std::memcpy(sum, acc, sizeof sum);
     int generated = 0;
-    for (int f = 0; f < n; ++f) {
+    const double floor = std::max(best_.Floor(), progress_.floor.load(std::memory_order_relaxed));
+    for (int f = 0; f < family_.Size(); ++f) {
       if (!family_.MayFollow(places, k, f)) continue;
       ++generated;
-      if (hopeless || (sum[f] < floor && !chainScores_)) continue;  // most chains end here
+      if (sum[f] < floor && !chainScores_) continue;  // most chains end here
       places[k] = f;
       const int place = family_.index[k][family_.Key(places, k + 1)];
       const int order = orderBase_ + place;
