@@ -310,11 +310,6 @@ AsItStands JudgeAsItStands() {
     a.latin = OnlyTypographicSigns(ReadStanding(chars));
   }
   a.otherCyrillic = LooksOtherCyrillic(a.standing);
-  // Bytes may be another Cyrillic language in KOI8 as they stand.
-  if (!PreparedIsText() && !a.otherCyrillic) {
-    const StandingWords koi = ReadStandingKoi8u(s.text.data(), s.text.size());
-    a.otherCyrillic = LooksOtherCyrillic(koi);
-  }
   a.hasHighBytes = s.hasHighBytes;
   // A text that Windows-1251 cannot hold has no Russian reading as it stands; its Windows-1251
   // projection keeps only the few signs it shares with the page it was read through.
@@ -333,6 +328,11 @@ AsItStands JudgeAsItStands() {
     a.damage = DamageAfter(s, IdentityTable());
     a.foldedCross = a.foldedKnown + kCrossPairWeight * a.perPair;
   }
+  // Bytes may be another Cyrillic language in KOI8 as they stand, unless Windows-1251 reads them as
+  // Russian words: there small Russian letters read as KOI8 capitals, and "я" as a Bulgarian "Ъ"
+  // before a consonant ("ЪБКЪЕРЯЪ" for "является").
+  if (!PreparedIsText() && !a.otherCyrillic && a.known < kKoi8RussianKnown)
+    a.otherCyrillic = LooksOtherCyrillic(ReadStandingKoi8u(s.text.data(), s.text.size()));
   if (!PreparedIsText() && !a.otherCyrillic && !a.latin)
     a.otherCyrillic = CleanKoi8ButNotRussian(s.text, ReadStandingKoi8u(s.text.data(), s.text.size()), a.known);
   return a;
@@ -389,6 +389,43 @@ bool GivesTheTextAsItStands(const SmartCandidate& c, const Reading& r, const std
   return text == standing;
 }
 
+bool IsLetterByte(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
+
+// Known words as they stand for each mended word that the text keeps as it is.
+constexpr int kKeptWordsPerMended = 3;
+
+// Does the table change only words that are no known words in any case as they stand, and make each
+// of them a known word of letters only in a case that fits, while the text keeps known words of its
+// own many times over? That is a capital a misreading moved in text that otherwise reads right
+// ("Исли он будет выбран"): no word the text has right is touched, nor turned into signs.
+bool MendsOnlyUnknownWords(const SmartSample& sample, const unsigned char table[128]) {
+  const std::vector<unsigned char> foldedText = FoldedText(sample.text, IdentityTable());
+  SmartSample folded;
+  BuildSmartSample(foldedText.data(), static_cast<int>(foldedText.size()), folded);
+  std::vector<double> foldedBefore, before, after;
+  ScoreWords(folded, IdentityTable(), &foldedBefore);
+  ScoreWords(sample, IdentityTable(), &before);
+  ScoreWords(sample, table, &after);
+  if (folded.words.size() != sample.words.size()) return false;
+  int mended = 0, kept = 0;
+  for (size_t k = 0; k < sample.words.size(); ++k) {
+    const SourceWord& w = sample.words[k];
+    bool changed = false, letters = true;
+    for (int i = 0; i < w.length; ++i) {
+      const unsigned char b = sample.text[w.begin + i];
+      changed = changed || table[b - 0x80] != b;
+      letters = letters && IsLetterByte(table[b - 0x80]);
+    }
+    if (!changed) {
+      kept += before[k] > 0;
+      continue;
+    }
+    if (!letters || foldedBefore[k] > 0 || after[k] < w.length) return false;
+    ++mended;
+  }
+  return mended > 0 && kept >= kKeptWordsPerMended * mended;
+}
+
 // Is the reading clearly better than the text as it stands? Where the text shows damage (words that
 // are no clean Russian words), it must make more of the letters known words (case aside) and read
 // better, or read about as many known words and clearly better by the letter model (names, rare
@@ -406,7 +443,8 @@ bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
     return true;
   const double gain = known - as.foldedKnown;
   if (cross <= as.foldedCross) return false;
-  if (as.standing.damagedWords == 0) return gain >= kUndamagedGain;
+  if (as.standing.damagedWords == 0)
+    return gain >= kUndamagedGain || (r.base && MendsOnlyUnknownWords(r.sample, table));
   if (gain > kMoreKnown) return true;
   // A damaged text may lose a letter or two to a sign it showed as a letter ("—" read as "С").
   return gain >= -kSmallLoss && cross >= as.foldedCross + kClearMargin;

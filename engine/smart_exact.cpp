@@ -63,8 +63,9 @@ double KnownShare(const SmartSample& sample, const unsigned char table[128]) {
   return ScoreWords(sample, table).known;
 }
 
-WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128]) {
+WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128], std::vector<double>* perWord) {
   WordScores scores;
+  if (perWord) perWord->assign(sample.words.size(), 0.0);
   if (sample.wordBytes == 0) return scores;
   // Distinct bytes of a real text are distinct characters, so a repair never writes one letter for
   // two different bytes of the sample: a word with such a letter is not known.
@@ -130,6 +131,7 @@ WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128])
       firstInRun = false;
       i = j;
     }
+    if (perWord) (*perWord)[k] = runKnown;
     known += runKnown;
     frequency += runFrequency;
     segments += runSegments;

@@ -1,6 +1,8 @@
 // The exact stage of the accurate detection: how much of a candidate's text is known Russian words.
 #pragma once
 
+#include <vector>
+
 #include "engine/smart_sample.h"
 
 // Weights of a known word by how its case fits (a word of small letters at a sentence's start, a
@@ -20,4 +22,7 @@ struct WordScores {
   double known = 0;      // KnownShare
   double frequency = 0;  // mean natural-log frequency of the words (an unknown word counts as rare)
 };
-WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128]);
+// `perWord`, when given, receives the weighted known letters of each of the sample's words (a dash
+// standing alone counts one).
+WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128],
+                      std::vector<double>* perWord = nullptr);

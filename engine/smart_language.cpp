@@ -16,6 +16,8 @@ constexpr int kCleanWordsIn = 7, kCleanWordsOutOf = 10;
 constexpr int kAsciiWordsPerLatinWord = 3;
 // Russian writes ы or э about once in fifty letters; one in two hundred is Russian enough.
 constexpr int kLettersPerRussianOnly = 200;
+// Russian writes й щ ъ ы ь э ю я ё about once in twelve letters; Serbian and Macedonian never.
+constexpr int kLettersPerNotSerbian = 50;
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -51,6 +53,13 @@ bool ShowsMacCapital(char32_t c) {
 }
 
 bool IsSmallRussian(char32_t c) { return (c >= 0x430 && c <= 0x44F) || c == 0x451; }
+
+// Small letters of Serbian and Macedonian that Russian lacks: ђ ѓ ѕ ј љ њ ћ ќ џ.
+bool IsSerbianSmall(char32_t c) {
+  return c == 0x452 || c == 0x453 || c == 0x455 || (c >= 0x458 && c <= 0x45C) || c == 0x45F;
+}
+// Small Russian letters that Serbian and Macedonian lack: й щ ъ ы ь э ю я ё.
+bool IsNotSerbianSmall(char32_t c) { return c == 0x439 || (c >= 0x449 && c <= 0x44F) || c == 0x451; }
 
 // An opening quote is closed within the next hundred characters.
 bool ClosedLater(const std::vector<char32_t>& chars, std::size_t at) {
@@ -170,12 +179,14 @@ void StandingReader::EndWord() {
     for (int i = 0; i < n; ++i) {
       const char32_t c = Lower(word_[i]);
       if (c == 0x44B || c == 0x44D) ++w_.russianOnly;
+      if (IsNotSerbianSmall(c)) ++w_.notSerbian;
       if (c == 0x456 || c == 0x45E) ++w_.belarusianMarks;
       // A first letter is left out where a capital read through Mac Cyrillic can show so (Ђ, Љ, ђ, џ, ...).
       // Never њ, љ: they stand for Ь, Ъ, which begin no Russian word.
       const bool macCapital = ShowsMacCapital(word_[i]) && word_[i] != 0x459 && word_[i] != 0x45A;
       if (!IsRussianLetter(c) && (i > 0 || !macCapital)) {
         ++w_.otherCyrillicMarks;
+        if (IsSerbianSmall(c)) ++w_.serbianMarks;
       } else if (c == 0x44A && i + 1 < n) {
         // Russian writes "ъ" only before е, ё, ю, я; Bulgarian before any letter.
         const char32_t next = Lower(word_[i + 1]);
@@ -274,7 +285,11 @@ bool LooksOtherCyrillic(const StandingWords& w) {
   // Letters only Russian (and Belarusian) has are there as often as in Russian: the marks are damage
   // (Mac Cyrillic read twice shows "я" as "џ").
   const bool russianLetters = w.russianOnly * kLettersPerRussianOnly >= w.cyrillicLetters && w.belarusianMarks == 0;
-  return w.otherCyrillicMarks > 0 && w.otherCyrillicMarks * kLettersPerOtherMark >= w.cyrillicLetters &&
+  // Letters of Serbian among words that write letters Serbian lacks are damage too ("јак помочь":
+  // "К" read through Mac Cyrillic twice).
+  const bool serbianDamage = w.notSerbian * kLettersPerNotSerbian >= w.cyrillicLetters;
+  const int marks = w.otherCyrillicMarks - (serbianDamage ? w.serbianMarks : 0);
+  return marks > 0 && marks * kLettersPerOtherMark >= w.cyrillicLetters &&
          w.cyrillicWords * kCleanWordsOutOf >= ownWords * kCleanWordsIn && !russianLetters;
 }
 

@@ -26,7 +26,9 @@ struct StandingWords {
   // them. Correct Russian has none; garbled text shows them.
   int damagedWords = 0;
   int otherCyrillicMarks = 0;
+  int serbianMarks = 0;     // of those marks, letters of Serbian and Macedonian (ђ ѓ ѕ ј љ њ ћ ќ џ)
   int russianOnly = 0;      // ы and э in those runs: Ukrainian, Bulgarian, Serbian and Macedonian lack them
+  int notSerbian = 0;       // й щ ъ ы ь э ю я ё in those runs: letters Serbian and Macedonian lack
   // Characters above ASCII that are signs (quotes, dashes, ©, €, №, ...), of them those standing right
   // after another such sign ("”." is no pair, "®­" is), the other characters above ASCII, ASCII letters.
   int signs = 0, gluedSigns = 0, highLetters = 0, asciiLetters = 0;

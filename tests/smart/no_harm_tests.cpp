@@ -144,6 +144,35 @@ TEST_F(NoHarm, RussianReadThroughMacCyrillicIsRepairedThoughItShowsLettersOfOthe
   }
 }
 
+// Misreadings that move only a capital or two ("Исли он будет", "јак помочь"): the rest of the text
+// reads right as it stands, and the repair gives every letter back.
+TEST_F(NoHarm, TextWithOnlyACapitalMovedIsRepaired) {
+  struct Case {
+    const char* text;
+    std::vector<Reading> path;
+  };
+  const Case cases[] = {
+      // "Эорневая": read as KOI8 the small letters are capitals, "я" a Bulgarian "Ъ" before a consonant.
+      {"Корневая группа задач является родителем всех этих автогрупп.", {{'w', 'k'}, {'m', 'a'}, {'k', 'w'}}},
+      {"Если он будет выбран, то Linux преобразуется в обычную операционную систему реального времени. "
+       "Нити наследуют ключи защиты.",
+       {{'w', 'k'}, {'m', 'a'}, {'k', 'w'}}},
+      {"Эти символьные ссылки указывают на элементы в каталоге /sys/devices.", {{'w', 'k'}, {'a', 'm'}, {'k', 'w'}}},
+      // A Serbian letter in words with letters Serbian lacks (ь, й, я, ы).
+      {"Как помочь проекту Debian своими ресурсами?", {{'m', 'w'}, {'m', 'w'}}},
+      {"Почему не хватает каких-то файлов в пакетах Debian с библиотеками?", {{'m', 'w'}, {'m', 'w'}, {'m', 'w'}}},
+  };
+  for (const Case& c : cases) {
+    const std::string original = Cp1251(c.text);
+    std::string garbled;
+    ASSERT_TRUE(Garble(original, c.path, garbled)) << c.text;
+    ASSERT_NE(garbled, original) << c.text;
+    const RunResult run = RunSource(garbled, false);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << c.text << " " << PathText(c.path);
+    EXPECT_EQ(Recode(garbled, BestVariant(run.lines)), original) << c.text << " " << PathText(c.path);
+  }
+}
+
 // UTF-8 read as Windows-1251 by a reader that lost the byte 0x98 of "И" (D0 98), showed it as "?" or
 // dropped it: the repair reads the rest of the UTF-8 and keeps the text's own "Р" where "И" was, never
 // another letter in its place.
@@ -248,6 +277,7 @@ TEST_F(NoHarm, StandingWordsTellScriptsAndLanguagesApart) {
       {"Їжачок біжить через поле до лісу.", false, true},
       {"Утре ще пътуваме към морето.", false, true},
       {"Проверава да ли је датотека исправна.", false, true},
+      {"јак помочь проекту своими ресурсами?", false, false},  // "К" read through Mac Cyrillic twice
       {"Њы долго спорили, но так и не договорились.", false, false},  // a capital read through Mac Cyrillic
   };
   for (const Case& c : cases) {
