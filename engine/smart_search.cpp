@@ -204,15 +204,20 @@ struct Precedence {
 // otherwise queue for the allocator's lock on every candidate.
 class DistinctBest {
  public:
-  DistinctBest(int keep, int schemes, int keyLength) : keep_(std::max(1, keep)), keyLength_(keyLength) {
+  // Up to `room` candidates (at least twice `keep`) are taken before the worst are let go.
+  DistinctBest(int keep, int schemes, int keyLength, int room = 0)
+      : keep_(std::max(1, keep)), room_(std::max(2 * keep_, room)), keyLength_(keyLength) {
     precedence_.schemes = schemes;
-    entries_.reserve(2 * keep_);
-    keys_.reserve(static_cast<size_t>(2 * keep_) * keyLength_);
-    hashes_.reserve(2 * keep_);
+    entries_.reserve(room_);
+    keys_.reserve(static_cast<size_t>(room_) * keyLength_);
+    hashes_.reserve(room_);
     int capacity = 4;
-    while (capacity < 4 * keep_) capacity *= 2;
+    while (capacity < 2 * room_) capacity *= 2;
     table_.assign(capacity, -1);
   }
+  int Size() const { return static_cast<int>(entries_.size()); }
+  // Lets go of all but the best `keep`.
+  void Trim() { Prune(); }
 
   // No candidate scoring below this can enter.
   double Floor() const { return full_ ? worst_.pairScore : -std::numeric_limits<double>::infinity(); }
@@ -236,11 +241,10 @@ class DistinctBest {
     entries_.push_back(std::move(c));
     keys_.insert(keys_.end(), key, key + keyLength_);
     hashes_.push_back(hash);
-    if (static_cast<int>(entries_.size()) >= 2 * keep_) Prune();
+    if (static_cast<int>(entries_.size()) >= room_) Prune();
   }
   // Everything kept goes into `other`.
   void MoveInto(DistinctBest& other) {
-    Prune();
     for (size_t i = 0; i < entries_.size(); ++i) other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)));
   }
   std::vector<SmartCandidate> Take() {
@@ -275,9 +279,9 @@ class DistinctBest {
     std::vector<SmartCandidate> entries;
     std::vector<unsigned char> keys;
     std::vector<uint64_t> hashes;
-    entries.reserve(2 * keep_);
-    keys.reserve(static_cast<size_t>(2 * keep_) * keyLength_);
-    hashes.reserve(2 * keep_);
+    entries.reserve(room_);
+    keys.reserve(static_cast<size_t>(room_) * keyLength_);
+    hashes.reserve(room_);
     std::fill(table_.begin(), table_.end(), -1);
     const size_t mask = table_.size() - 1;
     for (int p : pos) {
@@ -298,6 +302,7 @@ class DistinctBest {
   }
 
   int keep_;
+  int room_;
   int keyLength_;
   Precedence precedence_;
   bool full_ = false;
@@ -544,9 +549,12 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
                                         int keep, std::vector<float>* chainScores) {
   const Families& families = TheFamilies();
   if (chainScores) chainScores->assign(families.chainCount, 0.0f);
-  DistinctBest best(keep, static_cast<int>(schemes.size()), KeyLength(sample));
-  AddSchemes(sample, schemes, best);
-  if (RunOver()) return best.Take();
+  const int stored = static_cast<int>(schemes.size());
+  if (RunOver()) {
+    DistinctBest best(keep, stored, KeyLength(sample));
+    AddSchemes(sample, schemes, best);
+    return best.Take();
+  }
   // The parts: for each family, its single filters, then the chains of each first filter.
   struct Part {
     const Family* family;
@@ -562,13 +570,23 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   SearchProgress progress;
   progress.perChain = kProgressOfSearch / static_cast<double>(families.chainCount);
   progress.start = g_dProgress.load(std::memory_order_relaxed);
-  std::vector<std::unique_ptr<DistinctBest>> found(parts.size());
-  ParallelFor(static_cast<int>(parts.size()), [&](int i) {
-    found[i] = std::make_unique<DistinctBest>(keep, static_cast<int>(schemes.size()), KeyLength(sample));
-    RunPart(sample, pairs, *parts[i].family, parts[i].first, *found[i], static_cast<int>(schemes.size()),
-            chainScores, progress);
+  // One set of the best for each thread, which takes the parts one by one as it gets to them: fewer
+  // sets to merge than parts, and each of them a floor that rises over all its parts.
+  const int sets = std::max(1, std::min(static_cast<int>(parts.size()), PoolThreadCount()));
+  std::atomic<int> nextPart{0};
+  std::vector<std::unique_ptr<DistinctBest>> found(sets);
+  ParallelFor(sets, [&](int t) {
+    found[t] = std::make_unique<DistinctBest>(keep, stored, KeyLength(sample));
+    for (int i; (i = nextPart.fetch_add(1, std::memory_order_relaxed)) < static_cast<int>(parts.size());)
+      RunPart(sample, pairs, *parts[i].family, parts[i].first, *found[t], stored, chainScores, progress);
+    found[t]->Trim();
   });
-  // Merged in the parts' order; the set does not depend on it (see DistinctBest).
+  // Merged in the parts' order, with room for all (the set does not depend on it, see DistinctBest),
+  // and the worst let go once.
+  int room = stored;
+  for (const auto& part : found) room += part->Size();
+  DistinctBest best(keep, stored, KeyLength(sample), room + 1);
+  AddSchemes(sample, schemes, best);
   for (auto& part : found) part->MoveInto(best);
   if (!RunOver()) g_dProgress.store(progress.start + kProgressOfSearch, std::memory_order_relaxed);
   return best.Take();

@@ -2,11 +2,13 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -88,17 +90,19 @@ class Pool {
     // Another thread's run holds the pool: this one works alone rather than wait for it.
     std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
     if (!busy.owns_lock()) return RunInline(count, task);
-    Start();
 
     Job job;
     job.task = &task;
     job.count = count;
+    std::uint64_t before;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = &job;
-      ++generation_;
+      before = generation_++;
     }
     wake_.notify_all();
+    // Workers this job needs and the pool lacks start now; each joins the job as soon as it runs.
+    Start(count - 1, before);
     {
       InsideTask inside;
       job.Work();
@@ -112,17 +116,16 @@ class Pool {
   }
 
  private:
-  // Called with busy_ held.
-  void Start() {
-    const int workers = Count() - 1;
-    if (static_cast<int>(threads_.size()) == workers) return;
-    Stop();
-    std::uint64_t seen;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      seen = generation_;
+  // Called with busy_ held: at least `wanted` workers (as many as the pool may have), started as
+  // jobs first need them, so that a short run does not pay for threads it has no work for. A new
+  // worker has seen the generations up to `seen`. Where no more threads can be had, the pool goes on
+  // with those it has (the caller works too).
+  void Start(int wanted, std::uint64_t seen) {
+    const int workers = std::min(wanted, Count() - 1);
+    try {
+      while (static_cast<int>(threads_.size()) < workers) threads_.emplace_back([this, seen] { WorkerLoop(seen); });
+    } catch (const std::system_error&) {
     }
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, seen] { WorkerLoop(seen); });
   }
 
   // Called with busy_ held: no job is running.
