@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <map>
 
 #include "engine/scoring.h"
 #include "engine/smart_exact.h"
@@ -76,6 +77,36 @@ bool IsSmallLetter(unsigned char b) { return b >= 0xE0 || b == 0xB8; }
 bool IsLetter(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
 unsigned char SmallOf(unsigned char b) { return b >= 0xC0 && b <= 0xDF ? b + 0x20 : b == 0xA8 ? 0xB8 : b; }
 bool SameLetter(unsigned char a, unsigned char b) { return SmallOf(a) == SmallOf(b); }
+
+// Readings that give the same letters, some in the other case (a heading in capitals, or in small
+// letters): the letter model, made from running text, prefers small letters by far more than the
+// prior of a chain weighs. Where a shorter chain gives the same letters with more of them known words
+// in a case that fits, the longer one only adds a misreading to explain the case: the shorter goes to
+// the first place the readings hold, the others after it as they stood.
+void OrderCaseVariantsByWords(const SmartSample& sample, int schemes, std::vector<SmartCandidate>& ranked) {
+  auto depth = [&](const SmartCandidate& c) { return c.order < schemes ? 1 : c.count; };
+  std::map<std::vector<unsigned char>, std::vector<int>> variants;
+  for (int i = 0; i < static_cast<int>(ranked.size()); ++i) {
+    unsigned char table[128];
+    ComposeHigh(table, ranked[i].slots, ranked[i].count);
+    std::vector<unsigned char> letters;
+    letters.reserve(sample.highBytes.size());
+    for (uint8_t b : sample.highBytes) letters.push_back(SmallOf(table[b - 0x80]));
+    variants[letters].push_back(i);
+  }
+  for (auto& [letters, places] : variants) {
+    const SmartCandidate& head = ranked[places[0]];
+    size_t better = 0;
+    for (size_t k = 1; k < places.size() && better == 0; ++k) {
+      const SmartCandidate& c = ranked[places[k]];
+      if (depth(c) < depth(head) && c.known > head.known) better = k;
+    }
+    if (better == 0) continue;
+    SmartCandidate moved = std::move(ranked[places[better]]);
+    for (size_t k = better; k > 0; --k) ranked[places[k]] = std::move(ranked[places[k - 1]]);
+    ranked[places[0]] = std::move(moved);
+  }
+}
 
 }  // namespace
 
@@ -153,6 +184,7 @@ std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std:
   for (const SmartCandidate& c : ranked) bestKnown = std::max(bestKnown, c.known);
   std::stable_sort(ranked.begin(), ranked.end(),
                    RanksAbove{SamplePairCount(sample), static_cast<int>(schemes.size()), bestKnown});
+  OrderCaseVariantsByWords(sample, static_cast<int>(schemes.size()), ranked);
   // Each reading once, in its best form.
   std::vector<SmartCandidate> distinct;
   std::vector<std::array<unsigned char, 128>> tables;

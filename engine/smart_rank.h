@@ -25,8 +25,9 @@ void SetRankWeights(RankWeights weights);  // for measuring other weights
 
 // The stored schemes and every chain of the search, scored on their letter pairs; the best `keep`
 // re-scored on their words (over the thread pool); best first, each reading once: a candidate that
-// differs from a better one only where that one has a capital or a sign is left out. Stops early as
-// BestByPairs does.
+// differs from a better one only where that one has a capital or a sign is left out. Of readings that
+// give the same letters in another case, a shorter chain with more known letters goes first. Stops
+// early as BestByPairs does.
 std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                            int keep);
 

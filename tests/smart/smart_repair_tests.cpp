@@ -127,6 +127,30 @@ TEST(SmartRepairAgainstFaithful, ShortTextsTheFaithfulRunRanksWrongComeBack) {
   g_bSmartDetection = 1;
 }
 
+// Headings in capitals come back in capitals, though the letter model prefers small letters and a longer
+// chain gives them; text in small letters stays in small letters where a chain as short gives capitals.
+TEST(SmartRepairCase, HeadingsStayInCapitalsAndSmallLettersStaySmall) {
+  g_nPrecision = 7;
+  g_nTotalShow = 20;
+  struct Case {
+    const char* text;
+    std::vector<Reading> path;
+  };
+  const Case cases[] = {
+      {"СМОТРИТЕ ТАКЖЕ АВТОР ОШИБКИ", {{'w', 'i'}, {'k', 'w'}}},
+      {"АВТОР ОШИБКИ", {{'k', 'm'}, {'k', 'i'}, {'k', 'w'}}},
+      {"очищать статистику драйвера;", {{'i', 'w'}}},
+      {"пока не будет исчерпан список серверов.)", {{'i', 'w'}}},
+  };
+  for (const Case& c : cases) {
+    const std::string original = Cp1251(c.text);
+    std::string garbled;
+    ASSERT_TRUE(Garble(original, c.path, garbled)) << c.text;
+    const std::string variant = BestVariant(RunDetection(garbled, 1));
+    EXPECT_EQ(Recode(garbled, variant), original) << c.text << " along " << PathText(c.path) << " gave '" << variant << "'";
+  }
+}
+
 // Sentences written for these tests, with what real garbling breaks first: capitals (which Mac Cyrillic
 // moves onto 0x80..0x9F), ё (which KOI8-R keeps among its box-drawing signs) and « » — (which DOS 866
 // reads as letters).
