@@ -10,6 +10,7 @@
 #include "cli/option_parsing.h"
 #include "cli/source_text.h"
 #include "cli/terminal_text.h"
+#include "engine/smart_search.h"
 #include "engine/unicode_pages.h"
 #include "platform/codepage.h"
 
@@ -110,6 +111,7 @@ int RunDetectCommand(int argc, char** argv) {
                       argv[0]);
   const std::string path = operands.empty() ? "-" : operands[0];
 
+  const SearchWarmUp warmUp;  // while the store and the file are read
   if (!OpenStore()) return kExitFailed;
   Input input;
   if (!input.Open(path, kDetectionReadBytes)) return kExitFailed;

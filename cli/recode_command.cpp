@@ -1,5 +1,6 @@
 // `recode`: a whole text along a chain, a stored scheme or the repair a detection run finds.
 #include <cstdio>
+#include <optional>
 
 #include "cli/chain_option.h"
 #include "cli/cli_common.h"
@@ -10,6 +11,7 @@
 #include "cli/recode_job.h"
 #include "cli/source_text.h"
 #include "cli/standing_output.h"
+#include "engine/smart_search.h"
 #include "engine/unicode_pages.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
@@ -89,6 +91,8 @@ int RunRecodeCommand(int argc, char** argv) {
         r != kExitOk)
       return r;
   }
+  std::optional<SearchWarmUp> warmUp;  // while the store and the file are read
+  if (automatic) warmUp.emplace();
   if (!OpenStore()) return kExitFailed;
   Input input;
   if (!input.Open(path, kDetectionReadBytes)) return kExitFailed;

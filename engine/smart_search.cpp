@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -621,4 +622,19 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
                    [&](const SmartCandidate& a, const SmartCandidate& b) { return precedence.Better(a, b); });
   if (static_cast<int>(distinct.size()) > keep) distinct.resize(keep);
   return distinct;
+}
+
+SearchWarmUp::SearchWarmUp() {
+  PrestartPool();
+  try {
+    thread_ = std::thread([] {
+      InitDetectionTables();
+      TheFamilies();
+    });
+  } catch (const std::system_error&) {
+  }
+}
+
+SearchWarmUp::~SearchWarmUp() {
+  if (thread_.joinable()) thread_.join();
 }

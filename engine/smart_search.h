@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/filters.h"
@@ -59,3 +60,17 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
 // scored by PairScore. The oracle of the fast form.
 std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
                                                const std::vector<SmartCandidate>& schemes, int keep);
+
+// Makes what the search needs on its first run (the detection tables, the places of the chains, the
+// pool's threads) on threads of their own while the caller reads its input; waits for that work when
+// destroyed. Optional: a search without it makes the same on first use.
+class SearchWarmUp {
+ public:
+  SearchWarmUp();
+  ~SearchWarmUp();
+  SearchWarmUp(const SearchWarmUp&) = delete;
+  SearchWarmUp& operator=(const SearchWarmUp&) = delete;
+
+ private:
+  std::thread thread_;
+};

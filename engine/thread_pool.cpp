@@ -115,21 +115,58 @@ class Pool {
     if (job.error) std::rethrow_exception(job.error);
   }
 
+  // Starts every worker the pool may have on a thread of its own, while the caller goes on.
+  void Prestart() {
+    std::uint64_t epoch;
+    {
+      std::lock_guard<std::mutex> threads(threadsMutex_);
+      if (static_cast<int>(threads_.size()) >= Count() - 1) return;
+      epoch = epoch_;
+    }
+    try {
+      std::thread([this, epoch] {
+        std::uint64_t seen;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          seen = job_ ? generation_ - 1 : generation_;  // a job in progress is joined too
+        }
+        Grow(Count() - 1, seen, epoch);
+      }).detach();
+    } catch (const std::system_error&) {
+    }
+  }
+
  private:
   // Called with busy_ held: at least `wanted` workers (as many as the pool may have), started as
   // jobs first need them, so that a short run does not pay for threads it has no work for. A new
-  // worker has seen the generations up to `seen`. Where no more threads can be had, the pool goes on
-  // with those it has (the caller works too).
+  // worker has seen the generations up to `seen`.
   void Start(int wanted, std::uint64_t seen) {
-    const int workers = std::min(wanted, Count() - 1);
-    try {
-      while (static_cast<int>(threads_.size()) < workers) threads_.emplace_back([this, seen] { WorkerLoop(seen); });
-    } catch (const std::system_error&) {
+    std::uint64_t epoch;
+    {
+      std::lock_guard<std::mutex> threads(threadsMutex_);
+      epoch = epoch_;
+    }
+    Grow(std::min(wanted, Count() - 1), seen, epoch);
+  }
+
+  // Adds workers one at a time up to `workers`, unless the pool was stopped since `epoch`. Where no
+  // more threads can be had, the pool goes on with those it has (the caller works too).
+  void Grow(int workers, std::uint64_t seen, std::uint64_t epoch) {
+    for (;;) {
+      std::lock_guard<std::mutex> threads(threadsMutex_);
+      if (epoch_ != epoch || static_cast<int>(threads_.size()) >= workers) return;
+      try {
+        threads_.emplace_back([this, seen] { WorkerLoop(seen); });
+      } catch (const std::system_error&) {
+        return;
+      }
     }
   }
 
   // Called with busy_ held: no job is running.
   void Stop() {
+    std::lock_guard<std::mutex> threads(threadsMutex_);
+    ++epoch_;  // a start still under way adds no more
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
@@ -161,7 +198,9 @@ class Pool {
 
   std::mutex busy_;  // held by the thread whose ParallelFor uses the pool
   std::atomic<int> wanted_{HardwareThreads()};
+  std::mutex threadsMutex_;  // guards threads_ and epoch_
   std::vector<std::thread> threads_;
+  std::uint64_t epoch_ = 0;  // counts the stops
 
   std::mutex mutex_;  // guards what follows
   std::condition_variable wake_, idle_;
@@ -180,6 +219,8 @@ Pool& ThePool() {
 }  // namespace
 
 void SetPoolThreadCount(int n) { ThePool().SetCount(n); }
+
+void PrestartPool() { ThePool().Prestart(); }
 
 int PoolThreadCount() { return ThePool().Count(); }
 

@@ -14,6 +14,10 @@
 void SetPoolThreadCount(int n);
 int PoolThreadCount();
 
+// Starts the pool's threads on a thread of their own and returns at once, so that a run about to
+// need them finds them ready.
+void PrestartPool();
+
 // Runs task(i) for every i in [0, count) over the pool, the calling thread helping, and returns when
 // all have finished. An exception thrown by a task stops the handing out of further indices and is
 // thrown again here once the running tasks are done (the one of the lowest index when several threw).

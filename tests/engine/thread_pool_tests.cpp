@@ -3,6 +3,7 @@
 #include "engine/thread_pool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,9 +25,23 @@ class ThreadPoolTest : public testing::Test {
   void TearDown() override { SetPoolThreadCount(0); }
 };
 
+// The cores this process may run on, as nproc counts them.
 int Hardware() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? static_cast<int>(n) : 1;
+}
+
+std::set<std::thread::id> ThreadsOf(int count) {
+  std::mutex m;
+  std::set<std::thread::id> seen;
+  ParallelFor(count, [&](int) {
+    std::lock_guard<std::mutex> lock(m);
+    seen.insert(std::this_thread::get_id());
+  });
+  return seen;
 }
 
 TEST_F(ThreadPoolTest, CountIsSettableAndZeroMeansTheHardware) {
@@ -156,6 +171,28 @@ TEST_F(ThreadPoolTest, RecountBetweenCallsKeepsWorking) {
     ParallelFor(500, [&](int) { n.fetch_add(1); });
     EXPECT_EQ(n.load(), 500) << threads << " threads";
   }
+}
+
+// Threads started ahead of a job take part in it, and a recount while they are still being started
+// leaves no more threads than the new count.
+TEST_F(ThreadPoolTest, PrestartedThreadsWorkAndARecountStopsTheStart) {
+  SetPoolThreadCount(4);
+  PrestartPool();
+  std::vector<std::atomic<int>> runs(3000);
+  ParallelFor(3000, [&](int i) { runs[static_cast<std::size_t>(i)].fetch_add(1); });
+  int wrong = 0;
+  for (auto& r : runs) wrong += r.load() != 1;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LE(ThreadsOf(5000).size(), 4u);
+  for (int round = 0; round < 20; ++round) {
+    SetPoolThreadCount(Hardware() + 3);
+    PrestartPool();
+    SetPoolThreadCount(2);
+    EXPECT_LE(ThreadsOf(2000).size(), 2u) << "round " << round;
+  }
+  SetPoolThreadCount(1);
+  PrestartPool();
+  EXPECT_EQ(ThreadsOf(100), std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 }  // namespace
