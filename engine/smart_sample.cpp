@@ -16,6 +16,8 @@ namespace {
 constexpr double kReadsAsRussianShare = 0.75;
 // How far back the stretch may start before its first high byte, to take in that line's start.
 constexpr int kLineStartReach = 64;
+// The most bytes of the pair text's budget a run of ASCII bytes takes.
+constexpr int kAsciiRunBudget = 8;
 
 }  // namespace
 
@@ -39,8 +41,27 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
   while (end < length && end < begin + kSmartTextMaxBytes && text[end] >= 0x80 && text[end - 1] >= 0x80) ++end;
   sample.text.assign(text + begin, text + end);
 
-  int pairBytes = std::min(static_cast<int>(sample.text.size()), kPairTextBytes);
-  while (pairBytes < static_cast<int>(sample.text.size()) && sample.text[pairBytes] >= 0x80 &&
+  // A run of ASCII bytes is one unit of the letter model however long it is: it takes at most
+  // kAsciiRunBudget bytes of the pair text's budget, so that a paragraph of English before the
+  // Russian leaves room for the Russian.
+  const int size = static_cast<int>(sample.text.size());
+  int pairBytes = 0;
+  for (int budget = 0; pairBytes < size && budget < kPairTextBytes;) {
+    if (sample.text[pairBytes] >= 0x80) {
+      ++pairBytes, ++budget;
+      continue;
+    }
+    int run = pairBytes;
+    while (run < size && sample.text[run] < 0x80) ++run;
+    const int cost = std::min(run - pairBytes, kAsciiRunBudget), room = kPairTextBytes - budget;
+    if (cost > room) {
+      pairBytes += room;
+      break;
+    }
+    budget += cost;
+    pairBytes = run;
+  }
+  while (pairBytes < size && sample.text[pairBytes] >= 0x80 &&
          sample.text[pairBytes - 1] >= 0x80)
     ++pairBytes;  // finish the word under way
   std::vector<uint8_t> units;

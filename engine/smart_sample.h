@@ -11,8 +11,9 @@
 // such bytes under way at the end is finished). Longer sources cost no more than this.
 constexpr int kSmartTextBytes = 1536;
 constexpr int kSmartTextMaxBytes = kSmartTextBytes + 64;  // with the unfinished run
-// The letter-pair model reads the first this many bytes of the stretch: enough to rank the repair
-// among the few dozen the dictionary then checks.
+// The letter-pair model reads the first this many bytes of the stretch, a run of ASCII bytes (one
+// unit of the model) counted as a few: enough to rank the repair among the few dozen the dictionary
+// then checks.
 constexpr int kPairTextBytes = 512;
 // At most this many words (runs of bytes of 0x80 or above) are checked against the dictionary.
 constexpr int kMaxCheckedWords = 256;
@@ -27,7 +28,7 @@ struct SourceWord {
 struct SmartSample {
   bool hasHighBytes = false;     // any byte of 0x80 or above in the whole source
   std::vector<unsigned char> text;
-  std::vector<UnitPair> pairs;   // the unit pairs of the first kPairTextBytes of `text`
+  std::vector<UnitPair> pairs;   // the unit pairs of the first kPairTextBytes of `text` (see there)
   std::vector<uint8_t> highBytes;  // the distinct bytes of 0x80 or above in `text`, ascending
   std::vector<SourceWord> words;
   int wordBytes = 0;             // bytes in `words`: every one could be a letter

@@ -151,6 +151,24 @@ TEST(SmartRepairCase, HeadingsStayInCapitalsAndSmallLettersStaySmall) {
   }
 }
 
+// Russian after a long paragraph of English whose only sign above ASCII is a dash: the letter model
+// still reads the Russian, though the English alone would fill its share of the text by bytes.
+TEST(SmartRepairAfterEnglish, RussianAfterAParagraphOfEnglishComesBack) {
+  g_nPrecision = 7;
+  g_nTotalShow = 20;
+  std::string english = "A process may send a signal to another one\x97provided it has the right to. ";
+  while (english.size() < 900) english += "The kernel checks the permissions of the sender before the signal is delivered. ";
+  const std::string original = english + Cp1251("Начиная с версии 3.4, системный вызов посылает сигнал всем "
+                                                 "процессам группы. Подробности смотрите в описании вызова.");
+  for (const std::vector<Reading>& path :
+       {std::vector<Reading>{{'m', 'w'}}, std::vector<Reading>{{'m', 'w'}, {'m', 'w'}}}) {  // pages with the dash
+    std::string garbled;
+    ASSERT_TRUE(Garble(original, path, garbled)) << PathText(path);
+    const std::string variant = BestVariant(RunDetection(garbled, 1));
+    EXPECT_TRUE(GivesBackEveryLetter(original, Recode(garbled, variant))) << PathText(path) << " gave '" << variant << "'";
+  }
+}
+
 // Sentences written for these tests, with what real garbling breaks first: capitals (which Mac Cyrillic
 // moves onto 0x80..0x9F), ё (which KOI8-R keeps among its box-drawing signs) and « » — (which DOS 866
 // reads as letters).
