@@ -185,17 +185,29 @@ const Families& TheFamilies() {
 // the text must not come with a longer chain than it needs).
 struct Precedence {
   int schemes = 0;
-  int Depth(const SmartCandidate& c) const { return c.order < schemes ? 0 : c.count; }
+  template <class C>
+  int Depth(const C& c) const { return c.order < schemes ? 0 : c.count; }
   bool operator()(int depthA, int orderA, int depthB, int orderB) const {
     return depthA != depthB ? depthA < depthB : orderA < orderB;
   }
-  bool operator()(const SmartCandidate& a, const SmartCandidate& b) const {
+  template <class C>
+  bool operator()(const C& a, const C& b) const {
     return (*this)(Depth(a), a.order, Depth(b), b.order);
   }
   // Higher pair score first, then precedence.
-  bool Better(const SmartCandidate& a, const SmartCandidate& b) const {
+  template <class C>
+  bool Better(const C& a, const C& b) const {
     return a.pairScore > b.pairScore || (a.pairScore == b.pairScore && (*this)(a, b));
   }
+};
+
+// A candidate as the search keeps it: a fifth of a SmartCandidate, so that the sets of the best stay
+// in a few pages. A stored scheme is known by its order and taken back whole at the end.
+struct Found {
+  double pairScore = 0;
+  int order = 0;
+  int8_t count = 0;
+  int8_t slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
 };
 
 // The best `keep` candidates with distinct keys (recoded sample bytes), each key with the candidate of
@@ -226,7 +238,7 @@ class DistinctBest {
     return !full_ || score > worst_.pairScore ||
            (score == worst_.pairScore && precedence_(depth, order, precedence_.Depth(worst_), worst_.order));
   }
-  void Add(SmartCandidate c, const unsigned char* key) {
+  void Add(Found c, const unsigned char* key) {
     if (!MayEnter(c.pairScore, precedence_.Depth(c), c.order)) return;
     const uint64_t hash = HashOf(key);
     const size_t mask = table_.size() - 1;
@@ -248,11 +260,25 @@ class DistinctBest {
   void MoveInto(DistinctBest& other) {
     for (size_t i = 0; i < entries_.size(); ++i) other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)));
   }
-  std::vector<SmartCandidate> Take() {
+  // The kept candidates best first, stored schemes taken back from `schemes`.
+  std::vector<SmartCandidate> Take(const std::vector<SmartCandidate>& schemes) {
     Prune();
-    std::sort(entries_.begin(), entries_.end(),
-              [&](const SmartCandidate& a, const SmartCandidate& b) { return precedence_.Better(a, b); });
-    return std::move(entries_);
+    std::sort(entries_.begin(), entries_.end(), [&](const Found& a, const Found& b) { return precedence_.Better(a, b); });
+    std::vector<SmartCandidate> taken;
+    taken.reserve(entries_.size());
+    for (const Found& f : entries_) {
+      SmartCandidate c;
+      if (f.order < static_cast<int>(schemes.size())) {
+        c = schemes[f.order];
+      } else {
+        c.count = f.count;
+        std::copy(f.slots, f.slots + kChainSlots, c.slots);
+      }
+      c.order = f.order;
+      c.pairScore = f.pairScore;
+      taken.push_back(std::move(c));
+    }
+    return taken;
   }
 
  private:
@@ -277,7 +303,7 @@ class DistinctBest {
     std::nth_element(pos.begin(), pos.begin() + keep_ - 1, pos.end(),
                      [&](int a, int b) { return precedence_.Better(entries_[a], entries_[b]); });
     pos.resize(keep_);
-    std::vector<SmartCandidate> entries;
+    std::vector<Found> entries;
     std::vector<unsigned char> keys;
     std::vector<uint64_t> hashes;
     entries.reserve(room_);
@@ -296,7 +322,7 @@ class DistinctBest {
     entries_.swap(entries);
     keys_.swap(keys);
     hashes_.swap(hashes);
-    worst_ = *std::max_element(entries_.begin(), entries_.end(), [&](const SmartCandidate& a, const SmartCandidate& b) {
+    worst_ = *std::max_element(entries_.begin(), entries_.end(), [&](const Found& a, const Found& b) {
       return precedence_.Better(a, b);
     });
     full_ = true;
@@ -307,8 +333,8 @@ class DistinctBest {
   int keyLength_;
   Precedence precedence_;
   bool full_ = false;
-  SmartCandidate worst_;
-  std::vector<SmartCandidate> entries_;
+  Found worst_;
+  std::vector<Found> entries_;
   std::vector<unsigned char> keys_;  // keyLength_ bytes for each entry
   std::vector<uint64_t> hashes_;     // of each entry's key
   std::vector<int> table_;           // entries by hash, open addressing, -1 for none
@@ -324,13 +350,14 @@ int KeyLength(const SmartSample& sample) { return static_cast<int>(sample.highBy
 
 void AddSchemes(const SmartSample& sample, const std::vector<SmartCandidate>& schemes, DistinctBest& best) {
   for (size_t i = 0; i < schemes.size(); ++i) {
-    SmartCandidate c = schemes[i];
-    c.order = static_cast<int>(i);
     unsigned char table[128];
-    ComposeHigh(table, c.slots, c.count);
+    ComposeHigh(table, schemes[i].slots, schemes[i].count);
+    Found c;
+    c.order = static_cast<int>(i);
+    c.count = static_cast<int8_t>(schemes[i].count);
     c.pairScore = PairScore(sample.pairs, table);
     const std::string key = KeyOf(sample, table);
-    best.Add(std::move(c), reinterpret_cast<const unsigned char*>(key.data()));
+    best.Add(c, reinterpret_cast<const unsigned char*>(key.data()));
   }
 }
 
@@ -467,14 +494,14 @@ class Walk {
       const int order = orderBase_ + place;
       if (chainScores_) (*chainScores_)[family_.orderBase + place] = sum[f];
       if (!best_.MayEnter(sum[f], k + 1, order)) continue;
-      SmartCandidate c;
-      for (int i = 0; i <= k; ++i) c.slots[i] = family_.ids[places[i]];
-      c.count = k + 1;
+      Found c;
+      for (int i = 0; i <= k && i < kMaxDepth; ++i) c.slots[i] = static_cast<int8_t>(family_.ids[places[i]]);
+      c.count = static_cast<int8_t>(k + 1);
       c.order = order;
       c.pairScore = sum[f];
       const unsigned char* t = family_.tables[f];
       for (int i = 0; i < d; ++i) key_[i] = mapped[i] >= 0x80 ? t[mapped[i] - 0x80] : mapped[i];
-      best_.Add(std::move(c), key_.data());
+      best_.Add(c, key_.data());
     }
     progress_.Add(generated);
     progress_.Raise(best_.Floor());
@@ -554,7 +581,7 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   if (RunOver()) {
     DistinctBest best(keep, stored, KeyLength(sample));
     AddSchemes(sample, schemes, best);
-    return best.Take();
+    return best.Take(schemes);
   }
   // The parts: for each family, its single filters, then the chains of each first filter.
   struct Part {
@@ -590,7 +617,7 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   AddSchemes(sample, schemes, best);
   for (auto& part : found) part->MoveInto(best);
   if (!RunOver()) g_dProgress.store(progress.start + kProgressOfSearch, std::memory_order_relaxed);
-  return best.Take();
+  return best.Take(schemes);
 }
 
 std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
@@ -629,7 +656,14 @@ SearchWarmUp::SearchWarmUp() {
   try {
     thread_ = std::thread([] {
       InitDetectionTables();
-      TheFamilies();
+      const Families& families = TheFamilies();
+      // The lane tables' pages mapped now, by one thread, rather than by every thread of the search
+      // at once, which would queue them for the same page locks.
+      volatile float sink = 0;
+      for (const Family& family : families) {
+        const size_t floats = static_cast<size_t>(kUnitSlots) * kUnitSlots * family.lanes;
+        for (size_t i = 0; i < floats; i += 1024) sink = sink + family.lane[i];
+      }
     });
   } catch (const std::system_error&) {
   }
