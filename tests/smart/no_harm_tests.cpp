@@ -144,9 +144,9 @@ TEST_F(NoHarm, RussianReadThroughMacCyrillicIsRepairedThoughItShowsLettersOfOthe
   }
 }
 
-// Misreadings that move only a capital or two ("Исли он будет", "јак помочь"): the rest of the text
-// reads right as it stands, and the repair gives every letter back.
-TEST_F(NoHarm, TextWithOnlyACapitalMovedIsRepaired) {
+// Misreadings that move only a capital or two ("Исли он будет", "јак помочь") or a dash ("Linux С
+// это"): the rest of the text reads right as it stands, and the repair gives every letter back.
+TEST_F(NoHarm, TextWithOnlyACapitalOrADashMovedIsRepaired) {
   struct Case {
     const char* text;
     std::vector<Reading> path;
@@ -161,6 +161,8 @@ TEST_F(NoHarm, TextWithOnlyACapitalMovedIsRepaired) {
       // A Serbian letter in words with letters Serbian lacks (ь, й, я, ы).
       {"Как помочь проекту Debian своими ресурсами?", {{'m', 'w'}, {'m', 'w'}}},
       {"Почему не хватает каких-то файлов в пакетах Debian с библиотеками?", {{'m', 'w'}, {'m', 'w'}, {'m', 'w'}}},
+      {"Debian GNU/Linux — это результат усилий добровольцев по созданию свободной операционной системы.",
+       {{'m', 'w'}}},
   };
   for (const Case& c : cases) {
     const std::string original = Cp1251(c.text);
@@ -287,6 +289,8 @@ TEST_F(NoHarm, StandingWordsTellScriptsAndLanguagesApart) {
   }
   EXPECT_EQ(ReadStandingUtf8("Это обычный русский текст.").damagedWords, 0);
   EXPECT_GT(ReadStandingUtf8("РџСЂРёРІРµС‚, РјРёСЂ").damagedWords, 0);
+  EXPECT_GT(ReadStandingUtf8("Debian GNU/Linux С это система.").damagedWords, 0);  // a dash read as "С"
+  EXPECT_EQ(ReadStandingUtf8("Запустите Linux. В этом случае всё работает.").damagedWords, 0);
   // Ukrainian saved in KOI8-U reads as Ukrainian there.
   std::string koi8u;
   ASSERT_TRUE(IconvConvert("KOI8-U", "UTF-8", "Їжачок біжить через поле до лісу.", koi8u));
