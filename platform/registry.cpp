@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -47,11 +48,53 @@ std::string Fold(std::string_view name) {
   return out;
 }
 
-// One prepared statement, finalised when it goes out of scope.
+// Prepared statements kept for each connection and each statement text (a string literal, known by
+// its address), since preparing costs more than running the small queries of a settings read. The
+// connection finalises them before it closes (ForgetStatements).
+struct CachedStatement {
+  sqlite3_stmt* st = nullptr;
+  bool busy = false;  // a Stmt has it; a second one at once prepares its own
+};
+std::mutex g_statementsMutex;
+std::unordered_map<sqlite3*, std::unordered_map<const char*, CachedStatement>>& Statements() {
+  static auto* statements = new std::unordered_map<sqlite3*, std::unordered_map<const char*, CachedStatement>>;
+  return *statements;
+}
+
+// One prepared statement: a kept one reset for its next use, or its own one finalised, when it goes
+// out of scope.
 class Stmt {
  public:
-  Stmt(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) == SQLITE_OK; }
-  ~Stmt() { sqlite3_finalize(st_); }
+  Stmt(sqlite3* db, const char* sql) {
+    {
+      std::lock_guard<std::mutex> lock(g_statementsMutex);
+      CachedStatement& kept = Statements()[db][sql];
+      if (!kept.busy) {
+        if (!kept.st && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &kept.st, nullptr) != SQLITE_OK) {
+          sqlite3_finalize(kept.st);
+          kept.st = nullptr;
+        }
+        if (kept.st) {
+          kept.busy = true;
+          kept_ = &kept;
+          st_ = kept.st;
+          ok_ = true;
+          return;
+        }
+      }
+    }
+    ok_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) == SQLITE_OK;
+  }
+  ~Stmt() {
+    if (!kept_) {
+      sqlite3_finalize(st_);
+      return;
+    }
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    std::lock_guard<std::mutex> lock(g_statementsMutex);
+    kept_->busy = false;
+  }
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
   bool ok() const { return ok_; }
@@ -76,8 +119,18 @@ class Stmt {
 
  private:
   sqlite3_stmt* st_ = nullptr;
+  CachedStatement* kept_ = nullptr;
   bool ok_ = false;
 };
+
+// Finalises the statements kept for `db`, which is about to close.
+void ForgetStatements(sqlite3* db) {
+  std::lock_guard<std::mutex> lock(g_statementsMutex);
+  auto it = Statements().find(db);
+  if (it == Statements().end()) return;
+  for (auto& entry : it->second) sqlite3_finalize(entry.second.st);
+  Statements().erase(it);
+}
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -150,6 +203,7 @@ struct RegConnection {
     // A process that only read leaves the file alone; a copy inherited over fork() is the parent's.
     const int keepOut = !wrote || pid != CurrentPid();
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepOut, nullptr);
+    ForgetStatements(db);
     sqlite3_close_v2(db);
   }
 };
