@@ -174,8 +174,28 @@ char32_t CharOfByte(CodePage page, unsigned char b) {
   return b < 0x80 ? b : kHalves[Index(page)][b - 0x80];
 }
 
+// The byte of each character of the Cyrillic block U+0400..U+045F in each page, -1 for none: the
+// characters asked for most, looked up without a search.
+constexpr char32_t kCyrillicFirst = 0x400, kCyrillicEnd = 0x460;
+using CyrillicBytes = std::array<short, kCyrillicEnd - kCyrillicFirst>;
+const std::array<CyrillicBytes, kCodePageCount>& CyrillicBlockBytes() {
+  static const std::array<CyrillicBytes, kCodePageCount> bytes = [] {
+    std::array<CyrillicBytes, kCodePageCount> t;
+    for (int p = 0; p < kCodePageCount; ++p) {
+      t[p].fill(-1);
+      for (int k = 127; k >= 0; --k) {  // the first byte of a character twice in a page, as the search finds
+        const char32_t c = kHalves[p][k];
+        if (c >= kCyrillicFirst && c < kCyrillicEnd) t[p][c - kCyrillicFirst] = static_cast<short>(0x80 + k);
+      }
+    }
+    return t;
+  }();
+  return bytes;
+}
+
 int ByteOfChar(CodePage page, char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
+  if (c >= kCyrillicFirst && c < kCyrillicEnd) return CyrillicBlockBytes()[Index(page)][c - kCyrillicFirst];
   if (c > 0xFFFF) return -1;
   const Reverse& r = Reverses()[Index(page)];
   const auto it = std::lower_bound(r.begin(), r.end(), std::pair<char16_t, unsigned char>{static_cast<char16_t>(c), 0});

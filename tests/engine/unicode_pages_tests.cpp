@@ -56,6 +56,9 @@ TEST(UnicodePages, CharactersAPageLacks) {
   EXPECT_EQ(ByteOfChar(CodePage::Koi8r, U'\u2116'), -1);    // №
   EXPECT_EQ(ByteOfChar(CodePage::Win1251, U'\U0001F600'), -1);
   EXPECT_EQ(ByteOfChar(CodePage::Win1252, U'\u0416'), -1);
+  EXPECT_EQ(ByteOfChar(CodePage::Win1251, U'\u0450'), -1);  // ѐ
+  EXPECT_EQ(ByteOfChar(CodePage::Koi8r, U'\u0404'), -1);    // Є
+  EXPECT_EQ(ByteOfChar(CodePage::Ibm866, U'\u045F'), -1);   // џ
 }
 
 TEST(UnicodePages, Utf8Validation) {
