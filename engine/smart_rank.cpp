@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/filters.h"
 #include "engine/scoring.h"
 #include "engine/smart_exact.h"
 #include "engine/thread_pool.h"
@@ -55,6 +56,11 @@ struct RanksAbove {
     const double ra = Score(a), rb = Score(b);
     if (ra != rb) return ra > rb;
     if (a.count != b.count) return a.count < b.count;
+    // Readings that differ only where no score looks (signs beyond the sample): the one through the
+    // published tables moves them as the pages do.
+    const bool publishedA = a.order >= schemes && a.count > 0 && IsPublishedTable(a.slots[0]);
+    const bool publishedB = b.order >= schemes && b.count > 0 && IsPublishedTable(b.slots[0]);
+    if (publishedA != publishedB) return publishedA;
     return a.order < b.order;
   }
 };

@@ -73,6 +73,11 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
     if (c >= 0x80) present[c - 0x80] = true;
   for (int i = 0; i < 128; ++i)
     if (present[i]) sample.highBytes.push_back(static_cast<uint8_t>(0x80 + i));
+  bool inSource[128] = {};
+  for (int i = static_cast<int>(firstHigh - text); i < length; ++i)
+    if (text[i] >= 0x80) inSource[text[i] - 0x80] = true;
+  for (int i = 0; i < 128; ++i)
+    if (inSource[i] && !present[i]) sample.otherHighBytes.push_back(static_cast<uint8_t>(0x80 + i));
 
   // Words: runs of high bytes. A run starts a sentence at the text's start, or after a full stop,
   // "!" or "?" and a blank (not after an ellipsis: a small letter often follows one).

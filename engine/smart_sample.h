@@ -30,6 +30,9 @@ struct SmartSample {
   std::vector<unsigned char> text;
   std::vector<UnitPair> pairs;   // the unit pairs of the first kPairTextBytes of `text` (see there)
   std::vector<uint8_t> highBytes;  // the distinct bytes of 0x80 or above in `text`, ascending
+  // The distinct bytes of 0x80 or above of the whole source that `text` lacks, ascending: readings
+  // that differ only there are told apart, so that the one that moves them as the pages do can win.
+  std::vector<uint8_t> otherHighBytes;
   std::vector<SourceWord> words;
   int wordBytes = 0;             // bytes in `words`: every one could be a letter
 };

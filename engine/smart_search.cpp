@@ -199,6 +199,19 @@ struct Precedence {
   bool Better(const C& a, const C& b) const {
     return a.pairScore > b.pairScore || (a.pairScore == b.pairScore && (*this)(a, b));
   }
+  // The order of the list: as Better, except that of two readings that score alike, and so differ
+  // only in bytes the scores do not see, one through the published tables comes first (it moves them
+  // as the pages do), after any stored scheme.
+  template <class C>
+  bool Listed(const C& a, const C& b) const {
+    if (a.pairScore != b.pairScore) return a.pairScore > b.pairScore;
+    const bool storedA = a.order < schemes, storedB = b.order < schemes;
+    if (storedA != storedB) return storedA;
+    const bool publishedA = !storedA && a.count > 0 && IsPublishedTable(a.slots[0]);
+    const bool publishedB = !storedB && b.count > 0 && IsPublishedTable(b.slots[0]);
+    if (publishedA != publishedB) return publishedA;
+    return (*this)(a, b);
+  }
 };
 
 // A candidate as the search keeps it: a fifth of a SmartCandidate, so that the sets of the best stay
@@ -263,7 +276,7 @@ class DistinctBest {
   // The kept candidates best first, stored schemes taken back from `schemes`.
   std::vector<SmartCandidate> Take(const std::vector<SmartCandidate>& schemes) {
     Prune();
-    std::sort(entries_.begin(), entries_.end(), [&](const Found& a, const Found& b) { return precedence_.Better(a, b); });
+    std::sort(entries_.begin(), entries_.end(), [&](const Found& a, const Found& b) { return precedence_.Listed(a, b); });
     std::vector<SmartCandidate> taken;
     taken.reserve(entries_.size());
     for (const Found& f : entries_) {
@@ -340,13 +353,18 @@ class DistinctBest {
   std::vector<int> table_;           // entries by hash, open addressing, -1 for none
 };
 
+// A reading's key: what the table makes of the sample's high bytes, then of the source's others.
 std::string KeyOf(const SmartSample& sample, const unsigned char* table) {
-  std::string key(sample.highBytes.size(), '\0');
-  for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<char>(table[sample.highBytes[i] - 0x80]);
+  std::string key;
+  key.reserve(sample.highBytes.size() + sample.otherHighBytes.size());
+  for (uint8_t b : sample.highBytes) key += static_cast<char>(table[b - 0x80]);
+  for (uint8_t b : sample.otherHighBytes) key += static_cast<char>(table[b - 0x80]);
   return key;
 }
 
-int KeyLength(const SmartSample& sample) { return static_cast<int>(sample.highBytes.size()); }
+int KeyLength(const SmartSample& sample) {
+  return static_cast<int>(sample.highBytes.size() + sample.otherHighBytes.size());
+}
 
 void AddSchemes(const SmartSample& sample, const std::vector<SmartCandidate>& schemes, DistinctBest& best) {
   for (size_t i = 0; i < schemes.size(); ++i) {
@@ -417,7 +435,7 @@ class Walk {
         chainScores_(chainScores), progress_(progress) {
     const int d = static_cast<int>(sample.highBytes.size());
     slots_.resize(d + kSymLatin - kSymSpace + 1);
-    key_.resize(d);
+    key_.resize(d + sample.otherHighBytes.size());
     rows_.resize(slots_.size());
     for (int s = kSymSpace; s <= kSymLatin; ++s) {
       slots_[d + s - kSymSpace] = 128 + s - kSymSpace;
@@ -427,7 +445,9 @@ class Walk {
 
   // The chains of one filter (`first` -1), or every chain that begins with the filter at `first`.
   void Run(int first) {
+    // The sample's high bytes (scored) and then the source's others (only told apart).
     std::vector<unsigned char> mapped(sample_.highBytes.begin(), sample_.highBytes.end());
+    mapped.insert(mapped.end(), sample_.otherHighBytes.begin(), sample_.otherHighBytes.end());
     int places[kMaxDepth];
     if (first < 0) {
       if (!RunOver()) ScoreLeaves(places, 0, mapped.data());
@@ -441,8 +461,8 @@ class Walk {
 
  private:
   void Map(const unsigned char* t, const unsigned char* from, unsigned char* to) const {
-    const size_t d = sample_.highBytes.size();
-    for (size_t i = 0; i < d; ++i) to[i] = from[i] >= 0x80 ? t[from[i] - 0x80] : from[i];
+    const size_t n = key_.size();
+    for (size_t i = 0; i < n; ++i) to[i] = from[i] >= 0x80 ? t[from[i] - 0x80] : from[i];
   }
 
   void Visit(int* places, int k, const unsigned char* mapped) {
@@ -450,7 +470,7 @@ class Walk {
     ScoreLeaves(places, k, mapped);
     if (k == family_.depth - 1) return;
     std::vector<unsigned char>& next = levels_[k];
-    next.resize(sample_.highBytes.size());
+    next.resize(key_.size());
     for (int f = 0; f < family_.Size(); ++f) {
       if (!family_.MayFollow(places, k, f)) continue;
       Map(family_.tables[f], mapped, next.data());
@@ -500,7 +520,7 @@ class Walk {
       c.order = order;
       c.pairScore = sum[f];
       const unsigned char* t = family_.tables[f];
-      for (int i = 0; i < d; ++i) key_[i] = mapped[i] >= 0x80 ? t[mapped[i] - 0x80] : mapped[i];
+      for (size_t i = 0; i < key_.size(); ++i) key_[i] = mapped[i] >= 0x80 ? t[mapped[i] - 0x80] : mapped[i];
       best_.Add(c, key_.data());
     }
     progress_.Add(generated);
@@ -648,6 +668,8 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
   std::stable_sort(distinct.begin(), distinct.end(),
                    [&](const SmartCandidate& a, const SmartCandidate& b) { return precedence.Better(a, b); });
   if (static_cast<int>(distinct.size()) > keep) distinct.resize(keep);
+  std::stable_sort(distinct.begin(), distinct.end(),
+                   [&](const SmartCandidate& a, const SmartCandidate& b) { return precedence.Listed(a, b); });
   return distinct;
 }
 

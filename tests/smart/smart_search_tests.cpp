@@ -251,3 +251,41 @@ TEST_F(SmartSearch, StopsWhenTheRunIsOverAndKeepsWhatItScored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sign that this system's own tables move otherwise than the pages (here no-break spaces that
+// indent a line, past what the letter model reads) comes out as the pages have it: of readings that
+// score alike, the one through the published tables is listed first. The text is from Debian's FAQ.
+TEST(SmartWholeSource, SignsTheScoresDoNotSeeComeOutAsThePagesHaveThem) {
+  InitDetectionTables();
+  const std::string text =
+      "      * Debian GNU/Linux распространяется с большим количеством\n"
+      "        клавиатурных раскладок для множества типов клавиатур и с\n"
+      "        утилитами (в пакете kbd), которые позволяют устанавливать,\n"
+      "        просматривать и редактировать таблицы клавиатурных раскладок.\n"
+      "        Например, для чтения на итальянском языке LC_MESSAGES нужно\n"
+      "        установить в 'italian'. Программа man будет искать справочные\n"
+      "        страницы на итальянском языке в каталоге /usr/share/man/it/.\n"
+      "5.10. Где ezmlm/djbdns/qmail?\n"
+      "    Даниэл Бернстайн (Daniel J. Bernstein) использует для\n"
+      "    распространения всего своего ПО (https://cr.yp.to/software.html)\n"
+      "    ограничивающую лицензию, которая не позволяет распространять\n"
+      "\u00a0\u00a0\u00a0 изменённые двоичные файлы. Однако в ноябре 2007 Бернстайн сказал:\n";
+  // The same past the whole sample: after two kilobytes of its first lines.
+  std::string later;
+  while (later.size() < 2048) later += text.substr(0, text.find("5.10."));
+  for (const std::string& source : {text, later + text}) {
+    std::string expected;
+    ASSERT_TRUE(IconvConvert("CP1251", "UTF-8", source, expected));
+    for (const char* page : {"KOI8-R", "CP866", "MAC-CYRILLIC"}) {
+      std::string garbled;
+      ASSERT_TRUE(IconvConvert(page, "UTF-8", source, garbled)) << page;
+      const std::string variant = BestVariant(RunSource(garbled, false).lines);
+      EXPECT_EQ(Recode(garbled, variant), expected)
+          << page << " read as Windows-1251, " << source.size() << " bytes, repaired by \"" << variant << "\"";
+    }
+  }
+}
+
+}  // namespace
