@@ -11,20 +11,25 @@ const float g_letterPairLogP[kSymbolCount][kSymbolCount] =
 
 void CountUnitPairs(const std::vector<uint8_t>& units, std::vector<UnitPair>& pairs) {
   pairs.clear();
-  // Index of each (first, second) pair in `pairs`, by the two unit values: kept from call to call
-  // and cleared entry by entry, since a fresh 256 KB table costs more than the counting.
-  thread_local std::vector<int> slot(256 * 256, -1);
+  // Index of each (first, second) pair in `pairs`, by a hash of the two unit values: a table of a few
+  // kilobytes sized by the text, since one of every possible pair would cost more than the counting.
+  std::size_t capacity = 64;
+  while (capacity < 2 * units.size()) capacity *= 2;
+  std::vector<int> slot(capacity, -1);
+  const std::size_t mask = capacity - 1;
   for (std::size_t i = 0; i + 1 < units.size(); ++i) {
     // Two ASCII runs never meet, and no table moves them: such pairs would score alike everywhere.
     if (units[i] < 0x80 && units[i + 1] < 0x80) continue;
-    const int key = units[i] << 8 | units[i + 1];
-    if (slot[key] < 0) {
-      slot[key] = static_cast<int>(pairs.size());
+    const unsigned key = units[i] << 8 | units[i + 1];
+    std::size_t at = (key * 0x9E3779B1u) >> 7 & mask;
+    while (slot[at] >= 0 && static_cast<unsigned>(pairs[slot[at]].first << 8 | pairs[slot[at]].second) != key)
+      at = (at + 1) & mask;
+    if (slot[at] < 0) {
+      slot[at] = static_cast<int>(pairs.size());
       pairs.push_back({units[i], units[i + 1], 0.0f});
     }
-    pairs[slot[key]].count += 1;
+    pairs[slot[at]].count += 1;
   }
-  for (const UnitPair& p : pairs) slot[p.first << 8 | p.second] = -1;
 }
 
 double PairScore(const std::vector<UnitPair>& pairs, const unsigned char table[128],

@@ -235,7 +235,8 @@ class DistinctBest {
       : keep_(std::max(1, keep)), room_(std::max(2 * keep_, room)), keyLength_(keyLength) {
     precedence_.schemes = schemes;
     entries_.reserve(room_);
-    keys_.reserve(static_cast<size_t>(room_) * keyLength_);
+    own_.reset(new unsigned char[static_cast<size_t>(room_) * keyLength_ + 1]);  // touched as filled
+    keyAt_.reserve(room_);
     hashes_.reserve(room_);
     int capacity = 4;
     while (capacity < 2 * room_) capacity *= 2;
@@ -251,7 +252,8 @@ class DistinctBest {
     return !full_ || score > worst_.pairScore ||
            (score == worst_.pairScore && precedence_(depth, order, precedence_.Depth(worst_), worst_.order));
   }
-  void Add(Found c, const unsigned char* key) {
+  // `key` is copied, or only pointed to where `lent` (it must then outlive this set).
+  void Add(Found c, const unsigned char* key, bool lent = false) {
     if (!MayEnter(c.pairScore, precedence_.Depth(c), c.order)) return;
     const uint64_t hash = HashOf(key);
     const size_t mask = table_.size() - 1;
@@ -263,15 +265,17 @@ class DistinctBest {
         return;
       }
     }
-    table_[at] = static_cast<int>(entries_.size());
+    const int e = static_cast<int>(entries_.size());
+    table_[at] = e;
     entries_.push_back(std::move(c));
-    keys_.insert(keys_.end(), key, key + keyLength_);
+    if (!lent) key = static_cast<const unsigned char*>(std::memcpy(OwnKey(e), key, keyLength_));
+    keyAt_.push_back(key);
     hashes_.push_back(hash);
     if (static_cast<int>(entries_.size()) >= room_) Prune();
   }
-  // Everything kept goes into `other`.
+  // Everything kept goes into `other`, which borrows the keys: this set must outlive it.
   void MoveInto(DistinctBest& other) {
-    for (size_t i = 0; i < entries_.size(); ++i) other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)));
+    for (size_t i = 0; i < entries_.size(); ++i) other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)), true);
   }
   // The kept candidates best first, stored schemes taken back from `schemes`.
   std::vector<SmartCandidate> Take(const std::vector<SmartCandidate>& schemes) {
@@ -295,7 +299,8 @@ class DistinctBest {
   }
 
  private:
-  const unsigned char* KeyAt(int e) const { return keys_.data() + static_cast<size_t>(e) * keyLength_; }
+  const unsigned char* KeyAt(int e) const { return keyAt_[e]; }
+  unsigned char* OwnKey(int e) const { return own_.get() + static_cast<size_t>(e) * keyLength_; }
   uint64_t HashOf(const unsigned char* key) const {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(keyLength_);
     int i = 0;
@@ -316,25 +321,24 @@ class DistinctBest {
     std::nth_element(pos.begin(), pos.begin() + keep_ - 1, pos.end(),
                      [&](int a, int b) { return precedence_.Better(entries_[a], entries_[b]); });
     pos.resize(keep_);
-    std::vector<Found> entries;
-    std::vector<unsigned char> keys;
-    std::vector<uint64_t> hashes;
-    entries.reserve(room_);
-    keys.reserve(static_cast<size_t>(room_) * keyLength_);
-    hashes.reserve(room_);
+    // Moved down in place, in their order, so that no room is taken anew.
+    std::sort(pos.begin(), pos.end());
     std::fill(table_.begin(), table_.end(), -1);
     const size_t mask = table_.size() - 1;
-    for (int p : pos) {
-      size_t at = hashes_[p] & mask;
+    for (int j = 0; j < keep_; ++j) {
+      const int p = pos[j];
+      entries_[j] = std::move(entries_[p]);
+      hashes_[j] = hashes_[p];
+      const unsigned char* key = keyAt_[p];
+      if (key == OwnKey(p)) key = static_cast<const unsigned char*>(std::memmove(OwnKey(j), key, keyLength_));
+      keyAt_[j] = key;
+      size_t at = hashes_[j] & mask;
       while (table_[at] >= 0) at = (at + 1) & mask;
-      table_[at] = static_cast<int>(entries.size());
-      entries.push_back(std::move(entries_[p]));
-      keys.insert(keys.end(), KeyAt(p), KeyAt(p) + keyLength_);
-      hashes.push_back(hashes_[p]);
+      table_[at] = j;
     }
-    entries_.swap(entries);
-    keys_.swap(keys);
-    hashes_.swap(hashes);
+    entries_.resize(keep_);
+    hashes_.resize(keep_);
+    keyAt_.resize(keep_);
     worst_ = *std::max_element(entries_.begin(), entries_.end(), [&](const Found& a, const Found& b) {
       return precedence_.Better(a, b);
     });
@@ -348,8 +352,9 @@ class DistinctBest {
   bool full_ = false;
   Found worst_;
   std::vector<Found> entries_;
-  std::vector<unsigned char> keys_;  // keyLength_ bytes for each entry
-  std::vector<uint64_t> hashes_;     // of each entry's key
+  std::unique_ptr<unsigned char[]> own_;  // keyLength_ bytes for each place, for copied keys
+  std::vector<const unsigned char*> keyAt_;  // each entry's key, copied into own_ or lent
+  std::vector<uint64_t> hashes_;             // of each entry's key
   std::vector<int> table_;           // entries by hash, open addressing, -1 for none
 };
 
@@ -375,7 +380,7 @@ void AddSchemes(const SmartSample& sample, const std::vector<SmartCandidate>& sc
     c.count = static_cast<int8_t>(schemes[i].count);
     c.pairScore = PairScore(sample.pairs, table);
     const std::string key = KeyOf(sample, table);
-    best.Add(c, reinterpret_cast<const unsigned char*>(key.data()));
+    best.Add(c, reinterpret_cast<const unsigned char*>(key.data()));  // copied
   }
 }
 
