@@ -95,8 +95,8 @@ int MisplacedMarks(const std::vector<char32_t>& chars) {
     if (sentenceStart && !loose && next == ' ' && i + 2 < chars.size() && IsSmallRussian(chars[i + 2])) ++n;
   }
   // A capital standing alone where Russian has none: glued to a sign or a Latin letter ("З*И" is «*»
-  // read through Mac Cyrillic), or in mid-sentence between a word and a small Russian word ("файла С
-  // это", "GNU/Linux С это": a dash).
+  // read through Mac Cyrillic), or between small Russian words in mid-sentence ("файла С это": a dash).
+  // After a Latin word it may start a sentence ("settime flags В этом поле": a field and its text).
   for (std::size_t i = 0; i < chars.size(); ++i) {
     if (!IsCyrillicUpper(chars[i])) continue;
     const char32_t before = i > 0 ? chars[i - 1] : ' ';
@@ -108,7 +108,7 @@ int MisplacedMarks(const std::vector<char32_t>& chars) {
       continue;
     }
     if (before == ' ' && after == ' ' && i >= 2 && i + 2 < chars.size() && IsSmallRussian(chars[i + 2]) &&
-        (IsSmallRussian(chars[i - 2]) || IsAsciiLetter(chars[i - 2])))
+        IsSmallRussian(chars[i - 2]))
       ++n;
   }
   return n;

@@ -144,9 +144,9 @@ TEST_F(NoHarm, RussianReadThroughMacCyrillicIsRepairedThoughItShowsLettersOfOthe
   }
 }
 
-// Misreadings that move only a capital or two ("Исли он будет", "јак помочь") or a dash ("Linux С
-// это"): the rest of the text reads right as it stands, and the repair gives every letter back.
-TEST_F(NoHarm, TextWithOnlyACapitalOrADashMovedIsRepaired) {
+// Misreadings that move only a capital or two ("Исли он будет", "јак помочь"): the rest of the text
+// reads right as it stands, and the repair gives every letter back.
+TEST_F(NoHarm, TextWithOnlyACapitalMovedIsRepaired) {
   struct Case {
     const char* text;
     std::vector<Reading> path;
@@ -161,8 +161,6 @@ TEST_F(NoHarm, TextWithOnlyACapitalOrADashMovedIsRepaired) {
       // A Serbian letter in words with letters Serbian lacks (ь, й, я, ы).
       {"Как помочь проекту Debian своими ресурсами?", {{'m', 'w'}, {'m', 'w'}}},
       {"Почему не хватает каких-то файлов в пакетах Debian с библиотеками?", {{'m', 'w'}, {'m', 'w'}, {'m', 'w'}}},
-      {"Debian GNU/Linux — это результат усилий добровольцев по созданию свободной операционной системы.",
-       {{'m', 'w'}}},
   };
   for (const Case& c : cases) {
     const std::string original = Cp1251(c.text);
@@ -220,6 +218,8 @@ const LeftAlone kLeftAlone[] = {
     {"Цена 50 € за «книгу» № 5 © 2024", nullptr, RunVerdict::CorrectAsItStands},
     {"Цена 50 € за «книгу» № 5 © 2024", "CP1251", RunVerdict::CorrectAsItStands},
     {"Он сказал: “привет” — и ушёл…", "CP1251", RunVerdict::CorrectAsItStands},
+    {"settime flags В этом поле перечислены флаги таймера.", "CP1251", RunVerdict::CorrectAsItStands},
+    {"settime flags В этом поле перечислены флаги таймера.", nullptr, RunVerdict::CorrectAsItStands},
     // Letters in an order no Russian word has: no correct text, and nothing to repair it into.
     {"ъыь щщъ ьъыщ", "CP1251", RunVerdict::Hopeless},
 };
@@ -289,8 +289,9 @@ TEST_F(NoHarm, StandingWordsTellScriptsAndLanguagesApart) {
   }
   EXPECT_EQ(ReadStandingUtf8("Это обычный русский текст.").damagedWords, 0);
   EXPECT_GT(ReadStandingUtf8("РџСЂРёРІРµС‚, РјРёСЂ").damagedWords, 0);
-  EXPECT_GT(ReadStandingUtf8("Debian GNU/Linux С это система.").damagedWords, 0);  // a dash read as "С"
-  EXPECT_EQ(ReadStandingUtf8("Запустите Linux. В этом случае всё работает.").damagedWords, 0);
+  EXPECT_GT(ReadStandingUtf8("файла С это система.").damagedWords, 0);  // a dash read as "С"
+  // A capital alone after a Latin word may start a sentence: a field of a manual page and its text.
+  EXPECT_EQ(ReadStandingUtf8("settime flags В этом поле перечислены флаги.").damagedWords, 0);
   // Ukrainian saved in KOI8-U reads as Ukrainian there.
   std::string koi8u;
   ASSERT_TRUE(IconvConvert("KOI8-U", "UTF-8", "Їжачок біжить через поле до лісу.", koi8u));
