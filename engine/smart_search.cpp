@@ -12,8 +12,10 @@
 
 #include "engine/detection.h"
 #include "engine/filter_algebra.h"
+#include "engine/page_prefetch.h"
 #include "engine/published_tables.h"
 #include "engine/search_lanes.h"
+#include "engine/smart_word_forms.h"
 #include "engine/thread_pool.h"
 
 namespace {
@@ -679,20 +681,19 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
 }
 
 SearchWarmUp::SearchWarmUp() {
-  PrestartPool();
   try {
     thread_ = std::thread([] {
+      PrestartPool();  // from here, so that the caller starts one thread only
       InitDetectionTables();
       const Families& families = TheFamilies();
-      // The lane tables' pages mapped now, by one thread, rather than by every thread of the search
-      // at once, which would queue them for the same page locks.
-      volatile float sink = 0;
-      for (const Family& family : families) {
-        const size_t floats = static_cast<size_t>(kUnitSlots) * kUnitSlots * family.lanes;
-        for (size_t i = 0; i < floats; i += 1024) sink = sink + family.lane[i];
-      }
+      // The lane tables' and the dictionary's pages mapped now, by one thread, rather than by every
+      // thread of the search at once, which would queue them for the same page locks.
+      for (const Family& family : families)
+        PrefetchPages(family.lane, sizeof(float) * kUnitSlots * kUnitSlots * family.lanes);
+      PrefetchWordForms();
     });
   } catch (const std::system_error&) {
+    PrestartPool();
   }
 }
 

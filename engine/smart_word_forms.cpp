@@ -2,12 +2,15 @@
 
 #include <bit>
 
+#include "engine/page_prefetch.h"
+
 // The automaton, from the generated source: a state is two 32-bit words of label mask (bit l set when
 // the state has an edge labelled l: 0..31 а..я, 32 ё, 33 + class) and then, in label order, the
 // offset of each letter edge's target state. The root is at offset 0. Every word is there with ё
 // read as е; a word the dictionary writes with ё is there as written too.
 extern const uint32_t g_wordFormAutomaton[];
 extern const uint32_t g_wordFormCount;
+extern const uint32_t g_wordFormAutomatonWords;
 
 namespace {
 
@@ -56,3 +59,5 @@ int WordFormClasses(const unsigned char* word, int length) {
 }
 
 uint32_t WordFormCount() { return g_wordFormCount; }
+
+void PrefetchWordForms() { PrefetchPages(g_wordFormAutomaton, sizeof(uint32_t) * g_wordFormAutomatonWords); }

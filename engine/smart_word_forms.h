@@ -14,3 +14,5 @@ constexpr int kFormAbbreviation = 4;
 int WordFormClasses(const unsigned char* word, int length);
 // Number of distinct word forms in the set.
 uint32_t WordFormCount();
+// Maps the automaton's pages ahead of the first lookups (see engine/page_prefetch.h).
+void PrefetchWordForms();

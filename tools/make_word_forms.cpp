@@ -283,10 +283,12 @@ int main(int argc, char** argv) {
                "// written with \xd1\x91, %zu automaton states, %zu edges.\n"
                "// Do not edit; the build makes it again when the dictionary changes.\n"
                "#include <cstdint>\n\n"
-               "extern const uint32_t g_wordFormAutomaton[];\nextern const uint32_t g_wordFormCount;\n\n"
+               "extern const uint32_t g_wordFormAutomaton[];\nextern const uint32_t g_wordFormCount;\n"
+               "extern const uint32_t g_wordFormAutomatonWords;\n\n"
                "const uint32_t g_wordFormCount = %zu;\n"
+               "const uint32_t g_wordFormAutomatonWords = %zu;\n"
                "const uint32_t g_wordFormAutomaton[] = {\n",
-               argv[1], argv[2], stems, expanded, distinct, withYo, queue.size(), edgeCount, distinct);
+               argv[1], argv[2], stems, expanded, distinct, withYo, queue.size(), edgeCount, distinct, words32.size());
   for (size_t i = 0; i < words32.size(); ++i)
     std::fprintf(out, "0x%x,%s", words32[i], i % 12 == 11 ? "\n" : "");
   std::fprintf(out, "\n};\n");
