@@ -68,6 +68,18 @@ trap 'rm -f "$tmp"' EXIT
     echo "----------------------------------------------------------------------"
     cat "$file"
   done
+  echo
+  echo
+  echo "3. Libraries linked into veltrix-cli"
+  echo "------------------------------------"
+  echo
+  echo "veltrix-cli carries the C++ runtime of GCC (libstdc++ and libgcc, Debian package libstdc++6"
+  echo "$(version libstdc++6)) and, where its static archive is installed, SQLite (Debian package"
+  echo "libsqlite3-0 $(version libsqlite3-0)) inside the program, so that it starts without loading"
+  echo "them (the build option VELTRIX_CLI_STATIC_RUNTIME, on by default). The GCC runtime is under the"
+  echo "GNU General Public License version 3 with the GCC Runtime Library Exception, which allows this"
+  echo "for programs compiled with GCC; SQLite is in the public domain. Their copyright files are"
+  echo "$(copyright libstdc++6) and $(copyright libsqlite3-0)."
 } >"$tmp"
 mv "$tmp" "$out"
 trap - EXIT
