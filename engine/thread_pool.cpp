@@ -100,7 +100,12 @@ class Pool {
       job_ = &job;
       before = generation_++;
     }
-    wake_.notify_all();
+    // As many workers woken as the job has tasks for the others: a short job does not wake them all.
+    if (count - 1 >= Count() - 1) {
+      wake_.notify_all();
+    } else {
+      for (int i = 0; i < count - 1; ++i) wake_.notify_one();
+    }
     // Workers this job needs and the pool lacks start now; each joins the job as soon as it runs.
     Start(count - 1, before);
     {
