@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
   // Each thread of the search pool would reserve an arena of its own (64 MiB of address space each):
   // under a limit on address space (ulimit -v) a one-kilobyte detection would run out. Two do.
   mallopt(M_ARENA_MAX, 2);
-  std::setlocale(LC_ALL, "");
+  // The terminal's encoding and the system's own messages (strerror) follow the locale; numbers and
+  // the rest stay as in C. Two categories load faster than all twelve.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   InitTerminalText();
   InitLanguage();
   // A file size limit must fail the write (which leaves the old file), not end the process.
