@@ -374,15 +374,27 @@ int KeyLength(const SmartSample& sample) {
 }
 
 void AddSchemes(const SmartSample& sample, const std::vector<SmartCandidate>& schemes, DistinctBest& best) {
-  for (size_t i = 0; i < schemes.size(); ++i) {
-    unsigned char table[128];
-    ComposeHigh(table, schemes[i].slots, schemes[i].count);
+  // Scored over the pool (a user may keep thousands), then added in their order.
+  const int n = static_cast<int>(schemes.size());
+  const size_t length = static_cast<size_t>(KeyLength(sample));
+  std::vector<double> scores(n);
+  std::vector<unsigned char> keys(n * length);
+  constexpr int kSchemesPerTask = 64;
+  ParallelFor((n + kSchemesPerTask - 1) / kSchemesPerTask, [&](int task) {
+    for (int i = task * kSchemesPerTask; i < std::min(n, (task + 1) * kSchemesPerTask); ++i) {
+      unsigned char table[128];
+      ComposeHigh(table, schemes[i].slots, schemes[i].count);
+      scores[i] = PairScore(sample.pairs, table);
+      const std::string key = KeyOf(sample, table);
+      std::copy(key.begin(), key.end(), keys.begin() + static_cast<std::ptrdiff_t>(i * length));
+    }
+  });
+  for (int i = 0; i < n; ++i) {
     Found c;
-    c.order = static_cast<int>(i);
+    c.order = i;
     c.count = static_cast<int8_t>(schemes[i].count);
-    c.pairScore = PairScore(sample.pairs, table);
-    const std::string key = KeyOf(sample, table);
-    best.Add(c, reinterpret_cast<const unsigned char*>(key.data()));  // copied
+    c.pairScore = scores[i];
+    best.Add(c, keys.data() + i * length);  // copied
   }
 }
 
