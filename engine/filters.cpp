@@ -92,6 +92,13 @@ const unsigned char* ByteTable(int id) {
 }
 
 int FilterIdOfCode(std::string_view code) {
+  // Codes are two letters: compared as such, without measuring each code first.
+  if (code.size() == 2) {
+    for (const FilterInfo& f : g_filters)
+      if (f.code[0] == code[0] && f.code[0] != '\0' && f.code[1] == code[1] && f.code[1] != '\0' && f.code[2] == '\0')
+        return f.id;
+    return kNoFilter;
+  }
   for (const FilterInfo& f : g_filters) {
     if (code == f.code) return f.id;
   }
