@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/thread_pool.h"
+
 namespace {
 
 unsigned char Through(int id, unsigned char b) { return b >= 0x80 ? g_codePageTables[id][b - 0x80] : b; }
@@ -31,19 +33,18 @@ std::unique_ptr<SearchTables> SearchTables::Build() {
   for (int f1 = 0; f1 < kTableCount; ++f1) {
     for (int k = 0; k < t->bytes; ++k) t->after1[f1][k] = Through(f1, t->probe[k]);
   }
-  for (int f2 = 0; f2 < kTableCount; ++f2) {
-    for (int f1 = 0; f1 < kTableCount; ++f1) {
-      for (int k = 0; k < t->bytes; ++k) t->after2[f2][f1][k] = Through(f2, t->after1[f1][k]);
-    }
-  }
   for (int f1 = 0; f1 < kTableCount; ++f1) {
     for (int j = 0; j < kSearchSampleBytes; ++j) t->sampleAfter1[f1][j] = SampleThrough(f1, g_sample[j]);
   }
-  for (int f2 = 0; f2 < kTableCount; ++f2) {
+  // The second filter's rows over the pool: each task fills its own.
+  SearchTables& tables = *t;
+  ParallelFor(kTableCount, [&tables](int f2) {
     for (int f1 = 0; f1 < kTableCount; ++f1) {
-      for (int j = 0; j < kSearchSampleBytes; ++j) t->sampleAfter2[f2][f1][j] = SampleThrough(f2, t->sampleAfter1[f1][j]);
+      for (int k = 0; k < tables.bytes; ++k) tables.after2[f2][f1][k] = Through(f2, tables.after1[f1][k]);
+      for (int j = 0; j < kSearchSampleBytes; ++j)
+        tables.sampleAfter2[f2][f1][j] = SampleThrough(f2, tables.sampleAfter1[f1][j]);
     }
-  }
+  });
   for (int p = 0; p < 10; ++p) {
     for (int h4 = 0; h4 <= t->n4; ++h4) {
       for (int h3 = 0; h3 <= t->n3; ++h3) {
