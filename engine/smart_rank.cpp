@@ -84,33 +84,35 @@ bool IsLetter(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
 unsigned char SmallOf(unsigned char b) { return b >= 0xC0 && b <= 0xDF ? b + 0x20 : b == 0xA8 ? 0xB8 : b; }
 bool SameLetter(unsigned char a, unsigned char b) { return SmallOf(a) == SmallOf(b); }
 
+using Table = std::array<unsigned char, 128>;
+
 // Readings that give the same letters, some in the other case (a heading in capitals, or in small
 // letters): the letter model, made from running text, prefers small letters by far more than the
 // prior of a chain weighs. Where a shorter chain gives the same letters with more of them known words
 // in a case that fits, the longer one only adds a misreading to explain the case: the shorter goes to
-// the first place the readings hold, the others after it as they stood.
-void OrderCaseVariantsByWords(const SmartSample& sample, int schemes, std::vector<SmartCandidate>& ranked) {
+// the first place the readings hold, the others after it as they stood. `order` holds the places of
+// `ranked` best first; `tables` are the candidates' tables.
+void OrderCaseVariantsByWords(const SmartSample& sample, int schemes, const std::vector<SmartCandidate>& ranked,
+                              const std::vector<Table>& tables, std::vector<int>& order) {
   auto depth = [&](const SmartCandidate& c) { return c.order < schemes ? 1 : c.count; };
-  std::map<std::vector<unsigned char>, std::vector<int>> variants;
-  for (int i = 0; i < static_cast<int>(ranked.size()); ++i) {
-    unsigned char table[128];
-    ComposeHigh(table, ranked[i].slots, ranked[i].count);
-    std::vector<unsigned char> letters;
-    letters.reserve(sample.highBytes.size());
-    for (uint8_t b : sample.highBytes) letters.push_back(SmallOf(table[b - 0x80]));
-    variants[letters].push_back(i);
+  std::map<std::vector<unsigned char>, std::vector<size_t>> variants;  // places in `order`
+  std::vector<unsigned char> letters(sample.highBytes.size());
+  for (size_t p = 0; p < order.size(); ++p) {
+    const Table& table = tables[order[p]];
+    for (size_t k = 0; k < letters.size(); ++k) letters[k] = SmallOf(table[sample.highBytes[k] - 0x80]);
+    variants[letters].push_back(p);
   }
-  for (auto& [letters, places] : variants) {
-    const SmartCandidate& head = ranked[places[0]];
+  for (const auto& [folded, places] : variants) {
+    const SmartCandidate& head = ranked[order[places[0]]];
     size_t better = 0;
     for (size_t k = 1; k < places.size() && better == 0; ++k) {
-      const SmartCandidate& c = ranked[places[k]];
+      const SmartCandidate& c = ranked[order[places[k]]];
       if (depth(c) < depth(head) && c.known > head.known) better = k;
     }
     if (better == 0) continue;
-    SmartCandidate moved = std::move(ranked[places[better]]);
-    for (size_t k = better; k > 0; --k) ranked[places[k]] = std::move(ranked[places[k - 1]]);
-    ranked[places[0]] = std::move(moved);
+    const int moved = order[places[better]];
+    for (size_t k = better; k > 0; --k) order[places[k]] = order[places[k - 1]];
+    order[places[0]] = moved;
   }
 }
 
@@ -176,10 +178,12 @@ int SamplePairCount(const SmartSample& sample) {
 std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                            int keep) {
   std::vector<SmartCandidate> ranked = BestByPairs(sample, schemes, keep);
-  // Each candidate on its own: the same scores with any number of threads.
+  // Each candidate on its own: the same scores with any number of threads. Its table is kept for
+  // the order and the reading's check below.
+  std::vector<Table> tables(ranked.size());
   ParallelFor(static_cast<int>(ranked.size()), [&](int i) {
     SmartCandidate& c = ranked[i];
-    unsigned char table[128];
+    unsigned char* table = tables[i].data();
     ComposeHigh(table, c.slots, c.count);
     const WordScores words = ScoreWords(sample, table);
     c.known = words.known;
@@ -188,21 +192,23 @@ std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std:
   });
   double bestKnown = 0;
   for (const SmartCandidate& c : ranked) bestKnown = std::max(bestKnown, c.known);
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   RanksAbove{SamplePairCount(sample), static_cast<int>(schemes.size()), bestKnown});
-  OrderCaseVariantsByWords(sample, static_cast<int>(schemes.size()), ranked);
+  const int schemeCount = static_cast<int>(schemes.size());
+  const RanksAbove above{SamplePairCount(sample), schemeCount, bestKnown};
+  std::vector<int> order(ranked.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return above(ranked[a], ranked[b]); });
+  OrderCaseVariantsByWords(sample, schemeCount, ranked, tables, order);
   // Each reading once, in its best form.
   std::vector<SmartCandidate> distinct;
-  std::vector<std::array<unsigned char, 128>> tables;
-  for (SmartCandidate& c : ranked) {
-    std::array<unsigned char, 128> table;
-    ComposeHigh(table.data(), c.slots, c.count);
+  std::vector<int> kept;
+  for (int i : order) {
     bool duplicate = false;
-    for (size_t i = 0; i < tables.size() && !duplicate; ++i)
-      duplicate = NearDuplicateReading(sample, tables[i].data(), table.data(), c.known < distinct[i].known);
+    for (size_t k = 0; k < kept.size() && !duplicate; ++k)
+      duplicate = NearDuplicateReading(sample, tables[kept[k]].data(), tables[i].data(),
+                                       ranked[i].known < distinct[k].known);
     if (duplicate) continue;
-    tables.push_back(table);
-    distinct.push_back(std::move(c));
+    kept.push_back(i);
+    distinct.push_back(std::move(ranked[i]));
   }
   return distinct;
 }
