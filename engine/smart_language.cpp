@@ -110,6 +110,13 @@ int MisplacedMarks(const std::vector<char32_t>& chars) {
     if (before == ' ' && after == ' ' && i >= 2 && i + 2 < chars.size() && IsSmallRussian(chars[i + 2]) &&
         IsSmallRussian(chars[i - 2]))
       ++n;
+    // "GNU/Linux С это": a name, then "С" or "Р" (Mac Cyrillic's dashes read as Windows-1251) before
+    // "это", which no preposition takes; "X — это Y" is how Russian defines a thing.
+    else if (before == ' ' && after == ' ' && i >= 2 && IsAsciiLetter(chars[i - 2]) &&
+             (chars[i] == U'\u0421' || chars[i] == U'\u0420') && i + 4 < chars.size() && chars[i + 2] == U'\u044D' &&
+             chars[i + 3] == U'\u0442' && chars[i + 4] == U'\u043E' &&
+             (i + 5 == chars.size() || !IsCyrillicLetter(chars[i + 5])))
+      ++n;
   }
   return n;
 }

@@ -110,6 +110,17 @@ TEST_F(NoHarm, GarbledTextIsStillRepairedAndTheVerdictSaysSo) {
   }
 }
 
+// Russian with no capital after its first word and no "я", saved in Mac Cyrillic and read as
+// Windows-1251, differs only in its dash: "GNU/Linux С это".
+TEST_F(NoHarm, ADashThatReadsAsALetterBeforeEtoIsRepaired) {
+  const std::string text = "Debian GNU/Linux — это свободная операционная система для вашего компьютера.";
+  std::string garbled;
+  ASSERT_TRUE(IconvConvert("MAC-CYRILLIC", "UTF-8", text, garbled));
+  const RunResult run = RunSource(garbled, false);
+  ASSERT_EQ(run.verdict, RunVerdict::Repaired) << VerdictName(run.verdict);
+  EXPECT_EQ(Recode(garbled, BestVariant(run.lines)), Cp1251(text));
+}
+
 // Mac Cyrillic read as Windows-1251 shows "я" as "Я" (twice: "џ") inside words: damage, not another
 // language, since the mended words are known Russian ones.
 TEST_F(NoHarm, RussianReadThroughMacCyrillicIsRepairedThoughItShowsLettersOfOtherLanguages) {
@@ -220,6 +231,7 @@ const LeftAlone kLeftAlone[] = {
     {"Он сказал: “привет” — и ушёл…", "CP1251", RunVerdict::CorrectAsItStands},
     {"settime flags В этом поле перечислены флаги таймера.", "CP1251", RunVerdict::CorrectAsItStands},
     {"settime flags В этом поле перечислены флаги таймера.", nullptr, RunVerdict::CorrectAsItStands},
+    {"verbose С этим флагом программа пишет больше.", "CP1251", RunVerdict::CorrectAsItStands},
     // Letters in an order no Russian word has: no correct text, and nothing to repair it into.
     {"ъыь щщъ ьъыщ", "CP1251", RunVerdict::Hopeless},
 };
@@ -292,6 +304,10 @@ TEST_F(NoHarm, StandingWordsTellScriptsAndLanguagesApart) {
   EXPECT_GT(ReadStandingUtf8("файла С это система.").damagedWords, 0);  // a dash read as "С"
   // A capital alone after a Latin word may start a sentence: a field of a manual page and its text.
   EXPECT_EQ(ReadStandingUtf8("settime flags В этом поле перечислены флаги.").damagedWords, 0);
+  EXPECT_EQ(ReadStandingUtf8("verbose С этим флагом программа пишет больше.").damagedWords, 0);
+  // But no preposition takes "это": the dash of "X — это Y" read through Mac Cyrillic.
+  EXPECT_GT(ReadStandingUtf8("Debian GNU/Linux С это свободная система.").damagedWords, 0);
+  EXPECT_GT(ReadStandingUtf8("Debian GNU/Linux Р это свободная система.").damagedWords, 0);
   // Ukrainian saved in KOI8-U reads as Ukrainian there.
   std::string koi8u;
   ASSERT_TRUE(IconvConvert("KOI8-U", "UTF-8", "Їжачок біжить через поле до лісу.", koi8u));
