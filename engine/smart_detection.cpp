@@ -15,6 +15,7 @@
 #include "engine/smart_sample.h"
 #include "engine/smart_exact.h"
 #include "engine/smart_ngram.h"
+#include "engine/thread_pool.h"
 #include "engine/ways_in.h"
 #include "engine/ways_in_run.h"
 
@@ -490,9 +491,16 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
 }
 
 void RunReadings(SchemeSource* schemes) {
-  const AsItStands as = JudgeAsItStands();
+  // The text as it stands is judged beside the making of its readings: neither needs the other.
+  AsItStands as;
+  std::vector<Reading> readings;
+  ParallelFor(2, [&](int task) {
+    if (task == 0)
+      as = JudgeAsItStands();
+    else
+      readings = Readings();
+  });
   const int precision = g_nPrecision.load();
-  std::vector<Reading> readings = Readings();
   std::vector<std::vector<Entry>> lists;
   for (size_t i = 0; i < readings.size() && !RunOver(); ++i) {
     const Reading& r = readings[i];
