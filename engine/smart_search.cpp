@@ -8,7 +8,6 @@
 #include <memory>
 #include <system_error>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/detection.h"
 #include "engine/filter_algebra.h"
