@@ -19,33 +19,14 @@ add_custom_command(
 
 # The lane tables of the search, computed from the byte tables and the model by a tool built from
 # just the sources they need.
-add_executable(make_search_lanes
-  ${PROJECT_SOURCE_DIR}/tools/make_search_lanes.cpp
-  code_page_tables.cpp
-  published_tables.cpp
-  search_lanes.cpp
-  smart_ngram.cpp
-  smart_symbols.cpp
-  unicode_pages.cpp)
-target_include_directories(make_search_lanes PRIVATE ${PROJECT_SOURCE_DIR})
-set(search_lanes_source ${CMAKE_CURRENT_BINARY_DIR}/search_lanes_data.cpp)
-add_custom_command(
-  OUTPUT ${search_lanes_source}
-  COMMAND make_search_lanes ${search_lanes_source}
-  DEPENDS make_search_lanes
-  COMMENT "Computing the lane tables of the search"
-  VERBATIM)
+veltrix_generated_source(make_search_lanes search_lanes_data.cpp search_lanes_source
+                         "Computing the lane tables of the search"
+                         ${PROJECT_SOURCE_DIR}/tools/make_search_lanes.cpp code_page_tables.cpp published_tables.cpp
+                         search_lanes.cpp smart_ngram.cpp smart_symbols.cpp unicode_pages.cpp)
 
 # The frequent words' lookup table, made from the committed word counts.
-add_executable(make_word_frequency_table ${PROJECT_SOURCE_DIR}/tools/make_word_frequency_table.cpp)
-target_include_directories(make_word_frequency_table PRIVATE ${PROJECT_SOURCE_DIR})
-set(word_frequency_source ${CMAKE_CURRENT_BINARY_DIR}/word_frequency_table.cpp)
-add_custom_command(
-  OUTPUT ${word_frequency_source}
-  COMMAND make_word_frequency_table ${word_frequency_source}
-  DEPENDS make_word_frequency_table
-  COMMENT "Hashing the frequent words"
-  VERBATIM)
+veltrix_generated_source(make_word_frequency_table word_frequency_table.cpp word_frequency_source
+                         "Hashing the frequent words" ${PROJECT_SOURCE_DIR}/tools/make_word_frequency_table.cpp)
 
 # Sources named relative to engine/, as the others are; the generated one goes in as objects.
 target_sources(veltrix_engine PRIVATE
