@@ -1,6 +1,7 @@
 // A full detection run on a 1 KB garbled text with five probe words of each length: the real search on
 // one thread and on every thread of the machine, next to the literal one (per chain, ApplyChain on
-// each probe word, then the list lookup), all in the same run and all giving the same list.
+// each probe word, then the list lookup), all in the same run and all giving the same list. Then the
+// accurate run on the same text with the pool at one, two, four, eight and every thread.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/filter_algebra.h"
 #include "engine/literal_search.h"
 #include "engine/scoring.h"
+#include "engine/smart_detection.h"
 #include "engine/thread_pool.h"
 
 namespace {
@@ -30,6 +32,7 @@ class Lines : public VariantList {
 };
 
 std::vector<std::string> Run(bool fast) {
+  g_bSmartDetection = 0;
   Lines list;
   ResetRunState(&list);
   if (fast) {
@@ -40,10 +43,24 @@ std::vector<std::string> Run(bool fast) {
   return list.lines;
 }
 
+std::vector<std::string> RunSmart() {
+  g_bSmartDetection = 1;
+  Lines list;
+  ResetRunState(&list);
+  DetectionWorker(nullptr);
+  g_bSmartDetection = 0;
+  return list.lines;
+}
+
 // The real search with the pool at `state.range(0)` threads.
 void BM_SearchFast(benchmark::State& state) {
   SetPoolThreadCount(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(Run(true));
+  SetPoolThreadCount(0);
+}
+void BM_SmartRun(benchmark::State& state) {
+  SetPoolThreadCount(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(RunSmart());
   SetPoolThreadCount(0);
 }
 void BM_SearchLiteral(benchmark::State& state) {
@@ -52,9 +69,9 @@ void BM_SearchLiteral(benchmark::State& state) {
 
 int MachineThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
-std::vector<std::string> RunWithThreads(int threads) {
+std::vector<std::string> RunWithThreads(int threads, bool smart = false) {
   SetPoolThreadCount(threads);
-  std::vector<std::string> lines = Run(true);
+  std::vector<std::string> lines = smart ? RunSmart() : Run(true);
   SetPoolThreadCount(0);
   return lines;
 }
@@ -76,9 +93,15 @@ int main(int argc, char** argv) {
               g_nProbe3, g_nProbe4, g_nPrecision.load(), g_nTotalShow.load());
   const int all = MachineThreads();
   const std::vector<std::string> one = RunWithThreads(1), many = RunWithThreads(all), literal = Run(false);
-  const bool same = one == literal && many == literal;
+  const bool sameFaithful = one == literal && many == literal;
   std::printf("same list (literal, 1 thread, %d threads): %s (%zu lines, first chain \"%s\")\n", all,
-              same ? "yes" : "NO", one.size(), one.empty() ? "" : VariantOfLine(one[0]).c_str());
+              sameFaithful ? "yes" : "NO", one.size(), one.empty() ? "" : VariantOfLine(one[0]).c_str());
+  const std::vector<std::string> smartOne = RunWithThreads(1, true), smartMany = RunWithThreads(all, true);
+  const bool sameSmart = smartOne == smartMany && !smartOne.empty();
+  std::printf("accurate run, same list (1 thread, %d threads): %s (%zu lines, first chain \"%s\")\n", all,
+              sameSmart ? "yes" : "NO", smartOne.size(),
+              smartOne.empty() ? "" : VariantOfLine(smartOne[0]).c_str());
+  const bool same = sameFaithful && sameSmart;
 
   benchmark::RegisterBenchmark("BM_SearchFast", BM_SearchFast)
       ->Arg(1)
@@ -87,6 +110,9 @@ int main(int argc, char** argv) {
       ->Repetitions(9)
       ->ReportAggregatesOnly(true)
       ->UseRealTime();
+  auto* smart = benchmark::RegisterBenchmark("BM_SmartRun", BM_SmartRun);
+  for (int t = 1; t < all; t *= 2) smart->Arg(t);
+  smart->Arg(all)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
   benchmark::RegisterBenchmark("BM_SearchLiteral", BM_SearchLiteral)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1)
@@ -103,6 +129,11 @@ int main(int argc, char** argv) {
                 l / 1e6, f1 / 1e6, all, fn / 1e6);
     std::printf("literal / real (1 thread) = %.1fx; 1 thread / %d threads = %.2fx\n", l / f1, all, f1 / fn);
   }
+  const double s1 = reporter.medianNs["BM_SmartRun/1"];
+  const double sn = reporter.medianNs["BM_SmartRun/" + std::to_string(all)];
+  if (s1 > 0 && sn > 0)
+    std::printf("accurate run on 1 KB, median: 1 thread %.2f ms, %d threads %.2f ms; 1 thread / %d threads = %.2fx\n",
+                s1 / 1e6, all, sn / 1e6, all, s1 / sn);
   benchmark::Shutdown();
   return same ? 0 : 1;
 }

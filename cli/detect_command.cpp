@@ -11,6 +11,7 @@
 #include "cli/source_text.h"
 #include "cli/terminal_text.h"
 #include "engine/smart_search.h"
+#include "engine/thread_pool.h"
 #include "engine/unicode_pages.h"
 #include "platform/codepage.h"
 
@@ -113,6 +114,7 @@ int RunDetectCommand(int argc, char** argv) {
 
   const SearchWarmUp warmUp;  // while the store and the file are read
   if (!OpenStore()) return kExitFailed;
+  AlertPool();  // awake by the time the search begins
   Input input;
   if (!input.Open(path, kDetectionReadBytes)) return kExitFailed;
   const DetectionOptions options = DetectionOptionsFromSettings(detection);

@@ -300,6 +300,7 @@ void ResetRunState(VariantList* list) {
 }
 
 int DetectionWorker(SchemeSource* schemes) {
+  AlertPool();  // the search's first jobs come soon
   if (g_bSmartDetection.load()) return SmartDetectionWorker(schemes);
   return FaithfulDetectionWorker(schemes);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -31,6 +32,7 @@ int HardwareThreads() {
 struct Job {
   const std::function<void(int)>* task = nullptr;
   int count = 0;
+  std::uint64_t generation = 0;
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
   std::mutex errorMutex;
@@ -74,6 +76,32 @@ void RunInline(int count, const std::function<void(int)>& task) {
   for (int i = 0; i < count; ++i) task(i);
 }
 
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// A thread put to sleep on a futex can take a tenth of a millisecond or more to run again once woken
+// (an idle core has to come back first), which is as long as a whole short job. So a worker that has
+// just finished, or just started, watches for the next job this long before it sleeps, and a caller
+// watches for its job's end the same way: the jobs of one run follow each other closely. Other
+// threads that are ready to run get the core between two looks.
+constexpr auto kWatchFor = std::chrono::milliseconds(2);
+
+template <typename Done>
+bool Watch(Done done) {
+  const auto until = std::chrono::steady_clock::now() + kWatchFor;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      CpuRelax();
+    }
+    if (std::chrono::steady_clock::now() > until) return done();
+    sched_yield();
+  }
+}
+
 class Pool {
  public:
   void SetCount(int n) {
@@ -95,16 +123,23 @@ class Pool {
     job.task = &task;
     job.count = count;
     std::uint64_t before;
+    int sleeping;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      job_ = &job;
-      before = generation_++;
+      before = generation_.load(std::memory_order_relaxed);
+      job.generation = before + 1;
+      job_.store(&job);
+      generation_.store(job.generation);
+      sleeping = sleepers_;
     }
-    // As many workers woken as the job has tasks for the others: a short job does not wake them all.
-    if (count - 1 >= Count() - 1) {
-      wake_.notify_all();
-    } else {
-      for (int i = 0; i < count - 1; ++i) wake_.notify_one();
+    // Watching workers see the job at once; of the sleeping ones, as many are woken as the job has
+    // tasks for the others: a short job does not wake them all.
+    if (sleeping > 0) {
+      if (count - 1 >= sleeping) {
+        wake_.notify_all();
+      } else {
+        for (int i = 0; i < count - 1; ++i) wake_.notify_one();
+      }
     }
     // Workers this job needs and the pool lacks start now; each joins the job as soon as it runs.
     Start(count - 1, before);
@@ -112,12 +147,22 @@ class Pool {
       InsideTask inside;
       job.Work();
     }
-    {
+    job_.store(nullptr);  // no late worker joins; wait for those still on their last index
+    if (!Watch([this] { return active_.load() == 0; })) {
       std::unique_lock<std::mutex> lock(mutex_);
-      job_ = nullptr;  // no late worker joins; wait for those still on their last index
-      idle_.wait(lock, [this] { return active_ == 0; });
+      idle_.wait(lock, [this] { return active_.load() == 0; });
     }
     if (job.error) std::rethrow_exception(job.error);
+  }
+
+  // Sleeping workers watch for jobs for a while.
+  void HeadsUp() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (sleepers_ == 0) return;
+      ++headsUps_;
+    }
+    wake_.notify_all();
   }
 
   // Starts every worker the pool may have on a thread of its own, while the caller goes on.
@@ -130,11 +175,8 @@ class Pool {
     }
     try {
       std::thread([this, epoch] {
-        std::uint64_t seen;
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          seen = job_ ? generation_ - 1 : generation_;  // a job in progress is joined too
-        }
+        // A job in progress is joined too.
+        const std::uint64_t seen = generation_.load() - (job_.load() ? 1 : 0);
         Grow(Count() - 1, seen, epoch);
       }).detach();
     } catch (const std::system_error&) {
@@ -183,21 +225,47 @@ class Pool {
     stop_ = false;
   }
 
+  // `seen`: the generation of the last job this worker joined or let pass. A worker watches after a
+  // job and after a heads-up; a new one sleeps until either comes.
   void WorkerLoop(std::uint64_t seen) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    bool watch = false;
+    std::uint64_t headsUp;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      headsUp = headsUps_;
+    }
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || (job_ && generation_ != seen); });
-      if (stop_) return;
-      seen = generation_;
-      Job* job = job_;
-      ++active_;
-      lock.unlock();
-      {
+      auto news = [&] { return stop_.load(std::memory_order_relaxed) || generation_.load() != seen; };
+      if (!watch || !Watch(news)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++sleepers_;
+        wake_.wait(lock, [&] { return news() || headsUps_ != headsUp; });
+        --sleepers_;
+        const bool alerted = headsUps_ != headsUp;
+        headsUp = headsUps_;
+        if (alerted && !news()) {
+          watch = true;
+          continue;
+        }
+      }
+      watch = true;
+      if (stop_.load()) return;
+      // Counted as active before the job is looked at: a caller that has withdrawn its job waits
+      // for every worker that may still have seen it.
+      const std::uint64_t generation = generation_.load();
+      active_.fetch_add(1);
+      Job* job = job_.load();
+      if (job && job->generation != seen) {
+        seen = job->generation;
         InsideTask inside;
         job->Work();
+      } else {
+        seen = generation;  // that job is over
       }
-      lock.lock();
-      if (--active_ == 0) idle_.notify_all();
+      if (active_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        idle_.notify_all();
+      }
     }
   }
 
@@ -207,12 +275,14 @@ class Pool {
   std::vector<std::thread> threads_;
   std::uint64_t epoch_ = 0;  // counts the stops
 
-  std::mutex mutex_;  // guards what follows
+  std::mutex mutex_;  // the sleeping side: wake_, idle_, sleepers_, and changes of stop_
   std::condition_variable wake_, idle_;
-  Job* job_ = nullptr;
-  std::uint64_t generation_ = 0;
-  int active_ = 0;
-  bool stop_ = false;
+  int sleepers_ = 0;
+  std::uint64_t headsUps_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<Job*> job_{nullptr};
+  std::atomic<std::uint64_t> generation_{0};  // of the newest job; set after job_
+  std::atomic<int> active_{0};  // workers that may be looking at a job
 };
 
 // Never destroyed: threads parked in the pool must not hold up, or outlive, the end of the program.
@@ -226,6 +296,8 @@ Pool& ThePool() {
 void SetPoolThreadCount(int n) { ThePool().SetCount(n); }
 
 void PrestartPool() { ThePool().Prestart(); }
+
+void AlertPool() { ThePool().HeadsUp(); }
 
 int PoolThreadCount() { return ThePool().Count(); }
 

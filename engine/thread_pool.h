@@ -18,6 +18,10 @@ int PoolThreadCount();
 // need them finds them ready.
 void PrestartPool();
 
+// Wakes the pool's sleeping threads to watch for work for a moment (about two milliseconds), so that
+// the jobs of a run about to start find them awake: a thread woken from sleep takes a while to run.
+void AlertPool();
+
 // Runs task(i) for every i in [0, count) over the pool, the calling thread helping, and returns when
 // all have finished. An exception thrown by a task stops the handing out of further indices and is
 // thrown again here once the running tasks are done (the one of the lowest index when several threw).

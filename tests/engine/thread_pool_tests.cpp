@@ -106,6 +106,35 @@ TEST_F(ThreadPoolTest, TasksRunSideBySide) {
   EXPECT_TRUE(met[1]);
 }
 
+// Four tasks that can only finish together, run right after another job (the workers still watch for
+// work), once they have gone back to sleep, and after a heads-up: each time every worker joins.
+TEST_F(ThreadPoolTest, WorkersJoinWhetherWatchingAsleepOrAlerted) {
+  constexpr int kThreads = 4;
+  SetPoolThreadCount(kThreads);
+  auto allMeet = [] {
+    std::mutex m;
+    std::condition_variable cv;
+    int arrived = 0, met = 0;
+    ParallelFor(kThreads, [&](int) {
+      std::unique_lock<std::mutex> lock(m);
+      ++arrived;
+      cv.notify_all();
+      met += cv.wait_for(lock, kDeadline, [&] { return arrived == kThreads; });
+    });
+    return met;
+  };
+  EXPECT_EQ(allMeet(), kThreads);
+  EXPECT_EQ(allMeet(), kThreads);  // watching
+  // Asleep: the watch lasts a few milliseconds, and nothing tells from outside that it has ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(allMeet(), kThreads);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  AlertPool();
+  EXPECT_EQ(allMeet(), kThreads);
+  AlertPool();  // with nobody asleep
+  EXPECT_EQ(allMeet(), kThreads);
+}
+
 TEST_F(ThreadPoolTest, ExceptionOfTheLowestThrowingIndexReachesTheCaller) {
   for (int threads : {1, 2, Hardware()}) {
     SetPoolThreadCount(threads);
