@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -185,6 +184,27 @@ constexpr auto kRecheckAfter = std::chrono::milliseconds(50);
 
 }  // namespace
 
+namespace {
+
+// A hive that earlier versions kept with the write-ahead log goes over to the rollback journal when a
+// process that wrote closes it, if no other process has it open (else it stays as it is, for the next
+// writer; nobody waits for that).
+void ToRollbackJournal(sqlite3* db) {
+  sqlite3_stmt* mode = nullptr;
+  bool wal = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(mode, 0);
+    wal = text && std::string(reinterpret_cast<const char*>(text)) == "wal";
+  }
+  sqlite3_finalize(mode);
+  if (!wal) return;
+  sqlite3_busy_timeout(db, 0);
+  sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 struct RegConnection {
   sqlite3* db = nullptr;
   std::string path;
@@ -202,8 +222,9 @@ struct RegConnection {
     if (!db) return;
     // A process that only read leaves the file alone; a copy inherited over fork() is the parent's.
     const int keepOut = !wrote || pid != CurrentPid();
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepOut, nullptr);
     ForgetStatements(db);
+    if (!keepOut) ToRollbackJournal(db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepOut, nullptr);
     sqlite3_close_v2(db);
   }
 };
@@ -289,26 +310,14 @@ bool IsDamage(sqlite3* db, int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-constexpr auto kJournalModeRetry = std::chrono::milliseconds(3);
 constexpr auto kRetryAfterFailure = std::chrono::seconds(2);
 
-// A new (empty) file becomes a hive. Several processes may meet here at once: the journal mode is
-// changed under a lock that SQLite's busy timeout does not wait for, so that step is retried until the
-// same deadline; the tables are made in an immediate transaction, which the others wait for and after
-// which they find the tables in place.
+// A new (empty) file becomes a hive. Several processes may meet here at once: the tables are made in
+// an immediate transaction, which the others wait for and after which they find the tables in place.
+// The file keeps SQLite's rollback journal: a reader then only locks and reads the file, where the
+// write-ahead log would have every new process rebuild the log's shared index first (most of the
+// cost of opening the store for one command).
 bool MakeHiveOf(sqlite3* db, std::string& why) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-  for (;;) {
-    Stmt wal(db, "PRAGMA journal_mode=WAL");
-    const int rc = wal.Step();
-    if (rc == SQLITE_ROW && wal.Blob(0) == "wal") break;
-    const bool busy = rc == SQLITE_ROW || (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-    if (!busy || std::chrono::steady_clock::now() > deadline) {
-      why = Reason(db, rc == SQLITE_ROW ? SQLITE_BUSY : rc);
-      return false;
-    }
-    std::this_thread::sleep_for(kJournalModeRetry);
-  }
   int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     why = Reason(db, rc);
@@ -375,8 +384,8 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
   // checkpoint anything into it.
   sqlite3_db_config(conn->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
-  // The journal and its index stay in place when the last connection closes: a reader that comes
-  // later finds them and creates or removes nothing.
+  // A hive still on the write-ahead log (see MakeHiveOf): the log and its index stay in place when
+  // the last connection closes, so that a reader that comes later creates or removes nothing.
   int persist = 1;
   sqlite3_file_control(conn->db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
 

@@ -11,8 +11,9 @@
 // A process has one connection to the file, opened and checked on first use and kept; every key of
 // every thread works through it, one operation at a time. It is opened anew when the file's path
 // (XDG_CONFIG_HOME) changes, after a fork, or when a new file has taken the old one's place (noticed
-// within 50 ms; CloseRegistry() makes it at once). Reading
-// writes nothing: not the file, not its journal; a process that wrote checkpoints when it ends.
+// within 50 ms; CloseRegistry() makes it at once). The file keeps SQLite's rollback journal; reading
+// writes nothing: not the file, not a journal. A hive of the write-ahead log (earlier versions) is
+// read as it is, and moved to the rollback journal by a process that wrote, when it ends.
 #pragma once
 
 #include <cstdint>

@@ -247,7 +247,7 @@ TEST_F(RegistryTest, DamagedFileIsNeverWritten) {
     CloseRegistry();  // the file is gone: do not wait for the connection to notice
     MakeHive();
     CloseRegistry();
-    ASSERT_EQ(std::filesystem::file_size(HivePath() + "-wal"), 0u);
+    ASSERT_FALSE(std::filesystem::exists(HivePath() + "-journal"));  // everything is in the file
     d.apply(HivePath());
     const std::string before = ReadFileBytes(HivePath());
     std::string why;
@@ -261,6 +261,46 @@ TEST_F(RegistryTest, DamagedFileIsNeverWritten) {
     EXPECT_FALSE(lock.ok());
     EXPECT_EQ(ReadFileBytes(HivePath()), before);
   }
+}
+
+// Byte 18 of an SQLite file: 1 for the rollback journal, 2 for the write-ahead log.
+int JournalFormat(const std::string& path) { return static_cast<unsigned char>(ReadFileBytes(path).at(18)); }
+
+void ToWriteAheadLog(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// A new hive keeps the rollback journal. One that an earlier version kept on the write-ahead log is
+// left so by a process that only reads, and moved to the rollback journal by one that writes.
+TEST_F(RegistryTest, HiveKeepsTheRollbackJournalAndAWriterMovesAnOldOneToIt) {
+  MakeHive();
+  CloseRegistry();
+  EXPECT_EQ(JournalFormat(HivePath()), 1);
+  ToWriteAheadLog(HivePath());
+  ASSERT_EQ(JournalFormat(HivePath()), 2);
+  {
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Parameters", false));
+    std::uint32_t v = 0;
+    EXPECT_TRUE(k.ReadDword("v1", v));
+  }
+  CloseRegistry();
+  EXPECT_EQ(JournalFormat(HivePath()), 2);
+  {
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Parameters", true));
+    ASSERT_TRUE(k.WriteDword("v1", 7));
+  }
+  CloseRegistry();
+  EXPECT_EQ(JournalFormat(HivePath()), 1);
+  RegKey k;
+  ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Parameters", false));
+  std::uint32_t v = 0;
+  ASSERT_TRUE(k.ReadDword("v1", v));
+  EXPECT_EQ(v, 7u);
 }
 
 TEST_F(RegistryTest, PathThatCannotBeOpened) {

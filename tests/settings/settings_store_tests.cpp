@@ -207,7 +207,7 @@ TEST_F(SettingsTest, SeparateEnglishComesFromTheStore) {
 TEST_F(SettingsTest, DamagedStoreGivesDefaultsAndRefusesWrites) {
   ASSERT_TRUE(WriteIntSetting("Recoding Parameters", "Precision", 3));
   CloseRegistry();  // everything is in the main file now
-  ASSERT_EQ(std::filesystem::file_size(HivePath() + "-wal"), 0u);
+  ASSERT_FALSE(std::filesystem::exists(HivePath() + "-journal"));
   std::string bytes = ReadFileBytes(HivePath());
   bytes.replace(0, 16, "garbage garbage!");
   WriteFileBytes(HivePath(), bytes);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -134,7 +135,7 @@ TEST_F(StoreProcessTest, ReadOnlyCommandsOpenTheStoreOnceAndLeaveItAsItWas) {
   ASSERT_EQ(Cli({"schemes"}).status, 0);
   EXPECT_EQ(Openings(), 1);
   const std::string hive = HivePath(), folder = dir_ / "config/Tarnwick Labs";
-  const FileState before = StateOf(hive), journal = StateOf(hive + "-wal");
+  const FileState before = StateOf(hive), journal = StateOf(hive + "-journal");
   const std::set<std::string> files = NamesIn(folder);
   const std::vector<std::vector<std::string>> commands = {
       {"settings", "get", "Recoding Parameters", "Precision"},
@@ -153,7 +154,7 @@ TEST_F(StoreProcessTest, ReadOnlyCommandsOpenTheStoreOnceAndLeaveItAsItWas) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Openings(), 1);
     EXPECT_TRUE(StateOf(hive) == before) << "the store file changed";
-    EXPECT_TRUE(StateOf(hive + "-wal") == journal) << "the journal changed";
+    EXPECT_TRUE(StateOf(hive + "-journal") == journal) << "the journal changed";
     EXPECT_EQ(NamesIn(folder), files);
   }
   // A command that writes opens once too, and its change is there for the next one.
@@ -298,11 +299,18 @@ TEST_F(StoreProcessTest, UnusableStoreStillOffersTheDefaultSchemes) {
   EXPECT_EQ(ReadFileBytes(HivePath()), junk);
 }
 
-// An input/output failure (here: no room to grow the journal's index) is reported as such, and the
-// intact file is neither called damaged nor changed.
+// An input/output failure (here: no room to grow the index of a write-ahead log, which a hive made by
+// an earlier version keeps) is reported as such, and the intact file is neither called damaged nor
+// changed.
 TEST_F(StoreProcessTest, FullDiskIsNotCalledDamage) {
   ASSERT_TRUE(UpgradeSchemes(nullptr));
   CloseRegistry();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(HivePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
   std::filesystem::remove(HivePath() + "-shm");
   const std::string before = ReadFileBytes(HivePath());
   int fds[2];
