@@ -124,6 +124,23 @@ bool HoldsUtf8(const unsigned char* text, size_t n) {
   return inSequences > 0 && inSequences >= kUtf8ShareForUw * high;
 }
 
+// Whether a text whose high bytes occur `count` times each could pass HoldsUtf8 after `table`: a
+// sequence of n bytes has one lead byte and n - 1 continuation bytes, so the bytes in sequences are at
+// most twice the continuation bytes, four times the lead bytes, and both together. Most tables fail
+// this at once, without being applied and decoded.
+bool MayHoldUtf8(const int count[128], const unsigned char table[128]) {
+  long high = 0, leads = 0, continuations = 0;
+  for (int i = 0; i < 128; ++i) {
+    const unsigned char b = table[i];
+    if (!count[i] || b < 0x80) continue;
+    high += count[i];
+    if (b <= 0xBF) continuations += count[i];
+    else if (b >= 0xC2 && b <= 0xF4) leads += count[i];
+  }
+  const long most = std::min({2 * continuations, 4 * leads, leads + continuations});
+  return most > 0 && most >= kUtf8ShareForUw * high;
+}
+
 std::vector<unsigned char> ThroughTable(const std::vector<unsigned char>& bytes, int table) {
   std::vector<unsigned char> out(bytes);
   for (unsigned char& b : out)
@@ -171,7 +188,11 @@ void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
     return;
   }
   // A UTF-8 text read through a wrong page before it was saved: one byte table gives the UTF-8 back.
+  int count[128] = {};
+  for (unsigned char b : text)
+    if (b >= 0x80) ++count[b - 0x80];
   for (int f = 0; f < kTableCount; ++f) {
+    if (!MayHoldUtf8(count, g_codePageTables[f])) continue;
     const std::vector<unsigned char> mapped = ThroughTable(text, f);
     if (!HoldsUtf8(mapped.data(), mapped.size())) continue;
     out.push_back(Derived(from, std::string(FilterCode(f)) + " uw ", 2, ThroughUw(mapped),
@@ -332,10 +353,11 @@ AsItStands JudgeAsItStands() {
   // Bytes may be another Cyrillic language in KOI8 as they stand, unless Windows-1251 reads them as
   // Russian words: there small Russian letters read as KOI8 capitals, and "я" as a Bulgarian "Ъ"
   // before a consonant ("ЪБКЪЕРЯЪ" for "является").
-  if (!PreparedIsText() && !a.otherCyrillic && a.known < kKoi8RussianKnown)
-    a.otherCyrillic = LooksOtherCyrillic(ReadStandingKoi8u(s.text.data(), s.text.size()));
-  if (!PreparedIsText() && !a.otherCyrillic && !a.latin)
-    a.otherCyrillic = CleanKoi8ButNotRussian(s.text, ReadStandingKoi8u(s.text.data(), s.text.size()), a.known);
+  if (!PreparedIsText() && !a.otherCyrillic && (a.known < kKoi8RussianKnown || !a.latin)) {
+    const StandingWords koi8u = ReadStandingKoi8u(s.text.data(), s.text.size());
+    if (a.known < kKoi8RussianKnown) a.otherCyrillic = LooksOtherCyrillic(koi8u);
+    if (!a.otherCyrillic && !a.latin) a.otherCyrillic = CleanKoi8ButNotRussian(s.text, koi8u, a.known);
+  }
   return a;
 }
 

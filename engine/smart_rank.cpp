@@ -169,11 +169,7 @@ int ExactCandidateCount(const SmartSample& sample, int totalShow) {
   return std::clamp(std::max(kExactWordBudget / words, totalShow), kExactMin, kExactMax);
 }
 
-int SamplePairCount(const SmartSample& sample) {
-  double n = 0;
-  for (const UnitPair& p : sample.pairs) n += p.count;
-  return std::max(1, static_cast<int>(n));
-}
+int SamplePairCount(const SmartSample& sample) { return sample.pairCount; }
 
 std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
                                            int keep) {
@@ -198,17 +194,26 @@ std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std:
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return above(ranked[a], ranked[b]); });
   OrderCaseVariantsByWords(sample, schemeCount, ranked, tables, order);
-  // Each reading once, in its best form.
+  // Each reading once, in its best form: which reading is a near duplicate of which better one is
+  // found for every pair over the pool, and the readings are then kept in order.
+  const int n = static_cast<int>(order.size());
+  std::vector<std::vector<char>> nearBetter(n);  // [place][better place]
+  ParallelFor(n, [&](int p) {
+    nearBetter[p].assign(p, 0);
+    const int i = order[p];
+    for (int q = 0; q < p; ++q) {
+      const int k = order[q];
+      nearBetter[p][q] = NearDuplicateReading(sample, tables[k].data(), tables[i].data(), ranked[i].known < ranked[k].known);
+    }
+  });
   std::vector<SmartCandidate> distinct;
-  std::vector<int> kept;
-  for (int i : order) {
+  std::vector<int> kept;  // places in `order`
+  for (int p = 0; p < n; ++p) {
     bool duplicate = false;
-    for (size_t k = 0; k < kept.size() && !duplicate; ++k)
-      duplicate = NearDuplicateReading(sample, tables[kept[k]].data(), tables[i].data(),
-                                       ranked[i].known < distinct[k].known);
+    for (size_t k = 0; k < kept.size() && !duplicate; ++k) duplicate = nearBetter[p][kept[k]];
     if (duplicate) continue;
-    kept.push_back(i);
-    distinct.push_back(std::move(ranked[i]));
+    kept.push_back(p);
+    distinct.push_back(std::move(ranked[order[p]]));
   }
   return distinct;
 }

@@ -67,6 +67,9 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
   std::vector<uint8_t> units;
   TextUnits(sample.text.data(), pairBytes, units);
   CountUnitPairs(units, sample.pairs);
+  double pairs = 0;
+  for (const UnitPair& p : sample.pairs) pairs += p.count;
+  sample.pairCount = std::max(1, static_cast<int>(pairs));
 
   bool present[128] = {};
   for (unsigned char c : sample.text)

@@ -29,6 +29,7 @@ struct SmartSample {
   bool hasHighBytes = false;     // any byte of 0x80 or above in the whole source
   std::vector<unsigned char> text;
   std::vector<UnitPair> pairs;   // the unit pairs of the first kPairTextBytes of `text` (see there)
+  int pairCount = 1;             // how many pairs `pairs` counts (at least 1: it divides)
   std::vector<uint8_t> highBytes;  // the distinct bytes of 0x80 or above in `text`, ascending
   // The distinct bytes of 0x80 or above of the whole source that `text` lacks, ascending: readings
   // that differ only there are told apart, so that the one that moves them as the pages do can win.
