@@ -36,9 +36,8 @@ int MarkKind(unsigned char b, const int* preimages) {
 // Capitals may outnumber small letters this much before capitals stop looking like shouting.
 constexpr int kSmallLettersPerCapital = 2;
 
-double WordWeight(const unsigned char* w, int n, bool sentenceStart, bool mostlySmall, bool midSentence) {
-  int upper = 0;
-  for (int i = 0; i < n; ++i) upper += IsUpper(w[i]);
+// `upper`: how many of the n letters are capitals.
+double WordWeight(const unsigned char* w, int n, int upper, bool sentenceStart, bool mostlySmall, bool midSentence) {
   const bool small = upper == 0;
   const bool capitalFirst = upper == 1 && IsUpper(w[0]);
   const bool capitals = upper == n && n >= 2;
@@ -71,65 +70,90 @@ WordScores ScoreWords(const SmartSample& sample, const unsigned char table[128],
   // two different bytes of the sample: a word with such a letter is not known.
   int preimages[256] = {};
   for (uint8_t b : sample.highBytes) ++preimages[table[b - 0x80]];
-  // The recoded words, and whether the candidate writes mostly small letters.
-  unsigned char out[kSmartTextMaxBytes];
-  int small = 0, capitals = 0;
-  for (const SourceWord& w : sample.words) {
-    for (int i = 0; i < w.length; ++i) {
-      const unsigned char b = table[sample.text[w.begin + i] - 0x80];
-      out[w.begin + i] = b;
-      if (IsLetter(b)) (IsUpper(b) ? capitals : small) += 1;
-    }
+  // What each byte of the sample becomes, by the byte it is: letter, capital, merged with another.
+  constexpr uint8_t kLetter = 1, kUpper = 2, kMerged = 4;
+  uint8_t kind[128] = {};
+  int small = 0, capitals = 0;  // the candidate's letters in the words, small and capital
+  for (uint8_t b : sample.highBytes) {
+    const unsigned char out = table[b - 0x80];
+    if (!IsLetter(out)) continue;
+    kind[b - 0x80] = kLetter | (IsUpper(out) ? kUpper : 0) | (preimages[out] > 1 ? kMerged : 0);
+    (IsUpper(out) ? capitals : small) += sample.wordByteCounts[b - 0x80];
   }
   const bool mostlySmall = small >= kSmallLettersPerCapital * capitals;
-  // Words of capitals next to each other are a heading or a name in capitals, not shouting.
+  // The recoded words, and for each its letters, capitals and whether it has a merged letter.
   const int words = static_cast<int>(sample.words.size());
-  std::vector<char> inCapitals(words, 0);
+  unsigned char out[kSmartTextMaxBytes];
+  int letterCount[kMaxCheckedWords], upperCount[kMaxCheckedWords];
+  bool anyMerged[kMaxCheckedWords];
   for (int k = 0; k < words; ++k) {
     const SourceWord& w = sample.words[k];
-    int letters = 0, upper = 0;
+    const unsigned char* from = sample.text.data() + w.begin;
+    unsigned char* to = out + w.begin;
+    int letters = 0, upper = 0, merged = 0;
     for (int i = 0; i < w.length; ++i) {
-      const unsigned char b = out[w.begin + i];
-      letters += IsLetter(b);
-      upper += IsUpper(b);
+      const int at = from[i] - 0x80;
+      to[i] = table[at];
+      const uint8_t f = kind[at];
+      letters += f & kLetter;
+      upper += (f >> 1) & 1;
+      merged |= f & kMerged;
     }
-    inCapitals[k] = letters > 0 && upper == letters;
+    letterCount[k] = letters;
+    upperCount[k] = upper;
+    anyMerged[k] = merged != 0;
   }
+  // Words of capitals next to each other are a heading or a name in capitals, not shouting.
+  auto inCapitals = [&](int k) { return letterCount[k] > 0 && upperCount[k] == letterCount[k]; };
   double known = 0, frequency = 0;
   int segments = 0;
   const double rare = RareWordLogFrequency();
   for (int k = 0; k < words; ++k) {
     const SourceWord& w = sample.words[k];
-    const bool headingHere = inCapitals[k] && ((k > 0 && inCapitals[k - 1]) || (k + 1 < words && inCapitals[k + 1]));
+    const bool headingHere = inCapitals(k) && ((k > 0 && inCapitals(k - 1)) || (k + 1 < words && inCapitals(k + 1)));
     const bool mostlySmallHere = mostlySmall && !headingHere;
     const unsigned char* run = out + w.begin;
-    bool firstInRun = true;
     double runKnown = 0, runFrequency = 0;
     int runSegments = 0;
-    // A dash alone between words (" — ") reads as well as a known word: a reading that shows a letter
-    // there instead ("Hurd С это") is no better. (Marks on the edges of words get no such credit:
-    // noise has too many of them.)
-    const bool dashAlone = w.length == 1 && MarkKind(run[0], preimages) == kSymDash;
-    if (dashAlone) runKnown += 1;
-    for (int i = 0; i < w.length && !dashAlone;) {
-      if (!IsLetter(run[i])) {
-        ++i;
-        continue;
+    if (letterCount[k] == w.length) {
+      // All letters, most words: one run, leaning on nothing.
+      const double weight = anyMerged[k] ? 0
+                                         : WordWeight(run, w.length, upperCount[k], w.sentenceStart, mostlySmallHere,
+                                                      w.midSentence);
+      runKnown += w.length * weight;
+      runFrequency += weight > 0 ? WordLogFrequency(run, w.length) : rare;
+      runSegments = 1;
+    } else {
+      bool firstInRun = true;
+      // A dash alone between words (" — ") reads as well as a known word: a reading that shows a
+      // letter there instead ("Hurd С это") is no better. (Marks on the edges of words get no such
+      // credit: noise has too many of them.)
+      const bool dashAlone = w.length == 1 && MarkKind(run[0], preimages) == kSymDash;
+      if (dashAlone) runKnown += 1;
+      for (int i = 0; i < w.length && !dashAlone;) {
+        if (!IsLetter(run[i])) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < w.length && IsLetter(run[j])) ++j;
+        const bool touchesJunk = LeansOnJunk(run, w.length, i - 1, -1) || LeansOnJunk(run, w.length, j, +1);
+        bool merged = false;
+        int upper = 0;
+        for (int m = i; m < j; ++m) {
+          merged = merged || preimages[run[m]] > 1;
+          upper += IsUpper(run[m]);
+        }
+        const double weight =
+            touchesJunk || merged ? 0
+                                  : WordWeight(run + i, j - i, upper, w.sentenceStart && firstInRun, mostlySmallHere,
+                                               w.midSentence && firstInRun);
+        runKnown += (j - i) * weight;
+        runFrequency += weight > 0 ? WordLogFrequency(run + i, j - i) : rare;
+        ++runSegments;
+        firstInRun = false;
+        i = j;
       }
-      int j = i;
-      while (j < w.length && IsLetter(run[j])) ++j;
-      const bool touchesJunk = LeansOnJunk(run, w.length, i - 1, -1) || LeansOnJunk(run, w.length, j, +1);
-      bool merged = false;
-      for (int k = i; k < j; ++k) merged = merged || preimages[run[k]] > 1;
-      const double weight =
-          touchesJunk || merged ? 0
-                                : WordWeight(run + i, j - i, w.sentenceStart && firstInRun, mostlySmallHere,
-                                             w.midSentence && firstInRun);
-      runKnown += (j - i) * weight;
-      runFrequency += weight > 0 ? WordLogFrequency(run + i, j - i) : rare;
-      ++runSegments;
-      firstInRun = false;
-      i = j;
     }
     if (perWord) (*perWord)[k] = runKnown;
     known += runKnown;

@@ -100,6 +100,7 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
     const bool midSentence = m > 0 && m < i && (t[m - 1] >= 0x80 || t[m - 1] == ',');
     sample.words.push_back({i, j - i, atStart || afterStop, midSentence});
     sample.wordBytes += j - i;
+    for (int b = i; b < j; ++b) ++sample.wordByteCounts[t[b] - 0x80];
     i = j;
   }
 }

@@ -36,6 +36,7 @@ struct SmartSample {
   std::vector<uint8_t> otherHighBytes;
   std::vector<SourceWord> words;
   int wordBytes = 0;             // bytes in `words`: every one could be a letter
+  int wordByteCounts[128] = {};  // how often each byte of 0x80 or above occurs in `words`
 };
 
 extern SmartSample g_smartSample;
