@@ -6,6 +6,12 @@
 
 #include "cli/messages.h"
 
+namespace {
+
+constexpr size_t kFirstReadBytes = 4096;
+
+}  // namespace
+
 bool Input::Open(const std::string& path, size_t headBytes) { return OpenAs(path, headBytes, false); }
 
 bool Input::OpenRegular(const std::string& path, size_t headBytes) { return OpenAs(path, headBytes, true); }
@@ -28,10 +34,11 @@ bool Input::OpenAs(const std::string& path, size_t headBytes, bool regularOnly) 
 }
 
 bool Input::ReadMore(std::string& into, size_t bytes) {
-  // In steps of a block, so that a small file costs no more than its size.
+  // In steps of a block, so that a small file costs no more than its size; the first steps are
+  // smaller and grow with the string, so that a short text does not zero (and map) a whole block.
   try {
     while (bytes > 0 && !atEnd_) {
-      const size_t step = std::min(bytes, kStreamBlockBytes);
+      const size_t step = std::min({bytes, kStreamBlockBytes, std::max(kFirstReadBytes, into.capacity())});
       const size_t at = into.size();
       into.resize(at + step);
       const ssize_t n = ReadFull(file_.fd, into.data() + at, step);

@@ -377,6 +377,10 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
   conn->pid = CurrentPid();
   conn->checkedAt = std::chrono::steady_clock::now();
   conn->serial = ++TheHive().serials;
+  // A connection would start with room for twenty pages of cache, each touched (and so mapped) at
+  // once; the hive is a few pages, taken as they are read. Only possible before SQLite's first use.
+  static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK; }();
+  (void)configured;
   // Never create: the file exists by now, and a missing one must not be made silently by SQLite.
   int rc = sqlite3_open_v2(path.c_str(), &conn->db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) return fail(path + " " + Reason(conn->db, rc));
