@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
 #include "engine/engine_messages.h"
+#include "engine/smart_search.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -72,7 +74,19 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+// The command: the first argument after the options -q / --quiet, as Run reads it.
+const char* CommandOf(int argc, char** argv) {
+  int first = 1;
+  while (first < argc && (std::strcmp(argv[first], "-q") == 0 || std::strcmp(argv[first], "--quiet") == 0)) ++first;
+  return first < argc ? argv[first] : "";
+}
+
 int main(int argc, char** argv) {
+  // detect always searches: its warm-up (the pool's threads, the search's tables) starts before
+  // anything else, so that a start of threads that takes about a millisecond here is over when the
+  // search begins.
+  std::optional<SearchWarmUp> warmUp;
+  if (std::strcmp(CommandOf(argc, argv), "detect") == 0) warmUp.emplace();
   // Each thread of the search pool would reserve an arena of its own (64 MiB of address space each):
   // under a limit on address space (ulimit -v) a one-kilobyte detection would run out. Two do.
   mallopt(M_ARENA_MAX, 2);

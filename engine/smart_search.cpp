@@ -692,6 +692,8 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
 }
 
 SearchWarmUp::SearchWarmUp() {
+  static std::atomic<bool> started{false};
+  if (started.exchange(true)) return;  // once per process
   try {
     thread_ = std::thread([] {
       PrestartPool();  // from here, so that the caller starts one thread only

@@ -1,6 +1,8 @@
 #include "engine/thread_pool.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -172,14 +175,19 @@ class Pool {
       std::lock_guard<std::mutex> threads(threadsMutex_);
       if (static_cast<int>(threads_.size()) >= Count() - 1) return;
       epoch = epoch_;
+      ++starters_;
     }
     try {
       std::thread([this, epoch] {
         // A job in progress is joined too.
         const std::uint64_t seen = generation_.load() - (job_.load() ? 1 : 0);
         Grow(Count() - 1, seen, epoch);
+        std::lock_guard<std::mutex> threads(threadsMutex_);
+        --starters_;
       }).detach();
     } catch (const std::system_error&) {
+      std::lock_guard<std::mutex> threads(threadsMutex_);
+      --starters_;
     }
   }
 
@@ -187,10 +195,13 @@ class Pool {
   // Called with busy_ held: at least `wanted` workers (as many as the pool may have), started as
   // jobs first need them, so that a short run does not pay for threads it has no work for. A new
   // worker has seen the generations up to `seen`.
+  // While a start on a thread of its own is under way, the caller leaves the starting to it: a
+  // thread takes some 60 microseconds to make here, time the caller rather spends on its tasks.
   void Start(int wanted, std::uint64_t seen) {
     std::uint64_t epoch;
     {
       std::lock_guard<std::mutex> threads(threadsMutex_);
+      if (starters_ > 0) return;
       epoch = epoch_;
     }
     Grow(std::min(wanted, Count() - 1), seen, epoch);
@@ -202,12 +213,59 @@ class Pool {
     for (;;) {
       std::lock_guard<std::mutex> threads(threadsMutex_);
       if (epoch_ != epoch || static_cast<int>(threads_.size()) >= workers) return;
-      try {
-        threads_.emplace_back([this, seen] { WorkerLoop(seen); });
-      } catch (const std::system_error&) {
-        return;
+      if (!StartWorker(seen)) return;
+    }
+  }
+
+  struct WorkerStart {
+    Pool* pool;
+    std::uint64_t seen;
+  };
+
+  static void* WorkerEntry(void* arg) {
+    const WorkerStart start = *static_cast<WorkerStart*>(arg);
+    delete static_cast<WorkerStart*>(arg);
+    start.pool->WorkerLoop(start.seen);
+    return nullptr;
+  }
+
+  // Called with threadsMutex_ held. A worker runs on a stack of the pool's own, where it has one: a
+  // thread whose stack the C library maps and guards itself takes twice as long to start here.
+  bool StartWorker(std::uint64_t seen) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    const int slot = static_cast<int>(threads_.size());
+    if (void* stack = StackFor(slot)) pthread_attr_setstack(&attr, stack, kStackBytes);
+    auto* start = new (std::nothrow) WorkerStart{this, seen};
+    pthread_t thread;
+    const bool started = start && pthread_create(&thread, &attr, &Pool::WorkerEntry, start) == 0;
+    pthread_attr_destroy(&attr);
+    if (!started) {
+      delete start;
+      return false;
+    }
+    threads_.push_back(thread);
+    return true;
+  }
+
+  // The stack of the worker at `slot`, below it a page that stops an overflow; nullptr where the
+  // memory cannot be had (the C library's own stack then). Mapped once for all the pool may have,
+  // touched only as used, and kept for the workers of a restart.
+  void* StackFor(int slot) {
+    constexpr std::size_t kGuardBytes = 4096;
+    if (slot >= static_cast<int>(stacks_.size())) {
+      const int more = std::max(slot + 1, Count() - 1) - static_cast<int>(stacks_.size());
+      const std::size_t each = kGuardBytes + kStackBytes;
+      void* block = mmap(nullptr, each * static_cast<std::size_t>(more), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+      if (block == MAP_FAILED) return nullptr;
+      for (int i = 0; i < more; ++i) {
+        char* base = static_cast<char*>(block) + each * static_cast<std::size_t>(i);
+        mprotect(base, kGuardBytes, PROT_NONE);
+        stacks_.push_back(base + kGuardBytes);
       }
     }
+    return stacks_[static_cast<std::size_t>(slot)];
   }
 
   // Called with busy_ held: no job is running.
@@ -219,7 +277,7 @@ class Pool {
       stop_ = true;
     }
     wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (pthread_t t : threads_) pthread_join(t, nullptr);
     threads_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = false;
@@ -271,9 +329,14 @@ class Pool {
 
   std::mutex busy_;  // held by the thread whose ParallelFor uses the pool
   std::atomic<int> wanted_{HardwareThreads()};
-  std::mutex threadsMutex_;  // guards threads_ and epoch_
-  std::vector<std::thread> threads_;
+  // A worker's tasks need little stack (the deepest take some kilobytes): this leaves a wide margin
+  // while fourteen workers reserve 14 MiB of address space, not the 112 MiB of the default stacks.
+  static constexpr std::size_t kStackBytes = std::size_t{1} << 20;
+  std::mutex threadsMutex_;  // guards threads_, stacks_ and epoch_
+  std::vector<pthread_t> threads_;
+  std::vector<void*> stacks_;  // by worker slot
   std::uint64_t epoch_ = 0;  // counts the stops
+  int starters_ = 0;         // Prestart threads under way
 
   std::mutex mutex_;  // the sleeping side: wake_, idle_, sleepers_, and changes of stop_
   std::condition_variable wake_, idle_;
