@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <system_error>
 #include <unordered_map>
 
 #include "engine/detection.h"
@@ -16,6 +15,7 @@
 #include "engine/search_lanes.h"
 #include "engine/smart_word_forms.h"
 #include "engine/thread_pool.h"
+#include "engine/thread_start.h"
 
 namespace {
 
@@ -694,22 +694,20 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
 SearchWarmUp::SearchWarmUp() {
   static std::atomic<bool> started{false};
   if (started.exchange(true)) return;  // once per process
-  try {
-    thread_ = std::thread([] {
-      PrestartPool();  // from here, so that the caller starts one thread only
-      InitDetectionTables();
-      const Families& families = TheFamilies();
-      // The lane tables' and the dictionary's pages mapped now, by one thread, rather than by every
-      // thread of the search at once, which would queue them for the same page locks.
-      for (const Family& family : families)
-        PrefetchPages(family.lane, sizeof(float) * kUnitSlots * kUnitSlots * family.lanes);
-      PrefetchWordForms();
-    });
-  } catch (const std::system_error&) {
-    PrestartPool();
-  }
+  started_ = StartThreadNow(&thread_, nullptr, [] {
+               PrestartPool();  // from here, so that the caller starts one thread only
+               InitDetectionTables();
+               const Families& families = TheFamilies();
+               // The lane tables' and the dictionary's pages mapped now, by one thread, rather than
+               // by every thread of the search at once, which would queue them for the same page
+               // locks.
+               for (const Family& family : families)
+                 PrefetchPages(family.lane, sizeof(float) * kUnitSlots * kUnitSlots * family.lanes);
+               PrefetchWordForms();
+             }) == 0;
+  if (!started_) PrestartPool();
 }
 
 SearchWarmUp::~SearchWarmUp() {
-  if (thread_.joinable()) thread_.join();
+  if (started_) pthread_join(thread_, nullptr);
 }

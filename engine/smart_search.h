@@ -6,8 +6,9 @@
 // byte as the code pages themselves do (what a text really meets when it is read wrongly).
 #pragma once
 
+#include <pthread.h>
+
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/filters.h"
@@ -73,5 +74,6 @@ class SearchWarmUp {
   SearchWarmUp& operator=(const SearchWarmUp&) = delete;
 
  private:
-  std::thread thread_;
+  pthread_t thread_{};
+  bool started_ = false;
 };

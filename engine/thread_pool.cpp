@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "engine/thread_start.h"
 
 namespace {
 
@@ -177,15 +177,17 @@ class Pool {
       epoch = epoch_;
       ++starters_;
     }
-    try {
-      std::thread([this, epoch] {
-        // A job in progress is joined too.
-        const std::uint64_t seen = generation_.load() - (job_.load() ? 1 : 0);
-        Grow(Count() - 1, seen, epoch);
-        std::lock_guard<std::mutex> threads(threadsMutex_);
-        --starters_;
-      }).detach();
-    } catch (const std::system_error&) {
+    pthread_t starter;
+    const int rc = StartThreadNow(&starter, nullptr, [this, epoch] {
+      // A job in progress is joined too.
+      const std::uint64_t seen = generation_.load() - (job_.load() ? 1 : 0);
+      Grow(Count() - 1, seen, epoch);
+      std::lock_guard<std::mutex> threads(threadsMutex_);
+      --starters_;
+    });
+    if (rc == 0) {
+      pthread_detach(starter);
+    } else {
       std::lock_guard<std::mutex> threads(threadsMutex_);
       --starters_;
     }
@@ -217,18 +219,6 @@ class Pool {
     }
   }
 
-  struct WorkerStart {
-    Pool* pool;
-    std::uint64_t seen;
-  };
-
-  static void* WorkerEntry(void* arg) {
-    const WorkerStart start = *static_cast<WorkerStart*>(arg);
-    delete static_cast<WorkerStart*>(arg);
-    start.pool->WorkerLoop(start.seen);
-    return nullptr;
-  }
-
   // Called with threadsMutex_ held. A worker runs on a stack of the pool's own, where it has one: a
   // thread whose stack the C library maps and guards itself takes twice as long to start here.
   bool StartWorker(std::uint64_t seen) {
@@ -236,16 +226,11 @@ class Pool {
     if (pthread_attr_init(&attr) != 0) return false;
     const int slot = static_cast<int>(threads_.size());
     if (void* stack = StackFor(slot)) pthread_attr_setstack(&attr, stack, kStackBytes);
-    auto* start = new (std::nothrow) WorkerStart{this, seen};
     pthread_t thread;
-    const bool started = start && pthread_create(&thread, &attr, &Pool::WorkerEntry, start) == 0;
+    const bool started = StartThreadNow(&thread, &attr, [this, seen] { WorkerLoop(seen); }, slot) == 0;
     pthread_attr_destroy(&attr);
-    if (!started) {
-      delete start;
-      return false;
-    }
-    threads_.push_back(thread);
-    return true;
+    if (started) threads_.push_back(thread);
+    return started;
   }
 
   // The stack of the worker at `slot`, below it a page that stops an overflow; nullptr where the
