@@ -254,9 +254,18 @@ class DistinctBest {
            (score == worst_.pairScore && precedence_(depth, order, precedence_.Depth(worst_), worst_.order));
   }
   // `key` is copied, or only pointed to where `lent` (it must then outlive this set).
-  void Add(Found c, const unsigned char* key, bool lent = false) {
+  void Add(Found c, const unsigned char* key, bool lent = false) { Add(std::move(c), key, lent, HashOf(key)); }
+  // Everything kept that scores at least `floor` goes into `other`, which borrows the keys: this
+  // set must outlive it.
+  void MoveInto(DistinctBest& other, double floor) {
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].pairScore >= floor)
+        other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)), true, hashes_[i]);
+  }
+
+ private:
+  void Add(Found c, const unsigned char* key, bool lent, uint64_t hash) {
     if (!MayEnter(c.pairScore, precedence_.Depth(c), c.order)) return;
-    const uint64_t hash = HashOf(key);
     const size_t mask = table_.size() - 1;
     size_t at = hash & mask;
     for (; table_[at] >= 0; at = (at + 1) & mask) {
@@ -274,10 +283,8 @@ class DistinctBest {
     hashes_.push_back(hash);
     if (static_cast<int>(entries_.size()) >= room_) Prune();
   }
-  // Everything kept goes into `other`, which borrows the keys: this set must outlive it.
-  void MoveInto(DistinctBest& other) {
-    for (size_t i = 0; i < entries_.size(); ++i) other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)), true);
-  }
+
+ public:
   // The kept candidates best first, stored schemes taken back from `schemes`.
   std::vector<SmartCandidate> Take(const std::vector<SmartCandidate>& schemes) {
     Prune();
@@ -653,7 +660,11 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   for (const auto& part : found) room += part->Size();
   DistinctBest best(keep, stored, KeyLength(sample), room + 1);
   AddSchemes(sample, schemes, best);
-  for (auto& part : found) part->MoveInto(best);
+  // A set that kept its `keep` readings at or above its floor shows that no reading below that
+  // floor can be among the best `keep` (readings of one text score alike): those are not merged.
+  double floor = -std::numeric_limits<double>::infinity();
+  for (const auto& part : found) floor = std::max(floor, part->Floor());
+  for (auto& part : found) part->MoveInto(best, floor);
   if (!RunOver()) g_dProgress.store(progress.start + kProgressOfSearch, std::memory_order_relaxed);
   return best.Take(schemes);
 }
