@@ -405,6 +405,16 @@ bool GivesTheTextAsItStands(const SmartCandidate& c, const Reading& r, const std
                             bool folded) {
   unsigned char table[128];
   ComposeHigh(table, c.slots, c.count);
+  if (r.base) {
+    // The reading's sample is the text's own stretch: what the table makes of each of its distinct
+    // bytes decides for every place of that byte.
+    auto fold = [](unsigned char b) -> unsigned char { return b >= 0xC0 && b <= 0xDF ? b + 0x20 : b == 0xA8 ? 0xB8 : b; };
+    for (uint8_t b : r.sample.highBytes) {
+      const unsigned char x = table[b - 0x80];
+      if (folded ? fold(x) != fold(b) : x != b) return false;
+    }
+    return true;
+  }
   if (folded) return FoldedText(r.sample.text, table) == standing;
   std::vector<unsigned char> text(r.sample.text);
   for (unsigned char& b : text)
