@@ -320,45 +320,89 @@ bool CleanKoi8ButNotRussian(const std::vector<unsigned char>& text, const Standi
   return known < kKoi8RussianKnown && known >= asItStands;
 }
 
-AsItStands JudgeAsItStands() {
-  AsItStands a;
-  const SmartSample& s = g_smartSample;
-  a.standing = PreparedStanding();
-  a.latin = LooksLatinScript(a.standing) || OnlyTypographicSigns(a.standing);
-  // Bytes of Windows-1252 punctuation ("50 €" shows "Ђ" in Windows-1251).
-  if (!a.latin && !PreparedIsText()) {
-    std::vector<char32_t> chars(s.text.size());
-    for (size_t i = 0; i < chars.size(); ++i) chars[i] = CharOfByte(CodePage::Win1252, s.text[i]);
-    a.latin = OnlyTypographicSigns(ReadStanding(chars));
-  }
-  a.otherCyrillic = LooksOtherCyrillic(a.standing);
-  a.hasHighBytes = s.hasHighBytes;
+// The judging of the text as it stands, in parts that need nothing of each other: the run makes
+// them beside each other and beside its readings, and JudgeAsItStands one after another.
+enum JudgePart { kJudgeStanding, kJudgeIdentity, kJudgeFolded, kJudgeDamage, kJudgeKoi8u, kJudgeParts };
+
+struct JudgeParts {
+  AsItStands a;              // standing, latin, otherCyrillic as the text shows, hasHighBytes
+  bool scored = false;       // the stretch is scored (not empty, not projected)
+  SmartCandidate identity;
+  FoldedWords folded;
+  int damage = 0;
+  bool koi8uRead = false;    // a byte source: its KOI8-U reading
+  StandingWords koi8u;
+};
+
+bool ScoresStretch() {
   // A text that Windows-1251 cannot hold has no Russian reading as it stands; its Windows-1251
   // projection keeps only the few signs it shares with the page it was read through.
   const TextWays* ways = PreparedTextWays();
   const bool projected =
       ways && std::find(ways->ways.begin(), ways->ways.end(), CodePage::Win1251) == ways->ways.end();
-  if (!s.text.empty() && !projected) {
+  return !g_smartSample.text.empty() && !projected;
+}
+
+void MakeJudgePart(int part, JudgeParts& j) {
+  const SmartSample& s = g_smartSample;
+  switch (part) {
+    case kJudgeStanding:
+      j.a.standing = PreparedStanding();
+      j.a.latin = LooksLatinScript(j.a.standing) || OnlyTypographicSigns(j.a.standing);
+      // Bytes of Windows-1252 punctuation ("50 €" shows "Ђ" in Windows-1251).
+      if (!j.a.latin && !PreparedIsText()) {
+        std::vector<char32_t> chars(s.text.size());
+        for (size_t i = 0; i < chars.size(); ++i) chars[i] = CharOfByte(CodePage::Win1252, s.text[i]);
+        j.a.latin = OnlyTypographicSigns(ReadStanding(chars));
+      }
+      j.a.otherCyrillic = LooksOtherCyrillic(j.a.standing);
+      j.a.hasHighBytes = s.hasHighBytes;
+      break;
+    case kJudgeIdentity:
+      j.scored = ScoresStretch();
+      if (j.scored) j.identity = IdentityCandidate(s);
+      break;
+    case kJudgeFolded:
+      if (ScoresStretch()) j.folded = FoldedKnown(s, IdentityTable());
+      break;
+    case kJudgeDamage:
+      if (ScoresStretch()) j.damage = DamageAfter(s, IdentityTable());
+      break;
+    case kJudgeKoi8u:
+      j.koi8uRead = !PreparedIsText();
+      if (j.koi8uRead) j.koi8u = ReadStandingKoi8u(s.text.data(), s.text.size());
+      break;
+  }
+}
+
+AsItStands CombineJudgeParts(const JudgeParts& j) {
+  AsItStands a = j.a;
+  const SmartSample& s = g_smartSample;
+  if (j.scored) {
     a.empty = false;
-    const SmartCandidate c = IdentityCandidate(s);
+    const SmartCandidate& c = j.identity;
     a.known = c.known;
     a.perPair = c.letterPairs / SamplePairCount(s);
     a.cross = CrossScore(c, s);
-    const FoldedWords folded = FoldedKnown(s, IdentityTable());
-    a.foldedKnown = folded.share;
-    a.foldedLetters = folded.letters;
-    a.damage = DamageAfter(s, IdentityTable());
+    a.foldedKnown = j.folded.share;
+    a.foldedLetters = j.folded.letters;
+    a.damage = j.damage;
     a.foldedCross = a.foldedKnown + kCrossPairWeight * a.perPair;
   }
   // Bytes may be another Cyrillic language in KOI8 as they stand, unless Windows-1251 reads them as
   // Russian words: there small Russian letters read as KOI8 capitals, and "я" as a Bulgarian "Ъ"
   // before a consonant ("ЪБКЪЕРЯЪ" for "является").
-  if (!PreparedIsText() && !a.otherCyrillic && (a.known < kKoi8RussianKnown || !a.latin)) {
-    const StandingWords koi8u = ReadStandingKoi8u(s.text.data(), s.text.size());
-    if (a.known < kKoi8RussianKnown) a.otherCyrillic = LooksOtherCyrillic(koi8u);
-    if (!a.otherCyrillic && !a.latin) a.otherCyrillic = CleanKoi8ButNotRussian(s.text, koi8u, a.known);
+  if (j.koi8uRead && !a.otherCyrillic) {
+    if (a.known < kKoi8RussianKnown) a.otherCyrillic = LooksOtherCyrillic(j.koi8u);
+    if (!a.otherCyrillic && !a.latin) a.otherCyrillic = CleanKoi8ButNotRussian(s.text, j.koi8u, a.known);
   }
   return a;
+}
+
+AsItStands JudgeAsItStands() {
+  JudgeParts j;
+  for (int part = 0; part < kJudgeParts; ++part) MakeJudgePart(part, j);
+  return CombineJudgeParts(j);
 }
 
 RunVerdict VerdictWithoutRepair(const AsItStands& a) {
@@ -523,15 +567,17 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
 }
 
 void RunReadings(SchemeSource* schemes) {
-  // The text as it stands is judged beside the making of its readings: neither needs the other.
-  AsItStands as;
+  // The text as it stands is judged, in its parts, beside the making of its readings: none needs
+  // another.
+  JudgeParts judged;
   std::vector<Reading> readings;
-  ParallelFor(2, [&](int task) {
-    if (task == 0)
-      as = JudgeAsItStands();
-    else
+  ParallelFor(kJudgeParts + 1, [&](int task) {
+    if (task == kJudgeParts)
       readings = Readings();
+    else
+      MakeJudgePart(task, judged);
   });
+  const AsItStands as = CombineJudgeParts(judged);
   const int precision = g_nPrecision.load();
   std::vector<std::vector<Entry>> lists;
   for (size_t i = 0; i < readings.size() && !RunOver(); ++i) {
