@@ -3,6 +3,7 @@
 #include "engine/smart_detection.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -534,19 +535,35 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
   // A reading that differs from the text as it stands only in the case of letters is no repair.
   const std::vector<unsigned char> standing = FoldedText(g_smartSample.text, IdentityTable());
   const std::vector<unsigned char>& unfolded = g_smartSample.text;
-  // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
-  bool first = true;
-  for (Entry& e : entries) {
-    SmartCandidate& c = e.c;
-    if (as.latin) break;
-    if (c.known < minShare && !e.vouched) continue;
+  // Each entry's line window and whether it gives the text as it stands, over the pool: neither
+  // depends on the entries before it.
+  struct Shown {
+    std::array<unsigned char, kWindowBytes> window;
+    bool asItStands = false;
+  };
+  std::vector<Shown> shownAs(as.latin ? 0 : entries.size());
+  ParallelFor(static_cast<int>(shownAs.size()), [&](int k) {
+    const Entry& e = entries[k];
+    const SmartCandidate& c = e.c;
+    if (c.known < minShare && !e.vouched) return;
     const Reading& r = readings[e.reading];
-    unsigned char window[kWindowBytes];
+    unsigned char* window = shownAs[k].window.data();
     ApplyChain(window, r.lineSource.data(), c.count, c.slots, kWindowBytes, true);
     for (int i = 0; i < kWindowBytes - 1; ++i)
       if (window[i] < 15) window[i] = ' ';  // as the chain's tables blank them
+    shownAs[k].asItStands =
+        !as.empty && GivesTheTextAsItStands(c, r, as.damage == 0 ? standing : unfolded, as.damage == 0);
+  });
+  // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
+  bool first = true;
+  for (size_t k = 0; k < shownAs.size(); ++k) {
+    Entry& e = entries[k];
+    SmartCandidate& c = e.c;
+    if (c.known < minShare && !e.vouched) continue;
+    const Reading& r = readings[e.reading];
+    const unsigned char* window = shownAs[k].window.data();
     if (g_listedSamples.Contains(window)) continue;
-    if (!as.empty && GivesTheTextAsItStands(c, r, as.damage == 0 ? standing : unfolded, as.damage == 0)) continue;
+    if (shownAs[k].asItStands) continue;
     if (first && !ReadsBetter(e, r, as)) break;
     first = false;
     g_listedSamples.Append(window);

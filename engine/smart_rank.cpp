@@ -52,8 +52,8 @@ struct RanksAbove {
     return c.known + pairWeight * (c.pairScore + priorWeight * LogPrior(c, schemes)) / pairs +
            wordWeight * c.frequency;
   }
-  bool operator()(const SmartCandidate& a, const SmartCandidate& b) const {
-    const double ra = Score(a), rb = Score(b);
+  // Does `a` (of score `ra`) rank above `b` (of score `rb`)?
+  bool Above(const SmartCandidate& a, double ra, const SmartCandidate& b, double rb) const {
     if (ra != rb) return ra > rb;
     if (a.count != b.count) return a.count < b.count;
     // Readings that differ only where no score looks (signs beyond the sample): the one through the
@@ -192,7 +192,10 @@ std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std:
   const RanksAbove above{SamplePairCount(sample), schemeCount, bestKnown};
   std::vector<int> order(ranked.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return above(ranked[a], ranked[b]); });
+  std::vector<double> score(ranked.size());
+  for (size_t i = 0; i < ranked.size(); ++i) score[i] = above.Score(ranked[i]);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return above.Above(ranked[a], score[a], ranked[b], score[b]); });
   OrderCaseVariantsByWords(sample, schemeCount, ranked, tables, order);
   // Each reading once, in its best form: which reading is a near duplicate of which better one is
   // found for every pair over the pool, and the readings are then kept in order.
