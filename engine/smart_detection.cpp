@@ -542,10 +542,25 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
     bool asItStands = false;
   };
   std::vector<Shown> shownAs(as.latin ? 0 : entries.size());
-  ParallelFor(static_cast<int>(shownAs.size()), [&](int k) {
+  auto shareEnough = [&](const Entry& e) { return e.c.known >= minShare || e.vouched; };
+  // And whether the first few that may come first read better than the text as it stands, which
+  // only the first line needs to know (the dearest check of all, so made beside the others).
+  constexpr size_t kFirstGuesses = 3;
+  std::vector<int> guessed;
+  for (size_t k = 0; k < shownAs.size() && guessed.size() < kFirstGuesses; ++k)
+    if (shareEnough(entries[k])) guessed.push_back(static_cast<int>(k));
+  std::vector<char> readsBetter(guessed.size());
+  const int windows = static_cast<int>(shownAs.size());
+  ParallelFor(windows + static_cast<int>(guessed.size()), [&](int task) {
+    if (task >= windows) {
+      const Entry& e = entries[guessed[task - windows]];
+      readsBetter[task - windows] = ReadsBetter(e, readings[e.reading], as);
+      return;
+    }
+    const int k = task;
     const Entry& e = entries[k];
     const SmartCandidate& c = e.c;
-    if (c.known < minShare && !e.vouched) return;
+    if (!shareEnough(e)) return;
     const Reading& r = readings[e.reading];
     unsigned char* window = shownAs[k].window.data();
     ApplyChain(window, r.lineSource.data(), c.count, c.slots, kWindowBytes, true);
@@ -559,12 +574,16 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
   for (size_t k = 0; k < shownAs.size(); ++k) {
     Entry& e = entries[k];
     SmartCandidate& c = e.c;
-    if (c.known < minShare && !e.vouched) continue;
+    if (!shareEnough(e)) continue;
     const Reading& r = readings[e.reading];
     const unsigned char* window = shownAs[k].window.data();
     if (g_listedSamples.Contains(window)) continue;
     if (shownAs[k].asItStands) continue;
-    if (first && !ReadsBetter(e, r, as)) break;
+    if (first) {
+      const auto guess = std::find(guessed.begin(), guessed.end(), static_cast<int>(k));
+      const bool better = guess != guessed.end() ? readsBetter[guess - guessed.begin()] != 0 : ReadsBetter(e, r, as);
+      if (!better) break;
+    }
     first = false;
     g_listedSamples.Append(window);
     if (c.variant.empty() && c.count > 0) c.variant = SearchVariantOf(c.slots, c.count);
