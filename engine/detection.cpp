@@ -17,8 +17,10 @@
 #include "engine/thread_pool.h"
 #include "engine/word_lists.h"
 
-std::atomic<int> g_bRunOver{1};
-std::atomic<double> g_dProgress{0.0};
+// Every thread of a search reads the first as it goes, and the second is written often while one
+// runs: each starts a cache line of its own, so that the writes do not take the line of the reads.
+alignas(64) std::atomic<int> g_bRunOver{1};
+alignas(64) std::atomic<double> g_dProgress{0.0};
 std::atomic<int> g_nFound{0};
 std::atomic<int> g_nTotalShow{20};
 std::atomic<int> g_nPrecision{7};

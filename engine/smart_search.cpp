@@ -432,11 +432,13 @@ struct SamplePairs {
 // floor of any part's best. A part's floor is its `keep`-th best score, and the whole search's is at
 // least that, so no part need look at a chain below the highest: what the merge keeps is the same
 // whichever part raised it first.
+// Shared by the search's threads: each field that they write has a cache line of its own, so that
+// a write by one does not take the line of what the others read.
 struct SearchProgress {
-  std::atomic<long> chains{0};
-  double start = 0;
+  alignas(64) std::atomic<long> chains{0};
+  alignas(64) double start = 0;
   double perChain = 0;
-  std::atomic<double> floor{-std::numeric_limits<double>::infinity()};
+  alignas(64) std::atomic<double> floor{-std::numeric_limits<double>::infinity()};
   void Add(int generated) {
     const long done = chains.fetch_add(generated, std::memory_order_relaxed) + generated;
     g_dProgress.store(start + done * perChain, std::memory_order_relaxed);
@@ -548,8 +550,23 @@ class Walk {
       for (size_t i = 0; i < key_.size(); ++i) key_[i] = mapped[i] >= 0x80 ? t[mapped[i] - 0x80] : mapped[i];
       best_.Add(c, key_.data());
     }
-    progress_.Add(generated);
-    progress_.Raise(best_.Floor());
+    // The shared progress and floor are written now and then, not at every prefix.
+    pending_ += generated;
+    if (pending_ >= kProgressStep) Flush();
+    if (best_.Floor() > raised_) {
+      raised_ = best_.Floor();
+      progress_.Raise(raised_);
+    }
+  }
+
+ public:
+  ~Walk() { Flush(); }
+
+ private:
+  static constexpr int kProgressStep = 2048;  // chains
+  void Flush() {
+    if (pending_ > 0) progress_.Add(pending_);
+    pending_ = 0;
   }
 
   const SmartSample& sample_;
@@ -564,6 +581,8 @@ class Walk {
   std::vector<unsigned char> levels_[kMaxDepth];  // the mapped bytes of each prefix length
   std::vector<unsigned char> key_;                // a leaf's recoded sample bytes
   bool stopped_ = false;
+  int pending_ = 0;  // chains scored and not yet counted in progress_
+  double raised_ = -std::numeric_limits<double>::infinity();  // the floor last given to progress_
 };
 
 void RunPart(const SmartSample& sample, const SamplePairs& pairs, const Family& family, int first,
