@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/detection.h"
@@ -255,12 +256,10 @@ class DistinctBest {
   }
   // `key` is copied, or only pointed to where `lent` (it must then outlive this set).
   void Add(Found c, const unsigned char* key, bool lent = false) { Add(std::move(c), key, lent, HashOf(key)); }
-  // Everything kept that scores at least `floor` goes into `other`, which borrows the keys: this
-  // set must outlive it.
-  void MoveInto(DistinctBest& other, double floor) {
+  // Everything kept goes into `other`, which borrows the keys: this set must outlive it.
+  void MoveInto(DistinctBest& other) {
     for (size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].pairScore >= floor)
-        other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)), true, hashes_[i]);
+      other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)), true, hashes_[i]);
   }
 
  private:
@@ -667,23 +666,36 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   const int sets = std::max(1, std::min(static_cast<int>(parts.size()), PoolThreadCount()));
   std::atomic<int> nextPart{0};
   std::vector<std::unique_ptr<DistinctBest>> found(sets);
+  // A thread that is done leaves its set for the next one to finish, or merges the set left there
+  // into its own and tries again: the sets are merged while the others still work, in whatever order
+  // they finish (the result does not depend on it, see DistinctBest), and one is left at the end.
+  // A merged set borrows the keys of the other: all of them live until the end.
+  std::mutex leftMutex;
+  DistinctBest* left = nullptr;
   ParallelFor(sets, [&](int t) {
     found[t] = std::make_unique<DistinctBest>(keep, stored, KeyLength(sample));
+    DistinctBest& mine = *found[t];
     for (int i; (i = nextPart.fetch_add(1, std::memory_order_relaxed)) < static_cast<int>(parts.size());)
-      RunPart(sample, pairs, *parts[i].family, parts[i].first, *found[t], stored, chainScores, progress);
-    found[t]->Trim();
+      RunPart(sample, pairs, *parts[i].family, parts[i].first, mine, stored, chainScores, progress);
+    mine.Trim();
+    for (;;) {
+      DistinctBest* other;
+      {
+        std::lock_guard<std::mutex> lock(leftMutex);
+        if (!left) {
+          left = &mine;
+          return;
+        }
+        other = left;
+        left = nullptr;
+      }
+      other->MoveInto(mine);
+      mine.Trim();
+    }
   });
-  // Merged in the parts' order, with room for all (the set does not depend on it, see DistinctBest),
-  // and the worst let go once.
-  int room = stored;
-  for (const auto& part : found) room += part->Size();
-  DistinctBest best(keep, stored, KeyLength(sample), room + 1);
+  DistinctBest best(keep, stored, KeyLength(sample), stored + keep + 1);
   AddSchemes(sample, schemes, best);
-  // A set that kept its `keep` readings at or above its floor shows that no reading below that
-  // floor can be among the best `keep` (readings of one text score alike): those are not merged.
-  double floor = -std::numeric_limits<double>::infinity();
-  for (const auto& part : found) floor = std::max(floor, part->Floor());
-  for (auto& part : found) part->MoveInto(best, floor);
+  if (left) left->MoveInto(best);
   if (!RunOver()) g_dProgress.store(progress.start + kProgressOfSearch, std::memory_order_relaxed);
   return best.Take(schemes);
 }
