@@ -4,7 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <map>
+#include <cstring>
 
 #include "engine/filters.h"
 #include "engine/scoring.h"
@@ -95,14 +95,25 @@ using Table = std::array<unsigned char, 128>;
 void OrderCaseVariantsByWords(const SmartSample& sample, int schemes, const std::vector<SmartCandidate>& ranked,
                               const std::vector<Table>& tables, std::vector<int>& order) {
   auto depth = [&](const SmartCandidate& c) { return c.order < schemes ? 1 : c.count; };
-  std::map<std::vector<unsigned char>, std::vector<size_t>> variants;  // places in `order`
-  std::vector<unsigned char> letters(sample.highBytes.size());
-  for (size_t p = 0; p < order.size(); ++p) {
+  // Each place's letters in one case, in one block; the places grouped by them, each group in the
+  // order the places hold.
+  const size_t m = sample.highBytes.size(), n = order.size();
+  std::vector<unsigned char> letters(n * m);
+  for (size_t p = 0; p < n; ++p) {
     const Table& table = tables[order[p]];
-    for (size_t k = 0; k < letters.size(); ++k) letters[k] = SmallOf(table[sample.highBytes[k] - 0x80]);
-    variants[letters].push_back(p);
+    for (size_t k = 0; k < m; ++k) letters[p * m + k] = SmallOf(table[sample.highBytes[k] - 0x80]);
   }
-  for (const auto& [folded, places] : variants) {
+  std::vector<size_t> byLetters(n);
+  for (size_t p = 0; p < n; ++p) byLetters[p] = p;
+  std::stable_sort(byLetters.begin(), byLetters.end(), [&](size_t a, size_t b) {
+    return std::memcmp(letters.data() + a * m, letters.data() + b * m, m) < 0;
+  });
+  std::vector<size_t> places;
+  for (size_t g = 0; g < n;) {
+    size_t end = g + 1;
+    while (end < n && std::memcmp(letters.data() + byLetters[g] * m, letters.data() + byLetters[end] * m, m) == 0) ++end;
+    places.assign(byLetters.begin() + static_cast<long>(g), byLetters.begin() + static_cast<long>(end));
+    g = end;
     const SmartCandidate& head = ranked[order[places[0]]];
     size_t better = 0;
     for (size_t k = 1; k < places.size() && better == 0; ++k) {
@@ -200,20 +211,21 @@ std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std:
   // Each reading once, in its best form: which reading is a near duplicate of which better one is
   // found for every pair over the pool, and the readings are then kept in order.
   const int n = static_cast<int>(order.size());
-  std::vector<std::vector<char>> nearBetter(n);  // [place][better place]
+  std::vector<char> nearBetter(static_cast<size_t>(n) * n);  // [place * n + better place]
   ParallelFor(n, [&](int p) {
-    nearBetter[p].assign(p, 0);
     const int i = order[p];
+    char* row = nearBetter.data() + static_cast<size_t>(p) * n;
     for (int q = 0; q < p; ++q) {
       const int k = order[q];
-      nearBetter[p][q] = NearDuplicateReading(sample, tables[k].data(), tables[i].data(), ranked[i].known < ranked[k].known);
+      row[q] = NearDuplicateReading(sample, tables[k].data(), tables[i].data(), ranked[i].known < ranked[k].known);
     }
   });
   std::vector<SmartCandidate> distinct;
   std::vector<int> kept;  // places in `order`
   for (int p = 0; p < n; ++p) {
     bool duplicate = false;
-    for (size_t k = 0; k < kept.size() && !duplicate; ++k) duplicate = nearBetter[p][kept[k]];
+    const char* row = nearBetter.data() + static_cast<size_t>(p) * n;
+    for (size_t k = 0; k < kept.size() && !duplicate; ++k) duplicate = row[kept[k]];
     if (duplicate) continue;
     kept.push_back(p);
     distinct.push_back(std::move(ranked[order[p]]));
