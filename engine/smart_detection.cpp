@@ -509,23 +509,49 @@ bool MendsOnlyUnknownWords(const SmartSample& sample, const unsigned char table[
 // better, or read about as many known words and clearly better by the letter model (names, rare
 // words, a capital mended where a sign shows as a letter). A text without damage is repaired only where far more of it
 // becomes known words: a chain that turns a dash into "с" mends nothing.
-bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
-  if (as.otherCyrillic) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
+// What ReadsBetter weighs of a reading, in parts that need nothing of each other, so that they can
+// be made beside each other; a part the reading's case does not ask for is left as it is.
+enum BetterPart { kBetterWords, kBetterDamage, kBetterMends, kBetterParts };
+struct BetterParts {
+  FoldedWords words;
+  int damage = 0;
+  bool mends = false;
+};
+
+void MakeBetterPart(int part, const Entry& e, const Reading& r, const AsItStands& as, BetterParts& out) {
+  if (as.otherCyrillic) return;
   unsigned char table[128];
   ComposeHigh(table, e.c.slots, e.c.count);
-  const FoldedWords words = FoldedKnown(r.sample, table);
+  switch (part) {
+    case kBetterWords: out.words = FoldedKnown(r.sample, table); break;
+    case kBetterDamage:
+      if (as.damage > 0) out.damage = DamageAfter(r.sample, table);
+      break;
+    case kBetterMends:
+      if (r.base && as.standing.damagedWords == 0) out.mends = MendsOnlyUnknownWords(r.sample, table);
+      break;
+  }
+}
+
+bool ReadsBetterWith(const Entry& e, const Reading& r, const AsItStands& as, const BetterParts& parts) {
+  if (as.otherCyrillic) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
+  const FoldedWords& words = parts.words;
   const double known = words.share;
   const double cross = known + kCrossPairWeight * e.c.letterPairs / SamplePairCount(r.sample);
   // Mends damage and keeps the known words (a letter or two that a sign showed as aside).
-  if (as.damage > 0 && DamageAfter(r.sample, table) < as.damage && words.letters >= as.foldedLetters - kLettersLost)
-    return true;
+  if (as.damage > 0 && parts.damage < as.damage && words.letters >= as.foldedLetters - kLettersLost) return true;
   const double gain = known - as.foldedKnown;
   if (cross <= as.foldedCross) return false;
-  if (as.standing.damagedWords == 0)
-    return gain >= kUndamagedGain || (r.base && MendsOnlyUnknownWords(r.sample, table));
+  if (as.standing.damagedWords == 0) return gain >= kUndamagedGain || (r.base && parts.mends);
   if (gain > kMoreKnown) return true;
   // A damaged text may lose a letter or two to a sign it showed as a letter ("—" read as "С").
   return gain >= -kSmallLoss && cross >= as.foldedCross + kClearMargin;
+}
+
+bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
+  BetterParts parts;
+  for (int part = 0; part < kBetterParts; ++part) MakeBetterPart(part, e, r, as, parts);
+  return ReadsBetterWith(e, r, as, parts);
 }
 
 void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
@@ -549,12 +575,13 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
   std::vector<int> guessed;
   for (size_t k = 0; k < shownAs.size() && guessed.size() < kFirstGuesses; ++k)
     if (shareEnough(entries[k])) guessed.push_back(static_cast<int>(k));
-  std::vector<char> readsBetter(guessed.size());
+  std::vector<BetterParts> better(guessed.size());
   const int windows = static_cast<int>(shownAs.size());
-  ParallelFor(windows + static_cast<int>(guessed.size()), [&](int task) {
+  ParallelFor(windows + static_cast<int>(guessed.size()) * kBetterParts, [&](int task) {
     if (task >= windows) {
-      const Entry& e = entries[guessed[task - windows]];
-      readsBetter[task - windows] = ReadsBetter(e, readings[e.reading], as);
+      const int guess = (task - windows) / kBetterParts;
+      const Entry& e = entries[guessed[guess]];
+      MakeBetterPart((task - windows) % kBetterParts, e, readings[e.reading], as, better[guess]);
       return;
     }
     const int k = task;
@@ -581,8 +608,9 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
     if (shownAs[k].asItStands) continue;
     if (first) {
       const auto guess = std::find(guessed.begin(), guessed.end(), static_cast<int>(k));
-      const bool better = guess != guessed.end() ? readsBetter[guess - guessed.begin()] != 0 : ReadsBetter(e, r, as);
-      if (!better) break;
+      const bool reads = guess != guessed.end() ? ReadsBetterWith(e, r, as, better[guess - guessed.begin()])
+                                                : ReadsBetter(e, r, as);
+      if (!reads) break;
     }
     first = false;
     g_listedSamples.Append(window);
