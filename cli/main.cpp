@@ -82,14 +82,14 @@ const char* CommandOf(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  // Each thread of the search pool would reserve an arena of its own (64 MiB of address space each):
+  // under a limit on address space (ulimit -v) a one-kilobyte detection would run out. Two do.
+  mallopt(M_ARENA_MAX, 2);
   // detect always searches: its warm-up (the pool's threads, the search's tables) starts before
   // anything else, so that a start of threads that takes about a millisecond here is over when the
   // search begins.
   std::optional<SearchWarmUp> warmUp;
   if (std::strcmp(CommandOf(argc, argv), "detect") == 0) warmUp.emplace();
-  // Each thread of the search pool would reserve an arena of its own (64 MiB of address space each):
-  // under a limit on address space (ulimit -v) a one-kilobyte detection would run out. Two do.
-  mallopt(M_ARENA_MAX, 2);
   // The terminal's encoding and the system's own messages (strerror) follow the locale; numbers and
   // the rest stay as in C. Two categories load faster than all twelve.
   std::setlocale(LC_CTYPE, "");
