@@ -2,6 +2,7 @@
 #include <malloc.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "cli/terminal_text.h"
 #include "engine/engine_messages.h"
 #include "engine/smart_search.h"
+#include "engine/thread_pool.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -74,6 +76,8 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+constexpr int kOneSampleThreads = 8;
+
 // The command: the first argument after the options -q / --quiet, as Run reads it.
 const char* CommandOf(int argc, char** argv) {
   int first = 1;
@@ -87,9 +91,13 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 2);
   // detect always searches: its warm-up (the pool's threads, the search's tables) starts before
   // anything else, so that a start of threads that takes about a millisecond here is over when the
-  // search begins.
+  // search begins. It searches one sample (at most 1.5 KB), which eight threads share well: each
+  // more takes longer to start (some 50 us here, one after another) than it saves.
   std::optional<SearchWarmUp> warmUp;
-  if (std::strcmp(CommandOf(argc, argv), "detect") == 0) warmUp.emplace();
+  if (std::strcmp(CommandOf(argc, argv), "detect") == 0) {
+    SetPoolThreadCount(std::min(PoolThreadCount(), kOneSampleThreads));
+    warmUp.emplace();
+  }
   // The terminal's encoding and the system's own messages (strerror) follow the locale; numbers and
   // the rest stay as in C. Two categories load faster than all twelve.
   std::setlocale(LC_CTYPE, "");
