@@ -37,6 +37,9 @@ bool Input::ReadMore(std::string& into, size_t bytes) {
   // In steps of a block, so that a small file costs no more than its size; the first steps are
   // smaller and grow with the string, so that a short text does not zero (and map) a whole block.
   try {
+    // A regular file's size bounds what is read: its room taken once, not grown step by step.
+    if (file_.regular && file_.size >= 0)
+      into.reserve(into.size() + std::min(bytes, static_cast<size_t>(file_.size) + 1));
     while (bytes > 0 && !atEnd_) {
       const size_t step = std::min({bytes, kStreamBlockBytes, std::max(kFirstReadBytes, into.capacity())});
       const size_t at = into.size();

@@ -1,12 +1,14 @@
 #include "engine/smart_sample.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "engine/filters.h"
 #include "engine/smart_detection.h"
 #include "engine/smart_exact.h"
 #include "engine/scoring.h"
+#include "engine/thread_pool.h"
 
 SmartSample g_smartSample;
 
@@ -28,6 +30,30 @@ const unsigned char* IdentityTable() {
   } identity;
   return identity.t;
 }
+
+namespace {
+
+// The bytes that occur in [begin, end): a mark per byte with no branch, a long stretch shared out
+// over the pool (a detection reads up to a MiB, of which every byte is looked at).
+std::array<bool, 256> BytesIn(const unsigned char* begin, const unsigned char* end) {
+  constexpr std::ptrdiff_t kChunk = 64 * 1024;
+  const std::ptrdiff_t n = end - begin;
+  const int chunks = static_cast<int>((n + kChunk - 1) / kChunk);
+  std::vector<std::array<bool, 256>> seen(std::max(chunks, 1));
+  ParallelFor(chunks, [&](int c) {
+    std::array<bool, 256>& mark = seen[c];
+    mark.fill(false);
+    const unsigned char* from = begin + c * kChunk;
+    const unsigned char* to = std::min(end, from + kChunk);
+    for (const unsigned char* p = from; p < to; ++p) mark[*p] = true;
+  });
+  std::array<bool, 256> all{};
+  for (int c = 0; c < chunks; ++c)
+    for (int b = 0; b < 256; ++b) all[b] = all[b] || seen[c][b];
+  return all;
+}
+
+}  // namespace
 
 void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample) {
   sample = SmartSample{};
@@ -76,11 +102,9 @@ void BuildSmartSample(const unsigned char* text, int length, SmartSample& sample
     if (c >= 0x80) present[c - 0x80] = true;
   for (int i = 0; i < 128; ++i)
     if (present[i]) sample.highBytes.push_back(static_cast<uint8_t>(0x80 + i));
-  bool inSource[128] = {};
-  for (int i = static_cast<int>(firstHigh - text); i < length; ++i)
-    if (text[i] >= 0x80) inSource[text[i] - 0x80] = true;
+  const std::array<bool, 256> inSource = BytesIn(firstHigh, text + length);
   for (int i = 0; i < 128; ++i)
-    if (inSource[i] && !present[i]) sample.otherHighBytes.push_back(static_cast<uint8_t>(0x80 + i));
+    if (inSource[0x80 + i] && !present[i]) sample.otherHighBytes.push_back(static_cast<uint8_t>(0x80 + i));
 
   // Words: runs of high bytes. A run starts a sentence at the text's start, or after a full stop,
   // "!" or "?" and a blank (not after an ellipsis: a small letter often follows one).
