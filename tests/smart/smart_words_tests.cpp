@@ -228,6 +228,38 @@ TEST(WordFrequency, CommonWordsAreMoreFrequentThanRareOnes) {
   EXPECT_EQ(f("ТАМ"), f("там"));
 }
 
+// The bytes of 0x80 or above that the source holds beyond the scored stretch, against a plain walk
+// over the source, on long sources (looked at in stretches of 64 KiB over the pool) with such bytes
+// placed on the stretches' edges and at random.
+TEST(SmartSample, OtherHighBytesCoverTheWholeSource) {
+  std::mt19937 random(20261224);
+  for (int trial = 0; trial < 12; ++trial) {
+    const size_t size = 1000 + random() % 300000;
+    std::string source(size, 'a');
+    const std::string start = "\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0\n";  // "Привет мир"
+    source.replace(0, start.size(), start);
+    std::vector<size_t> places;
+    for (size_t edge = 65536; edge < size; edge += 65536)
+      for (size_t p : {edge - 1, edge, edge + 1})
+        if (p < size) places.push_back(p);
+    places.push_back(size - 1);
+    for (int k = 0; k < 20; ++k) places.push_back(random() % size);
+    for (size_t p : places)
+      if (p >= start.size()) source[p] = static_cast<char>(0x80 + random() % 128);
+    SmartSample s;
+    BuildSmartSample(reinterpret_cast<const unsigned char*>(source.data()), static_cast<int>(source.size()), s);
+    bool inText[128] = {}, inSource[128] = {};
+    for (unsigned char b : s.text)
+      if (b >= 0x80) inText[b - 0x80] = true;
+    for (unsigned char b : source)
+      if (b >= 0x80) inSource[b - 0x80] = true;
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 128; ++i)
+      if (inSource[i] && !inText[i]) expected.push_back(static_cast<uint8_t>(0x80 + i));
+    EXPECT_EQ(s.otherHighBytes, expected) << "trial " << trial << ", " << size << " bytes";
+  }
+}
+
 TEST(KnownShare, AllKnownWordsGiveOne) {
   EXPECT_DOUBLE_EQ(Share("Мама мыла раму."), 1.0);
   // A small letter at the start is a slip.
