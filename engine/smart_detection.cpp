@@ -323,7 +323,7 @@ bool CleanKoi8ButNotRussian(const std::vector<unsigned char>& text, const Standi
 
 // The judging of the text as it stands, in parts that need nothing of each other: the run makes
 // them beside each other and beside its readings, and JudgeAsItStands one after another.
-enum JudgePart { kJudgeStanding, kJudgeIdentity, kJudgeFolded, kJudgeDamage, kJudgeKoi8u, kJudgeParts };
+enum JudgePart { kJudgeStanding, kJudgeWin1252, kJudgeIdentity, kJudgeFolded, kJudgeDamage, kJudgeKoi8u, kJudgeParts };
 
 struct JudgeParts {
   AsItStands a;              // standing, latin, otherCyrillic as the text shows, hasHighBytes
@@ -333,6 +333,7 @@ struct JudgeParts {
   int damage = 0;
   bool koi8uRead = false;    // a byte source: its KOI8-U reading
   StandingWords koi8u;
+  bool win1252Signs = false;  // a byte source whose Windows-1252 reading is typographic signs only
 };
 
 bool ScoresStretch() {
@@ -350,14 +351,16 @@ void MakeJudgePart(int part, JudgeParts& j) {
     case kJudgeStanding:
       j.a.standing = PreparedStanding();
       j.a.latin = LooksLatinScript(j.a.standing) || OnlyTypographicSigns(j.a.standing);
-      // Bytes of Windows-1252 punctuation ("50 €" shows "Ђ" in Windows-1251).
-      if (!j.a.latin && !PreparedIsText()) {
-        std::vector<char32_t> chars(s.text.size());
-        for (size_t i = 0; i < chars.size(); ++i) chars[i] = CharOfByte(CodePage::Win1252, s.text[i]);
-        j.a.latin = OnlyTypographicSigns(ReadStanding(chars));
-      }
       j.a.otherCyrillic = LooksOtherCyrillic(j.a.standing);
       j.a.hasHighBytes = s.hasHighBytes;
+      break;
+    case kJudgeWin1252:
+      // Bytes of Windows-1252 punctuation ("50 €" shows "Ђ" in Windows-1251).
+      if (!PreparedIsText()) {
+        std::vector<char32_t> chars(s.text.size());
+        for (size_t i = 0; i < chars.size(); ++i) chars[i] = CharOfByte(CodePage::Win1252, s.text[i]);
+        j.win1252Signs = OnlyTypographicSigns(ReadStanding(chars));
+      }
       break;
     case kJudgeIdentity:
       j.scored = ScoresStretch();
@@ -378,6 +381,7 @@ void MakeJudgePart(int part, JudgeParts& j) {
 
 AsItStands CombineJudgeParts(const JudgeParts& j) {
   AsItStands a = j.a;
+  a.latin = a.latin || j.win1252Signs;
   const SmartSample& s = g_smartSample;
   if (j.scored) {
     a.empty = false;
