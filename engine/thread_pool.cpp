@@ -87,9 +87,9 @@ void CpuRelax() {
 
 // A thread put to sleep on a futex can take a tenth of a millisecond or more to run again once woken
 // (an idle core has to come back first), which is as long as a whole short job. So a worker that has
-// just finished, or just started, watches for the next job this long before it sleeps, and a caller
-// watches for its job's end the same way: the jobs of one run follow each other closely. Other
-// threads that are ready to run get the core between two looks.
+// just finished a job, or was alerted (AlertPool), watches for the next one this long before it
+// sleeps, and a caller watches for its job's end the same way: the jobs of one run follow each other
+// closely. Other threads that are ready to run get the core between two looks.
 constexpr auto kWatchFor = std::chrono::milliseconds(2);
 
 template <typename Done>

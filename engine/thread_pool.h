@@ -4,7 +4,9 @@
 // last worker. A ParallelFor made from inside a task, or while another thread's ParallelFor holds the
 // pool, runs its tasks inline on the calling thread, so nesting and concurrent callers never wait on
 // each other. Tasks may finish in any order; callers that build lists keep each task's results apart
-// and merge them by task index, so a list is the same with one thread or many.
+// and merge them by task index, so a list is the same with one thread or many. After a job a worker
+// keeps looking for the next one for about two milliseconds before it sleeps (the jobs of a run come
+// close together, and a sleeping thread is slow to wake), at the cost of that much processor time.
 #pragma once
 
 #include <functional>
