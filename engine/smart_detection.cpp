@@ -639,16 +639,28 @@ void RunReadings(SchemeSource* schemes) {
   // another.
   JudgeParts judged;
   std::vector<Reading> readings;
-  ParallelFor(kJudgeParts + 1, [&](int task) {
-    if (task == kJudgeParts)
-      readings = Readings();
-    else
-      MakeJudgePart(task, judged);
-  });
+  const AsideWork aside{[&](int task) {
+                          if (task == kJudgeParts)
+                            readings = Readings();
+                          else
+                            MakeJudgePart(task, judged);
+                        },
+                        kJudgeParts + 1};
+  // The source's own reading (the first) is ranked at once, with the judging and the readings
+  // beside its search: none of them needs another.
+  const std::vector<SmartCandidate> baseStored = StoredSchemes(schemes);
+  std::vector<SmartCandidate> baseRanked;
+  if (RunOver()) {
+    ParallelFor(aside.count, aside.task);
+  } else {
+    baseRanked = RankCandidates(g_smartSample, baseStored, ExactCandidateCount(g_smartSample, g_nTotalShow.load()),
+                                &aside);
+  }
   const AsItStands as = CombineJudgeParts(judged);
   const int precision = g_nPrecision.load();
   std::vector<std::vector<Entry>> lists;
-  for (size_t i = 0; i < readings.size() && !RunOver(); ++i) {
+  // A stopped run still lists what the first reading's search scored.
+  for (size_t i = 0; i < readings.size() && (i == 0 || !RunOver()); ++i) {
     const Reading& r = readings[i];
     std::vector<Entry> list;
     if (!r.sample.text.empty()) {
@@ -657,10 +669,11 @@ void RunReadings(SchemeSource* schemes) {
         identity.cross = CrossScore(identity.c, r.sample);
         list.push_back(identity);
       }
-      const std::vector<SmartCandidate> stored = r.base ? StoredSchemes(schemes) : std::vector<SmartCandidate>{};
+      const std::vector<SmartCandidate> stored = r.base ? baseStored : std::vector<SmartCandidate>{};
       if (i > 0) g_dProgress = 0.0;  // each reading runs the whole search
       std::vector<SmartCandidate> ranked =
-          RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, g_nTotalShow.load()));
+          r.base ? std::move(baseRanked)
+                 : RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, g_nTotalShow.load()));
       // Only a search that ran to its end knows the runner-up.
       const bool vouch =
           !RunOver() && ClearBestByLetters(r.sample, ranked, static_cast<int>(stored.size()), precision);

@@ -183,8 +183,8 @@ int ExactCandidateCount(const SmartSample& sample, int totalShow) {
 int SamplePairCount(const SmartSample& sample) { return sample.pairCount; }
 
 std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
-                                           int keep) {
-  std::vector<SmartCandidate> ranked = BestByPairs(sample, schemes, keep);
+                                           int keep, const AsideWork* aside) {
+  std::vector<SmartCandidate> ranked = BestByPairs(sample, schemes, keep, nullptr, aside);
   // Each candidate on its own: the same scores with any number of threads. Its table is kept for
   // the order and the reading's check below.
   std::vector<Table> tables(ranked.size());

@@ -28,8 +28,9 @@ void SetRankWeights(RankWeights weights);  // for measuring other weights
 // differs from a better one only where that one has a capital or a sign is left out. Of readings that
 // give the same letters in another case, a shorter chain with more known letters goes first. Stops
 // early as BestByPairs does.
+// `aside`: work of the caller's that runs beside the search (see BestByPairs).
 std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
-                                           int keep);
+                                           int keep, const AsideWork* aside = nullptr);
 
 // Does reading `worse` differ from `better` only where `better` writes a capital letter or a sign, at a
 // few of the sample's distinct bytes: a broken capital, a sign shown another way, or another capital

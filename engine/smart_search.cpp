@@ -637,11 +637,13 @@ std::string SearchVariantOf(const int* ids, int count) {
 }
 
 std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
-                                        int keep, std::vector<float>* chainScores) {
+                                        int keep, std::vector<float>* chainScores, const AsideWork* aside) {
+  const int asides = aside ? aside->count : 0;
   const Families& families = TheFamilies();
   if (chainScores) chainScores->assign(families.chainCount, 0.0f);
   const int stored = static_cast<int>(schemes.size());
   if (RunOver()) {
+    if (aside) ParallelFor(asides, aside->task);
     DistinctBest best(keep, stored, KeyLength(sample));
     AddSchemes(sample, schemes, best);
     return best.Take(schemes);
@@ -672,7 +674,12 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
   // A merged set borrows the keys of the other: all of them live until the end.
   std::mutex leftMutex;
   DistinctBest* left = nullptr;
-  ParallelFor(sets, [&](int t) {
+  ParallelFor(asides + sets, [&](int task) {
+    if (task < asides) {
+      aside->task(task);
+      return;
+    }
+    const int t = task - asides;
     found[t] = std::make_unique<DistinctBest>(keep, stored, KeyLength(sample));
     DistinctBest& mine = *found[t];
     for (int i; (i = nextPart.fetch_add(1, std::memory_order_relaxed)) < static_cast<int>(parts.size());)

@@ -8,6 +8,7 @@
 
 #include <pthread.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,17 @@ std::string SearchVariantOf(const int* ids, int count);
 // 0.1 x kSearchChainCount over the whole search and stops when g_bRunOver is set, keeping what it
 // scored. `chainScores`, when given, receives the pair score of every chain by its place in
 // SmartChains().
+// Work a caller has beside a search that needs nothing of it: its tasks run over the pool in the
+// search's own job, before the search's, so that the threads are not handed two jobs one after the
+// other.
+struct AsideWork {
+  std::function<void(int)> task;
+  int count = 0;
+};
+
 std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::vector<SmartCandidate>& schemes,
-                                        int keep, std::vector<float>* chainScores = nullptr);
+                                        int keep, std::vector<float>* chainScores = nullptr,
+                                        const AsideWork* aside = nullptr);
 
 // The same selection done literally: every chain in search order, its table made by ApplyChain,
 // scored by PairScore. The oracle of the fast form.
