@@ -59,7 +59,13 @@ int StartThreadNow(pthread_t* thread, pthread_attr_t* attr, std::function<void()
       launch->narrowed = pthread_attr_setaffinity_np(use, sizeof first, &first) == 0;
     }
   }
-  const int rc = pthread_create(thread, use, &Run, launch);  // from here the thread owns `launch`
+  int rc = pthread_create(thread, use, &Run, launch);  // from here the thread owns `launch`
+  if (rc != 0 && launch->narrowed) {
+    // That core may have gone (taken off line, or out of the process's set): anywhere will do.
+    launch->narrowed = false;
+    pthread_attr_setaffinity_np(use, sizeof launch->allowed, &launch->allowed);
+    rc = pthread_create(thread, use, &Run, launch);
+  }
   if (use == &own) pthread_attr_destroy(&own);
   if (rc != 0) delete launch;
   return rc;
