@@ -262,28 +262,6 @@ class DistinctBest {
       other.Add(std::move(entries_[i]), KeyAt(static_cast<int>(i)), true, hashes_[i]);
   }
 
- private:
-  void Add(Found c, const unsigned char* key, bool lent, uint64_t hash) {
-    if (!MayEnter(c.pairScore, precedence_.Depth(c), c.order)) return;
-    const size_t mask = table_.size() - 1;
-    size_t at = hash & mask;
-    for (; table_[at] >= 0; at = (at + 1) & mask) {
-      const int e = table_[at];
-      if (hashes_[e] == hash && (keyLength_ == 0 || std::memcmp(KeyAt(e), key, keyLength_) == 0)) {
-        if (precedence_(c, entries_[e])) entries_[e] = std::move(c);  // same text, same score
-        return;
-      }
-    }
-    const int e = static_cast<int>(entries_.size());
-    table_[at] = e;
-    entries_.push_back(std::move(c));
-    if (!lent) key = static_cast<const unsigned char*>(std::memcpy(OwnKey(e), key, keyLength_));
-    keyAt_.push_back(key);
-    hashes_.push_back(hash);
-    if (static_cast<int>(entries_.size()) >= room_) Prune();
-  }
-
- public:
   // The kept candidates best first, stored schemes taken back from `schemes`.
   std::vector<SmartCandidate> Take(const std::vector<SmartCandidate>& schemes) {
     Prune();
@@ -306,6 +284,26 @@ class DistinctBest {
   }
 
  private:
+  void Add(Found c, const unsigned char* key, bool lent, uint64_t hash) {
+    if (!MayEnter(c.pairScore, precedence_.Depth(c), c.order)) return;
+    const size_t mask = table_.size() - 1;
+    size_t at = hash & mask;
+    for (; table_[at] >= 0; at = (at + 1) & mask) {
+      const int e = table_[at];
+      if (hashes_[e] == hash && (keyLength_ == 0 || std::memcmp(KeyAt(e), key, keyLength_) == 0)) {
+        if (precedence_(c, entries_[e])) entries_[e] = std::move(c);  // same text, same score
+        return;
+      }
+    }
+    const int e = static_cast<int>(entries_.size());
+    table_[at] = e;
+    entries_.push_back(std::move(c));
+    if (!lent) key = static_cast<const unsigned char*>(std::memcpy(OwnKey(e), key, keyLength_));
+    keyAt_.push_back(key);
+    hashes_.push_back(hash);
+    if (static_cast<int>(entries_.size()) >= room_) Prune();
+  }
+
   const unsigned char* KeyAt(int e) const { return keyAt_[e]; }
   unsigned char* OwnKey(int e) const { return own_.get() + static_cast<size_t>(e) * keyLength_; }
   uint64_t HashOf(const unsigned char* key) const {
@@ -469,6 +467,8 @@ class Walk {
     }
   }
 
+  ~Walk() { Flush(); }
+
   // The chains of one filter (`first` -1), or every chain that begins with the filter at `first`.
   void Run(int first) {
     // The sample's high bytes (scored) and then the source's others (only told apart).
@@ -558,10 +558,6 @@ class Walk {
     }
   }
 
- public:
-  ~Walk() { Flush(); }
-
- private:
   static constexpr int kProgressStep = 2048;  // chains
   void Flush() {
     if (pending_ > 0) progress_.Add(pending_);
