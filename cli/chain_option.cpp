@@ -95,7 +95,7 @@ int ResolveChain(const std::string* variantArg, const std::string* schemeArg, st
   bool lossless = true;
   const std::string name = FromTerminal(*schemeArg, &lossless);
   // A name that Windows-1251 cannot hold cannot be stored either: it is no scheme's.
-  if (!lossless || !FindSchemeByName(name, variant))
+  if (!lossless || !FindListedScheme(name, variant))
     return Failed(Tr({"there is no scheme \"%1\" (see '%2 schemes')", "схемы «%1» нет (см. «%2 schemes»)"},
                      {TerminalToUtf8(*schemeArg), kProgramName}));
   if (ParsedFilters(variant) == 0)

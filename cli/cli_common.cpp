@@ -1,8 +1,5 @@
 #include "cli/cli_common.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,8 +7,6 @@
 
 #include "cli/terminal_text.h"
 #include "platform/codepage.h"
-#include "settings/scheme_upgrade.h"
-#include "settings/settings_store.h"
 
 const Bilingual kMsgCannotAutoRecode = {"This text can not be auto-recoding",
                                         "К сожалению, этот файл не может быть автоматически перекодирован"};
@@ -21,38 +16,19 @@ const Bilingual kMsgEmptyInput = {"the input is empty", "вход пуст"};
 namespace {
 
 const Bilingual kMsgTryHelp = {"Try '%1 --help' for more information.", "Подробнее: «%1 --help»."};
-const Bilingual kMsgStoreUnusable = {"the settings store cannot be used (%1); going on with the defaults",
-                                     "хранилищем настроек нельзя воспользоваться; работаю со значениями по умолчанию"};
-const Bilingual kMsgNoTerminal = {
-    "the scheme store has an older format and must be replaced, which needs your consent; no terminal to ask on",
-    "хранилище схем старого формата нужно заменить, на что нужно ваше согласие; нет терминала, чтобы спросить"};
-const Bilingual kMsgLeftAsItIs = {"the scheme store was left as it is", "хранилище схем оставлено как есть"};
 
-// The upgrade's question on the controlling terminal; without one it is refused.
-bool AskOnTerminal(const std::string& message) {
-  int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    SayError(Tr(kMsgNoTerminal));
-    return false;
-  }
-  const std::string text = ToTerminal(message) + "\n[y/N] ";
-  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  std::string answer;
-  char c;
-  while (written && read(fd, &c, 1) == 1 && c != '\n') answer += c;
-  close(fd);
-  const bool yes = answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
-  if (!yes) SayError(Tr(kMsgLeftAsItIs));
-  return yes;
-}
+const char* g_command = nullptr;
 
 }  // namespace
+
+void SetCurrentCommand(const char* command) { g_command = command; }
 
 // In the program's own form, and collected with the other messages where a batch worker collects them.
 void SayCp1251(const std::string& cp1251) { SayError(Cp1251ToUtf8(cp1251)); }
 
 int UsageError(const std::string& utf8, const char* command) {
   SayError(utf8);
+  if (!command) command = g_command;
   const std::string who = command ? std::string(kProgramName) + " " + command : std::string(kProgramName);
   SayLine(Tr(kMsgTryHelp, {who}));
   return kExitUsage;
@@ -63,15 +39,6 @@ void Say(const std::string& utf8) { SayError(utf8); }
 int Failed(const std::string& utf8) {
   SayError(utf8);
   return kExitFailed;
-}
-
-bool OpenStore() {
-  static int state = 0;  // 0 not yet, 1 ready, -1 refused
-  if (state) return state > 0;
-  std::string why;
-  if (!SettingsStoreUsable(&why)) SayError(Tr(kMsgStoreUnusable, {why}));
-  state = UpgradeSchemes(AskOnTerminal) ? 1 : -1;
-  return state > 0;
 }
 
 bool IsUtf8Cyrillic(std::string_view bytes) {
@@ -109,10 +76,20 @@ bool IsUtf8Cyrillic(std::string_view bytes) {
 }
 
 bool WriteStdout(std::string_view bytes) {
+  errno = 0;
   if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ||
       std::fflush(stdout) != 0)
     return false;
   return true;
+}
+
+std::string StandardOutputName() { return Tr({"standard output", "стандартный вывод"}); }
+
+int WriteOut(std::string_view bytes) {
+  if (WriteStdout(bytes)) return kExitOk;
+  const int error = errno ? errno : EIO;
+  SayFileError(StandardOutputName(), error);
+  return kExitFailed;
 }
 
 bool ParseInt(const std::string& text, int& value) {

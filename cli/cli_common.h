@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/messages.h"
+#include "cli/store_access.h"
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // the job could not be done
@@ -20,17 +21,15 @@ extern const Bilingual kMsgEmptyInput;
 // A text of the system (Windows-1251) as "veltrix-cli: TEXT" on standard error, in the terminal's
 // encoding.
 void SayCp1251(const std::string& cp1251);
-// Usage error: the message and a hint at the command's --help; returns kExitUsage.
+// The command being run ("detect", ...), whose --help a usage error points to; nullptr before one.
+void SetCurrentCommand(const char* command);
+// Usage error: the message and a hint at the --help of `command` (by default the command being
+// run); returns kExitUsage.
 int UsageError(const std::string& utf8, const char* command = nullptr);
 // A line of the command line's own (UTF-8), prefixed with the program name (as SayError).
 void Say(const std::string& utf8);
 // A message of its own (UTF-8) after the program name, then kExitFailed.
 int Failed(const std::string& utf8);
-
-// The first use of the store in this process, as the window's start-up does it: reports a store that
-// cannot be used (once) and runs the scheme format upgrade with its question on the terminal. False
-// when the upgrade was refused or could not be asked (the caller exits 1).
-bool OpenStore();
 
 // True when `bytes` is valid UTF-8 holding at least one Cyrillic letter (U+0400..U+04FF): garbled text
 // copied from a terminal or saved by a UTF-8 editor. Its characters are what is to be repaired, as the
@@ -39,6 +38,11 @@ bool IsUtf8Cyrillic(std::string_view bytes);
 
 // Writes all bytes to standard output. False on a write error (errno tells why).
 bool WriteStdout(std::string_view bytes);
+
+// "standard output", in the messages' language: what a message calls "-" written to.
+std::string StandardOutputName();
+// WriteStdout, and on failure "veltrix-cli: standard output: REASON": kExitOk or kExitFailed.
+int WriteOut(std::string_view bytes);
 
 // Parses a whole decimal integer (optional sign); false when `text` is anything else.
 bool ParseInt(const std::string& text, int& value);

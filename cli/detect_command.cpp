@@ -70,11 +70,7 @@ std::string Json(const std::vector<DetectedVariant>& list, bool smart, DetectOut
   return out;
 }
 
-int Write(const std::string& text) {
-  if (WriteStdout(text)) return kExitOk;
-  SayFileError("-", errno);
-  return kExitFailed;
-}
+int Write(const std::string& text) { return WriteOut(text); }
 
 }  // namespace
 

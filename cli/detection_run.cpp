@@ -10,6 +10,7 @@
 #include "engine/scoring.h"
 #include "engine/word_lists.h"
 #include "engine/ways_in.h"
+#include "cli/store_access.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 
@@ -39,9 +40,7 @@ class StoreSchemeSource : public SchemeSource {
   StoreSchemeSource() {
     names_.push_back("Auto");
     variants_.push_back("");
-    bool more = true;
-    std::string name, variant;
-    for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) {
+    for (const auto& [name, variant] : ListedSchemes()) {
       names_.push_back(name);
       variants_.push_back(variant);
     }
@@ -54,7 +53,7 @@ class StoreSchemeSource : public SchemeSource {
   }
   // The store's own lookup: by its index of names, not a walk over the list per item.
   bool FindVariantByName(const std::string& name, std::string& variant) override {
-    return FindSchemeByName(name, variant);
+    return FindListedScheme(name, variant);
   }
 
  private:

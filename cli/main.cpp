@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -44,25 +45,27 @@ constexpr const char* kVersionText = "veltrix-cli (Skarven II) " VELTRIX_VERSION
                                      "This is free software: you are free to change and redistribute it.\n"
                                      "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// Options before the command, which every command shares.
+bool GlobalOption(const std::string& a) {
+  if (a == "-q" || a == "--quiet") SetQuiet(true);
+  else if (a == "--yes") SetUpgradeAnswer(UpgradeAnswer::Yes);
+  else if (a == "--no") SetUpgradeAnswer(UpgradeAnswer::No);
+  else if (a == "--read-only") SetStoreReadOnly(true);
+  else return false;
+  return true;
+}
+
 int Run(int argc, char** argv) {
-  // Options before the command: -q, --help, --version.
+  if (!UpgradeAnswerFromEnvironment())
+    return UsageError(Tr({"VELTRIX_UPGRADE takes yes or no, not \"%1\"", "VELTRIX_UPGRADE принимает yes или no, а не «%1»"},
+                         {std::getenv("VELTRIX_UPGRADE")}));
   int first = 1;
-  for (; first < argc; ++first) {
-    const std::string a = argv[first];
-    if (a == "-q" || a == "--quiet") SetQuiet(true);
-    else break;
-  }
+  while (first < argc && GlobalOption(argv[first])) ++first;
   if (first >= argc)
     return UsageError(Tr({"a command is needed", "нужна команда"}));
   const std::string command = argv[first];
-  if (command == "-h" || command == "--help" || command == "help") {
-    std::fputs(UsageText(), stdout);
-    return kExitOk;
-  }
-  if (command == "-V" || command == "--version") {
-    std::fputs(kVersionText, stdout);
-    return kExitOk;
-  }
+  if (command == "-h" || command == "--help" || command == "help") return WriteOut(UsageText());
+  if (command == "-V" || command == "--version") return WriteOut(kVersionText);
   struct {
     const char* name;
     int (*run)(int, char**);
@@ -70,7 +73,12 @@ int Run(int argc, char** argv) {
                         {"schemes", RunSchemesCommand}, {"settings", RunSettingsCommand},
                         {"batch", RunBatchCommand}};
   for (const auto& c : commands)
-    if (command == c.name) return c.run(argc - first, argv + first);
+    if (command == c.name) {
+      SetCurrentCommand(c.name);
+      return c.run(argc - first, argv + first);
+    }
+  if (command.size() > 1 && command[0] == '-')
+    return UsageError(Tr({"unknown option %1", "неизвестный параметр %1"}, {command}));
   return UsageError(Tr({"unknown command \"%1\"", "неизвестная команда «%1»"}, {command}));
 }
 
@@ -78,10 +86,13 @@ int Run(int argc, char** argv) {
 
 constexpr int kOneSampleThreads = 8;
 
-// The command: the first argument after the options -q / --quiet, as Run reads it.
+// The command: the first argument after the options every command shares, as Run reads it.
 const char* CommandOf(int argc, char** argv) {
   int first = 1;
-  while (first < argc && (std::strcmp(argv[first], "-q") == 0 || std::strcmp(argv[first], "--quiet") == 0)) ++first;
+  for (; first < argc; ++first) {
+    const std::string a = argv[first];
+    if (a != "-q" && a != "--quiet" && a != "--yes" && a != "--no" && a != "--read-only") break;
+  }
   return first < argc ? argv[first] : "";
 }
 

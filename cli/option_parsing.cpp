@@ -10,10 +10,18 @@ int ParseOptions(int argc, char** argv, const char* shortOptions, const option* 
                  bool optionsFirst) {
   // ':' reports a missing argument apart; '+' stops at the first operand.
   const std::string optstring = std::string(optionsFirst ? "+:" : ":") + shortOptions;
+  // The store's options are every command's too.
+  enum { kYes = 0x10000, kNo, kReadOnly };
+  std::vector<option> all;
+  for (const option* o = longOptions; o && o->name; ++o) all.push_back(*o);
+  all.push_back({"yes", no_argument, nullptr, kYes});
+  all.push_back({"no", no_argument, nullptr, kNo});
+  all.push_back({"read-only", no_argument, nullptr, kReadOnly});
+  all.push_back({nullptr, 0, nullptr, 0});
   optind = 1;
   opterr = 0;
   int code;
-  while ((code = getopt_long(argc, argv, optstring.c_str(), longOptions, nullptr)) != -1) {
+  while ((code = getopt_long(argc, argv, optstring.c_str(), all.data(), nullptr)) != -1) {
     const std::string opt =
         optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
     if (code == '?')
@@ -23,6 +31,14 @@ int ParseOptions(int argc, char** argv, const char* shortOptions, const option* 
       return UsageError(Tr({"option %1 needs a value", "параметру %1 нужно значение"}, {opt}), argv[0]);
     if (code == 'q') {
       SetQuiet(true);
+      continue;
+    }
+    if (code == kYes || code == kNo) {
+      SetUpgradeAnswer(code == kYes ? UpgradeAnswer::Yes : UpgradeAnswer::No);
+      continue;
+    }
+    if (code == kReadOnly) {
+      SetStoreReadOnly(true);
       continue;
     }
     if (int rc = on(code, optarg); rc != kExitOk) return rc;
@@ -40,7 +56,7 @@ int IntOption(const char* name, const char* arg, int low, int high, int& value) 
 }
 
 int PrintUsage(const char* command) {
-  std::fputs(CommandUsage(command).c_str(), stdout);
+  if (WriteOut(CommandUsage(command)) != kExitOk) return kExitFailed;
   return kStopOk;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/terminal_text.h"
 #include "engine/detection.h"
 #include "engine/filters.h"
+#include "platform/codepage.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 
@@ -59,22 +60,31 @@ int CheckVariant(const std::string& arg, std::string& variant) {
 
 bool English() { return g_bEnglish.load() != 0; }
 
-int Report(int code) {
-  if (code == 0) return kExitOk;
-  SayCp1251(SchemeResultMessage(code, English()));
+// The store's own message after the scheme it is about: "veltrix-cli: "NAME": Can't save scheme!".
+int Failure(const std::string& name, const std::string& cp1251Message) {
+  SayError(Tr({"scheme \"%1\": %2", "схема «%1»: %2"}, {Cp1251ToUtf8(name), Cp1251ToUtf8(cp1251Message)}));
   return kExitFailed;
 }
 
-int List() {
-  bool more = true;
-  std::string name, variant, out;
-  for (int i = 0; more && EnumScheme(i, name, variant, more); ++i)
-    out += ToTerminal(name) + "\t" + ToTerminal(variant) + "\n";
-  if (!WriteStdout(out)) {
-    Say("cannot write to standard output");
+// A conflict (codes 1-3) names what is taken; a failure of the store names the scheme.
+int Report(int code, const std::string& name) {
+  if (code == 0) return kExitOk;
+  if (code <= 3) {
+    SayCp1251(SchemeResultMessage(code, English()));
     return kExitFailed;
   }
-  return kExitOk;
+  return Failure(name, SchemeResultMessage(code, English()));
+}
+
+int NoSuchScheme(const std::string& arg) {
+  return Failed(Tr({"there is no scheme \"%1\" (see '%2 schemes')", "схемы «%1» нет (см. «%2 schemes»)"},
+                   {TerminalToUtf8(arg), kProgramName}));
+}
+
+int List() {
+  std::string out;
+  for (const auto& [name, variant] : ListedSchemes()) out += ToTerminal(name) + "\t" + ToTerminal(variant) + "\n";
+  return WriteOut(out);
 }
 
 // The stored spelling of the first scheme with this name, for "Last scheme".
@@ -108,8 +118,8 @@ int RunSchemesCommand(int argc, char** argv) {
     if (args.size() != 2) return UsageError("usage: schemes add NAME VARIANT");
     if (int r = CheckName(args[0], name); r != kExitOk) return r;
     if (int r = CheckVariant(args[1], variant); r != kExitOk) return r;
-    if (!OpenStore()) return kExitFailed;
-    return Report(CreateScheme(name, variant));
+    if (!OpenStoreForChange(true)) return kExitFailed;
+    return Report(CreateScheme(name, variant), name);
   }
   if (verb == "edit") {
     if (args.size() != 3) return UsageError("usage: schemes edit OLD NEW VARIANT");
@@ -117,23 +127,23 @@ int RunSchemesCommand(int argc, char** argv) {
     if (int r = NameFromTerminal(args[0], oldName); r != kExitOk) return r;
     if (int r = CheckName(args[1], newName); r != kExitOk) return r;
     if (int r = CheckVariant(args[2], variant); r != kExitOk) return r;
-    if (!OpenStore()) return kExitFailed;
+    if (!OpenStoreForChange(true)) return kExitFailed;
     std::string stored;
     const bool found = StoredName(oldName, stored);
+    if (!found) return NoSuchScheme(args[0]);
     const int code = ModifyScheme(oldName, newName, variant);
     // As the scheme editor does: a remembered "Last scheme" follows the rename.
     if (code == 0 && found && ReadStringSetting(kSectionParameters, "Last scheme", "Auto") == stored)
       WriteStringSetting(kSectionParameters, "Last scheme", newName);
-    return Report(code);
+    return Report(code, oldName);
   }
   if (verb == "rm") {
     if (args.size() != 1) return UsageError("usage: schemes rm NAME");
     if (int r = NameFromTerminal(args[0], name); r != kExitOk) return r;
-    if (!OpenStore()) return kExitFailed;
-    if (!DeleteScheme(name, false)) {
-      SayCp1251(SchemeStoreMessage(SchemeMessage::CantDelete, English()));
-      return kExitFailed;
-    }
+    if (!OpenStoreForChange(true)) return kExitFailed;
+    std::string stored;
+    if (!StoredName(name, stored)) return NoSuchScheme(args[0]);
+    if (!DeleteScheme(name, false)) return Failure(stored, SchemeStoreMessage(SchemeMessage::CantDelete, English()));
     return kExitOk;
   }
   return UsageError("unknown schemes command \"" + verb + "\" (list, add, edit, rm)");

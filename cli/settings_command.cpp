@@ -76,7 +76,7 @@ int RunSettingsCommand(int argc, char** argv) {
       const std::string value = ValueOf(s, stored);
       out += std::string(s.section) + "\t" + s.key + "\t" + value + "\t" + (stored ? "stored" : "default") + "\n";
     }
-    return WriteStdout(out) ? kExitOk : kExitFailed;
+    return WriteOut(out);
   }
   if (verb == "get") {
     if (args.size() != 2) return UsageError("usage: settings get SECTION KEY");
@@ -84,7 +84,7 @@ int RunSettingsCommand(int argc, char** argv) {
     if (!s) return rc;
     if (!OpenStore()) return kExitFailed;
     bool stored;
-    return WriteStdout(ValueOf(*s, stored) + "\n") ? kExitOk : kExitFailed;
+    return WriteOut(ValueOf(*s, stored) + "\n");
   }
   if (verb == "set") {
     if (args.size() != 3) return UsageError("usage: settings set SECTION KEY VALUE");
@@ -104,7 +104,7 @@ int RunSettingsCommand(int argc, char** argv) {
       if (!lossless) return UsageError("the value has characters that Windows-1251 cannot hold");
       if (!TextValueAllowed(text)) return UsageError("a text setting cannot hold control characters (tabs, line breaks)");
     }
-    if (!OpenStore()) return kExitFailed;
+    if (!OpenStoreForChange(false)) return kExitFailed;
     const bool ok = s->isText ? WriteStringSetting(s->section, s->key, text) : WriteIntSetting(s->section, s->key, number);
     if (!ok) {
       Say(std::string("cannot write the setting \"") + s->key + "\"");

@@ -262,6 +262,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+std::atomic<bool> g_neverCreate{false};
+
 void LogOpening(const std::string& path) {
   TheHive().openings.fetch_add(1);
   const char* log = std::getenv("VELTRIX_STORE_OPEN_LOG");
@@ -358,6 +360,7 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail("cannot reach " + path + ": " + std::strerror(errno));
+    if (g_neverCreate.load()) return fail(path + " does not exist");
     const std::string dir = path.substr(0, path.rfind('/'));
     if (!MakeDirs(dir)) return fail("cannot create the folder " + dir + ": " + std::strerror(errno));
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -561,6 +564,8 @@ void CloseRegistry() {
   h.conn.reset();
   h.failed = false;
 }
+
+void SetRegistryNeverCreates(bool never) { g_neverCreate = never; }
 
 int RegistryOpenCount() { return TheHive().openings.load(); }
 

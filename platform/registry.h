@@ -35,6 +35,11 @@ std::string RegistryFilePath();
 // (a damaged file is called damaged; a full disk or an I/O error is called what it is).
 bool RegistryUsable(std::string* why = nullptr);
 
+// With `never` set, this process never creates the hive file: where it is missing, opening fails
+// (reads give nothing, writes fail) and nothing is made on disk. For a run that must leave no trace,
+// such as a shell's completion asking for the scheme names.
+void SetRegistryNeverCreates(bool never);
+
 // Closes the process's connection (once no key holds it); the next use opens and checks the file again.
 void CloseRegistry();
 

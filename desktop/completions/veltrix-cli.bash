@@ -1,5 +1,7 @@
 # bash completion for veltrix-cli: commands, options, --to encodings, stored scheme names, settings.
-# Scheme names and setting keys are asked of the program itself (`veltrix-cli schemes`, `settings`).
+# Scheme names and setting keys are asked of the program itself (`veltrix-cli schemes`, `settings`),
+# read-only: it never asks a question, never writes and never creates the store, so a key press
+# cannot block the line or change anything.
 
 _veltrix_cli_matches() {
   # Every line of $2 that begins with $1 (backslashes typed to escape taken off); -o filenames quotes them.
@@ -7,6 +9,11 @@ _veltrix_cli_matches() {
   while IFS= read -r line; do
     if [[ -n $line && $line == "$want"* ]]; then COMPREPLY+=("$line"); fi
   done <<< "$2"
+}
+
+# The program's answer to a question about the store, on no terminal and with nothing to read.
+_veltrix_cli_ask() {
+  "$@" </dev/null 2>/dev/null
 }
 
 _veltrix_cli() {
@@ -20,12 +27,12 @@ _veltrix_cli() {
   local i command="" at=0
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      -q|--quiet) ;;
+      -q|--quiet|--yes|--no|--read-only) ;;
       *) command=${COMP_WORDS[i]}; at=$i; break ;;
     esac
   done
   if [[ -z $command ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "detect recode schemes settings batch --help --version --quiet" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "detect recode schemes settings batch --help --version --quiet --yes --no --read-only" -- "$cur")
     return
   fi
 
@@ -35,7 +42,7 @@ _veltrix_cli() {
     --through)
       mapfile -t COMPREPLY < <(compgen -W "${encodings#utf-8 }" -- "$cur"); return ;;
     -s|--scheme)
-      _veltrix_cli_matches "$cur" "$("$prog" schemes list 2>/dev/null | cut -f1)"; return ;;
+      _veltrix_cli_matches "$cur" "$(_veltrix_cli_ask "$prog" --read-only schemes list | cut -f1)"; return ;;
     -o|--output)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
     -d|--dir)
@@ -67,7 +74,7 @@ _veltrix_cli() {
       if ((COMP_CWORD == at + 1)); then
         mapfile -t COMPREPLY < <(compgen -W "list add edit rm --help" -- "$cur")
       elif [[ ($verb == rm || $verb == edit) && COMP_CWORD -eq at+2 ]]; then
-        _veltrix_cli_matches "$cur" "$("$prog" schemes list 2>/dev/null | cut -f1)"
+        _veltrix_cli_matches "$cur" "$(_veltrix_cli_ask "$prog" --read-only schemes list | cut -f1)"
       fi
       return ;;
     settings)
@@ -80,7 +87,7 @@ _veltrix_cli() {
         local section=${COMP_WORDS[at+2]//\\/}
         section=${section//\"/}
         section=${section//\'/}
-        _veltrix_cli_matches "$cur" "$("$prog" settings list 2>/dev/null | awk -F'\t' -v s="$section" '$1 == s { print $2 }')"
+        _veltrix_cli_matches "$cur" "$(_veltrix_cli_ask "$prog" --read-only settings list | awk -F'\t' -v s="$section" '$1 == s { print $2 }')"
       fi
       return ;;
   esac

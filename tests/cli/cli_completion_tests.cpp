@@ -1,5 +1,7 @@
 // The shell completions: bash loads its script without a word on standard error and completes
-// commands, options, encodings, stored scheme names and setting keys; zsh reads its function.
+// commands, options, encodings, stored scheme names and setting keys; zsh reads its function; and
+// both complete in a real interactive shell on a terminal, where a key press never asks, blocks or
+// changes the store.
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +10,8 @@
 
 #include "cli_fixture.h"
 #include "engine/filters.h"
+#include "platform/registry.h"
+#include "pty_shell.h"
 
 #ifndef VELTRIX_COMPLETIONS_DIR
 #error "VELTRIX_COMPLETIONS_DIR must name desktop/completions"
@@ -114,6 +118,146 @@ TEST_F(CliCompletionTest, ZshReadsItsFunction) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "_veltrix-cli\n");
   EXPECT_EQ(ReadFileBytes(dir_ / "zsh.err"), "");
+}
+
+// What one key press of TAB makes of a typed line, in an interactive bash or zsh on a terminal of its
+// own. A key binding of the test (Ctrl-X Ctrl-P) writes the line being edited into a file, so the
+// result is read from there, not from the screen.
+class InteractiveCompletionTest : public CliTest {
+ protected:
+  struct Shell {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string rc;  // typed as the first command: loads the completion and the test's binding
+  };
+
+  // Both shells, each with only what the test loads (no start-up files).
+  std::vector<Shell> Shells() {
+    const std::string dir = VELTRIX_COMPLETIONS_DIR;
+    const std::string line = dir_ / "line", ready = dir_ / "ready";
+    std::vector<Shell> shells;
+    Shell bash{"bash", {"bash", "--norc", "--noprofile", "-i"}, ""};
+    bash.rc = "PS1='$ '; source " + dir + "/veltrix-cli.bash; bind -x '\"\\C-x\\C-p\": printf \"%s\\n\" "
+              "\"$READLINE_LINE\" >" + line + "'; echo ok >" + ready + "\n";
+    shells.push_back(bash);
+    if (system("command -v zsh >/dev/null 2>&1") == 0) {
+      Shell zsh{"zsh", {"zsh", "-f", "-i"}, ""};
+      zsh.rc = "PROMPT='$ '; fpath=(" + dir + " $fpath); autoload -Uz compinit; compinit -u -d " + (dir_ / "zdump") +
+               "; bindkey -e; veltrix_line() { print -r -- \"$BUFFER\" >" + line +
+               " }; zle -N veltrix_line; bindkey '^X^P' veltrix_line; echo ok >" + ready + "\n";
+      shells.push_back(zsh);
+    } else {
+      ADD_FAILURE() << "zsh is not installed (scripts/deps.sh installs it)";
+    }
+    return shells;
+  }
+
+  // Starts the shell in the test's folder, with the built program first on PATH.
+  std::unique_ptr<PtyShell> Start(const Shell& shell) {
+    const std::string cli = VELTRIX_CLI_PATH;
+    const std::string bin = cli.substr(0, cli.rfind('/'));
+    auto pty = std::make_unique<PtyShell>(
+        shell.argv,
+        std::vector<std::pair<std::string, std::string>>{{"PATH", bin + ":" + std::getenv("PATH")},
+                                                         {"HOME", dir_.path()},
+                                                         {"TERM", "xterm"},
+                                                         {"LC_ALL", "C.UTF-8"}},
+        dir_.path());
+    EXPECT_TRUE(pty->started());
+    pty->Type(shell.rc);
+    const std::string ready = dir_ / "ready";
+    EXPECT_TRUE(pty->PumpUntil([&] { return std::filesystem::exists(ready); }, 20000))
+        << shell.name << " did not start: " << pty->shown();
+    return pty;
+  }
+
+  // Types `typed`, TAB, and the binding; returns the line as the shell then holds it, and clears it.
+  std::string CompleteLine(PtyShell& pty, const std::string& typed) {
+    const std::string line = dir_ / "line";
+    std::filesystem::remove(line);
+    pty.Type(typed + "\t\x18\x10");
+    // A completion that asked on the terminal would take the binding's keys as its answer, and the
+    // line would never be written: the deadline ends the case.
+    const bool written = pty.PumpUntil([&] {
+      const std::string got = ReadFileBytes(line);
+      return !got.empty() && got.back() == '\n';
+    }, 20000);
+    pty.Type("\x15");  // the line is cleared for the next case
+    if (!written) return "(no line: the completion did not come back)";
+    std::string got = ReadFileBytes(line);
+    got.pop_back();
+    return got;
+  }
+
+  void CheckCompletions(const Shell& shell) {
+    auto pty = Start(shell);
+    struct Case {
+      const char* typed;
+      const char* completed;
+    } const cases[] = {
+        {"veltrix-cli rec", "veltrix-cli recode "},
+        {"veltrix-cli -q ba", "veltrix-cli -q batch "},
+        {"veltrix-cli recode --aut", "veltrix-cli recode --auto "},
+        {"veltrix-cli detect --br", "veltrix-cli detect --brief "},
+        {"veltrix-cli batch --ove", "veltrix-cli batch --overwrite "},
+        {"veltrix-cli recode --to koi", "veltrix-cli recode --to koi8-r "},
+        {"veltrix-cli detect lett", "veltrix-cli detect letter.txt "},
+        {"veltrix-cli recode -c kw letter.txt -o lett", "veltrix-cli recode -c kw letter.txt -o letter.txt "},
+        {"veltrix-cli batch -c kw -d fix", "veltrix-cli batch -c kw -d fixed/"},
+        {"veltrix-cli batch --auto -d fixed lett", "veltrix-cli batch --auto -d fixed letter.txt "},
+        {"veltrix-cli recode -s Lett", "veltrix-cli recode -s Letters "},
+        {"veltrix-cli schemes rm Lett", "veltrix-cli schemes rm Letters "},
+        {"veltrix-cli schemes edit Quoted", "veltrix-cli schemes edit Quoted-printable-\\>Win "},
+        {"veltrix-cli settings g", "veltrix-cli settings get "},
+        {"veltrix-cli settings get Parameters Langu", "veltrix-cli settings get Parameters Language "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CompleteLine(*pty, c.typed), c.completed) << shell.name << ": " << c.typed;
+    EXPECT_FALSE(Has(pty->shown(), "[y/N]")) << shell.name;
+  }
+
+  void MakeFiles() {
+    Write("letter.txt", Koi8());
+    std::filesystem::create_directory(dir_ / "fixed");
+  }
+};
+
+// The store of an older format, holding a scheme of the user's: completion lists it and the defaults
+// its replacement would add, and leaves the store exactly as it was.
+TEST_F(InteractiveCompletionTest, CompletesOverAnOlderStoreWithoutAskingOrChangingIt) {
+  MakeFiles();
+  {
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\veltrix.INI\\Parameters", true));
+    ASSERT_TRUE(k.WriteDword("Flag", 1));
+    ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", true));
+    ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Schemes", true));
+    ASSERT_TRUE(k.WriteValue("1700000000", RegType::Binary, std::string("Letters\0kw", 10)));
+  }
+  CloseRegistry();
+  for (const Shell& shell : Shells()) CheckCompletions(shell);
+  RegKey k;
+  EXPECT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", false));
+  std::uint32_t flag = 0;
+  ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Parameters", false));
+  EXPECT_TRUE(k.ReadDword("Flag", flag));
+  EXPECT_EQ(flag, 1u);
+  ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Schemes", false));
+  std::string name;
+  EXPECT_TRUE(k.EnumValue(0, name));
+  EXPECT_FALSE(k.EnumValue(1, name));  // no default was added
+}
+
+// On an account that has never run the programs, a key press creates no store.
+TEST_F(InteractiveCompletionTest, CompletesOnAFreshAccountWithoutCreatingTheStore) {
+  MakeFiles();
+  for (const Shell& shell : Shells()) {
+    auto pty = Start(shell);
+    EXPECT_EQ(CompleteLine(*pty, "veltrix-cli recode -s Koi-\\>W"), "veltrix-cli recode -s Koi-\\>Win ") << shell.name;
+    EXPECT_EQ(CompleteLine(*pty, "veltrix-cli settings get Recoding\\ Parameters Prec"),
+              "veltrix-cli settings get Recoding\\ Parameters Precision ")
+        << shell.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "config")) << "the completion created the store's folder";
 }
 
 }  // namespace

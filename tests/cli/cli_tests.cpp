@@ -389,10 +389,11 @@ TEST_F(CliTest, SchemesAddEditRemove) {
       {{"schemes", "add", "МОЯ СХЕМА", "wk ki"}, 0, ""},  // Cyrillic letters compare exactly
       {{"schemes", "add", "Моя схема", "wk kw"}, 1, "veltrix-cli: Scheme with this name already exists\n"},
       {{"schemes", "edit", "Моя схема", "Моя новая", "wk ka kw"}, 0, ""},
-      {{"schemes", "edit", "Нет такой", "Любая", "ka"}, 1, "veltrix-cli: Can't save scheme!\n"},
+      {{"schemes", "edit", "Нет такой", "Любая", "ka"}, 1,
+       "veltrix-cli: there is no scheme \"Нет такой\" (see 'veltrix-cli schemes')\n"},
       {{"schemes", "edit", "МОЯ СХЕМА", "Koi->Win", "wk ki"}, 1, "veltrix-cli: Scheme with this name already exists\n"},
       {{"schemes", "rm", "Alt->ISO"}, 0, ""},
-      {{"schemes", "rm", "Alt->Iso"}, 1, "veltrix-cli: Can't delete this scheme!\n"},
+      {{"schemes", "rm", "Alt->Iso"}, 1, "veltrix-cli: there is no scheme \"Alt->Iso\" (see 'veltrix-cli schemes')\n"},
   };
   for (const Step& s : steps) {
     CliRun r = RunCli(s.args);
@@ -448,21 +449,105 @@ void MakeOlderStore() {
   ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", true));
 }
 
-TEST_F(CliTest, OlderStoreNeedsConsentOnATerminal) {
-  MakeOlderStore();
-  CliRun none = RunCli({"schemes"});  // no terminal: refused
-  EXPECT_EQ(none.status, 1);
-  EXPECT_TRUE(Has(none.err, "no terminal")) << none.err;
-  EXPECT_TRUE(none.out.empty());
-  CliRun no = RunCli({"schemes"}, OnTerminal("n"));
-  EXPECT_EQ(no.status, 1) << no.err;
+bool OlderStoreKept() {
   RegKey k;
-  EXPECT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", false));
+  std::uint32_t flag = 0;
+  return k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", false) &&
+         k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Parameters", false) && k.ReadDword("Flag", flag) && flag == 1;
+}
+
+// On a terminal the question is asked there, in the terminal's words ([y/N], no buttons).
+TEST_F(CliTest, OlderStoreIsReplacedAfterAYesOnTheTerminal) {
+  MakeOlderStore();
+  CliRun no = RunCli({"schemes", "add", "Name", "kw"}, OnTerminal("n"));
+  EXPECT_EQ(no.status, 1) << no.err;
+  EXPECT_TRUE(Has(no.err, "left as it is")) << no.err;
+  EXPECT_TRUE(OlderStoreKept());
+  EXPECT_TRUE(Has(no.terminal, "(auto-converting is impossible).")) << no.terminal;
+  EXPECT_TRUE(Has(no.terminal, "Replace the old schemes and go on? [y/N] ")) << no.terminal;
+  EXPECT_FALSE(Has(no.terminal, "press OK")) << no.terminal;
   CliRun yes = RunCli({"schemes"}, OnTerminal("y"));
   EXPECT_EQ(yes.status, 0) << yes.err;
   EXPECT_EQ(Lines(yes.out).size(), 32u);
-  EXPECT_FALSE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Old", false));
+  EXPECT_FALSE(OlderStoreKept());
   EXPECT_EQ(RunCli({"settings", "get", "Parameters", "Flag"}).out, "1300\n");
+}
+
+// Without a terminal nothing is asked: --yes / --no or VELTRIX_UPGRADE answer beforehand (an option
+// wins over the variable); unanswered, every command but a change of schemes goes on, with the store
+// left exactly as it is and a note that says how to answer.
+TEST_F(CliTest, OlderStoreWithoutATerminal) {
+  const std::string f = Write("koi.txt", Koi8());
+  struct Case {
+    std::vector<std::string> before;  // options before the command
+    std::string env;                  // VELTRIX_UPGRADE
+    bool replaced;
+    bool note;  // the note saying how to answer
+  } const cases[] = {
+      {{}, "", false, true},
+      {{"--no"}, "", false, false},
+      {{}, "no", false, false},
+      {{"--yes"}, "", true, false},
+      {{}, "yes", true, false},
+      {{"--no"}, "yes", false, false},
+      {{"-q", "--yes"}, "no", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before) + " VELTRIX_UPGRADE=" + c.env);
+    MakeOlderStore();
+    CliOptions o;
+    o.env = {{"VELTRIX_UPGRADE", c.env}};
+    auto args = [&](std::vector<std::string> command) {
+      command.insert(command.begin(), c.before.begin(), c.before.end());
+      return command;
+    };
+    // A command that needs no change of schemes works either way.
+    CliRun detect = RunCli(args({"detect", "--brief", f}), o);
+    EXPECT_EQ(detect.status, 0) << detect.err;
+    EXPECT_EQ(detect.out, "kw\n");
+    EXPECT_EQ(Has(detect.err, "--yes or VELTRIX_UPGRADE=yes"), c.note) << detect.err;
+    EXPECT_FALSE(Has(detect.err, "[y/N]"));
+    EXPECT_EQ(OlderStoreKept(), !c.replaced);
+    // So do a recode along a default scheme, which the replacement adds, and the settings.
+    CliRun recode = RunCli(args({"recode", "-s", "Koi->Win", f}), o);
+    EXPECT_EQ(recode.status, 0) << recode.err;
+    EXPECT_EQ(recode.out, Win1251());
+    CliRun settings = RunCli(args({"settings", "get", "Recoding Parameters", "Precision"}), o);
+    EXPECT_EQ(settings.status, 0) << settings.err;
+    EXPECT_EQ(settings.out, "7\n");
+    EXPECT_EQ(RunCli(args({"schemes"}), o).out.size(), RunCli({"--read-only", "schemes"}).out.size());
+    // A change of schemes waits for the answer, and says how to give it.
+    CliRun add = RunCli(args({"schemes", "add", "Name", "kw kw"}), o);
+    EXPECT_EQ(add.status, c.replaced ? 0 : 1) << add.err;
+    EXPECT_EQ(Has(add.err, "--yes"), !c.replaced) << add.err;
+    EXPECT_EQ(OlderStoreKept(), !c.replaced);
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI", true));
+    k.DeleteSubKey("Schemes");
+  }
+  CliOptions bad;
+  bad.env = {{"VELTRIX_UPGRADE", "maybe"}};
+  CliRun r = RunCli({"detect", f}, bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(Has(r.err, "VELTRIX_UPGRADE takes yes or no, not \"maybe\"")) << r.err;
+}
+
+// --read-only: a fresh account reads as one (the defaults listed), and nothing is made on disk.
+TEST_F(CliTest, ReadOnlyCreatesAndChangesNothing) {
+  CliRun list = RunCli({"--read-only", "schemes", "list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  const auto lines = Lines(list.out);
+  ASSERT_EQ(lines.size(), 32u);
+  EXPECT_EQ(lines[10], "Koi->Win\tkw");
+  EXPECT_EQ(Lines(RunCli({"settings", "--read-only"}).out).size(), 40u);
+  for (const std::vector<std::string>& change :
+       {std::vector<std::string>{"--read-only", "schemes", "add", "Name", "kw"},
+        std::vector<std::string>{"settings", "--read-only", "set", "Parameters", "Language", "0"}}) {
+    CliRun r = RunCli(change);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "veltrix-cli: --read-only: the store is not changed\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "config"));
 }
 
 TEST_F(CliTest, DamagedStoreSaysSoOnceAndGoesOnWithDefaults) {
@@ -480,7 +565,7 @@ TEST_F(CliTest, DamagedStoreSaysSoOnceAndGoesOnWithDefaults) {
   EXPECT_EQ(rec.status, 0);
   EXPECT_EQ(rec.out, Win1251());
   EXPECT_EQ(RunCli({"settings", "set", "Recoding Parameters", "Precision", "3"}).status, 1);
-  EXPECT_EQ(RunCli({"schemes", "add", "Name", "kw"}).err.substr(get.err.size()), "veltrix-cli: Can't save scheme!\n");
+  EXPECT_EQ(RunCli({"schemes", "add", "Name", "kw"}).err.substr(get.err.size()), "veltrix-cli: scheme \"Name\": Can't save scheme!\n");
   EXPECT_EQ(ReadFileBytes(HivePath()), junk);
 }
 

@@ -98,6 +98,7 @@ CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
       char buf[65536];
       ssize_t r = read(fds[i].fd, buf, sizeof buf);
       if (fds[i].fd == master) {
+        if (r > 0) run.terminal.append(buf, static_cast<size_t>(r));
         if (r <= 0) {
           close(master);
           master = -1;

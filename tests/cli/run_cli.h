@@ -8,6 +8,7 @@
 struct CliRun {
   int status = -1;  // exit status, or 128 + signal
   std::string out, err;
+  std::string terminal;  // what the process wrote to its terminal (CliOptions::terminal)
 };
 
 struct CliOptions {
