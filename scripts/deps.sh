@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Usage: scripts/deps.sh [build|run|test]...   (sourced or executed)
+# Usage: scripts/deps.sh [build|run|test|bench]...   (sourced or executed)
 # Installs as root, or through sudo; without either it names what is missing, says how to install it
 # and exits 1. VELTRIX_NO_APT=1 installs nothing (the build is then tried as the system stands); on a
 # system without dpkg nothing is checked.
@@ -14,6 +14,9 @@ pkgs_test=(xvfb xauth xclip xdotool python3 desktop-file-utils man-db poppler-ut
            manpages-de manpages-fr manpages-es manpages-pl manpages-cs manpages-uk manpages-sr
            debian-reference-en debian-reference-de debian-reference-fr debian-reference-es
            enca uchardet dpkg-dev file appstream clang libclang-rt-dev locales zsh time)
+# Texts of many languages and scripts for the world benchmarks: gettext catalogues, translated manual pages.
+pkgs_bench=(iso-codes libc-l10n libgtk-3-common xkb-data debian-faq-ru manpages-ru manpages-uk manpages-ja
+            manpages-zh manpages-el manpages-vi manpages-it manpages-tr)
 
 want=()
 for group in "${@:-build run test}"; do
@@ -22,7 +25,8 @@ for group in "${@:-build run test}"; do
       build) want+=("${pkgs_build[@]}") ;;
       run)   want+=("${pkgs_run[@]}") ;;
       test)  want+=("${pkgs_test[@]}") ;;
-      *) echo "deps.sh: unknown group '$g' (build, run, test)" >&2; exit 2 ;;
+      bench) want+=("${pkgs_bench[@]}") ;;
+      *) echo "deps.sh: unknown group '$g' (build, run, test, bench)" >&2; exit 2 ;;
     esac
   done
 done

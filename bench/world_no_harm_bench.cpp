@@ -1,0 +1,462 @@
+// No harm in any script: correct texts of many languages and scripts, from one word to a paragraph, run
+// through the accurate detection as the programs run it; how many come back changed. Texts are the
+// installed gettext catalogues' interface strings (as shown: accelerators dropped, %d and %s filled),
+// translated manual pages and, for Russian, the files the models were not counted from; each alone and
+// framed by common signs, digits and prices. Each is given as a UTF-8 text (the programs' default),
+// as its UTF-8 bytes (veltrix-cli --bytes) and as bytes of each 8-bit page of its language that holds
+// it. "changed": the verdict is "Repaired" and the characters are not the text's (a byte source recoded
+// to the same characters in Windows-1251 is "recoded", no harm).
+//
+//   world_no_harm_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...]
+//                       [--sources]
+//   --size N     texts per language and length (default 2; each is run alone and framed by signs)
+//   --show N     changed texts printed per script and length (default 4)
+//   --summary    the table by script and length only
+//   --sources    print the files the texts would be read from, and nothing else
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/manpage_text.h"
+#include "bench/world_text.h"
+
+using namespace world_text;
+
+namespace {
+
+struct Language {
+  const char* locale;  // /usr/share/locale/LOCALE and /usr/share/man/LOCALE
+  const char* name;
+  const char* script;  // as ScriptOfText names it
+  std::vector<const char*> pages;  // iconv names of the 8-bit pages that hold it
+};
+
+const std::vector<const char*> kCyrillicPages = {"CP1251", "KOI8-U"};
+
+const Language kLanguages[] = {
+    // Latin with diacritics.
+    {"de", "German", "Latin", {"CP1252", "ISO-8859-1"}},
+    {"fr", "French", "Latin", {"CP1252", "ISO-8859-15"}},
+    {"es", "Spanish", "Latin", {"CP1252"}},
+    {"it", "Italian", "Latin", {"CP1252"}},
+    {"pt_BR", "Portuguese", "Latin", {"CP1252"}},
+    {"ca", "Catalan", "Latin", {"CP1252"}},
+    {"sv", "Swedish", "Latin", {"CP1252"}},
+    {"da", "Danish", "Latin", {"CP1252"}},
+    {"fi", "Finnish", "Latin", {"CP1252"}},
+    {"is", "Icelandic", "Latin", {"CP1252"}},
+    {"ga", "Irish", "Latin", {"CP1252"}},
+    {"pl", "Polish", "Latin", {"CP1250", "ISO-8859-2"}},
+    {"cs", "Czech", "Latin", {"CP1250", "ISO-8859-2"}},
+    {"sk", "Slovak", "Latin", {"CP1250"}},
+    {"hu", "Hungarian", "Latin", {"CP1250"}},
+    {"ro", "Romanian", "Latin", {"CP1250", "ISO-8859-16"}},
+    {"hr", "Croatian", "Latin", {"CP1250"}},
+    {"sl", "Slovenian", "Latin", {"CP1250"}},
+    {"sr@latin", "Serbian (Latin)", "Latin", {"CP1250"}},
+    {"tr", "Turkish", "Latin", {"CP1254", "ISO-8859-9"}},
+    {"az", "Azerbaijani", "Latin", {"CP1254"}},
+    {"lt", "Lithuanian", "Latin", {"CP1257", "ISO-8859-13"}},
+    {"lv", "Latvian", "Latin", {"CP1257", "ISO-8859-13"}},
+    {"et", "Estonian", "Latin", {"CP1257", "ISO-8859-15"}},
+    {"vi", "Vietnamese", "Latin", {"CP1258"}},
+    {"eo", "Esperanto", "Latin", {"ISO-8859-3"}},
+    // Other alphabets and abjads.
+    {"el", "Greek", "Greek", {"CP1253", "ISO-8859-7"}},
+    {"he", "Hebrew", "Hebrew", {"CP1255", "ISO-8859-8"}},
+    {"ar", "Arabic", "Arabic", {"CP1256", "ISO-8859-6"}},
+    {"fa", "Persian", "Arabic", {"CP1256"}},
+    {"ur", "Urdu", "Arabic", {"CP1256"}},
+    {"ug", "Uyghur", "Arabic", {}},
+    {"ka", "Georgian", "Georgian", {"GEORGIAN-PS"}},
+    {"hy", "Armenian", "Armenian", {"ARMSCII-8"}},
+    {"am", "Amharic", "Ethiopic", {}},
+    {"ti", "Tigrinya", "Ethiopic", {}},
+    // Brahmic scripts.
+    {"hi", "Hindi", "Devanagari", {}},
+    {"mr", "Marathi", "Devanagari", {}},
+    {"ne", "Nepali", "Devanagari", {}},
+    {"bn", "Bengali", "Bengali", {}},
+    {"pa", "Punjabi", "Gurmukhi", {}},
+    {"gu", "Gujarati", "Gujarati", {}},
+    {"or", "Odia", "Oriya", {}},
+    {"ta", "Tamil", "Tamil", {}},
+    {"te", "Telugu", "Telugu", {}},
+    {"kn", "Kannada", "Kannada", {}},
+    {"ml", "Malayalam", "Malayalam", {}},
+    {"si", "Sinhala", "Sinhala", {}},
+    {"th", "Thai", "Thai", {"CP874", "TIS-620"}},
+    {"lo", "Lao", "Lao", {}},
+    {"km", "Khmer", "Khmer", {}},
+    {"my", "Burmese", "Myanmar", {}},
+    {"dz", "Dzongkha", "Tibetan", {}},
+    // East Asia.
+    {"zh_CN", "Chinese (simplified)", "Han", {}},
+    {"zh_TW", "Chinese (traditional)", "Han", {}},
+    {"ja", "Japanese", "Japanese", {}},
+    {"ko", "Korean", "Korean", {}},
+    // Cyrillic.
+    {"ru", "Russian", "Cyrillic", {"CP1251", "KOI8-R"}},
+    {"uk", "Ukrainian", "Cyrillic", kCyrillicPages},
+    {"be", "Belarusian", "Cyrillic", kCyrillicPages},
+    {"bg", "Bulgarian", "Cyrillic", kCyrillicPages},
+    {"sr", "Serbian", "Cyrillic", kCyrillicPages},
+    {"mk", "Macedonian", "Cyrillic", kCyrillicPages},
+    {"kk", "Kazakh", "Cyrillic", {"CP1251", "KOI8-U", "RK1048", "PT154"}},
+    {"uz@cyrillic", "Uzbek (Cyrillic)", "Cyrillic", kCyrillicPages},
+    {"ky", "Kyrgyz", "Cyrillic", {"CP1251", "KOI8-U", "PT154"}},
+    {"tt", "Tatar", "Cyrillic", kCyrillicPages},
+    {"ba", "Bashkir", "Cyrillic", kCyrillicPages},
+    {"tg", "Tajik", "Cyrillic", {"CP1251", "KOI8-U", "KOI8-T"}},
+    {"mn", "Mongolian", "Cyrillic", kCyrillicPages},
+};
+
+constexpr size_t kMaxCatalogues = 14;   // catalogues read per language (chosen by the seed)
+constexpr size_t kMaxManPages = 24;     // manual pages read per language
+
+struct Options {
+  size_t size = 2;
+  unsigned seed = 20270101;
+  bool summary = false;
+  bool whole = false;
+  bool sources = false;
+  size_t show = 4;
+  std::vector<std::string> only;
+};
+
+// The pool of texts of a language by length bucket.
+using Pools = std::vector<std::vector<std::string>>;
+
+bool Wanted(const Language& lang, const std::string& text) {
+  if (LettersAboveAscii(text) == 0) return false;
+  return ScriptOfText(text) == lang.script;
+}
+
+std::string Trimmed(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+void AddToPool(Pools& pools, const Language& lang, const std::string& text) {
+  if (!Wanted(lang, text)) return;
+  const int b = BucketOf(text);
+  if (b >= 0) pools[b].push_back(text);
+}
+
+Pools GatherTexts(const Language& lang, std::mt19937& rng) {
+  Pools pools(kBuckets);
+  std::vector<std::string> catalogues = CataloguesOf(lang.locale);
+  std::shuffle(catalogues.begin(), catalogues.end(), rng);
+  if (catalogues.size() > kMaxCatalogues) catalogues.resize(kMaxCatalogues);
+  std::sort(catalogues.begin(), catalogues.end());
+  for (const std::string& file : catalogues) {
+    std::string joined;  // neighbouring strings of a catalogue, joined into a paragraph
+    for (const std::string& raw : CatalogueStrings(file)) {
+      const std::string text = Trimmed(AsShown(raw, rng));
+      if (text.empty()) continue;
+      AddToPool(pools, lang, text);
+      if (BucketOf(text) < kSentence || !Wanted(lang, text)) continue;
+      joined += (joined.empty() ? "" : " ") + text;
+      if (CharCount(joined) > 200) {
+        AddToPool(pools, lang, CutChars(joined, kMaxParagraph));
+        joined.clear();
+      }
+    }
+  }
+  std::vector<std::string> paragraphs;
+  if (std::string(lang.locale) == "ru") {
+    for (const std::string& f : HeldOutRussianFiles())
+      for (std::string& p : HeldOutParagraphs(f)) paragraphs.push_back(std::move(p));
+  } else {
+    paragraphs = ManPageParagraphsOf(lang.locale, kMaxManPages, rng);
+  }
+  for (const std::string& p : paragraphs) {
+    const std::string text = Trimmed(p);
+    AddToPool(pools, lang, CutChars(text, kMaxParagraph));
+    if (CharCount(text) > 200) AddToPool(pools, lang, CutChars(text, 200));
+  }
+  for (auto& pool : pools) {
+    std::sort(pool.begin(), pool.end());
+    pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
+  }
+  return pools;
+}
+
+// The Cyrillic pages other than Windows-1251: bytes in them are rightly recoded to Windows-1251.
+bool IsOtherCyrillicPage(const std::string& page) {
+  return page == "KOI8-R" || page == "KOI8-U" || page == "RK1048" || page == "PT154" || page == "KOI8-T";
+}
+
+// The text's UTF-8 with every character Windows-1251 holds as its byte there, the rest left as it is:
+// what reading UTF-8 bytes as such is to give.
+std::string Utf8AsWin1251(const std::string& text) {
+  std::string out;
+  for (char32_t c : Chars(text)) {
+    std::string utf8, byte;
+    AppendUtf8(utf8, c);
+    out += Convert("CP1251", "UTF-8", utf8, byte) ? byte : utf8;
+  }
+  return out;
+}
+
+// True when `result`, a byte run's repair of `text` given in `page`, holds the text's own characters in
+// Windows-1251: UTF-8 bytes read as such; bytes of another Cyrillic page recoded to every letter of the
+// text (a sign the tables move elsewhere is not counted against the decision).
+bool IsRecoding(const std::string& page, const std::string& text, const std::string& result) {
+  if (page == "UTF-8") return result == Utf8AsWin1251(text);
+  if (!IsOtherCyrillicPage(page)) return false;
+  std::string chars;
+  if (!Convert("UTF-8", "CP1251", result, chars)) return false;
+  const std::vector<char32_t> got = Chars(chars), want = Chars(text);
+  if (got.size() != want.size()) return false;
+  for (size_t i = 0; i < want.size(); ++i)
+    if (got[i] != want[i] && *ScriptOf(want[i])) return false;
+  return true;
+}
+
+struct Cell {
+  int runs = 0, changed = 0, recoded = 0;
+  std::map<std::string, int> verdicts;
+};
+
+struct Row {
+  Cell cells[kBuckets];
+  Cell Total() const {
+    Cell t;
+    for (const Cell& c : cells) {
+      t.runs += c.runs;
+      t.changed += c.changed;
+      t.recoded += c.recoded;
+      for (const auto& [v, n] : c.verdicts) t.verdicts[v] += n;
+    }
+    return t;
+  }
+};
+
+const char* VerdictName(RunVerdict v) {
+  switch (v) {
+    case RunVerdict::Repaired: return "repaired";
+    case RunVerdict::CorrectAsItStands: return "correct";
+    case RunVerdict::NothingToRepair: return "nothing";
+    case RunVerdict::Hopeless: return "hopeless";
+  }
+  return "";
+}
+
+struct Bench {
+  Options opt;
+  std::map<std::string, Row> byScript;
+  std::vector<std::pair<std::string, Row>> byLanguage;  // "Greek CP1253", in run order
+  std::map<std::string, std::vector<std::string>> shown;  // script/bucket: changed texts printed
+  std::map<std::string, int> changedCount;
+  int runs = 0;
+  std::map<std::string, double> timeMs;  // by way given and length
+
+  // One run; `expected` the characters the result must have (the text).
+  void Run(const Language& lang, const std::string& path, const char* page, int bucket, const std::string& text,
+           const std::string& input, bool asText, Row& row) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bench_text::Outcome o = bench_text::RunAccurate(input, asText);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const std::string kind = asText ? "UTF-8 text" : std::string(page) == "UTF-8" ? "UTF-8 bytes" : "8-bit page";
+    timeMs[kind + " " + BucketName(bucket)] += ms;
+    ++runs;
+    Cell& cell = row.cells[bucket];
+    Cell& scriptCell = byScript[lang.script].cells[bucket];
+    bool changed = false, recoded = false;
+    if (o.verdict == RunVerdict::Repaired && o.result != (asText ? text : input)) {
+      // A byte source comes out in Windows-1251: the text's own characters there are no harm.
+      recoded = !asText && IsRecoding(page, text, o.result);
+      changed = !recoded;
+    }
+    for (Cell* c : {&cell, &scriptCell}) {
+      ++c->runs;
+      ++c->verdicts[VerdictName(o.verdict)];
+      c->changed += changed;
+      c->recoded += recoded;
+    }
+    if (!changed) return;
+    const std::string key = std::string(lang.script) + " " + BucketName(bucket);
+    ++changedCount[key];
+    auto& list = shown[key];
+    if (list.size() >= opt.show) return;
+    const size_t limit = opt.whole ? std::string::npos : 90;
+    std::string line = std::string(lang.name) + " " + path + " [" + o.variant + "]\n        text: " +
+                       Printable(text, limit);
+    if (!asText) line += "\n          in: " + Printable(input, limit);
+    line += "\n        came: " + Printable(o.result, limit);
+    list.push_back(line);
+  }
+
+  void RunLanguage(const Language& lang, const Pools& pools, std::mt19937& rng) {
+    std::vector<std::pair<std::string, Row>> rows;
+    auto rowOf = [&](const std::string& path) -> Row& {
+      for (auto& [name, row] : rows)
+        if (name == path) return row;
+      rows.emplace_back(path, Row{});
+      return rows.back().second;
+    };
+    const auto& frames = SignFrames();
+    for (int b = 0; b < kBuckets; ++b) {
+      std::vector<std::string> pool = pools[b];
+      std::shuffle(pool.begin(), pool.end(), rng);
+      if (pool.size() > opt.size) pool.resize(opt.size);
+      for (const std::string& base : pool) {
+        const size_t first = std::uniform_int_distribution<size_t>(0, frames.size() - 1)(rng);
+        for (int framed = 0; framed < 2; ++framed) {
+          const std::string text = framed ? Framed(frames[first], base) : base;
+          const std::string tag = framed ? " +signs" : "";
+          Run(lang, "UTF-8" + tag, "UTF-8", b, text, text, true, rowOf("UTF-8" + tag));
+          Run(lang, "UTF-8 bytes" + tag, "UTF-8", b, text, text, false, rowOf("UTF-8 bytes" + tag));
+          for (const char* page : lang.pages) {
+            // Framed: the first frame, from the chosen one on, whose signs the page holds.
+            std::string chars = text, bytes;
+            bool held = Convert(page, "UTF-8", chars, bytes);
+            for (size_t k = 1; framed && !held && k < frames.size(); ++k) {
+              chars = Framed(frames[(first + k) % frames.size()], base);
+              held = Convert(page, "UTF-8", chars, bytes);
+            }
+            if (!held) continue;
+            Run(lang, std::string(page) + tag, page, b, chars, bytes, false, rowOf(std::string(page) + tag));
+          }
+        }
+      }
+    }
+    for (auto& [path, row] : rows) byLanguage.emplace_back(std::string(lang.name) + " " + path, row);
+  }
+};
+
+std::string CellText(const Cell& c) {
+  if (c.runs == 0) return "-";
+  return std::to_string(c.changed) + "/" + std::to_string(c.runs);
+}
+
+std::string VerdictsText(const Cell& c) {
+  std::string s;
+  for (const auto& [v, n] : c.verdicts) s += " " + v + " " + std::to_string(n);
+  if (c.recoded) s += " (recoded " + std::to_string(c.recoded) + ")";
+  return s;
+}
+
+void PrintHeader(const char* first) {
+  std::printf("%-34s", first);
+  for (int b = 0; b < kBuckets; ++b) std::printf(" %11s", BucketName(b));
+  std::printf(" %11s  verdicts\n", "all");
+}
+
+void PrintRow(const std::string& name, const Row& row) {
+  std::printf("%-34s", name.c_str());
+  for (const Cell& c : row.cells) std::printf(" %11s", CellText(c).c_str());
+  const Cell t = row.Total();
+  std::printf(" %11s %s\n", CellText(t).c_str(), VerdictsText(t).c_str());
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--size" && more) o.size = static_cast<size_t>(std::atoi(argv[++i]));
+    else if (a == "--seed" && more) o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--show" && more) o.show = static_cast<size_t>(std::atoi(argv[++i]));
+    else if (a == "--summary") o.summary = true;
+    else if (a == "--whole") o.whole = true;
+    else if (a == "--sources") o.sources = true;
+    else if (a == "--lang" && more) {
+      std::string list = argv[++i];
+      for (size_t from = 0; from <= list.size();) {
+        size_t comma = list.find(',', from);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > from) o.only.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+      }
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Bench bench;
+  if (!ParseOptions(argc, argv, bench.opt)) {
+    std::fprintf(stderr,
+                 "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...] [--sources]\n",
+                 argv[0]);
+    return 2;
+  }
+  const Options& opt = bench.opt;
+  InitDetectionTables();
+  g_nPrecision = 7;
+  g_nTotalShow = 20;
+  const auto start = std::chrono::steady_clock::now();
+  std::mt19937 rng(opt.seed);
+  std::vector<std::string> missing;
+  int texts = 0;
+  for (const Language& lang : kLanguages) {
+    if (!opt.only.empty() && std::find(opt.only.begin(), opt.only.end(), lang.locale) == opt.only.end()) continue;
+    const Pools pools = GatherTexts(lang, rng);
+    size_t found = 0;
+    for (const auto& p : pools) found += std::min(p.size(), opt.size);
+    if (found == 0) {
+      missing.push_back(std::string(lang.name) + " (" + lang.locale + ")");
+      continue;
+    }
+    texts += static_cast<int>(found);
+    if (!opt.sources) bench.RunLanguage(lang, pools, rng);
+  }
+  if (opt.sources) {
+    for (const std::string& f : FilesRead()) std::printf("%s\n", f.c_str());
+    return 0;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::printf("No harm: %d texts, %d runs (seed %u, %zu texts per language and length, each alone and framed by "
+              "signs; UTF-8 text, UTF-8 bytes, 8-bit pages), %.1f s\n", texts, bench.runs, opt.seed, opt.size, seconds);
+  std::printf("cells: changed/runs (changed: \"Repaired\" to other characters)\n\n");
+  if (!opt.summary) {
+    PrintHeader("language, given as");
+    for (const auto& [name, row] : bench.byLanguage) PrintRow(name, row);
+    std::printf("\n");
+  }
+  PrintHeader("script");
+  Row all;
+  for (const auto& [script, row] : bench.byScript) {
+    PrintRow(script, row);
+    for (int b = 0; b < kBuckets; ++b) {
+      Cell& a = all.cells[b];
+      const Cell& c = row.cells[b];
+      a.runs += c.runs;
+      a.changed += c.changed;
+      a.recoded += c.recoded;
+      for (const auto& [v, n] : c.verdicts) a.verdicts[v] += n;
+    }
+  }
+  PrintRow("all", all);
+  if (!opt.summary) {
+    std::printf("\ntime of the runs (s):");
+    for (const auto& [kind, ms] : bench.timeMs) std::printf("  %s %.1f", kind.c_str(), ms / 1000);
+    std::printf("\n");
+  }
+  if (!missing.empty()) {
+    std::printf("\nno texts found (no catalogues or manual pages installed; scripts/deps.sh bench):");
+    for (const std::string& m : missing) std::printf(" %s;", m.c_str());
+    std::printf("\n");
+  }
+  if (!opt.summary && !bench.shown.empty()) {
+    std::printf("\nChanged texts (at most %zu per script and length):\n", opt.show);
+    for (const auto& [key, list] : bench.shown) {
+      std::printf("  %s: %d changed\n", key.c_str(), bench.changedCount[key]);
+      for (const std::string& line : list) std::printf("    %s\n", line.c_str());
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,348 @@
+#include "bench/world_text.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "bench/accuracy_corpus.h"
+#include "bench/manpage_text.h"
+#include "tests/support/iconv_garble.h"
+
+namespace world_text {
+
+namespace {
+
+std::set<std::string>& Files() {
+  static std::set<std::string> files;
+  return files;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  NoteFileRead(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Gunzipped(const std::string& path) {
+  NoteFileRead(path);
+  return bench_text::Gunzip(path);
+}
+
+uint32_t Word32(const std::string& data, size_t at, bool swap) {
+  if (at + 4 > data.size()) return 0;
+  uint32_t v;
+  std::memcpy(&v, data.data() + at, 4);
+  return swap ? __builtin_bswap32(v) : v;
+}
+
+// The charset a catalogue header names ("Content-Type: text/plain; charset=KOI8-R").
+std::string HeaderCharset(const std::string& header) {
+  const size_t at = header.find("charset=");
+  if (at == std::string::npos) return "UTF-8";
+  size_t end = at + 8;
+  while (end < header.size() && !std::isspace(static_cast<unsigned char>(header[end])) && header[end] != ';') ++end;
+  std::string name = header.substr(at + 8, end - at - 8);
+  return name.empty() || name == "CHARSET" ? "UTF-8" : name;
+}
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0xA0; }
+
+struct ScriptRange {
+  char32_t first, last;
+  const char* name;
+};
+// Blocks of letters by script; what is not here (digits, signs, punctuation, blanks) is common.
+constexpr ScriptRange kScripts[] = {
+    {'A', 'Z', "Latin"},          {'a', 'z', "Latin"},          {0xC0, 0xD6, "Latin"},
+    {0xD8, 0xF6, "Latin"},        {0xF8, 0x24F, "Latin"},       {0x250, 0x2AF, "Latin"},
+    {0x1E00, 0x1EFF, "Latin"},    {0x370, 0x3FF, "Greek"},      {0x1F00, 0x1FFF, "Greek"},
+    {0x400, 0x52F, "Cyrillic"},   {0x1C80, 0x1C8F, "Cyrillic"}, {0x2DE0, 0x2DFF, "Cyrillic"},
+    {0xA640, 0xA69F, "Cyrillic"}, {0x531, 0x58F, "Armenian"},   {0x591, 0x5FF, "Hebrew"},
+    {0xFB1D, 0xFB4F, "Hebrew"},   {0x600, 0x6FF, "Arabic"},     {0x750, 0x77F, "Arabic"},
+    {0x8A0, 0x8FF, "Arabic"},     {0xFB50, 0xFDFF, "Arabic"},   {0xFE70, 0xFEFF, "Arabic"},
+    {0x700, 0x74F, "Syriac"},     {0x780, 0x7BF, "Thaana"},     {0x900, 0x97F, "Devanagari"},
+    {0x980, 0x9FF, "Bengali"},    {0xA00, 0xA7F, "Gurmukhi"},   {0xA80, 0xAFF, "Gujarati"},
+    {0xB00, 0xB7F, "Oriya"},      {0xB80, 0xBFF, "Tamil"},      {0xC00, 0xC7F, "Telugu"},
+    {0xC80, 0xCFF, "Kannada"},    {0xD00, 0xD7F, "Malayalam"},  {0xD80, 0xDFF, "Sinhala"},
+    {0xE00, 0xE7F, "Thai"},       {0xE80, 0xEFF, "Lao"},        {0xF00, 0xFFF, "Tibetan"},
+    {0x1000, 0x109F, "Myanmar"},  {0x10A0, 0x10FF, "Georgian"}, {0x1C90, 0x1CBF, "Georgian"},
+    {0x1100, 0x11FF, "Hangul"},   {0x3130, 0x318F, "Hangul"},   {0xAC00, 0xD7AF, "Hangul"},
+    {0x1200, 0x139F, "Ethiopic"}, {0x2D80, 0x2DDF, "Ethiopic"}, {0x13A0, 0x13FF, "Cherokee"},
+    {0x1400, 0x167F, "Canadian"}, {0x1780, 0x17FF, "Khmer"},    {0x1800, 0x18AF, "Mongolian"},
+    {0x3040, 0x309F, "Kana"},     {0x30A0, 0x30FF, "Kana"},     {0x31F0, 0x31FF, "Kana"},
+    {0xFF66, 0xFF9F, "Kana"},     {0x3400, 0x4DBF, "Han"},      {0x4E00, 0x9FFF, "Han"},
+    {0xF900, 0xFAFF, "Han"},      {0x20000, 0x3FFFF, "Han"},
+};
+
+}  // namespace
+
+const std::set<std::string>& FilesRead() { return Files(); }
+void NoteFileRead(const std::string& path) { Files().insert(path); }
+
+std::vector<std::string> CatalogueStrings(const std::string& path) {
+  std::vector<std::string> out;
+  const std::string data = ReadFile(path);
+  if (data.size() < 28) return out;
+  const uint32_t magic = Word32(data, 0, false);
+  const bool swap = magic == 0xde120495u;
+  if (!swap && magic != 0x950412deu) return out;
+  const uint32_t count = Word32(data, 8, swap), ids = Word32(data, 12, swap), strs = Word32(data, 16, swap);
+  std::vector<std::string> raw;
+  std::string charset = "UTF-8";
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t idLength = Word32(data, ids + 8 * i, swap), idAt = Word32(data, ids + 8 * i + 4, swap);
+    const uint32_t length = Word32(data, strs + 8 * i, swap), at = Word32(data, strs + 8 * i + 4, swap);
+    if (static_cast<size_t>(at) + length > data.size() || static_cast<size_t>(idAt) + idLength > data.size()) break;
+    const std::string translation = data.substr(at, length);
+    if (idLength == 0) {
+      charset = HeaderCharset(translation);
+      continue;
+    }
+    // Plural forms are separated by NUL bytes.
+    size_t from = 0;
+    while (from <= translation.size()) {
+      size_t nul = translation.find('\0', from);
+      if (nul == std::string::npos) nul = translation.size();
+      if (nul > from) raw.push_back(translation.substr(from, nul - from));
+      from = nul + 1;
+    }
+  }
+  const bool utf8 = charset == "UTF-8" || charset == "utf-8";
+  for (std::string& s : raw) {
+    if (utf8) {
+      if (IsValidUtf8(s)) out.push_back(std::move(s));
+    } else {
+      std::string converted;
+      if (Convert("UTF-8", charset.c_str(), s, converted)) out.push_back(std::move(converted));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir, const std::string& suffix, bool regularOnly) {
+  std::vector<std::string> files;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() <= suffix.size() || n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+      const std::string path = dir + "/" + n;
+      struct stat st {};
+      if (regularOnly && (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
+      files.push_back(path);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> CataloguesOf(const std::string& locale) {
+  return FilesIn("/usr/share/locale/" + locale + "/LC_MESSAGES", ".mo", true);
+}
+
+std::string AsShown(const std::string& s, std::mt19937& rng) {
+  static const char* const kNames[] = {"notes.txt", "report.pdf", "/home/anna", "eth0", "main.c", "Debian"};
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const char next = i + 1 < s.size() ? s[i + 1] : '\0';
+    if ((c == '_' || c == '&') && next && next != ' ' && next != c && (i == 0 || s[i - 1] == ' ' ||
+                                                                       static_cast<unsigned char>(next) >= 0x80 ||
+                                                                       std::isalpha(static_cast<unsigned char>(next))))
+      continue;  // an accelerator mark
+    if (c == '<') {
+      const size_t close = s.find('>', i);
+      if (close != std::string::npos && close - i < 40 &&
+          (std::isalpha(static_cast<unsigned char>(next)) || next == '/')) {
+        i = close;
+        continue;
+      }
+    }
+    if (c == '%' && next) {
+      size_t j = i + 1;
+      if (s[j] == '%') {
+        out += '%';
+        i = j;
+        continue;
+      }
+      while (j < s.size() && std::strchr("0123456789.$-+ #'lhzjqI", s[j])) ++j;
+      if (j < s.size() && std::strchr("diuxXfgeEc", s[j])) {
+        out += std::to_string(std::uniform_int_distribution<int>(1, 2500)(rng));
+        i = j;
+        continue;
+      }
+      if (j < s.size() && s[j] == 's') {
+        out += kNames[std::uniform_int_distribution<size_t>(0, std::size(kNames) - 1)(rng)];
+        i = j;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> ManPageParagraphsOf(const std::string& lang, size_t maxFiles, std::mt19937& rng) {
+  std::vector<std::string> files;
+  for (const char* section : {"man1", "man5", "man7", "man8"})
+    for (std::string& f : FilesIn("/usr/share/man/" + lang + "/" + section, ".gz", true)) files.push_back(std::move(f));
+  std::shuffle(files.begin(), files.end(), rng);
+  if (files.size() > maxFiles) files.resize(maxFiles);
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> out;
+  for (const std::string& f : files) {
+    const std::string page = Gunzipped(f);
+    if (!IsValidUtf8(page)) continue;
+    for (std::string& p : bench_text::ManPageParagraphs(page)) out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<std::string> HeldOutRussianFiles() { return HeldOutFiles(); }
+
+std::vector<std::string> HeldOutParagraphs(const std::string& path) {
+  const std::string text = Gunzipped(path);
+  if (!IsValidUtf8(text)) return {};
+  if (path.find("/man/") != std::string::npos) return bench_text::ManPageParagraphs(text);
+  // Plain text: paragraphs are runs of non-blank lines, joined by single blanks.
+  std::vector<std::string> out;
+  std::string current;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    const size_t b = line.find_first_not_of(" \t\r");
+    if (b == std::string::npos) {
+      if (!current.empty()) out.push_back(current);
+      current.clear();
+      continue;
+    }
+    line = line.substr(b, line.find_last_not_of(" \t\r") - b + 1);
+    current += (current.empty() ? "" : " ") + line;
+  }
+  if (!current.empty()) out.push_back(current);
+  return out;
+}
+
+const char* BucketName(int b) {
+  switch (b) {
+    case kWord: return "word";
+    case kLine: return "line";
+    case kSentence: return "sentence";
+    default: return "paragraph";
+  }
+}
+
+int BucketOf(const std::string& utf8) {
+  const std::vector<char32_t> chars = Chars(utf8);
+  if (chars.empty() || chars.size() > kMaxParagraph) return -1;
+  const bool blank = std::any_of(chars.begin(), chars.end(), IsBlank);
+  if (!blank && chars.size() <= 24) return kWord;
+  if (chars.size() <= 60) return kLine;
+  if (chars.size() <= 200) return kSentence;
+  return kParagraph;
+}
+
+std::vector<char32_t> Chars(const std::string& utf8) { return bench_text::Chars(utf8); }
+std::string Utf8Of(const std::vector<char32_t>& chars) { return bench_text::Utf8Of(chars); }
+size_t CharCount(const std::string& utf8) { return Chars(utf8).size(); }
+
+std::string CutChars(const std::string& utf8, size_t limit) {
+  const std::vector<char32_t> chars = Chars(utf8);
+  if (chars.size() <= limit) return utf8;
+  size_t at = limit;
+  while (at > limit / 2 && !IsBlank(chars[at])) --at;
+  if (at <= limit / 2) at = limit;
+  return Utf8Of(std::vector<char32_t>(chars.begin(), chars.begin() + static_cast<long>(at)));
+}
+
+const char* ScriptOf(char32_t c) {
+  for (const ScriptRange& r : kScripts)
+    if (c >= r.first && c <= r.last) return r.name;
+  return "";
+}
+
+std::string ScriptOfText(const std::string& utf8) {
+  std::map<std::string, int> counts;
+  for (char32_t c : Chars(utf8)) {
+    const char* s = ScriptOf(c);
+    if (*s) ++counts[s];
+  }
+  if (counts.count("Hangul")) return "Korean";
+  if (counts.count("Kana")) return "Japanese";
+  std::string best = "Common";
+  int most = 0;
+  for (const auto& [name, n] : counts) {
+    // ASCII letters (names, commands) beside another script do not make the text Latin.
+    const int weight = name == "Latin" ? n / 4 : n;
+    if (weight > most) {
+      most = weight;
+      best = name;
+    }
+  }
+  return best;
+}
+
+int LettersAboveAscii(const std::string& utf8) {
+  int n = 0;
+  for (char32_t c : Chars(utf8)) n += c >= 0x80 && *ScriptOf(c);
+  return n;
+}
+
+std::string Printable(const std::string& bytes, size_t limit) {
+  const bool utf8 = IsValidUtf8(bytes);
+  std::string out;
+  char buf[8];
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i >= limit) {
+      // Do not cut a UTF-8 sequence.
+      if (!utf8 || (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
+        out += "...";
+        break;
+      }
+    }
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n') out += "\\n";
+    else if (c < 0x20 || c == 0x7F || (!utf8 && c >= 0x80)) {
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool Convert(const char* to, const char* from, const std::string& in, std::string& out) {
+  return IconvConvert(to, from, in, out);
+}
+
+const std::vector<std::string>& SignFrames() {
+  static const std::vector<std::string> frames = {
+      "« % »",          "«%»",          "“%”",           "‘%’",           "„%“",
+      "% — 10,85 €",    "3×£20 %",      "% …",           "© 2026 · %",    "%™",
+      "% ± 0,5 °C",     "√2 × % = ?",   "% (£20)",       "$5 · %", "— %, 1 200 € —",
+      "№ 5: %",         "% • 3 × 4",    "[12:30] % ✓",   "%: 25 °C",      "€ % ¥300",
+  };
+  return frames;
+}
+
+std::string Framed(const std::string& frame, const std::string& text) {
+  std::string out;
+  for (char c : frame) {
+    if (c == '%') out += text;
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace world_text
