@@ -94,19 +94,19 @@ Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progre
   job.noSj = o.noSj;
   SourceText source;
   if (input.head().empty()) {
-    if (o.automatic) return leftAlone(Tr(kMsgEmptyInput) + Tr({"; left alone", "; оставлен как есть"}));
+    if (o.automatic) return leftAlone(Tr(kMsgEmptyInput) + Tr("; left alone"));
     job.unchanged = true;  // an empty file recodes to an empty file
   } else {
     if (o.automatic && LooksUtf16(input.head()))
-      return leftAlone(Utf16Refusal() + Tr({"; left alone", "; оставлен как есть"}));
+      return leftAlone(Utf16Refusal() + Tr("; left alone"));
     TakeSourceText(input, true, source);
     if (o.automatic) {
       std::vector<DetectedVariant> list;
       const DetectOutcome outcome = OutcomeForAuto(RunDetection(source, o.detection, list), o.detection);
       if (outcome == DetectOutcome::Hopeless)
-        return leftAlone(Tr(kMsgCannotAutoRecode) + Tr({"; left alone", "; оставлен как есть"}));
+        return leftAlone(Tr(kMsgCannotAutoRecode) + Tr("; left alone"));
       if (LeftUnchanged(outcome))
-        return leftAlone(Tr(OutcomeNote(outcome)) + Tr({"; left alone", "; оставлен как есть"}) +
+        return leftAlone(Tr(OutcomeNote(outcome)) + Tr("; left alone") +
                          BytesHint(source));
       job.variant = list.front().variant;
       job.readAsListed = true;
@@ -124,8 +124,7 @@ Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progre
   } else {
     if (Exists(target)) {
       if (o.mode == Existing::Skip)
-        return leftAlone(Tr({"%1 exists: skipped (--overwrite replaces it, --rename writes beside it)",
-                             "%1 существует: пропущен (--overwrite заменяет его, --rename пишет рядом)"},
+        return leftAlone(Tr("%1 exists: skipped (--overwrite replaces it, --rename writes beside it)",
                             {target}));
       std::string other;
       for (int n = 1; n < 10000 && other.empty(); ++n)
@@ -138,7 +137,7 @@ Fate ConvertOne(const std::string& path, const BatchOptions& o, Progress& progre
   if (JobFailure f = RunRecodeJob(input, source, job, out, target)) return fail(f.path, f.reason);
   if (target != o.folder + BaseName(path)) {
     progress.BeforeMessage();
-    SayFileText(o.folder + BaseName(path), Tr({"exists; written as %1", "существует; записан как %1"}, {target}), true);
+    SayFileText(o.folder + BaseName(path), Tr("exists; written as %1", {target}), true);
   }
   return Fate::Converted;
 }
@@ -188,19 +187,17 @@ int RunBatchCommand(int argc, char** argv) {
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
   if (!haveDir || dir.empty())
-    return UsageError(Tr({"batch needs the target folder: -d DIR", "batch нужна папка для результатов: -d ПАПКА"}),
+    return UsageError(Tr("batch needs the target folder: -d DIR"),
                       command);
   if (modes > 1)
-    return UsageError(Tr({"give at most one of --overwrite, --skip and --rename",
-                          "задайте не больше одного из --overwrite, --skip и --rename"}),
+    return UsageError(Tr("give at most one of --overwrite, --skip and --rename"),
                       command);
-  if (files.empty()) return UsageError(Tr({"batch needs at least one file", "batch нужен хотя бы один файл"}), command);
+  if (files.empty()) return UsageError(Tr("batch needs at least one file"), command);
   if (haveVariant + haveScheme + o.automatic != 1)
-    return UsageError(Tr({"batch needs exactly one of -c VARIANT, -s NAME and --auto",
-                          "batch нужен ровно один из параметров -c ВАРИАНТ, -s НАЗВАНИЕ и --auto"}),
+    return UsageError(Tr("batch needs exactly one of -c VARIANT, -s NAME and --auto"),
                       command);
   if (!o.automatic && detection.smart >= 0)
-    return UsageError(Tr({"--smart and --faithful go with --auto", "--smart и --faithful задаются вместе с --auto"}),
+    return UsageError(Tr("--smart and --faithful go with --auto"),
                       command);
 
   if (!o.automatic) {
@@ -246,8 +243,7 @@ int RunBatchCommand(int argc, char** argv) {
             progress.BeforeMessage();
             std::fputs(messages.c_str(), stderr);
             if (fate == static_cast<int>(Fate::Failed) && messages.empty())
-              SayFileText(files[static_cast<size_t>(i)], Tr({"not done: its worker process ended",
-                                                             "не обработан: процесс-исполнитель завершился"}));
+              SayFileText(files[static_cast<size_t>(i)], Tr("not done: its worker process ended"));
             ++counts[fate >= 0 && fate < 3 ? fate : 2];
             progress.Step(i + 1, files[static_cast<size_t>(i)]);
           },
@@ -258,7 +254,7 @@ int RunBatchCommand(int argc, char** argv) {
       ++counts[static_cast<int>(ConvertOne(files[i], o, progress))];
     }
   }
-  SayError(Tr({"converted %1, left alone %2, failed %3", "преобразовано: %1, оставлено как есть: %2, с ошибкой: %3"},
+  SayError(Tr("converted %1, left alone %2, failed %3",
               {std::to_string(counts[0]), std::to_string(counts[1]), std::to_string(counts[2])}));
   return counts[2] > 0 ? kExitFailed : kExitOk;
 }

@@ -56,27 +56,23 @@ int CheckVariantArgument(const std::string& arg, std::string& variant, const cha
     i = end;
   }
   if (tokens.empty())
-    return UsageError(Tr({"\"%1\" names no filter: a variant is filter codes separated by blanks, e.g. \"kw wl\"; "
+    return UsageError(Tr("\"%1\" names no filter: a variant is filter codes separated by blanks, e.g. \"kw wl\"; "
                           "the codes are %2",
-                          "«%1» не называет ни одного фильтра: вариант — это коды фильтров через пробел, "
-                          "например «kw wl»; коды: %2"},
                          {Shown(arg), FilterCodeList()}),
                       command);
   variant.clear();
   for (size_t k = 0; k < tokens.size(); ++k) {
     const std::string& token = tokens[k];
     if (FilterIdOfCode(token) == kNoFilter)
-      return UsageError(Tr({"\"%1\" is no filter code (codes are separated by blanks); the codes are %2",
-                            "«%1» — не код фильтра (коды разделяются пробелами); коды: %2"},
+      return UsageError(Tr("\"%1\" is no filter code (codes are separated by blanks); the codes are %2",
                            {Shown(token), FilterCodeList()}),
                         command);
     if (k > 0 && EndsChain(FilterIdOfCode(tokens[k - 1])))
-      return UsageError(Tr({"nothing can follow \"%1\" in a chain (\"%2\")", "после «%1» в цепочке ничего не может быть («%2»)"},
+      return UsageError(Tr("nothing can follow \"%1\" in a chain (\"%2\")",
                            {tokens[k - 1], token}),
                         command);
     if (k >= static_cast<size_t>(kChainSlots))
-      return UsageError(Tr({"a chain holds at most %1 filters; \"%2\" is one too many",
-                            "цепочка вмещает не больше %1 фильтров; «%2» — лишний"},
+      return UsageError(Tr("a chain holds at most %1 filters; \"%2\" is one too many",
                            {std::to_string(kChainSlots), token}),
                         command);
     variant += (variant.empty() ? "" : " ") + token;
@@ -87,8 +83,7 @@ int CheckVariantArgument(const std::string& arg, std::string& variant, const cha
 int ResolveChain(const std::string* variantArg, const std::string* schemeArg, std::string& variant,
                  const char* command) {
   if (!variantArg == !schemeArg)
-    return UsageError(Tr({"give the chain either with -c VARIANT or with -s NAME",
-                          "задайте цепочку либо через -c ВАРИАНТ, либо через -s НАЗВАНИЕ"}),
+    return UsageError(Tr("give the chain either with -c VARIANT or with -s NAME"),
                       command);
   if (variantArg) return CheckVariantArgument(*variantArg, variant, command);
   if (!OpenStore()) return kExitFailed;
@@ -96,11 +91,10 @@ int ResolveChain(const std::string* variantArg, const std::string* schemeArg, st
   const std::string name = FromTerminal(*schemeArg, &lossless);
   // A name that Windows-1251 cannot hold cannot be stored either: it is no scheme's.
   if (!lossless || !FindListedScheme(name, variant))
-    return Failed(Tr({"there is no scheme \"%1\" (see '%2 schemes')", "схемы «%1» нет (см. «%2 schemes»)"},
+    return Failed(Tr("there is no scheme \"%1\" (see '%2 schemes')",
                      {TerminalToUtf8(*schemeArg), kProgramName}));
   if (ParsedFilters(variant) == 0)
-    return Failed(Tr({"the scheme \"%1\" has no filter that can be applied (\"%2\")",
-                      "в схеме «%1» нет фильтра, который можно применить («%2»)"},
+    return Failed(Tr("the scheme \"%1\" has no filter that can be applied (\"%2\")",
                      {TerminalToUtf8(*schemeArg), Cp1251ToUtf8(variant)}));
   return kExitOk;
 }

@@ -8,14 +8,13 @@
 #include "cli/terminal_text.h"
 #include "platform/codepage.h"
 
-const Bilingual kMsgCannotAutoRecode = {"This text can not be auto-recoding",
-                                        "К сожалению, этот файл не может быть автоматически перекодирован"};
+const char* const kMsgCannotAutoRecode = N_("This text can not be auto-recoding");
 
-const Bilingual kMsgEmptyInput = {"the input is empty", "вход пуст"};
+const char* const kMsgEmptyInput = N_("the input is empty");
 
 namespace {
 
-const Bilingual kMsgTryHelp = {"Try '%1 --help' for more information.", "Подробнее: «%1 --help»."};
+const char* const kMsgTryHelp = N_("Try '%1 --help' for more information.");
 
 const char* g_command = nullptr;
 
@@ -83,7 +82,7 @@ bool WriteStdout(std::string_view bytes) {
   return true;
 }
 
-std::string StandardOutputName() { return Tr({"standard output", "стандартный вывод"}); }
+std::string StandardOutputName() { return Tr("standard output"); }
 
 int WriteOut(std::string_view bytes) {
   if (WriteStdout(bytes)) return kExitOk;

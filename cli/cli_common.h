@@ -14,9 +14,9 @@ constexpr int kExitUsage = 2;
 constexpr const char* kProgramName = "veltrix-cli";
 
 // The system's message for a text that looks damaged and has no repair.
-extern const Bilingual kMsgCannotAutoRecode;  // "This text can not be auto-recoding"
+extern const char* const kMsgCannotAutoRecode;  // "This text can not be auto-recoding"
 // An empty input gives an empty output: said as a note.
-extern const Bilingual kMsgEmptyInput;
+extern const char* const kMsgEmptyInput;
 
 // A text of the system (Windows-1251) as "veltrix-cli: TEXT" on standard error, in the terminal's
 // encoding.

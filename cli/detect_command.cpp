@@ -101,10 +101,9 @@ int RunDetectCommand(int argc, char** argv) {
   }, operands);
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
-  if (formats > 1) return UsageError(Tr({"give either --json or --brief", "задайте либо --json, либо --brief"}), argv[0]);
+  if (formats > 1) return UsageError(Tr("give either --json or --brief"), argv[0]);
   if (operands.size() > 1)
-    return UsageError(Tr({"detect takes one file (or - for standard input)",
-                          "detect принимает один файл (или - для стандартного ввода)"}),
+    return UsageError(Tr("detect takes one file (or - for standard input)"),
                       argv[0]);
   const std::string path = operands.empty() ? "-" : operands[0];
 

@@ -120,7 +120,7 @@ std::optional<int> DetectionOption(int code, const char* arg, DetectionArgs& arg
     case 'F': {
       const int wanted = code == 'S';
       if (args.smart >= 0 && args.smart != wanted)
-        return UsageError(Tr({"give either --smart or --faithful", "задайте либо --smart, либо --faithful"}));
+        return UsageError(Tr("give either --smart or --faithful"));
       args.smart = wanted;
       return kExitOk;
     }
@@ -128,11 +128,9 @@ std::optional<int> DetectionOption(int code, const char* arg, DetectionArgs& arg
   return std::nullopt;
 }
 
-const Bilingual& OutcomeNote(DetectOutcome o) {
-  static const Bilingual correct = {"the text already reads correctly as it stands; it needs no recoding",
-                                    "текст уже читается правильно; перекодировать его не нужно"};
-  static const Bilingual nothing = {"nothing in the text looks like garbled Cyrillic; it needs no recoding",
-                                    "в тексте нет ничего похожего на испорченную кириллицу; перекодировать его не нужно"};
+const char* OutcomeNote(DetectOutcome o) {
+  static const char* const correct = N_("the text already reads correctly as it stands; it needs no recoding");
+  static const char* const nothing = N_("nothing in the text looks like garbled Cyrillic; it needs no recoding");
   return o == DetectOutcome::NothingToRepair ? nothing : correct;
 }
 

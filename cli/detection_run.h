@@ -46,7 +46,7 @@ inline bool LeftUnchanged(DetectOutcome o) {
   return o == DetectOutcome::CorrectAsItStands || o == DetectOutcome::NothingToRepair;
 }
 // The note for a text written unchanged.
-const Bilingual& OutcomeNote(DetectOutcome o);
+const char* OutcomeNote(DetectOutcome o);
 // "repaired", "correct", "nothing-to-repair", "hopeless" (JSON).
 const char* OutcomeName(DetectOutcome o);
 

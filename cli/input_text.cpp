@@ -24,8 +24,7 @@ bool Input::OpenAs(const std::string& path, size_t headBytes, bool regularOnly) 
     return false;
   }
   if (regularOnly && !file_.regular) {
-    SayFileText(path, Tr({"not a regular file (a FIFO, a device or a socket); left alone",
-                          "не обычный файл (канал, устройство или сокет); оставлен как есть"}));
+    SayFileText(path, Tr("not a regular file (a FIFO, a device or a socket); left alone"));
     return false;
   }
   if (ReadMore(head_, headBytes)) return true;

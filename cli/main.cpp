@@ -57,12 +57,12 @@ bool GlobalOption(const std::string& a) {
 
 int Run(int argc, char** argv) {
   if (!UpgradeAnswerFromEnvironment())
-    return UsageError(Tr({"VELTRIX_UPGRADE takes yes or no, not \"%1\"", "VELTRIX_UPGRADE принимает yes или no, а не «%1»"},
+    return UsageError(Tr("VELTRIX_UPGRADE takes yes or no, not \"%1\"",
                          {std::getenv("VELTRIX_UPGRADE")}));
   int first = 1;
   while (first < argc && GlobalOption(argv[first])) ++first;
   if (first >= argc)
-    return UsageError(Tr({"a command is needed", "нужна команда"}));
+    return UsageError(Tr("a command is needed"));
   const std::string command = argv[first];
   if (command == "-h" || command == "--help" || command == "help") return WriteOut(UsageText());
   if (command == "-V" || command == "--version") return WriteOut(kVersionText);
@@ -78,8 +78,8 @@ int Run(int argc, char** argv) {
       return c.run(argc - first, argv + first);
     }
   if (command.size() > 1 && command[0] == '-')
-    return UsageError(Tr({"unknown option %1", "неизвестный параметр %1"}, {command}));
-  return UsageError(Tr({"unknown command \"%1\"", "неизвестная команда «%1»"}, {command}));
+    return UsageError(Tr("unknown option %1", {command}));
+  return UsageError(Tr("unknown command \"%1\"", {command}));
 }
 
 }  // namespace

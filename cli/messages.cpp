@@ -1,11 +1,15 @@
 #include "cli/messages.h"
 
+#include <libintl.h>
 #include <locale.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "cli/cli_common.h"
 #include "cli/terminal_text.h"
@@ -14,6 +18,7 @@
 namespace {
 
 bool g_russian = false;
+bool g_translated = false;  // a catalogue is in force
 bool g_quiet = false;
 std::string* g_capture = nullptr;
 
@@ -26,60 +31,59 @@ void Put(const std::string& line) {
   std::fflush(stderr);
 }
 
-// The system's own Russian texts where the C library has no translation installed.
-struct Reason {
-  int error;
-  const char* russianUtf8;
-};
-constexpr Reason kRussianReasons[] = {
-    {ENOENT, "Нет такого файла или каталога"},
-    {EACCES, "Отказано в доступе"},
-    {EPERM, "Операция не позволена"},
-    {EISDIR, "Это каталог"},
-    {ENOTDIR, "Это не каталог"},
-    {ENOSPC, "На устройстве не осталось свободного места"},
-    {EDQUOT, "Превышена дисковая квота"},
-    {EROFS, "Файловая система доступна только для чтения"},
-    {ELOOP, "Слишком много уровней символьных ссылок"},
-    {EIO, "Ошибка ввода/вывода"},
-    {ENOMEM, "Не удалось выделить память"},
-    {EFBIG, "Файл слишком велик"},
-    {ENAMETOOLONG, "Слишком длинное имя файла"},
-    {EEXIST, "Файл существует"},
-    {EINVAL, "Недопустимый аргумент"},
-    {EMFILE, "Слишком много открытых файлов"},
-    {ENXIO, "Нет такого устройства или адреса"},
-    {EPIPE, "Обрыв канала"},
-    {ETXTBSY, "Текстовый файл занят"},
-};
-
-bool HasNonAscii(const char* s) {
-  for (; *s; ++s)
-    if (static_cast<unsigned char>(*s) >= 0x80) return true;
-  return false;
-}
-
 void Emit(const std::string& utf8) { Put(std::string(kProgramName) + ": " + Utf8ToTerminal(utf8) + "\n"); }
 
 }  // namespace
 
+std::string CatalogueFolder() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string folder(self, static_cast<size_t>(n));
+    folder.erase(folder.find_last_of('/') + 1);
+    folder += "../share/locale";
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return folder;
+  }
+  return VELTRIX_LOCALE_DIR;
+}
+
+const char* TranslatedText(const char* english) { return dgettext(kTextDomain, english); }
+
 void InitLanguage() {
-  const char* lang = nullptr;
+  // A locale that is named but not installed (no localedef run for it) still picks its catalogues:
+  // the C library reads LANGUAGE in any locale but the plain "C" one.
+  const char* named = nullptr;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(name);
     if (v && *v) {
-      lang = v;
+      named = v;
       break;
     }
   }
-  g_russian = lang && lang[0] == 'r' && lang[1] == 'u';
+  if (named && !setlocale(LC_MESSAGES, "") && setlocale(LC_MESSAGES, "C.UTF-8")) {
+    const char* language = std::getenv("LANGUAGE");
+    if (!language || !*language) {
+      const std::string wanted(named, std::strcspn(named, ".@"));
+      if (wanted != "C" && wanted != "POSIX") setenv("LANGUAGE", wanted.c_str(), 1);
+    }
+  }
+  bindtextdomain(kTextDomain, CatalogueFolder().c_str());
+  // Our texts and the C library's reasons come as UTF-8 and are converted for the terminal when shown.
+  bind_textdomain_codeset(kTextDomain, "UTF-8");
+  bind_textdomain_codeset("libc", "UTF-8");
+  // The catalogue in force names its language in its header; none: English.
+  const std::string header = dgettext(kTextDomain, "");
+  const size_t at = header.find("Language: ");
+  g_translated = !header.empty();
+  g_russian = at != std::string::npos && header.compare(at + 10, 2, "ru") == 0;
   g_bEnglish = g_russian ? 0 : 1;
 }
 
 bool RussianMessages() { return g_russian; }
 
-std::string Tr(const Bilingual& text, const std::vector<std::string>& args) {
-  const std::string form = g_russian ? text.russianUtf8 : text.english;
+std::string Tr(const char* english, const std::vector<std::string>& args) {
+  const std::string form = TranslatedText(english);
   std::string out;
   for (size_t i = 0; i < form.size(); ++i) {
     if (form[i] == '%' && i + 1 < form.size() && form[i + 1] >= '1' && form[i + 1] <= '9') {
@@ -94,18 +98,14 @@ std::string Tr(const Bilingual& text, const std::vector<std::string>& args) {
 }
 
 std::string SystemReason(int error) {
-  if (!g_russian) {
-    // The C library's English text, whatever language the locale has.
+  // The C library's own text in the locale's language where our messages are translated too (its
+  // catalogue, libc-l10n, gives it as UTF-8); its English text otherwise, so one message keeps one
+  // language.
+  if (!g_translated) {
     static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     return c ? strerror_l(error, c) : strerror(error);
   }
-  // The installed translation, when the locale has one; else our own text of the common ones.
-  locale_t here = uselocale(nullptr);
-  const char* translated = strerror_l(error, here);
-  if (translated && HasNonAscii(translated)) return TerminalToUtf8(translated);
-  for (const Reason& r : kRussianReasons)
-    if (r.error == error) return r.russianUtf8;
-  return "системная ошибка " + std::to_string(error);
+  return strerror_l(error, uselocale(nullptr));
 }
 
 void SetQuiet(bool quiet) { g_quiet = quiet; }

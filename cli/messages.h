@@ -1,26 +1,34 @@
 // The command line's messages: in the locale's language, in the GNU form "veltrix-cli: ...".
 //
-// The language is Russian where the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty
-// begins with "ru", English otherwise; every message, the system's reasons included, is in that one
-// language. Texts are UTF-8 here and reach standard error in the terminal's encoding.
+// Texts are English in the code and translated through the gettext catalogue "veltrix-cli"
+// (share/locale/LANG/LC_MESSAGES/veltrix-cli.mo); the language is the one gettext picks from the
+// locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), English where no catalogue matches. Every message, the
+// system's reasons included, is in that one language. Texts are UTF-8 here and reach standard error in
+// the terminal's encoding.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// A text in both languages; "%1".."%9" stand for arguments.
-struct Bilingual {
-  const char* english;
-  const char* russianUtf8;
-};
+// The gettext domain of the command line, and the folder its catalogues are looked up in: share/locale
+// beside the program's bin folder (the installed tree, and the build folder), else the installed one.
+constexpr const char* kTextDomain = "veltrix-cli";
+std::string CatalogueFolder();
 
-// Reads the environment once (after setlocale) and sets g_bEnglish for the engine's and the stores'
-// own messages to the same language.
+// Marks a text for the catalogue where it is defined; it is translated where it is shown.
+#define N_(text) text
+// The text in the language of the messages (UTF-8).
+#define _(text) TranslatedText(text)
+const char* TranslatedText(const char* english);
+
+// Binds the catalogue once (after setlocale) and sets g_bEnglish, the language of the engine's and the
+// stores' own messages, to the same language.
 void InitLanguage();
 bool RussianMessages();
 
-// The text in the language, the arguments put in.
-std::string Tr(const Bilingual& text, const std::vector<std::string>& args = {});
+// The text in the language of the messages, "%1".."%9" replaced by the arguments (in this order in
+// every language, so a translation may move them).
+std::string Tr(const char* english, const std::vector<std::string>& args = {});
 // The system's reason for an errno value, in the same language.
 std::string SystemReason(int error);
 

@@ -25,10 +25,10 @@ int ParseOptions(int argc, char** argv, const char* shortOptions, const option* 
     const std::string opt =
         optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
     if (code == '?')
-      return UsageError(Tr({"unknown option %1 for '%2'", "неизвестный параметр %1 команды «%2»"}, {opt, argv[0]}),
+      return UsageError(Tr("unknown option %1 for '%2'", {opt, argv[0]}),
                         argv[0]);
     if (code == ':')
-      return UsageError(Tr({"option %1 needs a value", "параметру %1 нужно значение"}, {opt}), argv[0]);
+      return UsageError(Tr("option %1 needs a value", {opt}), argv[0]);
     if (code == 'q') {
       SetQuiet(true);
       continue;
@@ -49,8 +49,7 @@ int ParseOptions(int argc, char** argv, const char* shortOptions, const option* 
 
 int IntOption(const char* name, const char* arg, int low, int high, int& value) {
   if (!ParseInt(arg, value) || value < low || value > high)
-    return UsageError(Tr({"%1 takes a whole number from %2 to %3, not \"%4\"",
-                          "%1 принимает целое число от %2 до %3, а не «%4»"},
+    return UsageError(Tr("%1 takes a whole number from %2 to %3, not \"%4\"",
                          {name, std::to_string(low), std::to_string(high), arg}));
   return kExitOk;
 }

@@ -44,10 +44,8 @@ int ParseToOption(const char* arg, Encoding& to, const char* command) {
     to = {false, page};
     return kExitOk;
   }
-  return UsageError(Tr({"--to takes utf-8, windows-1251 (cp1251), windows-1252 (cp1252), koi8-r, ibm866 (cp866), "
+  return UsageError(Tr("--to takes utf-8, windows-1251 (cp1251), windows-1252 (cp1252), koi8-r, ibm866 (cp866), "
                         "iso-8859-5 or mac-cyrillic, not \"%1\"",
-                        "--to принимает utf-8, windows-1251 (cp1251), windows-1252 (cp1252), koi8-r, ibm866 (cp866), "
-                        "iso-8859-5 или mac-cyrillic, а не «%1»"},
                        {arg}),
                     command);
 }

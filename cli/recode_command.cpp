@@ -49,10 +49,8 @@ int RunRecodeCommand(int argc, char** argv) {
       case 'W':
         haveWay = true;
         if (ParseCodePageName(arg, way.page)) return kExitOk;
-        return UsageError(Tr({"--through takes a page name (windows-1251, windows-1252, koi8-r, ibm866, iso-8859-5, "
+        return UsageError(Tr("--through takes a page name (windows-1251, windows-1252, koi8-r, ibm866, iso-8859-5, "
                               "mac-cyrillic), not \"%1\"",
-                              "--through принимает название кодовой страницы (windows-1251, windows-1252, koi8-r, "
-                              "ibm866, iso-8859-5, mac-cyrillic), а не «%1»"},
                              {arg}),
                           command);
       case 'B': bytesOnly = true; return kExitOk;
@@ -63,20 +61,17 @@ int RunRecodeCommand(int argc, char** argv) {
   if (rc == kStopOk) return kExitOk;
   if (rc != kExitOk) return rc;
   if (haveVariant + haveScheme + automatic != 1)
-    return UsageError(Tr({"recode needs exactly one of -c VARIANT, -s NAME and --auto",
-                          "recode нужен ровно один из параметров -c ВАРИАНТ, -s НАЗВАНИЕ и --auto"}),
+    return UsageError(Tr("recode needs exactly one of -c VARIANT, -s NAME and --auto"),
                       command);
   if (operands.size() > 1)
-    return UsageError(Tr({"recode takes one file (or - for standard input)",
-                          "recode принимает один файл (или - для стандартного ввода)"}),
+    return UsageError(Tr("recode takes one file (or - for standard input)"),
                       command);
-  if (output.empty()) return UsageError(Tr({"-o needs a file name", "-o нужно имя файла"}), command);
+  if (output.empty()) return UsageError(Tr("-o needs a file name"), command);
   if (automatic && haveWay)
-    return UsageError(Tr({"--through goes with -c or -s (--auto takes the way its repair found)",
-                          "--through задаётся с -c или -s (--auto берёт путь найденного исправления)"}),
+    return UsageError(Tr("--through goes with -c or -s (--auto takes the way its repair found)"),
                       command);
   if (!automatic && detection.smart >= 0)
-    return UsageError(Tr({"--smart and --faithful go with --auto", "--smart и --faithful задаются вместе с --auto"}),
+    return UsageError(Tr("--smart and --faithful go with --auto"),
                       command);
   const std::string path = operands.empty() ? "-" : operands[0];
 
@@ -120,7 +115,7 @@ int RunRecodeCommand(int argc, char** argv) {
         job.unchanged = true;
         const std::string encoding = PlanStandingOutput(haveTo ? &to : nullptr, source, outcome, input, job);
         std::string note = Tr(OutcomeNote(outcome));
-        if (!job.convertUnchanged) note += Tr({"; written unchanged", "; записан без изменений"});
+        if (!job.convertUnchanged) note += Tr("; written unchanged");
         if (!encoding.empty()) note += "; " + encoding;
         note += BytesHint(source);
         SayFileText(path, note, true);
@@ -139,7 +134,7 @@ int RunRecodeCommand(int argc, char** argv) {
   }
   OutputFile out;
   // Messages about "-" name it for what it is: "-" alone reads as standard input.
-  const std::string outName = output == "-" ? Tr({"standard output", "стандартный вывод"}) : output;
+  const std::string outName = output == "-" ? Tr("standard output") : output;
   if (!out.Open(output, OutputFile::Mode::Replace, true)) {
     SayFileError(outName, out.error());
     return kExitFailed;

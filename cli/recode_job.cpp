@@ -19,14 +19,13 @@ std::string CharText(char32_t c) {
 JobFailure Unfit(const std::string& outName, const EncodingConverter& conv, Encoding to, bool direct) {
   const std::string where = std::to_string(conv.failedOffset());
   if (conv.failedChar() == 0)
-    return {outName, Tr({"the result is not UTF-8 at byte %1; %2", "результат — не UTF-8 в байте %1; %2"},
-                        {where, direct ? Tr({"the output ends there", "вывод обрывается на этом месте"})
-                                       : Tr({"nothing was written", "ничего не записано"})})};
-  return {outName, Tr({"%1 (at byte %2 of the result) has no place in %3; %4",
-                       "для %1 (байт %2 результата) нет места в %3; %4"},
+    return {outName, Tr("the result is not UTF-8 at byte %1; %2",
+                        {where, direct ? Tr("the output ends there")
+                                       : Tr("nothing was written")})};
+  return {outName, Tr("%1 (at byte %2 of the result) has no place in %3; %4",
                       {CharText(conv.failedChar()), where, EncodingName(to),
-                       direct ? Tr({"the output ends there", "вывод обрывается на этом месте"})
-                              : Tr({"nothing was written", "ничего не записано"})})};
+                       direct ? Tr("the output ends there")
+                              : Tr("nothing was written")})};
 }
 
 }  // namespace
@@ -47,8 +46,7 @@ int ChooseEncoding(const Encoding* given, const SourceText& source, RecodeJob& j
   } else if (!ResultEncodingOfJob(job, result)) {
     // DOS 437 ("14") is in no page of ours: written as the chain gives it.
     if (given)
-      return UsageError(Tr({"the result of \"%1\" is in no encoding --to can convert from",
-                            "результат «%1» не в той кодировке, из которой --to может преобразовать"},
+      return UsageError(Tr("the result of \"%1\" is in no encoding --to can convert from",
                            {job.variant}),
                         command);
     job.to = {false, CodePage::Win1251};
@@ -82,16 +80,14 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
     // Characters: the whole text crosses into the engine through its way in and comes back as UTF-8.
     if (!input.ReadAll()) return {input.path(), SystemReason(input.error())};
     if (!IsValidUtf8(input.head()))
-      return {input.path(), Tr({"the text is UTF-8 at its start but not further on; --bytes takes it as bytes",
-                                "текст в UTF-8 в начале, но не дальше; --bytes берёт его как байты"})};
+      return {input.path(), Tr("the text is UTF-8 at its start but not further on; --bytes takes it as bytes")};
     const TextWays ways = FindWaysIn(input.head());
     WholeText whole = RecodeTextThrough(ways, job.way, job.variant);
     if (!whole.ok)
-      return {input.path(), Tr({"the text as a whole cannot be read through %1", "текст целиком нельзя прочитать через %1"},
+      return {input.path(), Tr("the text as a whole cannot be read through %1",
                                {CodePageName(job.way.page)})};
     if (!job.to.utf8 && job.to.page == CodePage::Win1251 && !whole.unfit.empty())
-      return {outName, Tr({"%1 has no place in windows-1251 (%2 such character(s)); nothing was written",
-                           "для %1 нет места в windows-1251 (таких символов: %2); ничего не записано"},
+      return {outName, Tr("%1 has no place in windows-1251 (%2 such character(s)); nothing was written",
                           {CharText(whole.unfit.front()), std::to_string(whole.unfit.size())})};
     EncodingConverter conv({true, CodePage::Win1251}, job.to);
     if (!conv.Feed(whole.utf8, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, false);
@@ -115,15 +111,13 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
     converted.clear();
     complete = recoder.Finish(recoded);
     if (recoder.KeptUtf8() > 0)
-      SayFileText(input.path(), Tr({"%1 character(s) that Windows-1251 lacks kept as UTF-8",
-                                    "символов, которых нет в Windows-1251, оставлено в UTF-8: %1"},
+      SayFileText(input.path(), Tr("%1 character(s) that Windows-1251 lacks kept as UTF-8",
                                    {std::to_string(recoder.KeptUtf8())}),
                   true);
     if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, out.isDirect());
     if (!out.Write(converted)) return writeFailed();
   }
   if (!complete)
-    return {outName, Tr({"the recoding stopped early (out of memory); nothing was written",
-                         "перекодировка прервалась (не хватило памяти); ничего не записано"})};
+    return {outName, Tr("the recoding stopped early (out of memory); nothing was written")};
   return out.Commit() ? JobFailure{} : writeFailed();
 }

@@ -62,7 +62,7 @@ bool English() { return g_bEnglish.load() != 0; }
 
 // The store's own message after the scheme it is about: "veltrix-cli: "NAME": Can't save scheme!".
 int Failure(const std::string& name, const std::string& cp1251Message) {
-  SayError(Tr({"scheme \"%1\": %2", "схема «%1»: %2"}, {Cp1251ToUtf8(name), Cp1251ToUtf8(cp1251Message)}));
+  SayError(Tr("scheme \"%1\": %2", {Cp1251ToUtf8(name), Cp1251ToUtf8(cp1251Message)}));
   return kExitFailed;
 }
 
@@ -77,7 +77,7 @@ int Report(int code, const std::string& name) {
 }
 
 int NoSuchScheme(const std::string& arg) {
-  return Failed(Tr({"there is no scheme \"%1\" (see '%2 schemes')", "схемы «%1» нет (см. «%2 schemes»)"},
+  return Failed(Tr("there is no scheme \"%1\" (see '%2 schemes')",
                    {TerminalToUtf8(arg), kProgramName}));
 }
 

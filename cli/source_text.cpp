@@ -31,8 +31,7 @@ void TakeSourceText(const Input& input, bool asText, SourceText& out) {
 
 void SayTextSourceNote(const std::string& path, const SourceText& source) {
   if (source.utf8)
-    SayFileText(path, Tr({"the text is UTF-8: its characters are what is recoded (--bytes: its bytes)",
-                          "текст в UTF-8: перекодируются его символы (--bytes: его байты)"}),
+    SayFileText(path, Tr("the text is UTF-8: its characters are what is recoded (--bytes: its bytes)"),
                 true);
 }
 
@@ -77,11 +76,10 @@ bool LooksUtf16(const std::string& head) {
 }
 
 std::string Utf16Refusal() {
-  return Tr({"the text is UTF-16, which is neither 8-bit text nor UTF-8; convert it first (iconv -f UTF-16 -t UTF-8)",
-             "текст в UTF-16 — это ни 8-битный текст, ни UTF-8; сначала преобразуйте его (iconv -f UTF-16 -t UTF-8)"});
+  return Tr("the text is UTF-16, which is neither 8-bit text nor UTF-8; convert it first (iconv -f UTF-16 -t UTF-8)");
 }
 
 std::string BytesHint(const SourceText& source) {
   if (!MayBeBytesAsText(source)) return "";
-  return Tr({"; if it is 8-bit text, --bytes reads it as bytes", "; если это 8-битный текст, --bytes читает его как байты"});
+  return Tr("; if it is 8-bit text, --bytes reads it as bytes");
 }

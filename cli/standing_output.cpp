@@ -48,13 +48,12 @@ std::string PlanStandingOutput(const Encoding* given, const SourceText& source, 
   } else {
     // ASCII is the same in every encoding written; other bytes of a page not known are not guessed at.
     if (input.whole() && AllAscii(input.head())) return "";
-    return Tr({"its encoding is not known, so it was left as it is (not converted to %1)",
-               "его кодировка неизвестна, поэтому он оставлен как есть (не преобразован в %1)"},
+    return Tr("its encoding is not known, so it was left as it is (not converted to %1)",
               {EncodingName(asked)});
   }
   if (own == asked) return "";
   job.convertUnchanged = true;
   job.from = own;
   job.to = asked;
-  return Tr({"its characters written in %1", "его символы записаны в %1"}, {EncodingName(asked)});
+  return Tr("its characters written in %1", {EncodingName(asked)});
 }

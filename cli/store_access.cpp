@@ -22,26 +22,16 @@ bool g_readOnly = false;
 enum class State { NotYet, Current, Unanswered, Refused, NotAsked };
 State g_state = State::NotYet;
 
-const Bilingual kMsgStoreUnusable = {"the settings store cannot be used (%1); going on with the defaults",
-                                     "хранилищем настроек нельзя воспользоваться (%1); работаю со значениями "
-                                     "по умолчанию"};
-const Bilingual kMsgUnanswered = {
-    "the scheme store has an older format and is left as it is: replacing it needs your consent (--yes or "
-    "VELTRIX_UPGRADE=yes replaces it, --no or VELTRIX_UPGRADE=no keeps it without this note)",
-    "хранилище схем старого формата оставлено как есть: для его замены нужно ваше согласие (--yes или "
-    "VELTRIX_UPGRADE=yes заменяет его, --no или VELTRIX_UPGRADE=no оставляет без этого замечания)"};
-const Bilingual kMsgLeftAsItIs = {"the scheme store was left as it is", "хранилище схем оставлено как есть"};
-const Bilingual kMsgChangeUnanswered = {
-    "the scheme store has an older format, and schemes are changed only once it is replaced, which needs "
-    "your consent: run again with --yes (or VELTRIX_UPGRADE=yes), or answer \"y\" on a terminal",
-    "хранилище схем старого формата, а схемы меняются только после его замены, для которой нужно ваше "
-    "согласие: запустите ещё раз с --yes (или VELTRIX_UPGRADE=yes) или ответьте «y» на терминале"};
-const Bilingual kMsgChangeRefused = {
-    "the scheme store has an older format and was left as it is; schemes are changed only once it is "
-    "replaced (--yes)",
-    "хранилище схем старого формата оставлено как есть; схемы меняются только после его замены (--yes)"};
-const Bilingual kMsgReadOnly = {"--read-only: the store is not changed", "--read-only: хранилище не меняется"};
-const Bilingual kMsgQuestion = {"Replace the old schemes and go on?", "Заменить старые схемы и продолжить?"};
+const char* const kMsgStoreUnusable = N_("the settings store cannot be used (%1); going on with the defaults");
+const char* const kMsgUnanswered = N_("the scheme store has an older format and is left as it is: replacing it needs your consent (--yes or "
+    "VELTRIX_UPGRADE=yes replaces it, --no or VELTRIX_UPGRADE=no keeps it without this note)");
+const char* const kMsgLeftAsItIs = N_("the scheme store was left as it is");
+const char* const kMsgChangeUnanswered = N_("the scheme store has an older format, and schemes are changed only once it is replaced, which needs "
+    "your consent: run again with --yes (or VELTRIX_UPGRADE=yes), or answer \"y\" on a terminal");
+const char* const kMsgChangeRefused = N_("the scheme store has an older format and was left as it is; schemes are changed only once it is "
+    "replaced (--yes)");
+const char* const kMsgReadOnly = N_("--read-only: the store is not changed");
+const char* const kMsgQuestion = N_("Replace the old schemes and go on?");
 
 // Line ends that a terminal may send: a terminal in raw mode (a line editor's, mid-command) sends
 // a carriage return for Enter.

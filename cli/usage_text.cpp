@@ -1,4 +1,5 @@
 // The --help texts, in the language of the messages: the whole usage, and each command's part of it.
+// Each part is one message of the catalogue, so a translator sees it whole and keeps its columns.
 #include <cstring>
 #include <string>
 
@@ -8,13 +9,13 @@
 
 namespace {
 
-constexpr const char* kHead = R"(Usage: veltrix-cli COMMAND [OPTION]... [ARGUMENT]...
+constexpr const char* kHead = N_(R"(Usage: veltrix-cli COMMAND [OPTION]... [ARGUMENT]...
 Repairs Russian text garbled by the wrong Cyrillic code page.
 
 Commands:
-)";
+)");
 
-constexpr const char* kDetect = R"(  detect [OPTION]... [FILE|-]   list the recoding variants of a text, best first
+constexpr const char* kDetect = N_(R"(  detect [OPTION]... [FILE|-]   list the recoding variants of a text, best first
       --precision N        0..9 (default: the setting "Precision", 7)
       --total-show N       1..999, most lines listed (default: the setting "Total Show", 20)
       --smart, --faithful  the accurate detection, or the dictionary search alone
@@ -36,9 +37,9 @@ constexpr const char* kDetect = R"(  detect [OPTION]... [FILE|-]   list the reco
     score is the dictionary search's (probe words found); the accurate
     detection orders its list by its own scores, which --json shows.
     Detection reads the first MiB of a file.
-)";
+)");
 
-constexpr const char* kRecode = R"(  recode (-c VARIANT | -s NAME | --auto) [OPTION]... [FILE|-]
+constexpr const char* kRecode = N_(R"(  recode (-c VARIANT | -s NAME | --auto) [OPTION]... [FILE|-]
       -c, --variant VARIANT  filter codes separated by blanks, e.g. "kw wl"
       -s, --scheme NAME    a stored scheme (names compare ignoring the case of A-Z)
       --auto               the repair a detection run finds (with --precision,
@@ -60,21 +61,21 @@ constexpr const char* kRecode = R"(  recode (-c VARIANT | -s NAME | --auto) [OPT
       --bytes              as for detect; a UTF-8 text is otherwise recoded as
                            characters and written back as UTF-8
   -q, --quiet              no notes on standard error
-)";
+)");
 
-constexpr const char* kSchemes = R"(  schemes [list]           the stored schemes in store order: name, variant string
+constexpr const char* kSchemes = N_(R"(  schemes [list]           the stored schemes in store order: name, variant string
   schemes add NAME VARIANT
   schemes edit OLD NEW VARIANT
   schemes rm NAME
     A name has 3 to 25 characters; a variant 1 to 4 filter codes.
-)";
+)");
 
-constexpr const char* kSettings = R"(  settings [list]          every setting: section, key, value, stored or default
+constexpr const char* kSettings = N_(R"(  settings [list]          every setting: section, key, value, stored or default
   settings get SECTION KEY
   settings set SECTION KEY VALUE   (integer settings take integers in their range)
-)";
+)");
 
-constexpr const char* kBatch = R"(  batch (-s NAME | -c VARIANT | --auto) -d DIR [OPTION]... FILE...
+constexpr const char* kBatch = N_(R"(  batch (-s NAME | -c VARIANT | --auto) -d DIR [OPTION]... FILE...
       -d, --dir DIR        the folder the results are written to, each under
                            its source's name
       --skip               an existing target is left alone (the default)
@@ -90,9 +91,9 @@ constexpr const char* kBatch = R"(  batch (-s NAME | -c VARIANT | --auto) -d DIR
   -q, --quiet              no notes, only the summary and errors
     Sources that are not regular files are refused. A summary (converted, left
     alone, failed) ends the run; exit 1 when any file failed.
-)";
+)");
 
-constexpr const char* kTail = R"txt(
+constexpr const char* kTail = N_(R"txt(
 Filter codes: ai ak aw am ia ik iw im ka ki kw km wa wi wk wm ma mi mk mw
   (a Alt/866, i Iso/8859-5, k Koi/KOI8-R, w Win/1251, m Mac), qw quoted-printable
   to Win, lw Latinica to Win, wl Win to Latinica, 41 437->1252, 14 1252->437,
@@ -115,150 +116,27 @@ Exit status: 0 done (also when there was nothing to repair), 1 the job failed,
 
   -h, --help               this text (COMMAND --help: that command's part)
   -V, --version            the version
-)txt";
-
-// The same in Russian (UTF-8), shown where the messages are Russian.
-constexpr const char* kHeadRu = R"(Использование: veltrix-cli КОМАНДА [ПАРАМЕТР]... [АРГУМЕНТ]...
-Исправляет русский текст, испорченный не той кириллической кодовой страницей.
-
-Команды:
-)";
-
-constexpr const char* kDetectRu = R"(  detect [ПАРАМЕТР]... [ФАЙЛ|-]   варианты перекодировки текста, лучшие первыми
-      --precision N        0..9 (по умолчанию — настройка «Precision», 7)
-      --total-show N       1..999, наибольшее число строк (по умолчанию —
-                           настройка «Total Show», 20)
-      --smart, --faithful  точное определение или поиск только по словарю
-                           (по умолчанию — настройка «Smart detection», 1 = точное)
-      --json               список в JSON (UTF-8), с вердиктом и оценками
-                           точного определения для каждой строки
-      --brief              одна строка: коды фильтров лучшей строки (как их
-                           принимает recode -c; для текста UTF-8, прочитанного
-                           не через windows-1251, — табуляция и страница, как
-                           её принимает recode --through) или «unchanged» для
-                           текста, которому исправление не нужно; ничего и
-                           код 1, если исправление не найдено
-      --bytes              брать текст UTF-8 как байты (иначе текст, который
-                           является правильным UTF-8 с символами вне ASCII,
-                           читается как символы, как буфер обмена)
-  -q, --quiet              без замечаний в стандартном потоке ошибок (ошибки
-                           выводятся всегда)
-    Строка на вариант: строка варианта, названия фильтров, оценка, перекодированный
-    образец (и для текста UTF-8 — страница, через которую он прочитан), через
-    табуляцию. Оценка — это оценка поиска по словарю (найденные проверочные
-    слова); точное определение упорядочивает список по своим оценкам, которые
-    показывает --json. Определение читает первый МиБ файла.
-)";
-
-constexpr const char* kRecodeRu = R"(  recode (-c ВАРИАНТ | -s НАЗВАНИЕ | --auto) [ПАРАМЕТР]... [ФАЙЛ|-]
-      -c, --variant ВАРИАНТ  коды фильтров через пробел, например «kw wl»
-      -s, --scheme НАЗВАНИЕ  сохранённая схема (названия сравниваются без учёта
-                           регистра букв A-Z)
-      --auto               исправление, которое находит определение (с --precision,
-                           --total-show, --smart, --faithful, как у detect);
-                           текст, которому нечего исправлять, записывается без
-                           изменений (код 0, с замечанием); текст, который
-                           выглядит испорченным и не исправляется, — ошибка (код 1)
-      -o, --output ВЫХОД   записать в ВЫХОД («-» — стандартный вывод, по
-                           умолчанию); обычный файл заменяется только после
-                           полной записи, всё остальное пишется как есть
-      --to КОДИРОВКА       кодировка записи: utf-8, windows-1251 (cp1251),
-                           koi8-r, ibm866 (cp866), iso-8859-5, mac-cyrillic; по
-                           умолчанию — настройка «Output encoding» (0 — как у
-                           источника, 1 — UTF-8, 2 — Windows-1251)
-      --through СТРАНИЦА   с -c или -s: страница, через которую читаются символы
-                           текста UTF-8 (по умолчанию windows-1251); -c ""
-                           --through СТРАНИЦА читает их только через страницу,
-                           как это выводит detect --brief
-      --bytes              как у detect; иначе текст UTF-8 перекодируется как
-                           символы и записывается обратно в UTF-8
-  -q, --quiet              без замечаний в стандартном потоке ошибок
-)";
-
-constexpr const char* kSchemesRu = R"(  schemes [list]           сохранённые схемы в порядке хранения: название, вариант
-  schemes add НАЗВАНИЕ ВАРИАНТ
-  schemes edit СТАРОЕ НОВОЕ ВАРИАНТ
-  schemes rm НАЗВАНИЕ
-    В названии от 3 до 25 символов; в варианте от 1 до 4 кодов фильтров.
-)";
-
-constexpr const char* kSettingsRu = R"(  settings [list]          все настройки: раздел, ключ, значение, сохранено или по умолчанию
-  settings get РАЗДЕЛ КЛЮЧ
-  settings set РАЗДЕЛ КЛЮЧ ЗНАЧЕНИЕ   (целые настройки принимают целые числа в своих пределах)
-)";
-
-constexpr const char* kBatchRu = R"(  batch (-s НАЗВАНИЕ | -c ВАРИАНТ | --auto) -d ПАПКА [ПАРАМЕТР]... ФАЙЛ...
-      -d, --dir ПАПКА      папка для результатов, каждый под именем своего
-                           источника
-      --skip               существующий файл оставляется (по умолчанию)
-      --overwrite          существующий файл заменяется
-      --rename             результат пишется рядом с существующим как
-                           «ИМЯ (1).РАСШ»
-      --auto               каждый файл определяется и исправляется отдельно;
-                           файл, которому нечего исправлять или для которого
-                           исправление не найдено, оставляется как есть, о чём
-                           сообщается
-      --to КОДИРОВКА       как у recode
-  -j, --jobs N             не больше N ядер: N файлов сразу, каждый на одном
-                           ядре (по умолчанию — все ядра)
-  -q, --quiet              без замечаний, только итог и ошибки
-    Источники, которые не являются обычными файлами, не принимаются. Итог
-    (преобразовано, оставлено как есть, с ошибкой) завершает работу; код 1, если
-    хотя бы один файл не удался.
-)";
-
-constexpr const char* kTailRu = R"txt(
-Коды фильтров: ai ak aw am ia ik iw im ka ki kw km wa wi wk wm ma mi mk mw
-  (a Alt/866, i Iso/8859-5, k Koi/KOI8-R, w Win/1251, m Mac), qw quoted-printable
-  в Win, lw латиница в Win, wl Win в латиницу, 41 437->1252, 14 1252->437,
-  uw UTF-8 в Win, wu Win в UTF-8.
-Опубликованные таблицы, как в iconv (названия с «(std)», например rc «Koi->Win (std)»):
-  dc ds dr dx sd sc sr sx rd rs rc rx cd cs cr cx xd xs xr xc
-  (d DOS 866, s ISO 8859-5, r KOI8-R, c Windows-1251, x Mac Cyrillic).
-
-ФАЙЛ «-» или отсутствие ФАЙЛА — стандартный ввод. Результаты идут в стандартный
-вывод, сообщения — в стандартный поток ошибок, на языке локали (русский, если
-LC_ALL, LC_MESSAGES или LANG начинается с «ru»). Тексты показываются в кодировке
-терминала (UTF-8 в локали C). Настройки и схемы хранятся в
-$XDG_CONFIG_HOME/Tarnwick Labs/registry.sqlite3 (~/.config, если XDG_CONFIG_HOME
-не задана) вместе с программой veltrix, чей профиль использует командная строка.
-При первом обращении хранилище заполняется схемами по умолчанию; хранилище
-старого формата заменяется только после ответа «y» на терминале.
-
-Код выхода: 0 — сделано (также когда исправлять было нечего), 1 — задание не
-выполнено, 2 — ошибка в командной строке.
-
-  -h, --help               эта справка (КОМАНДА --help — справка по команде)
-  -V, --version            версия
-)txt";
+)txt");
 
 std::string g_whole;
-
-const char* Pick(const char* english, const char* russian) { return RussianMessages() ? russian : english; }
 
 }  // namespace
 
 const char* UsageText() {
   if (g_whole.empty())
-    g_whole = Utf8ToTerminal(std::string(Pick(kHead, kHeadRu)) + Pick(kDetect, kDetectRu) + Pick(kRecode, kRecodeRu) +
-                             Pick(kSchemes, kSchemesRu) + Pick(kSettings, kSettingsRu) + Pick(kBatch, kBatchRu) +
-                             Pick(kTail, kTailRu));
+    g_whole = Utf8ToTerminal(std::string(_(kHead)) + _(kDetect) + _(kRecode) + _(kSchemes) + _(kSettings) +
+                             _(kBatch) + _(kTail));
   return g_whole.c_str();
 }
 
 std::string CommandUsage(const char* command) {
   struct {
     const char* name;
-    const char* english;
-    const char* russian;
-  } const parts[] = {{"detect", kDetect, kDetectRu},
-                     {"recode", kRecode, kRecodeRu},
-                     {"schemes", kSchemes, kSchemesRu},
-                     {"settings", kSettings, kSettingsRu},
-                     {"batch", kBatch, kBatchRu}};
+    const char* text;
+  } const parts[] = {{"detect", kDetect}, {"recode", kRecode}, {"schemes", kSchemes}, {"settings", kSettings},
+                     {"batch", kBatch}};
   for (const auto& p : parts)
     if (std::strcmp(command, p.name) == 0)
-      return Utf8ToTerminal(std::string(Pick("Usage: veltrix-cli ", "Использование: veltrix-cli ")) +
-                            (Pick(p.english, p.russian) + 2));
+      return Utf8ToTerminal(std::string(_("Usage: veltrix-cli ")) + (_(p.text) + 2));
   return UsageText();
 }

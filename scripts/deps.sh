@@ -7,8 +7,10 @@
 set -euo pipefail
 
 pkgs_build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libgmock-dev
-            libbenchmark-dev hunspell-ru libhunspell-dev)
-pkgs_run=(libqt6widgets6 libqt6printsupport6 libqt6network6 libsqlite3-0 xdg-utils fonts-dejavu-core)
+            libbenchmark-dev hunspell-ru libhunspell-dev gettext qt6-tools-dev qt6-l10n-tools)
+# Qt's own and the C library's translations: the dialogs of Qt and the system's reasons in Russian.
+pkgs_run=(libqt6widgets6 libqt6printsupport6 libqt6network6 libsqlite3-0 xdg-utils fonts-dejavu-core
+          qt6-translations-l10n libc-l10n)
 # Tests, the package checks (CPack's Debian generator, AppStream) and the fuzz targets (clang, libFuzzer).
 pkgs_test=(xvfb xauth xclip xdotool python3 desktop-file-utils man-db poppler-utils debian-faq-ru manpages-ru
            manpages-de manpages-fr manpages-es manpages-pl manpages-cs manpages-uk manpages-sr
@@ -36,11 +38,29 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
   exit 0
 fi
 
+# The tests run the programs in a Russian UTF-8 locale: made once with localedef where it is missing.
+ru_locale() {
+  case " ${want[*]} " in *" locales "*) ;; *) return 0 ;; esac
+  command -v locale >/dev/null 2>&1 && command -v localedef >/dev/null 2>&1 || return 0
+  locale -a 2>/dev/null | grep -qix 'ru_RU.utf-\?8' && return 0
+  [ "${VELTRIX_NO_APT:-0}" = 1 ] && return 0
+  local run=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || { echo "deps.sh: the locale ru_RU.UTF-8 is missing (as root: localedef -i ru_RU -f UTF-8 ru_RU.UTF-8)" >&2; return 0; }
+    run=(sudo)
+  fi
+  echo "Making the locale ru_RU.UTF-8" >&2
+  "${run[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || echo "deps.sh: localedef could not make ru_RU.UTF-8" >&2
+}
+
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  ru_locale
+  exit 0
+fi
 
 if [ "${VELTRIX_NO_APT:-0}" = 1 ]; then
   echo "deps.sh: VELTRIX_NO_APT=1: not installing the missing packages: ${missing[*]}" >&2
@@ -65,3 +85,4 @@ echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ru_locale

@@ -14,14 +14,15 @@
 #endif
 
 CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
+  const std::string program = options.program.empty() ? VELTRIX_CLI_PATH : options.program;
   std::vector<std::string> argv;
   if (options.fileSizeLimitBlocks > 0 || options.memoryLimitKiB > 0) {
     std::string limits;
     if (options.fileSizeLimitBlocks > 0) limits += "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && ";
     if (options.memoryLimitKiB > 0) limits += "ulimit -v " + std::to_string(options.memoryLimitKiB) + " && ";
-    argv = {"/bin/sh", "-c", limits + "exec \"$0\" \"$@\"", VELTRIX_CLI_PATH};
+    argv = {"/bin/sh", "-c", limits + "exec \"$0\" \"$@\"", program};
   } else {
-    argv = {VELTRIX_CLI_PATH};
+    argv = {program};
   }
   argv.insert(argv.end(), args.begin(), args.end());
 

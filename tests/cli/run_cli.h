@@ -20,6 +20,7 @@ struct CliOptions {
   // Environment set after LC_ALL=C.UTF-8 (an empty value unsets the variable).
   std::vector<std::pair<std::string, std::string>> env;
   std::string workingDir;        // "" : the test's own
+  std::string program;           // "" : the built veltrix-cli
 };
 
 CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options = {});
