@@ -1,0 +1,428 @@
+// Repairs of Russian of every length, from one word to a paragraph: interface strings of the Russian
+// gettext catalogues, the Russian files the models were not counted from, and short dialogue lines of
+// this benchmark, garbled one to three times through every form the program repairs, each given as
+// characters (a UTF-8 text) and as the bytes the last program saved. Reports the share repaired
+// exactly (every character back) by form, steps and length, by kind of text (a first capital, a
+// one-letter word, an exclamation, dialogue), and prints the failures.
+//
+// Forms: the classic code-page misreadings, garbled by glibc's iconv (the published pages) and by the
+// system's own byte tables; UTF-8 read as Windows-1251, Windows-1252, KOI8-R or DOS 866, UTF-8 read as
+// Windows-1251 twice, Windows-1251, KOI8-R or DOS 866 read as Windows-1252, alone and on top of one
+// or two code-page misreadings.
+//
+//   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--sources]
+//   --size N    texts per form, steps and length (default 8)
+//   --show N    failures printed per form, steps and length (default 2)
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/accuracy_garble.h"
+#include "bench/manpage_text.h"
+#include "bench/world_text.h"
+#include "engine/recode_text.h"
+#include "tests/support/page_letters.h"
+
+using namespace world_text;
+
+namespace {
+
+// Lines of dialogue and exclamations written for this benchmark: first capitals and one-letter words
+// that another reading turns into other words.
+const char* const kDialogue[] = {
+    "Честный человек не боится правды.", "Ты забыл ключи", "Чем дальше в лес, тем больше дров.",
+    "Я сейчас приду!", "Ты где?", "Я", "Ты", "Чем помочь?", "Честно!", "Ой!", "Ура!", "Эй, ты!", "Ё-моё",
+    "Иван Б.", "ГОСТ Р 52633", "ЖЖ", "Ок", "Привет мир, как дела", "Да", "Нет.", "Я не знаю.",
+    "— Ты пойдёшь? — Я? Нет.", "В лесу родилась ёлочка.", "С новым годом!", "К сожалению, файл не найден.",
+    "О чём ты?", "У меня всё хорошо.", "А ты?", "И я тоже.", "Ещё раз!", "Щука", "Юля", "Эхо",
+    "Цена 100 руб.", "Шёл снег.", "Жди меня, и я вернусь.", "Чай или кофе?", "Ты прав, я ошибся.",
+    "Я тебя люблю!", "Честное слово, я не брал.", "Чем богаты, тем и рады.", "Ты меня слышишь?",
+    "Я уже иду, подожди!", "— Кто там? — Я.", "Вы уверены?", "Мы опоздали!", "Ну и ну!", "Ах, вот оно что!",
+    "Фу, как жарко.", "Хорошо, что ты пришёл.", "Зачем?", "Почему нет?", "Всё в порядке.",
+    "Съешь же ещё этих мягких французских булок, да выпей чаю.", "Я пришёл, я увидел, я победил.",
+};
+
+// Kinds of text, for the table by kind.
+enum Kind { kFirstCapital, kOneLetterWord, kExclamation, kDialogueLine, kKinds };
+const char* const kKindNames[kKinds] = {"first capital", "one-letter word", "exclamation", "dialogue"};
+
+bool IsCyrillicLetter(char32_t c) { return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451; }
+bool IsCyrillicCapital(char32_t c) { return (c >= 0x410 && c <= 0x42F) || c == 0x401; }
+
+std::vector<bool> KindsOf(const std::string& text) {
+  std::vector<bool> kinds(kKinds, false);
+  const std::vector<char32_t> chars = Chars(text);
+  for (char32_t c : chars) {
+    if (*ScriptOf(c) == 0 && c != 0x2014) continue;
+    kinds[kFirstCapital] = IsCyrillicCapital(c);
+    break;
+  }
+  auto inWord = [](char32_t c) { return *ScriptOf(c) || c == '\'' || c == 0x2019 || c == '-' || c == '.'; };
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const bool before = i == 0 || !inWord(chars[i - 1]);
+    const bool after = i + 1 == chars.size() || !inWord(chars[i + 1]);
+    if (IsCyrillicLetter(chars[i]) && before && after) kinds[kOneLetterWord] = true;
+  }
+  kinds[kExclamation] = text.find('!') != std::string::npos;
+  static const char* const kOpenings[] = {"Ты ", "Я ", "Вы ", "Мы ", "Чем ", "Что ", "Кто ", "Где ", "— ", "Ты,",
+                                          "Я,", "Честн"};
+  for (const char* o : kOpenings) kinds[kDialogueLine] = kinds[kDialogueLine] || text.rfind(o, 0) == 0;
+  kinds[kDialogueLine] = kinds[kDialogueLine] || (text.find('?') != std::string::npos && chars.size() <= 60);
+  return kinds;
+}
+
+// A garbling form: a way of making the text wrong, at a number of steps.
+struct Form {
+  std::string name;
+  int steps;
+  // The mojibake steps ("uw uw"); empty for the code-page families.
+  std::string mojibake;
+  char saved = 'w';  // the page the last program saved its characters in
+  enum Family { kIconvPages, kOwnTables, kMojibake } family;
+};
+
+std::vector<Form> Forms() {
+  std::vector<Form> forms;
+  for (int steps = 1; steps <= 3; ++steps) {
+    forms.push_back({"code pages (iconv)", steps, "", 'w', Form::kIconvPages});
+    forms.push_back({"code pages (own tables)", steps, "", 'w', Form::kOwnTables});
+  }
+  struct M {
+    const char* name;
+    const char* steps;
+    char saved;
+  };
+  const M mojibake[] = {
+      {"UTF-8 read as Windows-1251", "uw", 'w'},  {"UTF-8 read as Windows-1252", "ul", 'l'},
+      {"UTF-8 read as KOI8-R", "uk", 'k'},        {"UTF-8 read as DOS 866", "ua", 'a'},
+      {"UTF-8 read as Windows-1251 twice", "uw uw", 'w'},
+      {"Windows-1251 read as Windows-1252", "wl", 'l'}, {"KOI8-R read as Windows-1252", "kl", 'l'},
+      {"DOS 866 read as Windows-1252", "al", 'l'},
+  };
+  for (const M& m : mojibake) {
+    const int own = m.steps[2] ? 2 : 1;
+    for (int steps = own; steps <= 3; ++steps) forms.push_back({m.name, steps, m.steps, m.saved, Form::kMojibake});
+  }
+  return forms;
+}
+
+// Writes the characters in `stored` and reads the bytes back as `read`, step by step ("kw aw"), by the
+// engine's page tables (bytes a page leaves undefined read as their C1 controls, as Windows reads them).
+bool Misread(std::string& utf8, const std::string& steps) {
+  for (size_t i = 0; i + 1 < steps.size(); i += 3) {
+    std::string bytes;
+    if (!page_letters::Encode(steps[i], utf8, bytes)) return false;
+    utf8 = page_letters::Decode(steps[i + 1], bytes);
+  }
+  return true;
+}
+
+std::string StepsOf(const std::vector<Reading>& path) {
+  std::string s;
+  for (const Reading& r : path) s += std::string(s.empty() ? "" : " ") + r.stored + r.read;
+  return s;
+}
+
+// The system's own byte tables along a path: each reading writes the bytes (in the page they were last
+// read as) in the stored page and reads them as the other; at the end the bytes are taken to
+// Windows-1251. "wk ai " and the like, identities left out.
+std::string OwnTableChain(const std::vector<Reading>& path) {
+  std::string chain;
+  char page = 'w';
+  for (const Reading& r : path) {
+    if (page != r.stored) chain += std::string(1, page) + r.stored + " ";
+    page = r.read;
+  }
+  if (page != 'w') chain += std::string(1, page) + "w ";
+  return chain;
+}
+
+// The tables that undo a chain: "wk ik " -> "ki kw ".
+std::string InverseChain(const std::string& chain) {
+  std::string out;
+  for (size_t i = chain.size(); i >= 3; i -= 3) out += std::string(1, chain[i - 2]) + chain[i - 3] + " ";
+  return out;
+}
+
+struct Garbled {
+  std::string chars;  // the garbled text as characters (UTF-8)
+  std::string bytes;  // as the bytes the last program saved
+  std::string how;    // the readings, for the failures
+};
+
+bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, Garbled& g) {
+  std::string cp1251;
+  if (!page_letters::Encode('w', original, cp1251)) return false;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (form.family == Form::kIconvPages) {
+      const std::vector<Reading> path = RandomPath(form.steps, rng);
+      if (!::Garble(cp1251, path, g.bytes) || g.bytes == cp1251) continue;
+      g.chars = page_letters::Decode('w', g.bytes);
+      g.how = StepsOf(path) + " (iconv)";
+      return true;
+    }
+    if (form.family == Form::kOwnTables) {
+      const std::vector<Reading> path = RandomPath(form.steps, rng);
+      const std::string chain = OwnTableChain(path);
+      g.bytes = RecodeVariant(cp1251, chain, 0, 0).text;
+      // Only garbling the tables can undo: a table that drops a byte of the text makes no case.
+      if (g.bytes == cp1251 || RecodeVariant(g.bytes, InverseChain(chain), 0, 0).text != cp1251) continue;
+      g.chars = page_letters::Decode('w', g.bytes);
+      g.how = StepsOf(path) + " (tables " + chain + ")";
+      return true;
+    }
+    const int own = form.mojibake.size() > 2 ? 2 : 1;
+    const std::string under = form.steps > own ? StepsOf(RandomPath(form.steps - own, rng)) : "";
+    std::string chars = original;
+    if (!Misread(chars, under) || !Misread(chars, form.mojibake)) continue;
+    if (!page_letters::Encode(form.saved, chars, g.bytes)) continue;
+    g.chars = chars;
+    g.how = under.empty() ? form.mojibake : under + " " + form.mojibake;
+    return true;
+  }
+  return false;
+}
+
+// Where a result first differs from the target: a few characters around it in each (bytes shown as
+// Windows-1251 characters).
+std::string Difference(const std::string& came, const std::string& expected, bool bytes) {
+  const std::vector<char32_t> a = Chars(bytes ? page_letters::Decode('w', came) : came);
+  const std::vector<char32_t> b = Chars(bytes ? page_letters::Decode('w', expected) : expected);
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  auto around = [at](const std::vector<char32_t>& t) {
+    const size_t from = at > 16 ? at - 16 : 0;
+    return Printable(Utf8Of(std::vector<char32_t>(t.begin() + static_cast<long>(std::min(from, t.size())),
+                                                  t.begin() + static_cast<long>(std::min(at + 24, t.size())))),
+                     std::string::npos);
+  };
+  return "\n   at char " + std::to_string(at) + ": came \"" + around(a) + "\", expected \"" + around(b) + "\"";
+}
+
+struct Cell {
+  int runs = 0, exact = 0;
+};
+
+std::string CellText(const Cell& c) {
+  if (c.runs == 0) return "-";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.1f%% %d/%d", 100.0 * c.exact / c.runs, c.exact, c.runs);
+  return buf;
+}
+
+struct Options {
+  size_t size = 8;
+  unsigned seed = 20270101;
+  size_t show = 2;
+  bool summary = false, whole = false, sources = false;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--size" && more) o.size = static_cast<size_t>(std::atoi(argv[++i]));
+    else if (a == "--seed" && more) o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--show" && more) o.show = static_cast<size_t>(std::atoi(argv[++i]));
+    else if (a == "--summary") o.summary = true;
+    else if (a == "--whole") o.whole = true;
+    else if (a == "--sources") o.sources = true;
+    else return false;
+  }
+  return true;
+}
+
+std::string Trimmed(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// Russian texts by length: every one Windows-1251 holds whole, with at least three Cyrillic letters. The kinds
+// (first capital, one-letter word, ...) are over-represented by a pool of their own per length.
+struct Pools {
+  std::vector<std::string> all[kBuckets];
+  std::vector<std::string> kinds[kBuckets];  // texts of some kind other than a first capital alone
+};
+
+void Add(Pools& pools, const std::string& raw) {
+  const std::string text = Trimmed(raw);
+  std::string cp1251;
+  if (text.empty() || ScriptOfText(text) != "Cyrillic" || !page_letters::Encode('w', text, cp1251)) return;
+  // A text of one or two letters: any reading is as likely as another.
+  if (std::count_if(cp1251.begin(), cp1251.end(), [](char c) { return IsLetter(static_cast<unsigned char>(c)); }) < 3)
+    return;
+  const int b = BucketOf(text);
+  if (b < 0) return;
+  pools.all[b].push_back(text);
+  const std::vector<bool> kinds = KindsOf(text);
+  if (kinds[kOneLetterWord] || kinds[kExclamation] || kinds[kDialogueLine]) pools.kinds[b].push_back(text);
+}
+
+Pools GatherTexts(std::mt19937& rng) {
+  Pools pools;
+  for (const std::string& file : CataloguesOf("ru")) {
+    // Names of regions and of rare languages by the thousand are no interface strings.
+    const std::string name = file.substr(file.rfind('/') + 1);
+    if (name.rfind("iso_3166-2", 0) == 0 || name.rfind("iso_3166_2", 0) == 0 || name.rfind("iso_639-3", 0) == 0 ||
+        name.rfind("iso_639_3", 0) == 0 || name.rfind("iso_639-5", 0) == 0 || name.rfind("iso_639_5", 0) == 0)
+      continue;
+    std::string joined;
+    for (const std::string& raw : CatalogueStrings(file)) {
+      const std::string text = Trimmed(AsShown(raw, rng));
+      Add(pools, text);
+      if (BucketOf(text) != kSentence) continue;
+      joined += (joined.empty() ? "" : " ") + text;
+      if (CharCount(joined) > 200) {
+        Add(pools, CutChars(joined, kMaxParagraph));
+        joined.clear();
+      }
+    }
+  }
+  for (const std::string& f : HeldOutRussianFiles()) {
+    for (const std::string& p : HeldOutParagraphs(f)) {
+      Add(pools, CutChars(p, kMaxParagraph));
+      // Its sentences, each a text of its own.
+      size_t begin = 0;
+      for (size_t i = 0; i + 1 < p.size(); ++i) {
+        if ((p[i] == '.' || p[i] == '!' || p[i] == '?') && p[i + 1] == ' ') {
+          Add(pools, p.substr(begin, i + 1 - begin));
+          begin = i + 2;
+        }
+      }
+    }
+  }
+  for (const char* d : kDialogue) Add(pools, d);
+  for (int b = 0; b < kBuckets; ++b)
+    for (auto* pool : {&pools.all[b], &pools.kinds[b]}) {
+      std::sort(pool->begin(), pool->end());
+      pool->erase(std::unique(pool->begin(), pool->end()), pool->end());
+    }
+  return pools;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!ParseOptions(argc, argv, opt)) {
+    std::fprintf(stderr, "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--sources]\n", argv[0]);
+    return 2;
+  }
+  InitDetectionTables();
+  g_nPrecision = 7;
+  g_nTotalShow = 20;
+  const auto start = std::chrono::steady_clock::now();
+  std::mt19937 rng(opt.seed);
+  const Pools pools = GatherTexts(rng);
+  if (opt.sources) {
+    for (const std::string& f : FilesRead()) std::printf("%s\n", f.c_str());
+    return 0;
+  }
+  size_t found = 0;
+  for (const auto& p : pools.all) found += p.size();
+  if (found == 0) {
+    std::fprintf(stderr, "no Russian texts: install the catalogues and debian-faq-ru (scripts/deps.sh test bench)\n");
+    return 1;
+  }
+
+  const std::vector<Form> forms = Forms();
+  std::vector<std::array<Cell, kBuckets>> byForm(forms.size());
+  std::map<int, std::array<Cell, kBuckets>> bySteps;            // code pages and mojibake together
+  std::map<std::string, std::array<Cell, kBuckets>> byFamily;   // "code pages, 2 steps", "UTF-8 mojibake, 1 step"
+  std::array<std::array<Cell, kBuckets>, kKinds> byKind{};
+  std::array<Cell, kBuckets> byWay[2]{};  // bytes, characters
+  std::vector<std::string> failures;
+  int runs = 0;
+  for (size_t f = 0; f < forms.size(); ++f) {
+    const Form& form = forms[f];
+    const std::string family = std::string(form.family == Form::kMojibake ? "UTF-8 mojibake" : "code pages") +
+                               ", " + std::to_string(form.steps) + (form.steps > 1 ? " steps" : " step");
+    for (int b = 0; b < kBuckets; ++b) {
+      const auto& all = pools.all[b];
+      const auto& ofKinds = pools.kinds[b];
+      if (all.empty()) continue;
+      size_t shown = 0;
+      for (size_t k = 0; k < opt.size; ++k) {
+        // Every other text is one of the kinds, where the length has any.
+        const auto& pool = (k % 2 == 1 && !ofKinds.empty()) ? ofKinds : all;
+        const std::string& original = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];
+        Garbled g;
+        if (!GarbleAs(form, original, rng, g)) continue;
+        std::string target1251;
+        page_letters::Encode('w', original, target1251);
+        const std::vector<bool> textKinds = KindsOf(original);
+        for (int asText = 1; asText >= 0; --asText) {
+          const std::string& input = asText ? g.chars : g.bytes;
+          const std::string& target = asText ? original : target1251;
+          const bench_text::Outcome o = bench_text::RunAccurate(input, asText);
+          const bool exact = o.result == target;
+          ++runs;
+          for (Cell* c : {&byForm[f][b], &bySteps[form.steps][b], &byFamily[family][b], &byWay[asText][b]}) {
+            ++c->runs;
+            c->exact += exact;
+          }
+          for (int kind = 0; kind < kKinds; ++kind) {
+            if (!textKinds[kind]) continue;
+            ++byKind[kind][b].runs;
+            byKind[kind][b].exact += exact;
+          }
+          if (exact || shown >= opt.show) continue;
+          ++shown;
+          const size_t limit = opt.whole ? std::string::npos : 100;
+          failures.push_back(form.name + ", " + std::to_string(form.steps) + " step(s), " + BucketName(b) + ", as " +
+                             (asText ? "characters" : "bytes") + ": garbled " + g.how + ", chose [" + o.variant +
+                             "] (" + (o.verdict == RunVerdict::Repaired ? "repaired" : "not repaired") +
+                             ")\n      input: " + Printable(input, limit) + "\n       came: " +
+                             Printable(o.result, limit) + "\n   expected: " + Printable(target, limit) +
+                             Difference(o.result, target, !asText));
+        }
+      }
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::printf("Repairs of Russian: %d runs (seed %u, %zu texts per form, steps and length, each as characters and "
+              "as saved bytes), %.1f s\n", runs, opt.seed, opt.size, seconds);
+  std::printf("texts found: ");
+  for (int b = 0; b < kBuckets; ++b) std::printf("%s%s %zu", b ? ", " : "", BucketName(b), pools.all[b].size());
+  std::printf("; cells: exact repairs (every character back)\n\n");
+  auto header = [](const char* first) {
+    std::printf("%-44s", first);
+    for (int b = 0; b < kBuckets; ++b) std::printf(" %18s", BucketName(b));
+    std::printf("\n");
+  };
+  auto row = [](const std::string& name, const std::array<Cell, kBuckets>& cells) {
+    std::printf("%-44s", name.c_str());
+    for (const Cell& c : cells) std::printf(" %18s", CellText(c).c_str());
+    std::printf("\n");
+  };
+  if (!opt.summary) {
+    header("form, steps");
+    for (size_t f = 0; f < forms.size(); ++f)
+      row(forms[f].name + ", " + std::to_string(forms[f].steps), byForm[f]);
+    std::printf("\n");
+  }
+  header("family, steps");
+  for (const auto& [name, cells] : byFamily) row(name, cells);
+  std::printf("\n");
+  header("steps (all forms)");
+  for (const auto& [steps, cells] : bySteps) row(std::to_string(steps), cells);
+  row("given as characters", byWay[1]);
+  row("given as bytes", byWay[0]);
+  std::printf("\n");
+  header("kind of text (all forms)");
+  for (int kind = 0; kind < kKinds; ++kind) row(kKindNames[kind], byKind[kind]);
+  if (!opt.summary && !failures.empty()) {
+    std::printf("\nFailures (at most %zu per form, steps and length):\n", opt.show);
+    for (const std::string& f : failures) std::printf("  %s\n", f.c_str());
+  }
+  return 0;
+}
