@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindowStateChangeEvent>
 
 #include "controls/caption_painter.h"
@@ -482,22 +483,47 @@ void CMainDlg::showEvent(QShowEvent* event) {
 bool CMainDlg::ValidateTotalShow(bool showMessage, int* value) {
   bool ok = false;
   const int number = m_pTotalShow->text().trimmed().toInt(&ok);
+  QString problem;
   if (!ok) {
-    if (showMessage) Say(Text(main_texts::kIntegerMessage.english, main_texts::kIntegerMessage.russian));
-    return false;
+    problem = Text(main_texts::kIntegerMessage.english, main_texts::kIntegerMessage.russian);
+  } else if (number < kMinTotalShow || number > kMaxTotalShow) {
+    problem = Text(main_texts::kRangeMessage.english, main_texts::kRangeMessage.russian).arg(kMinTotalShow).arg(kMaxTotalShow);
   }
-  if (number < kMinTotalShow || number > kMaxTotalShow) {
-    if (showMessage)
-      Say(Text(main_texts::kRangeMessage.english, main_texts::kRangeMessage.russian).arg(kMinTotalShow).arg(kMaxTotalShow));
+  if (!problem.isEmpty()) {
+    if (showMessage) ShowTotalShowProblem(problem);
     return false;
   }
   *value = number;
   return true;
 }
 
+void CMainDlg::ShowTotalShowProblem(const QString& text) {
+  // A tip beside the field: it takes no focus, so what the user types next still goes into the field.
+  const QPoint below = m_pTotalShow->mapToGlobal(QPoint(0, m_pTotalShow->height()));
+  QToolTip::showText(below, text, m_pTotalShow, QRect(), 5000);
+}
+
+void CMainDlg::OnTotalShowLeft() {
+  int value = 0;
+  if (ValidateTotalShow(true, &value)) {
+    ApplyTotalShow();
+    return;
+  }
+  // The field never stays on a value the window does not use.
+  m_pTotalShow->setText(QString::number(m_nTotalShow));
+}
+
 void CMainDlg::accept() {
   int value = 0;
-  if (!ValidateTotalShow(true, &value)) {
+  if (!ValidateTotalShow(false, &value)) {
+    // EXIT itself: the framework's message, and the window stays.
+    const bool number = [this] {
+      bool ok = false;
+      m_pTotalShow->text().trimmed().toInt(&ok);
+      return ok;
+    }();
+    Say(number ? Text(main_texts::kRangeMessage.english, main_texts::kRangeMessage.russian).arg(kMinTotalShow).arg(kMaxTotalShow)
+               : Text(main_texts::kIntegerMessage.english, main_texts::kIntegerMessage.russian));
     m_pTotalShow->setFocus();
     m_pTotalShow->selectAll();
     return;
@@ -547,6 +573,11 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) m_pLastKey = nullptr;
   if (event->type() == QEvent::MouseButtonPress && m_pList && watched == m_pList->viewport()) m_bListChosenByMouse = true;
   if (event->type() == QEvent::KeyPress && watched == m_pList) m_bListChosenByMouse = false;
+  if (event->type() == QEvent::FocusOut && watched == m_pTotalShow) {
+    // Leaving the field for another control checks it; the window losing the focus does not.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_bDestroyed) OnTotalShowLeft();
+  }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   auto* receiver = static_cast<QWidget*>(watched);

@@ -62,7 +62,8 @@ class CMainDlg : public QDialog {
 
  public:
   static constexpr int kTemplateId = 102;
-  static constexpr int kTimerMs = 200;
+  // The progress of a run is shown at this pace; its end is delivered by the run itself.
+  static constexpr int kTimerMs = 100;
   static constexpr int kMinTotalShow = 1;
   static constexpr int kMaxTotalShow = 999;
 
@@ -111,12 +112,15 @@ class CMainDlg : public QDialog {
   void OnTotalShowChanged();
   // Enter in the limit field: the list follows the new limit at once.
   void ApplyTotalShow();
+  // The limit field lost the focus: a value out of range is said beside it and the last good one
+  // comes back.
+  void OnTotalShowLeft();
   // The list and the counts describe the selected scheme again: it is applied (or, for "Auto",
   // searched) when there is a source, and the list is emptied otherwise.
   void RefreshForSelectedScheme();
   // A choice in the scheme combo: as the scheme choice does it, then the counts of what is listed.
   void OnSchemeActivated();
-  void OnTimer();
+  void OnTimer();  // progress of the run while it goes on
   void OnClipboardChange();
   void OnDeleteScheme();
   void OnSchemeDialog(bool edit);
@@ -202,6 +206,15 @@ class CMainDlg : public QDialog {
   // The screen area the variant tip of row `index` takes (its width the wrap width).
   QRect VariantTipArea(int index);
   void FinishRun();
+  // Queued by the worker as its very last step; `serial` tells a stale notice from the current run's.
+  void OnRunEnded(unsigned serial);
+  // The list's first line selected and the list focused, so that the output keys act on it; no tip.
+  void SelectBestLine();
+  // The prepared sample again from the loaded source (after another window's detection used the
+  // engine's sample).
+  void PrepareLoadedSource();
+  // Says why the limit field's text is refused, beside the field, without taking the focus.
+  void ShowTotalShowProblem(const QString& text);
   void DestroyWindow();
   bool ValidateTotalShow(bool showMessage, int* value);
   int Ask(const QString& text, int buttons = 0);
@@ -272,6 +285,10 @@ class CMainDlg : public QDialog {
   std::unique_ptr<UiVariantList> m_listBridge;
   std::unique_ptr<SchemeSnapshot> m_schemeSource;
   std::thread m_worker;
+  unsigned m_nRunSerial = 0;
+  bool m_bStopAsked = false;     // Stop was pressed during the current run
+  bool m_bQuietSelect = false;   // a selection made by the window itself: no tip
+  bool m_bSourceEmpty = false;   // the last file read was empty
   QMetaObject::Connection m_viewerConnection;
 
 };

@@ -163,6 +163,8 @@ void CMainDlg::OnBatch() {
   ModalScope busy(m_nModalDepth);
   CBatchDlg dialog(this, m_pPrompts);
   dialog.exec();
+  // The batch's detections used the engine's sample: the window's source is prepared again.
+  PrepareLoadedSource();
 }
 
 void CMainDlg::OnAbout() {

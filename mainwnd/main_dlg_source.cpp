@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
+#include <QToolTip>
 #include <QLineEdit>
 #include <cstring>
 #include <ctime>
@@ -23,6 +25,7 @@
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/variant_list.h"
+#include "output/detection_gate.h"
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
@@ -67,9 +70,15 @@ bool CanRunDetection() { return DetectionPossible(); }
 
 bool CMainDlg::ReadSourceText() {
   m_nSourceLength = 0;
+  m_bSourceEmpty = false;
   if (m_bSourceIsFile) {
     const MappedFile file(QFile::encodeName(m_strSourcePath).toStdString());
-    if (!file.ok() || file.bytes().empty()) return false;
+    if (!file.ok()) return false;
+    if (file.bytes().empty()) {
+      // Read, but nothing to work on: said as such, not as a read error.
+      m_bSourceEmpty = QFileInfo(m_strSourcePath).isFile();
+      return false;
+    }
     // Every byte, zero bytes too: nothing after a zero is lost.
     m_strSourceText.assign(file.bytes());
   } else {
@@ -84,6 +93,12 @@ bool CMainDlg::ReadSourceText() {
 
 bool CMainDlg::LoadSource() {
   if (!ReadSourceText()) return false;
+  PrepareLoadedSource();
+  return true;
+}
+
+void CMainDlg::PrepareLoadedSource() {
+  if (m_strSourceText.empty()) return;
   // Valid UTF-8 with characters above ASCII is text (the clipboard, a UTF-8 file): it enters through
   // each page that holds it. Anything else is bytes, read as they are.
   if (IsUtf8TextSource(m_strSourceText)) {
@@ -91,7 +106,6 @@ bool CMainDlg::LoadSource() {
   } else {
     PrepareByteSource(reinterpret_cast<const unsigned char*>(m_strSourceText.c_str()), m_nSourceLength);
   }
-  return true;
 }
 
 void CMainDlg::ResetListAndFields() {
@@ -101,6 +115,7 @@ void CMainDlg::ResetListAndFields() {
   m_pTotalShow->setText(QString::number(m_nTotalShow));
   m_pList->clear();
   m_pList->AddLine(ToCp1251(PlaceholderText()));
+  m_pProgress->SetPos(0);
 }
 
 void CMainDlg::LoadFrom(Entry entry) {
@@ -131,6 +146,12 @@ void CMainDlg::LoadFrom(Entry entry) {
   m_strSourceText.clear();
   m_pButtons[3]->setEnabled(false);
   m_pToolBar->SetButtonEnabled(cmd::kViewSource, false);
+  if (entry != Entry::Clipboard && m_bSourceEmpty) {
+    // No error: the list says it in place of the placeholder, and no box interrupts.
+    m_pList->clear();
+    m_pList->AddLine(ToCp1251(Text(kFileEmpty.english, kFileEmpty.russian)));
+    return;
+  }
   if (entry == Entry::Clipboard) {
     if (!m_bHideWrongClipMsg) Say(Text(kWrongClipboard.english, kWrongClipboard.russian));
   } else if (entry == Entry::StartUp) {
@@ -166,6 +187,7 @@ void CMainDlg::RunDetection() {
     ApplyChain(window, g_sample, count, chain, kLineWindow, true);
     m_pList->clear();
     m_pList->AddLine(CString(window, kLineWindow) + kLineMarker + variant);
+    SelectBestLine();
     return;
   }
 
@@ -178,12 +200,15 @@ void CMainDlg::RunDetection() {
   m_pList->clear();
   m_pProgress->SetRange(0, kProgressRange);
   m_pProgress->SetStep(1);
+  m_pProgress->SetPos(0);
+  m_bStopAsked = false;
   ResetRunState(m_listBridge.get());
   g_hVariantList = m_listBridge.get();
   g_bWorkerDone = 0;
   g_bRunOver = 0;
   m_pToolBar->SetButtonEnabled(cmd::kFromFile, false);
   m_pToolBar->SetButtonEnabled(cmd::kFromClipboard, false);
+  m_pToolBar->SetButtonEnabled(cmd::kBatch, false);  // its detections would wait for this one
   m_pButtons[3]->setEnabled(false);
   m_pButtons[4]->setEnabled(true);
   m_timer.start();
@@ -193,14 +218,28 @@ void CMainDlg::RunDetection() {
   for (int i = 0; i < m_pCombo->count(); ++i) names.push_back(ToCp1251(m_pCombo->itemText(i)));
   m_schemeSource = std::make_unique<SchemeSnapshot>(std::move(names));
   SchemeSource* source = m_schemeSource.get();
-  m_worker = std::thread([source] {
+  const unsigned serial = ++m_nRunSerial;
+  m_worker = std::thread([this, source, serial] {
     LowerThreadPriority();
-    DetectionWorker(source);
+    {
+      const std::lock_guard<std::mutex> gate(DetectionGate());
+      DetectionWorker(source);
+    }
     g_bWorkerDone = 1;
+    // The window is there: it joins this thread before it goes away, and drops what is still queued.
+    QMetaObject::invokeMethod(this, [this, serial] { OnRunEnded(serial); }, Qt::QueuedConnection);
   });
 }
 
-void CMainDlg::OnStop() { g_bRunOver = 1; }
+void CMainDlg::OnStop() {
+  if (IsRunning()) m_bStopAsked = true;
+  g_bRunOver = 1;
+}
+
+void CMainDlg::OnRunEnded(unsigned serial) {
+  if (serial != m_nRunSerial || !m_worker.joinable()) return;
+  FinishRun();
+}
 
 void CMainDlg::OnTimer() {
   m_pFound->setText(QString::number(FoundCount()));
@@ -208,27 +247,35 @@ void CMainDlg::OnTimer() {
     m_bFlash = !m_bFlash;
     if (m_bFlash) QApplication::alert(this, kTimerMs);
   }
-  if (!g_bRunOver) {
-    m_pProgress->SetPos(static_cast<int>(g_dProgress.load()));
-    return;
-  }
-  if (!g_bWorkerDone) return;
-  FinishRun();
+  if (!g_bRunOver) m_pProgress->SetPos(static_cast<int>(g_dProgress.load()));
 }
 
 void CMainDlg::FinishRun() {
   if (m_worker.joinable()) m_worker.join();
   m_schemeSource.reset();
   m_timer.stop();
-  m_pProgress->SetPos(0);
+  // The bar keeps the state of the run: full when it went through, where it was when stopped.
+  m_pProgress->SetPos(m_bStopAsked ? static_cast<int>(g_dProgress.load()) : kProgressRange);
   m_pFound->setText(QString::number(FoundCount()));
   m_pTime->setText(QString::number(static_cast<long long>(std::time(nullptr) - g_tRunStart.load())));
   m_pToolBar->SetButtonEnabled(cmd::kFromFile, true);
   m_pToolBar->SetButtonEnabled(cmd::kFromClipboard, true);
+  m_pToolBar->SetButtonEnabled(cmd::kBatch, true);
   m_pButtons[3]->setEnabled(true);
   m_pButtons[4]->setEnabled(false);
   if (g_bSmartDetection) ShowRunVerdict(m_pList);
   if (g_nFound > 0 && m_bMinimized) showNormal();
+  SelectBestLine();
+}
+
+void CMainDlg::SelectBestLine() {
+  if (m_pList->count() == 0) return;
+  m_bQuietSelect = true;
+  m_pList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  OnListSelChange();  // the commands follow the line even when it was selected already
+  m_bQuietSelect = false;
+  m_pList->scrollToTop();
+  if (!ModalOpen()) m_pList->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainDlg::StopWorker() {
@@ -256,7 +303,7 @@ void CMainDlg::OnListSelChange() {
   const int index = m_pList->SelectedIndex();
   if (index < 0) return;
   SetOutputCommands(!IsPlaceholder(m_pList->Line(index)));
-  if (m_bPreviewOnDblClk) return;
+  if (m_bPreviewOnDblClk || m_bQuietSelect) return;
   if (m_bTipShown) {
     m_wndTip.hide();
     m_bTipShown = 0;
@@ -303,8 +350,13 @@ void CMainDlg::OnListDblClk() {
 }
 
 void CMainDlg::OnTotalShowChanged() {
+  // Each keystroke: a good value is taken at once; anything else waits, without a word, for Enter or
+  // the focus leaving the field (the digits typed next must not be lost to a box).
   int value = 0;
-  if (ValidateTotalShow(true, &value)) m_nTotalShow = value;
+  if (ValidateTotalShow(false, &value)) {
+    m_nTotalShow = value;
+    QToolTip::hideText();
+  }
   g_nTotalShow = m_nTotalShow;
   WriteIntSetting(kSectionRecoding, "Total Show", m_nTotalShow);
 }

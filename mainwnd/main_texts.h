@@ -17,6 +17,7 @@ inline constexpr Bilingual kCannotRecodeClipboard{
     "This text can not be auto-recoding", "К сожалению, этот текст не может быть автоматически перекодирован"};
 inline constexpr Bilingual kErrorFromFile{"Error reading from file", "Ошибка при попытке считывания из файла"};
 inline constexpr Bilingual kErrorFile{"Error reading file", "Ошибка при попытке считывания из файла"};
+inline constexpr Bilingual kFileEmpty{"The file is empty", "Файл пуст"};
 inline constexpr Bilingual kWrongClipboard{"Clipboard contains wrong data format",
                                            "Буфер обмена содержит неправильный формат данных"};
 inline constexpr Bilingual kSchemeUnreadable{"Error reading config file", "Ошибка при чтении файла конфигурации"};

@@ -1,19 +1,20 @@
 #include "output/batch_dlg.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <new>
-#include <optional>
+#include <algorithm>
+#include <cstring>
 
 #include "controls/caption_painter.h"
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
-#include "engine/recode_text.h"
-#include "engine/ways_in.h"
+#include "engine/detection.h"
 #include "output/file_exists_dlg.h"
 #include "output/output_encoding.h"
 #include "platform/file_io.h"
@@ -23,7 +24,6 @@
 #include "ui/fit_text.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
-#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -32,6 +32,11 @@ namespace {
 constexpr const char* kSourceFilter[2] = {
     "Текстовые файлы (*.txt *.eml);;Документы HTML (*.htm *.html);;Все файлы (*)",
     "Text files (*.txt *.eml);;HTML documents (*.htm *.html);;All files (*)"};
+
+// The name "Auto" is stored under, in both languages.
+constexpr const char* kAutoName = "Auto";
+// The files a summary names one by one; the rest are counted.
+constexpr qsizetype kMostListed = 25;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -83,7 +88,11 @@ CBatchDlg::CBatchDlg(QWidget* parent, Prompts* prompts)
   CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
 }
 
-CBatchDlg::~CBatchDlg() = default;
+CBatchDlg::~CBatchDlg() {
+  m_stop = true;
+  if (m_worker.joinable()) g_bRunOver = 1;
+  JoinWorker();
+}
 
 int CBatchDlg::exec() {
   if (!InitDialog()) return QDialog::Accepted;
@@ -107,24 +116,23 @@ bool CBatchDlg::InitDialog() {
   m_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
   SetLabels();
 
+  // "Auto" first: each file judged on its own. Its stored name is the English one in both languages.
   m_pCombo->clear();
+  m_pCombo->addItem(Text("Auto", "Авто"), -1);
   std::string name, variant;
   bool more = true;
   for (int index = 0; more; ++index) {
     if (!EnumScheme(index, name, variant, more)) break;
     m_pCombo->addItem(FromCp1251(name), index);
   }
-  if (m_pCombo->count() == 0) {
-    m_pPrompts->Message(this, FromCp1251(SchemeStoreMessage(SchemeMessage::CantReadSchemes, m_nLanguage != 0)));
-    m_bInitFailed = true;
-    setResult(QDialog::Accepted);
-    return false;
-  }
   m_pCombo->setCurrentIndex(0);
   m_bSaveLastScheme = ReadIntSetting(kSectionParameters, "Save last scheme", 1);
   if (m_bSaveLastScheme) {
-    const int found = m_pCombo->FindPrefix(SettingText("Last batch scheme", "Alt->Iso"));
-    if (found >= 0) m_pCombo->setCurrentIndex(found);
+    const QString last = SettingText("Last batch scheme", kAutoName);
+    if (last.compare(QLatin1String(kAutoName), Qt::CaseInsensitive) != 0) {
+      const int found = m_pCombo->FindPrefix(last);
+      if (found > 0) m_pCombo->setCurrentIndex(found);
+    }
   }
   return true;
 }
@@ -139,7 +147,7 @@ void CBatchDlg::SetLabels() {
   DrawCaption();
   m_pClose->setText(Text("Close", "Закрыть"));
   m_pSchemeLabel->setText(Text("Scheme", "Схема"));
-  m_pConvert->setText(Text("Convert", "Конвертировать"));
+  m_pConvert->setText(m_bRunning ? Text("Stop", "Стоп") : Text("Convert", "Конвертировать"));
   FitDialogTexts(this);
 }
 
@@ -149,6 +157,10 @@ bool CBatchDlg::Ask(const QString& text) {
 }
 
 void CBatchDlg::OnConvert() {
+  if (m_bRunning) {
+    OnStop();
+    return;
+  }
   const QString sourceDir = SettingText("Last batch source dir", "");
   const QStringList files =
       m_pPrompts->OpenFiles(this, Text("Select file(s) for converting", "Выберите файл(ы) для преобразования"),
@@ -157,13 +169,21 @@ void CBatchDlg::OnConvert() {
 
   const QString targetStart = FromCp1251(
       ReadStringSetting(kSectionParameters, "Last batch target dir", ToCp1251(QDir::currentPath()).c_str()));
-  const QString folder =
+  QString folder =
       m_pPrompts->Folder(this, Text("Select folder for output file(s)", "Выберите папку для выходных файлов"),
                          targetStart);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+  if (folder.isEmpty()) return;
+  // A folder typed with a slash at its end is the same folder.
+  if (folder.size() > 1) folder = QDir::cleanPath(folder);
+  if (!QFileInfo(folder).isDir()) {
+    m_pPrompts->Message(this, Text("%1 is not a folder.", "%1 — не папка.").arg(folder), Prompts::Buttons::Ok,
+                        Prompts::Icon::Warning);
+    return;
+  }
 
   m_pProgress->SetRange(0, static_cast<int>(files.size()));
   m_pProgress->SetStep(1);
+  m_pProgress->SetPos(0);
   if (!LoadScheme()) return;
 
   WriteSettingText("Last batch target dir", folder);
@@ -174,83 +194,207 @@ void CBatchDlg::OnConvert() {
   m_nAllFilesChoice = 0;
   m_nRunTop = 0;
   m_summary = {};
-  m_encoding = ReadOutputEncoding();
-  std::optional<WaitCursor> wait(std::in_place);
-  int done = 1;
-  for (const QString& source : files) {
-    // Keep the window painted through a long run.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!OpenSource(source)) {
-      CloseSource();
-      ++m_summary.failed;
-      if (Ask(Text("Can't open file ", "Не могу открыть файл ") + source +
-              Text(". Terminate convert?", ". Прекратить преобразование?")))
-        break;
-      continue;
-    }
-    try {
-      RecodeText();
-    } catch (const std::bad_alloc&) {
-      CloseSource();
-      m_result = std::string();
-      ++m_summary.failed;
-      if (Ask(Text("Can't allocate memory. Terminate convert?", "Не могу выделить память. Прекратить преобразование?")))
-        break;
-      continue;
-    }
-    CloseSource();
-    if (!EncodeResult(source)) {
-      m_result = std::string();
+  m_job.wAsVe = m_bWAsVe;
+  m_job.noSj = m_bNoSj;
+  m_job.encoding = ReadOutputEncoding();
+  std::copy(std::begin(m_nChain), std::end(m_nChain), m_job.chain);
+  m_job.schemeNames.clear();
+  if (m_job.automatic) {
+    m_job.schemeNames.push_back(kAutoName);
+    for (int i = 1; i < m_pCombo->count(); ++i) m_job.schemeNames.push_back(ToCp1251(m_pCombo->itemText(i)));
+  }
+  m_files = files;
+  m_folder = folder;
+  m_nNext = 0;
+  m_nDone = 0;
+  m_bStopped = false;
+  m_stop = false;
+  m_bRunning = true;
+  m_pCombo->setEnabled(false);
+  SetLabels();
+
+  // The dialog stays live while the worker goes through the files.
+  QEventLoop loop;
+  m_pLoop = &loop;
+  StartNextFile();
+  if (m_bRunning) loop.exec();
+  m_pLoop = nullptr;
+  JoinWorker();
+
+  m_bRunning = false;
+  m_pCombo->setEnabled(true);
+  SetLabels();
+  m_summary.notDone = static_cast<int>(m_files.size()) - m_nDone;
+  if (m_bCloseAfterRun) {
+    QDialog::done(QDialog::Accepted);
+    return;
+  }
+  // The bar keeps showing how far the run got.
+  m_pPrompts->Message(this, SummaryText(m_summary), Prompts::Buttons::Ok, Prompts::Icon::Information);
+}
+
+void CBatchDlg::OnStop() {
+  if (!m_bRunning) return;
+  m_bStopped = true;
+  m_stop = true;
+  // A detection of the file at hand ends at its next check.
+  g_bRunOver = 1;
+}
+
+void CBatchDlg::JoinWorker() {
+  if (m_worker.joinable()) m_worker.join();
+}
+
+void CBatchDlg::StartNextFile() {
+  JoinWorker();
+  if (m_stop || m_nNext >= m_files.size()) {
+    m_bRunning = false;
+    if (m_pLoop) m_pLoop->quit();
+    return;
+  }
+  const std::string path = LocalPath(m_files[m_nNext]);
+  m_worker = std::thread([this, path] {
+    auto result = std::make_shared<BatchFileResult>(ConvertBatchFile(path, m_job, m_stop));
+    // The dialog joins this thread before it goes, so it is there for the call; Qt drops the call
+    // should the dialog be gone by the time it would run.
+    QMetaObject::invokeMethod(this, [this, result] { OnFileDone(result); }, Qt::QueuedConnection);
+  });
+}
+
+void CBatchDlg::NoteNotConverted(const QString& source, const QString& why) {
+  m_summary.notConverted << QFileInfo(source).fileName() + QStringLiteral(": ") + why;
+}
+
+void CBatchDlg::EndOfFile() {
+  ++m_nDone;
+  m_pProgress->SetPos(m_nDone);
+  m_nRunTop = m_nDone;
+  ++m_nNext;
+  StartNextFile();
+}
+
+void CBatchDlg::OnFileDone(const std::shared_ptr<BatchFileResult>& result) {
+  JoinWorker();
+  if (!m_bRunning) return;
+  const QString source = m_files[m_nNext];
+  BatchFileResult& r = *result;
+  bool terminate = false;
+  switch (r.fate) {
+    case BatchFate::Converted:
+      terminate = !WriteConverted(source, r);
+      break;
+    case BatchFate::LeftAlone:
+      ++m_summary.leftAlone;
+      NoteNotConverted(source, ReasonText(r.reason));
+      break;
+    case BatchFate::Skipped:
+      if (r.reason == BatchReason::Stopped) {
+        // Not done: the run ends here, and this file counts with the others left.
+        m_bRunning = false;
+        if (m_pLoop) m_pLoop->quit();
+        return;
+      }
       ++m_summary.skipped;
-      m_pProgress->SetPos(done);
-      m_nRunTop = done;
-      ++done;
-      continue;
-    }
-
-    QString target = folder;
-    if (!target.endsWith(QLatin1Char('/'))) target += QLatin1Char('/');
-    target += QFileInfo(source).fileName();
-
-    m_bSkipped = false;
-    const bool written = WriteTarget(target);
-    m_result = std::string();
-    if (written) {
-      ++(m_bSkipped ? m_summary.skipped : m_summary.converted);
-      m_pProgress->SetPos(done);
-      m_nRunTop = done;
-      ++done;
-    } else {
+      NoteNotConverted(source, ReasonText(r.reason));
+      break;
+    case BatchFate::Failed:
       ++m_summary.failed;
-      if (Ask(Text("Can't write to file ", "Не могу записать в файл ") + target +
-              Text(". Terminate convert?", ". Прекратить преобразование?")))
-        break;
+      NoteNotConverted(source, ReasonText(r.reason, r.error));
+      terminate = r.reason == BatchReason::NoMemory
+                      ? Ask(Text("Can't allocate memory. Terminate convert?",
+                                 "Не могу выделить память. Прекратить преобразование?"))
+                      : Ask(Text("Can't open file ", "Не могу открыть файл ") + source +
+                            Text(". Terminate convert?", ". Прекратить преобразование?"));
+      break;
+  }
+  if (terminate) m_stop = true;
+  EndOfFile();
+}
+
+bool CBatchDlg::WriteConverted(const QString& source, BatchFileResult& r) {
+  if (!r.unfit.empty()) {
+    // A Windows-1251 target that cannot hold every character says so before it is written.
+    const bool write =
+        m_pPrompts->Message(this, source + QStringLiteral(":\n") + UnfitQuestion(r.unfit, m_nLanguage != 0),
+                            Prompts::Buttons::YesNo, Prompts::Icon::Warning) == Prompts::Yes;
+    if (!write) {
+      ++m_summary.skipped;
+      NoteNotConverted(source, Text("skipped (Windows-1251 lacks some of its characters)",
+                                    "пропущен (в Windows-1251 нет некоторых его символов)"));
+      return true;
     }
   }
-  // The bar shows how far the run got while the summary is read; then it is ready for the next run.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  wait.reset();
-  m_pPrompts->Message(this, SummaryText(m_summary), Prompts::Buttons::Ok, Prompts::Icon::Information);
-  m_pProgress->SetPos(0);
+  QString target = m_folder;
+  if (!target.endsWith(QLatin1Char('/'))) target += QLatin1Char('/');
+  target += QFileInfo(source).fileName();
+
+  m_result = std::move(r.bytes);
+  m_bSkipped = false;
+  const bool written = WriteTarget(target);
+  m_result = std::string();
+  if (written && m_bSkipped) {
+    ++m_summary.skipped;
+    NoteNotConverted(source, Text("skipped (the target exists)", "пропущен (файл назначения существует)"));
+    return true;
+  }
+  if (written) {
+    ++m_summary.converted;
+    return true;
+  }
+  ++m_summary.failed;
+  NoteNotConverted(source, Text("failed (can't write %1)", "ошибка (не записывается %1)").arg(target));
+  return !Ask(Text("Can't write to file ", "Не могу записать в файл ") + target +
+              Text(". Terminate convert?", ". Прекратить преобразование?"));
+}
+
+QString CBatchDlg::ReasonText(BatchReason reason, int error) const {
+  switch (reason) {
+    case BatchReason::Correct: return Text("left alone (correct as it stands)", "оставлен как есть (текст правильный)");
+    case BatchReason::NothingToRepair:
+      return Text("left alone (nothing to repair)", "оставлен как есть (нечего исправлять)");
+    case BatchReason::Hopeless: return Text("left alone (no repair found)", "оставлен как есть (исправление не найдено)");
+    case BatchReason::Empty: return Text("skipped (empty)", "пропущен (пустой)");
+    case BatchReason::NotText: return Text("skipped (not text)", "пропущен (не текст)");
+    case BatchReason::Utf16: return Text("skipped (UTF-16 text)", "пропущен (текст UTF-16)");
+    case BatchReason::CannotOpen:
+      return Text("failed (can't open: %1)", "ошибка (не открывается: %1)")
+          .arg(QString::fromLocal8Bit(std::strerror(error)));
+    case BatchReason::NoMemory: return Text("failed (out of memory)", "ошибка (не хватило памяти)");
+    case BatchReason::Stopped: return Text("not done (stopped)", "не обработан (остановлено)");
+    case BatchReason::Repaired:
+    case BatchReason::Recoded:
+    case BatchReason::ReEncoded: break;
+  }
+  return {};
 }
 
 QString CBatchDlg::SummaryText(const Summary& summary) const {
-  return Text("Batch convert finished.\nConverted: %1\nSkipped: %2\nFailed: %3",
-              "Пакетное преобразование завершено.\nПреобразовано: %1\nПропущено: %2\nС ошибкой: %3")
-      .arg(summary.converted)
-      .arg(summary.skipped)
-      .arg(summary.failed);
+  QString text = (summary.notDone > 0 ? Text("Batch convert stopped.", "Пакетное преобразование остановлено.")
+                                      : Text("Batch convert finished.", "Пакетное преобразование завершено.")) +
+                 Text("\nConverted: %1\nLeft alone: %2\nSkipped: %3\nFailed: %4",
+                      "\nПреобразовано: %1\nОставлено как есть: %2\nПропущено: %3\nС ошибкой: %4")
+                     .arg(summary.converted)
+                     .arg(summary.leftAlone)
+                     .arg(summary.skipped)
+                     .arg(summary.failed);
+  if (summary.notDone > 0) text += Text("\nNot done: %1", "\nНе обработано: %1").arg(summary.notDone);
+  if (summary.notConverted.isEmpty()) return text;
+  text += Text("\n\nNot converted:", "\n\nНе преобразованы:");
+  const qsizetype shown = std::min<qsizetype>(summary.notConverted.size(), kMostListed);
+  for (qsizetype i = 0; i < shown; ++i) text += QLatin1Char('\n') + summary.notConverted[i];
+  if (summary.notConverted.size() > shown)
+    text += Text("\n... and %1 more", "\n... и ещё %1").arg(summary.notConverted.size() - shown);
+  return text;
 }
-
-bool CBatchDlg::OpenSource(const QString& path) {
-  m_source = std::make_unique<MappedFile>(LocalPath(path));
-  return m_source->ok() && !m_source->bytes().empty();
-}
-
-void CBatchDlg::CloseSource() { m_source.reset(); }
 
 bool CBatchDlg::LoadScheme() {
   for (int& slot : m_nChain) slot = kNoFilter;
+  m_job.automatic = m_pCombo->SelectedData() == -1;
+  if (m_job.automatic) {
+    if (ReadIntSetting(kSectionParameters, "Save last scheme", 1))
+      WriteStringSetting(kSectionParameters, "Last batch scheme", kAutoName);
+    return true;
+  }
   const std::string name = ToCp1251(m_pCombo->currentText().left(99));
   std::string variant;
   if (!FindSchemeByName(name, variant)) {
@@ -264,29 +408,31 @@ bool CBatchDlg::LoadScheme() {
   return true;
 }
 
-void CBatchDlg::RecodeText() {
-  const std::string_view source = m_source->bytes();
-  m_bSourceIsText = IsUtf8TextSource(source);
-  if (m_bSourceIsText) {
-    // A UTF-8 file is characters: they come in through Windows-1251, and those it lacks come back
-    // unchanged at their places.
-    m_result = RecodeTextThrough(FindWaysIn(source), WayIn{true, CodePage::Win1251}, TextVariantOf(m_nChain),
-                                 m_bWAsVe, m_bNoSj).utf8;
-    m_bResultIsUtf8 = true;
+void CBatchDlg::accept() {
+  if (m_bRunning) {
+    m_bCloseAfterRun = true;
+    OnStop();
     return;
   }
-  // A chain cut short by a failed allocation is written as far as it got, without a message.
-  m_result = ::RecodeText(source, m_nChain, m_bWAsVe, m_bNoSj).text;
-  m_bResultIsUtf8 = ChainWritesUtf8(m_nChain);
+  QDialog::accept();
 }
 
-bool CBatchDlg::EncodeResult(const QString& source) {
-  EncodedOutput output = EncodeOutput(m_result, m_bResultIsUtf8, m_bSourceIsText, m_encoding);
-  m_result = std::move(output.bytes);
-  if (output.unfit.empty()) return true;
-  // A Windows-1251 target that cannot hold every character says so before it is written.
-  return m_pPrompts->Message(this, source + QStringLiteral(":\n") + UnfitQuestion(output.unfit, m_nLanguage != 0),
-                             Prompts::Buttons::YesNo, Prompts::Icon::Warning) == Prompts::Yes;
+void CBatchDlg::reject() {
+  if (m_bRunning) {
+    m_bCloseAfterRun = true;
+    OnStop();
+    return;
+  }
+  QDialog::reject();
+}
+
+void CBatchDlg::closeEvent(QCloseEvent* event) {
+  if (m_bRunning) {
+    event->ignore();
+    reject();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 bool CBatchDlg::WriteTarget(QString path) {

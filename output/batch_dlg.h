@@ -1,23 +1,32 @@
-// Batch conversion: many files, one scheme, one target folder.
+// Batch conversion: many files, one target folder, and either each file judged and repaired on its
+// own ("Auto", the first entry) or one scheme for all.
 //
 // How the main window calls it: construct and exec(); nothing is passed or taken back. Everything
-// comes from the settings and the scheme store. When the store holds no scheme the dialog says so
-// and exec() returns at once.
+// comes from the settings and the scheme store.
+//
+// A run reads, judges and recodes each file on a worker thread, one file at a time, and hands the
+// result back to the dialog's thread with a queued call; the dialog asks its questions, writes the
+// target and starts the next file. Meanwhile the dialog is live: its bar moves, and Convert reads
+// "Stop" and ends the run after the file at hand.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/filters.h"
+#include "output/batch_file.h"
 #include "output/output_encoding.h"
 
 class CFlatCombo;
 class CIconButton;
 class CPercentProgress;
+class QEventLoop;
 class QLineEdit;
-class MappedFile;
 class Prompts;
 
 class CBatchDlg : public QDialog {
@@ -28,45 +37,61 @@ class CBatchDlg : public QDialog {
   ~CBatchDlg() override;
 
   int exec() override;
+  void accept() override;  // Close: during a run, stops it first
+  void reject() override;
 
   // ---- Own operations ----
   virtual void DrawCaption();  // plain stand-in until the caption painter lands
   // Creates the target (asking through the file-exists prompt) and writes the working buffer;
   // true when written or skipped by the user's choice.
   virtual bool WriteTarget(QString path);
+  // The chain of the selected scheme into the run's job; true for "Auto" (nothing to read).
   virtual bool LoadScheme();
-  virtual void RecodeText();
-  virtual void CloseSource();
-  virtual bool OpenSource(const QString& path);
   virtual void SetLabels();
 
-  void OnConvert();  // 1014: one run
+  void OnConvert();  // 1014: one run; during a run, Stop
+  void OnStop();
+  bool IsRunning() const { return m_bRunning; }
 
   CFlatCombo* SchemeCombo() const { return m_pCombo; }
   CPercentProgress* Progress() const { return m_pProgress; }
   // Highest progress position of the last run (the bar is back at 0 when a run ends).
   int LastRunTop() const { return m_nRunTop; }
 
-  // What the last run did with its files: written, skipped by the user's choice, failed.
+  // What the last run did with its files: written; skipped (empty, not text, or by the user's
+  // choice); failed; left alone (Auto: correct as it stands, nothing to repair, no repair found).
+  // `notConverted` says of each file not written why ("name: skipped (empty)").
   struct Summary {
     int converted = 0;
     int skipped = 0;
     int failed = 0;
+    int leftAlone = 0;
+    int notDone = 0;  // files a Stop left untouched
+    QStringList notConverted = {};
   };
   const Summary& LastRunSummary() const { return m_summary; }
   // The message shown when a run ends, in the dialog's language.
   QString SummaryText(const Summary& summary) const;
+  // Why a file was not written, in the dialog's language ("skipped (empty)").
+  QString ReasonText(BatchReason reason, int error = 0) const;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The worker's part for the next file, or the end of the run.
+  void StartNextFile();
+  // Back on the dialog's thread: questions, the write, the counts.
+  void OnFileDone(const std::shared_ptr<BatchFileResult>& result);
+  // Writes a converted file; false when the user ended the run.
+  bool WriteConverted(const QString& source, BatchFileResult& result);
+  void NoteNotConverted(const QString& source, const QString& why);
+  void EndOfFile();
+  void JoinWorker();
   bool InitDialog();
   QString Text(const char* english, const char* russian) const;
   bool Ask(const QString& text);  // Yes/No question; true: terminate
-  // Puts the working buffer into the output encoding; false when the user declines a Windows-1251
-  // target that cannot hold every character (the file is then skipped).
-  bool EncodeResult(const QString& source);
 
   Prompts* m_pPrompts;
   bool m_bInitDone = false;
@@ -76,15 +101,24 @@ class CBatchDlg : public QDialog {
   int m_bNoSj = 0;
   int m_bSaveLastScheme = 1;
   int m_nAllFilesChoice = 0;
-  std::unique_ptr<MappedFile> m_source;
-  std::string m_result;  // the working buffer
+  std::string m_result;  // the bytes the current target gets
   int m_nChain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int m_nRunTop = 0;
   Summary m_summary;
-  OutputEncoding m_encoding = OutputEncoding::AsSource;  // "Output encoding" as the run began
-  bool m_bSourceIsText = false;  // the current source is UTF-8 text
-  bool m_bResultIsUtf8 = false;  // the working buffer holds UTF-8
   bool m_bSkipped = false;  // the last WriteTarget skipped its file
+
+  // The run going on.
+  bool m_bRunning = false;
+  bool m_bCloseAfterRun = false;
+  bool m_bStopped = false;
+  std::atomic<bool> m_stop{false};
+  BatchJob m_job;
+  QStringList m_files;
+  QString m_folder;
+  int m_nNext = 0;  // index of the file the worker has, or takes next
+  int m_nDone = 0;  // files handled: the bar's position
+  QEventLoop* m_pLoop = nullptr;
+  std::thread m_worker;
 
   QString m_strCaption;
   QLineEdit* m_pSchemeLabel = nullptr;     // 1017

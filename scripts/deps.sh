@@ -12,7 +12,7 @@ pkgs_build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libsqlite3-dev libg
 pkgs_run=(libqt6widgets6 libqt6printsupport6 libqt6network6 libsqlite3-0 xdg-utils fonts-dejavu-core
           qt6-translations-l10n libc-l10n)
 # Tests, the package checks (CPack's Debian generator, AppStream) and the fuzz targets (clang, libFuzzer).
-pkgs_test=(xvfb xauth xclip xdotool python3 desktop-file-utils man-db poppler-utils debian-faq-ru manpages-ru
+pkgs_test=(xvfb xauth xclip xdotool openbox python3 desktop-file-utils man-db poppler-utils debian-faq-ru manpages-ru
            manpages-de manpages-fr manpages-es manpages-pl manpages-cs manpages-uk manpages-sr
            debian-reference-en debian-reference-de debian-reference-fr debian-reference-es
            enca uchardet dpkg-dev file appstream clang libclang-rt-dev locales zsh time)

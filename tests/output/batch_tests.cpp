@@ -5,14 +5,19 @@
 
 #include <QLineEdit>
 #include <QSet>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "controls/flat_combo.h"
 #include "controls/percent_progress.h"
 #include "engine/recode_text.h"
 #include "gui_test_support.h"
+#include "output/batch_file.h"
 #include "output/file_exists_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"
@@ -48,10 +53,11 @@ class BatchTest : public GuiTest {
   // answers to the file-exists prompts by button id. `more` adds the questions expected after the folder.
   void Run(CBatchDlg& dlg, const QStringList& files, const std::string& folder, CBatchDlg::Summary summary,
            std::deque<const char*> answers = {}, const std::function<void()>& more = {}) {
+    if (!dlg.isVisible()) dlg.show();
     prompts().ExpectOpenFiles(files, QStringLiteral("Select file(s) for converting"))
         .ExpectFolder(QString::fromStdString(folder), QStringLiteral("Select folder for output file(s)"));
     if (more) more();
-    ExpectSummary(summary);
+    ExpectSummary(dlg, summary);
     ModalDriver driver;
     driver.On<CFileExistsDlg>([&](CFileExistsDlg* d) {
       asked_ << d->findChild<QLineEdit*>(QStringLiteral("1001"))->text();
@@ -64,18 +70,20 @@ class BatchTest : public GuiTest {
       answers.pop_front();
       if (std::string(id) == "escape") d->reject(); else Click(d, id);
     });
-    if (!dlg.isVisible()) dlg.show();
     Click(&dlg, "1014");
+    EXPECT_FALSE(dlg.IsRunning());
     EXPECT_TRUE(answers.empty()) << answers.size() << " prompt answers unused";
-    EXPECT_EQ(dlg.Progress()->GetPos(), 0);
+    // The bar shows how far the run got: every file handled counts.
+    EXPECT_EQ(dlg.Progress()->GetPos(), dlg.LastRunTop());
+    const CBatchDlg::Summary& got = dlg.LastRunSummary();
+    EXPECT_EQ(got.notConverted, summary.notConverted);
+    EXPECT_EQ(got.leftAlone, summary.leftAlone);
   }
-  void ExpectSummary(CBatchDlg::Summary s) {
-    prompts().ExpectMessage(QStringLiteral("Batch convert finished.\nConverted: %1\nSkipped: %2\nFailed: %3")
-                                .arg(s.converted)
-                                .arg(s.skipped)
-                                .arg(s.failed),
-                            Prompts::Ok, Prompts::Buttons::Ok, Prompts::Icon::Information);
+  // The summary's wording has tests of its own (SummaryTexts); here its counts and list.
+  void ExpectSummary(const CBatchDlg& dlg, const CBatchDlg::Summary& s) {
+    prompts().ExpectMessage(dlg.SummaryText(s), Prompts::Ok, Prompts::Buttons::Ok, Prompts::Icon::Information);
   }
+  QString Skipped(const char* name) const { return QString::fromLatin1(name) + QStringLiteral(": skipped (the target exists)"); }
   QString Exists(const std::string& path) const { return QStringLiteral("The file %1 is already exists.").arg(QString::fromStdString(path)); }
   std::string T(const char* name) const { return dst_ + "/" + name; }
 
@@ -95,16 +103,18 @@ TEST_F(BatchTest, EachAnswerToAnExistingTargetDoesWhatItSays) {
   };
   const Case cases[] = {
       {"overwrite", {"b.txt"}, {"1000"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1, {3, 0, 0}},
-      {"skip", {"b.txt"}, {"1003"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1, {2, 1, 0}},
-      {"escape skips", {"b.txt"}, {"escape"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1, {2, 1, 0}},
+      {"skip", {"b.txt"}, {"1003"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
+       {2, 1, 0, 0, 0, {"b.txt: skipped (the target exists)"}}},
+      {"escape skips", {"b.txt"}, {"escape"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
+       {2, 1, 0, 0, 0, {"b.txt: skipped (the target exists)"}}},
       {"overwrite all", {"b.txt", "c.txt"}, {"1004"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1,
        {3, 0, 0}},
       {"skip all", {"a.txt", "c.txt"}, {"1005"}, "", {{"a.txt", kOld}, {"b.txt", kB}, {"c.txt", kOld}}, 1,
-       {1, 2, 0}},
+       {1, 2, 0, 0, 0, {"a.txt: skipped (the target exists)", "c.txt: skipped (the target exists)"}}},
       {"change name", {"b.txt"}, {"1002"}, "b2.txt",
        {{"a.txt", kA}, {"b.txt", kOld}, {"b2.txt", kB}, {"c.txt", kC}}, 1, {3, 0, 0}},
       {"change name cancelled", {"b.txt"}, {"1002"}, "-", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
-       {2, 1, 0}},
+       {2, 1, 0, 0, 0, {"b.txt: skipped (the target exists)"}}},
       {"change name to another existing one", {"b.txt", "x.txt"}, {"1002", "1000"}, "x.txt",
        {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}, {"x.txt", kB}}, 2, {3, 0, 0}},
   };
@@ -152,11 +162,12 @@ TEST_F(BatchTest, OverwriteAllLastsOneRun) {
   Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {2, 0, 0}, {"1004"});
   EXPECT_EQ(asked_.size(), 1);
   EXPECT_EQ(ReadFileBytes(T("b.txt")), Win(kB));
-  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {0, 2, 0}, {"1003", "1003"});  // a new run asks again
+  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {0, 2, 0, 0, 0, {Skipped("a.txt"), Skipped("b.txt")}},
+      {"1003", "1003"});  // a new run asks again
   EXPECT_EQ(asked_.size(), 3);
 }
 
-TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
+TEST_F(BatchTest, EmptySourcesAreSkippedAndUnreadableOnesAskedAbout) {
   struct Case {
     int language;
     const char* open;
@@ -165,9 +176,11 @@ TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
   };
   const Case cases[] = {
       {1, "Can't open file ", ". Terminate convert?",
-       "Batch convert finished.\nConverted: 2\nSkipped: 0\nFailed: 2"},
+       "Batch convert finished.\nConverted: 2\nLeft alone: 0\nSkipped: 1\nFailed: 1\n\nNot converted:\n"
+       "empty.txt: skipped (empty)\ngone.txt: failed (can't open: No such file or directory)"},
       {0, "Не могу открыть файл ", ". Прекратить преобразование?",
-       "Пакетное преобразование завершено.\nПреобразовано: 2\nПропущено: 0\nС ошибкой: 2"}};
+       "Пакетное преобразование завершено.\nПреобразовано: 2\nОставлено как есть: 0\nПропущено: 1\nС ошибкой: 1\n\n"
+       "Не преобразованы:\nempty.txt: пропущен (пустой)\ngone.txt: ошибка (не открывается: No such file or directory)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     WriteIntSetting(kSectionParameters, "Language", c.language);
@@ -176,10 +189,9 @@ TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
     WriteFileBytes(src_ + "/empty.txt", "");
     const QStringList files = Sources({"a.txt", "empty.txt", "gone.txt", "c.txt"});
     prompts().ExpectOpenFiles(files).ExpectFolder(QString::fromStdString(dst_));
-    for (const int i : {1, 2}) {
-      prompts().ExpectMessage(QString::fromUtf8(c.open) + files[i] + QString::fromUtf8(c.terminate), Prompts::No,
-                              Prompts::Buttons::YesNo, Prompts::Icon::Critical);
-    }
+    // The empty file is no question: it is skipped and the run goes on.
+    prompts().ExpectMessage(QString::fromUtf8(c.open) + files[2] + QString::fromUtf8(c.terminate), Prompts::No,
+                            Prompts::Buttons::YesNo, Prompts::Icon::Critical);
     prompts().ExpectMessage(QString::fromUtf8(c.summary), Prompts::Ok, Prompts::Buttons::Ok,
                             Prompts::Icon::Information);
     CBatchDlg dlg(nullptr, &prompts());
@@ -187,7 +199,8 @@ TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
     dlg.OnConvert();
     EXPECT_EQ(Entries(dst_), (std::vector<std::string>{"a.txt", "c.txt"}));
     EXPECT_EQ(ReadFileBytes(T("c.txt")), Win(kC));
-    EXPECT_EQ(dlg.LastRunTop(), 2);  // passed-over files do not count
+    EXPECT_EQ(dlg.LastRunTop(), 4);  // every file handled counts
+    EXPECT_EQ(dlg.Progress()->GetPos(), 4);
     for (const auto& asked : prompts().Log())
       if (asked.kind == ScriptedPrompts::Kind::Message && asked.buttons == Prompts::Buttons::YesNo) {
         EXPECT_EQ(asked.defaultAnswer, Prompts::No);
@@ -197,14 +210,14 @@ TEST_F(BatchTest, EmptyAndUnreadableSourcesAreAskedAbout) {
 }
 
 TEST_F(BatchTest, YesEndsTheRun) {
-  WriteFileBytes(src_ + "/empty.txt", "");
-  const QStringList files = Sources({"empty.txt", "a.txt"});
+  const QStringList files = Sources({"gone.txt", "a.txt"});
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, files, dst_, {0, 0, 1}, {}, [&] {
+  Run(dlg, files, dst_, {0, 0, 1, 0, 1, {"gone.txt: failed (can't open: No such file or directory)"}}, {}, [&] {
     prompts().ExpectMessage(QStringLiteral("Can't open file ") + files[0] + QStringLiteral(". Terminate convert?"),
                             Prompts::Yes);
   });
   EXPECT_TRUE(Entries(dst_).empty());
+  EXPECT_EQ(dlg.LastRunSummary().notDone, 1);
 }
 
 TEST_F(BatchTest, SourceThatIsItsOwnTargetIsReplacedByItsRecoding) {
@@ -237,7 +250,8 @@ TEST_F(BatchTest, FailedWriteLeavesTheOldTargetAndTheRunGoesOnAfterNo) {
     SCOPED_TRACE(existing ? "over an old target" : "a new target");
     if (!existing) std::filesystem::remove(T("b.txt"));
     LimitedBatch dlg(&prompts(), 8192);
-    Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_, {2, 0, 1},
+    Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_,
+        {2, 0, 1, 0, 0, {QStringLiteral("b.txt: failed (can't write %1)").arg(QString::fromStdString(T("b.txt")))}},
         existing ? std::deque<const char*>{"1000"} : std::deque<const char*>{}, [&] {
           prompts().ExpectMessage(
               QStringLiteral("Can't write to file %1. Terminate convert?").arg(QString::fromStdString(T("b.txt"))),
@@ -250,7 +264,7 @@ TEST_F(BatchTest, FailedWriteLeavesTheOldTargetAndTheRunGoesOnAfterNo) {
       EXPECT_EQ(Entries(dst_), (std::vector<std::string>{"a.txt", "c.txt"}));
     }
     EXPECT_EQ(ReadFileBytes(T("c.txt")), Win(kC));
-    EXPECT_EQ(dlg.LastRunTop(), 2);
+    EXPECT_EQ(dlg.LastRunTop(), 3);
     EXPECT_TRUE(prompts().Verify());
     std::filesystem::remove(T("a.txt"));
     std::filesystem::remove(T("c.txt"));
@@ -265,14 +279,17 @@ TEST_F(BatchTest, FolderThatRefusesNewFiles) {
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), folder, {0, 0, 2}, {}, [&] {
-    const QString f = QString::fromStdString(folder);
+  const QString f = QString::fromStdString(folder);
+  Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), folder,
+      {0, 0, 2, 0, 1,
+       {QStringLiteral("a.txt: failed (can't write %1/a.txt)").arg(f), QStringLiteral("b.txt: failed (can't write %1/b.txt)").arg(f)}},
+      {}, [&] {
     prompts()
         .ExpectMessage(QStringLiteral("Can't write to file %1/a.txt. Terminate convert?").arg(f), Prompts::No)
         .ExpectMessage(QStringLiteral("Can't write to file %1/b.txt. Terminate convert?").arg(f), Prompts::Yes);
   });
   EXPECT_FALSE(std::filesystem::exists(folder + "/c.txt"));
-  EXPECT_EQ(dlg.LastRunTop(), 0);
+  EXPECT_EQ(dlg.LastRunTop(), 2);  // the third was not done
 }
 
 TEST_F(BatchTest, RunRemembersFoldersAndScheme) {
@@ -292,7 +309,7 @@ TEST_F(BatchTest, RunRemembersFoldersAndScheme) {
   // One file: its whole path; the next run starts in the remembered folders.
   Run(dlg, Sources({"c.txt"}), dst_, {1, 0, 0});
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch source dir", nullptr), src_ + "/c.txt");
-  Run(dlg, Sources({"c.txt"}), dst_, {0, 1, 0}, {"1003"});
+  Run(dlg, Sources({"c.txt"}), dst_, {0, 1, 0, 0, 0, {Skipped("c.txt")}}, {"1003"});
   const auto& log = prompts().Log();
   EXPECT_EQ(log[log.size() - 3].dir, QString::fromStdString(src_ + "/c.txt"));
   EXPECT_EQ(log[log.size() - 2].dir, QString::fromStdString(dst_));
@@ -308,7 +325,7 @@ TEST_F(BatchTest, WithoutSaveLastSchemeTheBatchSchemeIsNeitherReadNorWritten) {
   CBatchDlg dlg(nullptr, &prompts());
   dlg.show();
   EXPECT_EQ(dlg.SchemeCombo()->currentIndex(), 0);
-  EXPECT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Alt->Iso"));
+  EXPECT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Auto"));
   dlg.SchemeCombo()->setCurrentIndex(dlg.SchemeCombo()->FindPrefix(QStringLiteral("Win->Koi")));
   Run(dlg, Sources({"a.txt"}), dst_, {1, 0, 0});
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch scheme", nullptr), "Koi->Win");
@@ -368,17 +385,20 @@ TEST_F(BatchTest, SchemeWithWlAppliesNothingAfterIt) {
   EXPECT_EQ(ReadFileBytes(T("c.txt")).substr(0, 6), "Tretij");
 }
 
-TEST_F(BatchTest, StoreWithoutSchemesClosesTheDialog) {
+TEST_F(BatchTest, StoreWithoutSchemesStillOffersAuto) {
   for (int i = kDefaultSchemeCount - 1; i >= 0; --i) {
     std::string name, variant;
     bool more = false;
     ASSERT_TRUE(EnumScheme(0, name, variant, more));
     ASSERT_TRUE(DeleteScheme(name, false));
   }
-  prompts().ExpectMessage(QStringLiteral("Can't read schemes"));
   CBatchDlg dlg(nullptr, &prompts());
-  EXPECT_EQ(dlg.exec(), QDialog::Accepted);
-  EXPECT_FALSE(dlg.isVisible());
+  dlg.show();
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(dlg.SchemeCombo()->count(), 1);
+  EXPECT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Auto"));
+  EXPECT_EQ(dlg.SchemeCombo()->SelectedData(), -1);
+  EXPECT_TRUE(prompts().Messages().isEmpty());
 }
 
 TEST_F(BatchTest, SchemeGoneFromTheStoreEndsTheRunBeforeAnyFile) {
@@ -407,7 +427,8 @@ TEST_F(BatchTest, LabelsFollowTheLanguage) {
     EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1"))->text(), QString::fromUtf8(c.texts[0]));
     EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1017"))->text(), QString::fromUtf8(c.texts[1]));
     EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1014"))->text(), QString::fromUtf8(c.texts[2]));
-    EXPECT_EQ(dlg.SchemeCombo()->count(), kDefaultSchemeCount);
+    EXPECT_EQ(dlg.SchemeCombo()->count(), kDefaultSchemeCount + 1);  // "Auto" and the schemes
+    EXPECT_EQ(dlg.SchemeCombo()->itemText(0), QString::fromUtf8(c.language ? "Auto" : "Авто"));
   }
 }
 
@@ -447,19 +468,20 @@ TEST_F(BatchTest, SummaryIsShownWithTheBarAtTheEndOfTheRun) {
   CBatchDlg dlg(nullptr, &prompts());
   int positionAtSummary = -1;
   prompts().ExpectOpenFiles(Sources({"a.txt", "b.txt", "c.txt"})).ExpectFolder(QString::fromStdString(dst_));
-  ExpectSummary({3, 0, 0});
-  prompts().Then([&] { positionAtSummary = dlg.Progress()->GetPos(); });
   dlg.show();
+  ExpectSummary(dlg, {3, 0, 0});
+  prompts().Then([&] { positionAtSummary = dlg.Progress()->GetPos(); });
   Click(&dlg, "1014");
   EXPECT_EQ(positionAtSummary, 3);
-  EXPECT_EQ(dlg.Progress()->GetPos(), 0);
+  EXPECT_EQ(dlg.Progress()->GetPos(), 3);  // the bar keeps the state of the run
   EXPECT_EQ(dlg.LastRunSummary().converted, 3);
 
   WriteIntSetting(kSectionParameters, "Language", 0);
   CBatchDlg russian(nullptr, &prompts());
   russian.show();
   EXPECT_EQ(russian.SummaryText({4, 5, 6}),
-            QString::fromUtf8("Пакетное преобразование завершено.\nПреобразовано: 4\nПропущено: 5\nС ошибкой: 6"));
+            QString::fromUtf8("Пакетное преобразование завершено.\nПреобразовано: 4\nОставлено как есть: 0\n"
+                              "Пропущено: 5\nС ошибкой: 6"));
 }
 
 TEST_F(BatchTest, ZeroBytesAreConvertedLikeEveryOtherByte) {
@@ -537,7 +559,8 @@ TEST_F(BatchTest, Windows1251TargetThatCannotHoldTheTextAsksFirst) {
                            QStringLiteral(":\nThe result holds 1 character(s) that Windows-1251 does not have (½).\n"
                                           "Write them as \"?\"?");
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, Sources({"sign.txt", "a.txt"}), dst_, {1, 1, 0}, {}, [&] {
+  Run(dlg, Sources({"sign.txt", "a.txt"}), dst_,
+      {1, 1, 0, 0, 0, {"sign.txt: skipped (Windows-1251 lacks some of its characters)"}}, {}, [&] {
     prompts().ExpectMessage(question, Prompts::No, Prompts::Buttons::YesNo, Prompts::Icon::Warning);
   });
   EXPECT_EQ(Entries(dst_), std::vector<std::string>{"a.txt"});
@@ -553,6 +576,216 @@ TEST_F(BatchTest, Windows1251TargetThatCannotHoldTheTextAsksFirst) {
   Run(utf8, Sources({"c.txt"}), dst_, {1, 0, 0});
   EXPECT_EQ(ReadFileBytes(T("c.txt")), Iconv(Koi(kC), "UTF-8", "KOI8-R"));
   EXPECT_EQ(ReadFileBytes(T("c.txt")), kC);
+}
+
+// A Russian letter long enough for the detection to be sure of it.
+const std::string kLetter =
+    "Уважаемые коллеги! Сообщаем вам, что очередное заседание нашего клуба состоится в пятницу вечером. "
+    "Просим всех прийти вовремя и принести с собой отчёты о проделанной работе за прошедший месяц. "
+    "После заседания будет небольшой праздничный ужин, на который приглашаются также ваши родные и друзья.\n";
+
+// The start of a PNG picture and of a program: binary data, never rewritten.
+std::string PngBytes() {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33);
+  for (int i = 0; i < 600; ++i) png += static_cast<char>((i * 37) & 0xFF);
+  return png;
+}
+std::string ElfBytes() {
+  std::string elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0", 20);
+  for (int i = 0; i < 600; ++i) elf += static_cast<char>((i * 11) & 0x7F);
+  return elf;
+}
+
+class BatchAutoTest : public BatchTest {
+ protected:
+  void SetUp() override {
+    BatchTest::SetUp();
+    WriteStringSetting(kSectionParameters, "Last batch scheme", "Auto");
+    WriteFileBytes(src_ + "/garbled.txt", Koi(kLetter));
+    WriteFileBytes(src_ + "/utf8.txt", kLetter);
+    WriteFileBytes(src_ + "/cp1251.txt", Win(kLetter));
+    WriteFileBytes(src_ + "/empty.txt", "");
+    WriteFileBytes(src_ + "/image.png", PngBytes());
+    WriteFileBytes(src_ + "/program", ElfBytes());
+    // Root reads any file: a folder stands for a file that cannot be read.
+    if (geteuid() == 0) {
+      std::filesystem::create_directory(src_ + "/unreadable.txt");
+    } else {
+      WriteFileBytes(src_ + "/unreadable.txt", Koi(kLetter));
+      std::filesystem::permissions(src_ + "/unreadable.txt", std::filesystem::perms::none);
+    }
+  }
+  QStringList AllSources() const {
+    return Sources({"garbled.txt", "utf8.txt", "cp1251.txt", "empty.txt", "image.png", "program", "unreadable.txt"});
+  }
+  QString UnreadableReason() const {
+    return QStringLiteral("unreadable.txt: failed (can't open: %1)")
+        .arg(QString::fromLocal8Bit(std::strerror(geteuid() == 0 ? EISDIR : EACCES)));
+  }
+  void ExpectUnreadableQuestion() {
+    prompts().ExpectMessage(QStringLiteral("Can't open file ") + QString::fromStdString(src_ + "/unreadable.txt") +
+                                QStringLiteral(". Terminate convert?"),
+                            Prompts::No, Prompts::Buttons::YesNo, Prompts::Icon::Critical);
+  }
+};
+
+TEST_F(BatchAutoTest, AutoIsFirstAndTheDefault) {
+  WriteStringSetting(kSectionParameters, "Last batch scheme", "");
+  for (const char* last : {"", "Auto", "no such scheme"}) {
+    SCOPED_TRACE(last);
+    if (*last) WriteStringSetting(kSectionParameters, "Last batch scheme", last);
+    CBatchDlg dlg(nullptr, &prompts());
+    dlg.show();
+    EXPECT_EQ(dlg.SchemeCombo()->currentIndex(), 0);
+    EXPECT_EQ(dlg.SchemeCombo()->currentText(), QStringLiteral("Auto"));
+    EXPECT_EQ(dlg.SchemeCombo()->SelectedData(), -1);
+  }
+}
+
+// Each file judged on its own: the garbled one repaired, the correct ones left alone, the empty and the
+// binary ones skipped, the unreadable one failed; only the repair is written.
+TEST_F(BatchAutoTest, EachFileIsJudgedOnItsOwn) {
+  CBatchDlg dlg(nullptr, &prompts());
+  Run(dlg, AllSources(), dst_,
+      {1, 3, 1, 2, 0,
+       {"utf8.txt: left alone (correct as it stands)", "cp1251.txt: left alone (correct as it stands)",
+        "empty.txt: skipped (empty)", "image.png: skipped (not text)", "program: skipped (not text)",
+        UnreadableReason()}},
+      {}, [&] { ExpectUnreadableQuestion(); });
+  EXPECT_EQ(Entries(dst_), std::vector<std::string>{"garbled.txt"});
+  EXPECT_EQ(ReadFileBytes(T("garbled.txt")), Win(kLetter));  // an 8-bit source stays 8-bit
+  EXPECT_EQ(dlg.LastRunTop(), 7);
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch scheme", nullptr), "Auto");
+  EXPECT_TRUE(prompts().Verify());
+}
+
+// With UTF-8 asked for, the repair is UTF-8 and the correct Windows-1251 file is converted to it; the
+// correct UTF-8 file needs nothing.
+TEST_F(BatchAutoTest, CorrectFilesTakeTheOutputEncoding) {
+  struct Case {
+    int encoding;
+    std::map<std::string, std::string> written;
+    QStringList notConverted;
+  } cases[] = {
+      {1, {{"cp1251.txt", kLetter}, {"garbled.txt", kLetter}}, {"utf8.txt: left alone (correct as it stands)"}},
+      {2, {{"garbled.txt", Win(kLetter)}, {"utf8.txt", Win(kLetter)}}, {"cp1251.txt: left alone (correct as it stands)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    WriteIntSetting(kSectionParameters, "Output encoding", c.encoding);
+    std::filesystem::remove_all(dst_);
+    dst_ = Dir("dst");
+    CBatchDlg dlg(nullptr, &prompts());
+    Run(dlg, Sources({"garbled.txt", "utf8.txt", "cp1251.txt"}), dst_, {2, 0, 0, 1, 0, c.notConverted});
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : c.written) {
+      names.push_back(name);
+      EXPECT_EQ(ReadFileBytes(T(name.c_str())), bytes) << name;
+    }
+    EXPECT_EQ(Entries(dst_), names);
+  }
+}
+
+TEST_F(BatchAutoTest, SummaryTexts) {
+  CBatchDlg::Summary summary{1, 2, 1, 1, 0, {"a.txt: skipped (empty)", "b.png: skipped (not text)"}};
+  CBatchDlg english(nullptr, &prompts());
+  english.show();
+  EXPECT_EQ(english.SummaryText(summary),
+            QStringLiteral("Batch convert finished.\nConverted: 1\nLeft alone: 1\nSkipped: 2\nFailed: 1\n\n"
+                           "Not converted:\na.txt: skipped (empty)\nb.png: skipped (not text)"));
+  summary.notDone = 3;
+  summary.notConverted.clear();
+  for (int i = 0; i < 30; ++i) summary.notConverted << QStringLiteral("f%1: skipped (empty)").arg(i);
+  const QString stopped = english.SummaryText(summary);
+  EXPECT_TRUE(stopped.startsWith(QStringLiteral("Batch convert stopped.\nConverted: 1"))) << stopped.toStdString();
+  EXPECT_TRUE(stopped.contains(QStringLiteral("\nNot done: 3\n"))) << stopped.toStdString();
+  EXPECT_TRUE(stopped.contains(QStringLiteral("\nf24: skipped (empty)\n... and 5 more"))) << stopped.toStdString();
+  EXPECT_FALSE(stopped.contains(QStringLiteral("f25:")));
+
+  WriteIntSetting(kSectionParameters, "Language", 0);
+  CBatchDlg russian(nullptr, &prompts());
+  russian.show();
+  EXPECT_EQ(russian.SummaryText({0, 1, 0, 2, 0, {QString::fromUtf8("a.txt: пропущен (пустой)")}}),
+            QString::fromUtf8("Пакетное преобразование завершено.\nПреобразовано: 0\nОставлено как есть: 2\n"
+                              "Пропущено: 1\nС ошибкой: 0\n\nНе преобразованы:\na.txt: пропущен (пустой)"));
+  EXPECT_EQ(russian.ReasonText(BatchReason::NotText), QString::fromUtf8("пропущен (не текст)"));
+}
+
+// Stop during a run: the file at hand is finished, the rest are not done, and Convert is itself again.
+TEST_F(BatchAutoTest, StopEndsTheRunAfterTheFileAtHand) {
+  QStringList files;
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "letter" + std::to_string(i) + ".txt";
+    WriteFileBytes(src_ + "/" + name, Koi(kLetter));
+    files << QString::fromStdString(src_ + "/" + name);
+  }
+  WriteFileBytes(T("letter0.txt"), kOld);
+  CBatchDlg dlg(nullptr, &prompts());
+  dlg.show();
+  QString buttonDuringRun;
+  prompts().ExpectOpenFiles(files).ExpectFolder(QString::fromStdString(dst_));
+  ExpectSummary(dlg, {0, 1, 0, 0, 5, {"letter0.txt: skipped (the target exists)"}});
+  ModalDriver driver;
+  driver.On<CFileExistsDlg>([&](CFileExistsDlg* d) {
+    // Stop while the first file waits on its question: the run ends once it is answered.
+    buttonDuringRun = dlg.findChild<QPushButton*>(QStringLiteral("1014"))->text();
+    Click(&dlg, "1014");
+    Click(d, "1003");
+  });
+  Click(&dlg, "1014");
+  EXPECT_EQ(buttonDuringRun, QStringLiteral("Stop"));
+  EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1014"))->text(), QStringLiteral("Convert"));
+  EXPECT_FALSE(dlg.IsRunning());
+  EXPECT_EQ(dlg.LastRunSummary().notDone, 5);
+  EXPECT_EQ(dlg.Progress()->GetPos(), 1);
+  EXPECT_EQ(Entries(dst_), std::vector<std::string>{"letter0.txt"});
+  EXPECT_EQ(ReadFileBytes(T("letter0.txt")), kOld);
+  EXPECT_TRUE(prompts().Verify());
+}
+
+// The work is done off the dialog's thread: its events go on while a large file is judged and recoded.
+TEST_F(BatchAutoTest, TheDialogStaysLiveWhileAFileIsWorkedOn) {
+  std::string big, repaired;
+  while (big.size() < 3 * 1024 * 1024) {
+    big += Koi(kLetter);
+    repaired += Win(kLetter);
+  }
+  WriteFileBytes(src_ + "/big.txt", big);
+  CBatchDlg dlg(nullptr, &prompts());
+  dlg.show();
+  int ticksWhileRunning = 0;
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, &dlg, [&] {
+    if (dlg.IsRunning()) ++ticksWhileRunning;
+  });
+  ticker.start();
+  Run(dlg, Sources({"big.txt"}), dst_, {1, 0, 0});
+  EXPECT_GT(ticksWhileRunning, 1);
+  EXPECT_EQ(ReadFileBytes(T("big.txt")), repaired);
+}
+
+TEST(BatchFileTest, BinaryAndUtf16AreToldFromText) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool binary, utf16;
+  } cases[] = {
+      {"text", "Hello, world\r\n\tline two\f\x1b[0m\n", false, false},
+      {"cp1251", std::string("\xcf\xf0\xe8\xe2\xe5\xf2\n"), false, false},
+      {"png", PngBytes(), true, false},
+      {"elf", ElfBytes(), true, false},
+      {"controls", std::string(100, '\x01') + std::string(100, 'a'), true, false},
+      {"utf16le bom", std::string("\xff\xfeH\0i\0", 6), true, true},
+      {"utf16be plain", std::string("\0H\0e\0l\0l\0o\0 \0w\0o\0r\0l\0d", 22), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LooksUtf16Text(c.bytes), c.utf16);
+    if (!c.utf16) {
+      EXPECT_EQ(LooksBinary(c.bytes), c.binary);
+    }
+  }
 }
 
 }  // namespace
