@@ -162,6 +162,10 @@ void CMainDlg::BuildControls() {
   }
   connect(m_pList, &QListWidget::itemSelectionChanged, this, &CMainDlg::OnListSelChange);
   connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] { OnListDblClk(); });
+  // A click on the line the window selected itself brings its tip, as a click on any other does.
+  connect(m_pList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (!m_bTipShown && !m_bPreviewOnDblClk && item == m_pList->currentItem()) ShowVariantTip(m_pList->row(item));
+  });
   connect(m_pList, &CVariantList::RightButtonReport, this, &CMainDlg::OnListRightButton);
   connect(m_pList, &CVariantList::FilesDropped, this, &CMainDlg::OnDropFiles);
   connect(m_pTotalShow, &QLineEdit::textEdited, this, [this] { OnTotalShowChanged(); });

@@ -64,12 +64,15 @@ TEST_F(DetectionRun, Koi8FileGivesItsRepairFirstAndTheListKeepsItsLimit) {
   ASSERT_GT(shown.size(), 20u);
   EXPECT_NE(original.find(shown.substr(0, 150)), std::string::npos) << FromCp1251(shown).toStdString();
 
-  // Back in the state "source loaded", output commands waiting for a selection.
+  // Back in the state "source loaded", with the best line selected: the output commands act on it.
   EXPECT_TRUE(Enabled(32778));
   EXPECT_TRUE(Enabled(32779));
   EXPECT_TRUE(Enabled(32783));
-  EXPECT_FALSE(Enabled(32781));
-  EXPECT_EQ(window->findChild<CPercentProgress*>("1004")->GetPos(), 0);
+  EXPECT_EQ(List()->SelectedIndex(), 0);
+  EXPECT_TRUE(Enabled(32781));
+  EXPECT_FALSE(window->TipShown());  // the window's own selection brings no tip
+  // The bar shows the run's end, not an empty bar.
+  EXPECT_EQ(window->findChild<CPercentProgress*>("1004")->GetPos(), kProgressRange);
 }
 
 TEST_F(DetectionRun, StopLeavesWhatWasListedAndTheButtonsReturnOnlyAfterTheWorker) {

@@ -50,24 +50,26 @@ TEST_F(SourceLoading, FileWithNulBytesIsLoadedWholeAndWrittenWhole) {
   EXPECT_EQ(ReadFile(target), win.substr(0, 40) + std::string("\0", 1) + win.substr(40) + std::string("\0after", 6));
 }
 
-TEST_F(SourceLoading, EmptyFileAtStartUpIsAnErrorReadingFromFile) {
+// An empty file is no read error: the list says it, and no box comes (the scripted prompts fail on one).
+TEST_F(SourceLoading, EmptyFileAtStartUpSaysSoInTheList) {
   const QString path = WriteSource("empty.txt", "");
-  prompts.ExpectMessage("Error reading from file");
   Open({path});
   EXPECT_FALSE(Enabled(1000));
   EXPECT_FALSE(Enabled(32783));
-  EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
+  EXPECT_FALSE(Enabled(32781));
+  EXPECT_EQ(ListTexts(), QStringList{"The file is empty"});
+  EXPECT_TRUE(prompts.Messages().isEmpty());
   EXPECT_EQ(EditText(1001), "- -");
   EXPECT_EQ(EditText(1005), "- -");
 }
 
-TEST_F(SourceLoading, EmptyOrMissingFileFromTheFileDialogIsAnErrorReadingFile) {
+TEST_F(SourceLoading, EmptyFileFromTheFileDialogIsSaidAndAMissingOneIsAnErrorReadingFile) {
   Open();
   const QString empty = WriteSource("empty.txt", "");
   prompts.ExpectOpenFiles({empty}, "Select file for converting");
-  prompts.ExpectMessage("Error reading file");
   EXPECT_TRUE(window->Trigger(32778));
   EXPECT_FALSE(Enabled(1000));
+  EXPECT_EQ(ListTexts(), QStringList{"The file is empty"});
   EXPECT_EQ(window->ViewerState(), 1);
   EXPECT_EQ(prompts.Log()[0].filter, "Text files (*.txt *.eml);;All files (*)");
 
@@ -147,8 +149,8 @@ TEST_F(SourceLoading, DroppedEnglishFileHasItsOwnMessage) {
 TEST_F(SourceLoading, RussianMessages) {
   SetInt(kSectionParameters, "Language", 0);
   const QString empty = WriteSource("empty.txt", "");
-  prompts.ExpectMessage(QString::fromUtf8("Ошибка при попытке считывания из файла"));
   Open({empty});
+  EXPECT_EQ(ListTexts(), QStringList{QString::fromUtf8("Файл пуст")});
   const QString english = WriteSource("english.txt", "English only.\n");
   prompts.ExpectOpenFiles({english});
   prompts.ExpectMessage(QString::fromUtf8("К сожалению, этот файл не может быть автоматически перекодирован"));

@@ -4,12 +4,15 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "engine/detection.h"
 #include "settings/dialogs/setup_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"
 #include "settings/settings_store.h"
+#include <QToolTip>
+
 #include "tests/mainwnd/main_window_support.h"
 #include "ui/dialog_units.h"
 #include "ui/text.h"
@@ -210,22 +213,54 @@ TEST_F(StartUp, CloseEndsTheWindowAsCancelled) {
   EXPECT_FALSE(window->ViewerJoined());
 }
 
-TEST_F(StartUp, TypingTheLimitStoresItAndRefusesBadValues) {
+// The limit typed digit by digit: no box on any keystroke (the scripted prompts fail on one), every
+// digit lands in the field, a good value is taken at once, and a bad one is said beside the field on
+// Enter and when the focus leaves, which brings the last good value back.
+TEST_F(StartUp, TypingTheLimitDigitByDigitKeepsEveryKey) {
   Open();
+  window->activateWindow();
   auto* edit = Control<QLineEdit>(1006);
   edit->setFocus();
   edit->selectAll();
-  prompts.ExpectMessage("Please enter an integer.");  // the field is empty after the first key
+  QTest::keyClick(edit, Qt::Key_Backspace);  // empty: nothing said yet, the old value stays
+  EXPECT_EQ(edit->text(), "");
+  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 20);
+  QTest::keyClick(edit, '0');  // 0 is out of range: still no word while typing
+  EXPECT_EQ(edit->text(), "0");
+  EXPECT_EQ(g_nTotalShow.load(), 20);
   QTest::keyClick(edit, Qt::Key_Backspace);
-  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 20);  // the previous value stored again
-  QTest::keyClicks(edit, "35");
-  EXPECT_EQ(g_nTotalShow.load(), 35);
-  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 35);
-  prompts.ExpectMessage("Please enter an integer between 1 and 999.");
-  QTest::keyClick(edit, '0');  // 350 is fine, 3500 is not
-  QTest::keyClick(edit, '0');
-  EXPECT_EQ(g_nTotalShow.load(), 350);
-  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 350);
+  const struct {
+    char key;
+    const char* text;
+    int taken;
+  } steps[] = {{'5', "5", 5}, {'0', "50", 50}, {'0', "500", 500}, {'0', "5000", 500}};
+  for (const auto& step : steps) {
+    QTest::keyClick(edit, step.key);
+    EXPECT_EQ(edit->text(), step.text);
+    EXPECT_EQ(g_nTotalShow.load(), step.taken);
+    EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), step.taken);
+    EXPECT_TRUE(edit->hasFocus());
+  }
+  EXPECT_TRUE(prompts.Messages().isEmpty());
+  // Enter: the message beside the field; the focus and the typing stay there.
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "Please enter an integer between 1 and 999.");
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->text(), "5000");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), "500");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(g_nTotalShow.load(), 500);
+  // Leaving the field with a bad value: said, and the last good value comes back.
+  QTest::keyClicks(edit, "x");
+  EXPECT_EQ(edit->text(), "500x");
+  List()->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(QToolTip::text(), "Please enter an integer.");
+  EXPECT_EQ(edit->text(), "500");
+  EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 500);
+  EXPECT_TRUE(prompts.Messages().isEmpty());
+  QToolTip::hideText();
 }
 
 TEST_F(StartUp, HelpOpensThePageOfEachContext) {

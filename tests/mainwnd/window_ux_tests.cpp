@@ -1,6 +1,7 @@
 // The main window as a user lives with it: it grows, its list reads, its keys work, it says what
 // goes wrong, and what it shows is always up to date.
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QScreen>
 #include <QTimer>
@@ -428,10 +429,61 @@ TEST_F(WindowUx, ANewLimitAppliesOnEnter) {
   EXPECT_TRUE(window->isVisible());
 }
 
+// After every run (the start-up's, F5, a paste) the best line is selected and has the focus, so that
+// the output keys act on it at once, without a click; Down goes to the second line.
+TEST_F(WindowUx, TheBestLineIsReadyAfterEachRun) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  const auto expectReady = [&](const char* after) {
+    SCOPED_TRACE(after);
+    ASSERT_GE(List()->count(), 2);
+    EXPECT_EQ(List()->SelectedIndex(), 0);
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_EQ(window->focusWidget(), List());
+    for (int id : {32781, 32782, 32784, 32787}) EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_FALSE(window->TipShown());
+  };
+  expectReady("the start-up's run");
+  QWidget* keys = window->focusWidget();
+  ASSERT_NE(keys, nullptr);
+
+  // Ctrl+C: the repair on the clipboard.
+  QGuiApplication::clipboard()->setText("untouched");
+  QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), RussianText());
+  // Ctrl+S: the repair in a file, as Windows-1251 bytes like its source.
+  const QString target = files.filePath("repaired.txt");
+  prompts.ExpectSaveFile(target);
+  QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFile(target), Cp1251(RussianText()));
+  // Ctrl+P: the print dialog of its preview.
+  prompts.ExpectPrint(false);
+  QTest::keyClick(keys, Qt::Key_P, Qt::ControlModifier);
+  // Enter: its preview.
+  int previews = 0;
+  CloseWhenOpen<CPreviewDlg>(&previews);
+  QTest::keyClick(keys, Qt::Key_Return);
+  EXPECT_EQ(previews, 1);
+  EXPECT_TRUE(prompts.Verify());
+  // Down: the second line.
+  QTest::keyClick(window->focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(List()->SelectedIndex(), 1);
+
+  QTest::keyClick(window->focusWidget(), Qt::Key_F5);
+  ASSERT_TRUE(WaitRunOver());
+  expectReady("F5");
+
+  QGuiApplication::clipboard()->setText(FromCp1251(Koi8Text()));
+  QTest::keyClick(window->focusWidget(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(WaitRunOver());
+  expectReady("a paste");
+}
+
 class StartUpMessages : public MainWindowTest, public ::testing::WithParamInterface<int> {};
 
 // What the start-up has to say comes once the window is on screen, in its language.
-TEST_P(StartUpMessages, AMissingOrEmptyFileIsToldOverTheShownWindow) {
+TEST_P(StartUpMessages, AMissingFileIsToldOverTheShownWindowAndAnEmptyOneInTheList) {
   const int english = GetParam();
   SetInt(kSectionParameters, "Language", english);
   const QString missing = files.filePath("no such folder/letter.txt");
@@ -444,12 +496,11 @@ TEST_P(StartUpMessages, AMissingOrEmptyFileIsToldOverTheShownWindow) {
   EXPECT_EQ(ListTexts().size(), 1);
   window.reset();
 
-  shown = false;
-  prompts.ExpectMessage(QString::fromUtf8(english ? "Error reading from file" : "Ошибка при попытке считывания из файла"))
-      .Then([&] { shown = window && window->isVisible(); });
+  // An empty file is no error: the list says so, and no box is asked.
   Open({WriteSource("empty.txt", "")});
-  VELTRIX_TRY_VERIFY(prompts.Pending() == 0);
-  EXPECT_TRUE(shown);
+  QTest::qWait(0);
+  EXPECT_EQ(ListTexts(), QStringList{QString::fromUtf8(english ? "The file is empty" : "Файл пуст")});
+  EXPECT_EQ(prompts.Messages().size(), 1);  // only the missing file's
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartUpMessages, ::testing::Values(1, 0),
