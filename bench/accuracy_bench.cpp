@@ -6,6 +6,7 @@
 //                       [--weights PAIRS WORDS PRIOR]   (the rank weights beside the known share)
 //                       [--precision P]   ("Precision", default 7)
 //                       [--threads N]     (threads of the pool; the timing is also taken on one)
+//                       [--sources]       (the files the corpus is cut from, and nothing else)
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,6 +234,11 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--no-timing")) timing = false;
     else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) SetPoolThreadCount(std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--no-tools")) tools = false;
+    else if (!std::strcmp(argv[i], "--sources")) {
+      // The files the corpus is cut from.
+      for (const std::string& f : HeldOutFiles()) std::printf("%s\n", f.c_str());
+      return 0;
+    }
     else if (!std::strcmp(argv[i], "--weights") && i + 3 < argc) {
       SetRankWeights({std::atof(argv[i + 1]), std::atof(argv[i + 2]), std::atof(argv[i + 3])});
       i += 3;

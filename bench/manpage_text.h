@@ -1,13 +1,16 @@
 // Texts for the mojibake and no-harm benchmarks, cut at run time from Debian's translated manual pages
-// (/usr/share/man/LANG, packages manpages-LANG) and the Russian Debian FAQ: the roff markup stripped,
-// paragraphs joined, texts cut to three lengths. Also: the engine's run on a text or a byte source.
+// (/usr/share/man/LANG, packages manpages-LANG; of Russian, the pages the models were not counted
+// from): the roff markup stripped, paragraphs joined, texts cut to three lengths. Also: the engine's
+// run on a text or a byte source.
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,13 +132,45 @@ inline std::vector<std::string> SortedFiles(const std::string& dir, const std::s
   return files;
 }
 
-// Paragraphs of the manual pages of a language, at most `maxFiles` pages of sections 1 and 8.
+// The files the texts were read from, for the benchmarks' --sources.
+inline std::set<std::string>& ManPagesRead() {
+  static std::set<std::string> files;
+  return files;
+}
+
+// The Russian manual pages the models were not counted from: in path order over every section, links
+// left out, the odd-numbered ones (tools/make_ngram_model.sh takes the even-numbered).
+inline std::set<std::string> HeldOutRussianPages() {
+  std::vector<std::string> pages;
+  if (DIR* d = opendir("/usr/share/man/ru")) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.rfind("man", 0) != 0) continue;
+      for (const std::string& f : SortedFiles("/usr/share/man/ru/" + n, ".gz")) {
+        struct stat st {};
+        if (lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) pages.push_back(f);
+      }
+    }
+    closedir(d);
+  }
+  std::sort(pages.begin(), pages.end());
+  std::set<std::string> out;
+  for (size_t i = 1; i < pages.size(); i += 2) out.insert(pages[i]);
+  return out;
+}
+
+// Paragraphs of the manual pages of a language, at most `maxFiles` pages of sections 1, 8, 5 and 7
+// (of Russian, only the pages the models were not counted from).
 inline std::vector<std::string> LanguageParagraphs(const std::string& lang, size_t maxFiles) {
   std::vector<std::string> out;
   size_t files = 0;
+  const bool russian = lang == "ru";
+  const std::set<std::string> heldOut = russian ? HeldOutRussianPages() : std::set<std::string>();
   for (const char* section : {"man1", "man8", "man5", "man7"}) {
     for (const std::string& f : SortedFiles("/usr/share/man/" + lang + "/" + section, ".gz")) {
+      if (russian && !heldOut.count(f)) continue;
       if (files++ >= maxFiles) return out;
+      ManPagesRead().insert(f);
       const std::string page = Gunzip(f);
       if (!IsValidUtf8(page)) continue;
       for (std::string& p : ManPageParagraphs(page)) out.push_back(std::move(p));

@@ -5,6 +5,7 @@
 // program saved; the share repaired exactly (every character back), by length.
 //
 //   build/bench/mojibake_bench [TEXTS_PER_BUCKET]   (default 6)
+//   build/bench/mojibake_bench --sources            (the files the texts are read from)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,7 +65,8 @@ void Print(const std::string& label, const Count& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const size_t perBucket = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 6;
+  const bool sources = argc > 1 && std::string(argv[1]) == "--sources";
+  const size_t perBucket = argc > 1 && !sources ? static_cast<size_t>(std::atoi(argv[1])) : 6;
   if (!LanguageInstalled("ru")) {
     std::printf("skipped: /usr/share/man/ru is empty (install manpages-ru, scripts/deps.sh test)\n");
     return 0;
@@ -73,6 +75,10 @@ int main(int argc, char** argv) {
   g_nPrecision = 7;
   g_nTotalShow = 20;
   std::vector<std::string> paragraphs = LanguageParagraphs("ru", 200);
+  if (sources) {
+    for (const std::string& f : ManPagesRead()) std::printf("%s\n", f.c_str());
+    return 0;
+  }
   // Texts that Windows-1251 holds whole, so that the exact original is the target.
   auto fits = [](const std::string& t) {
     std::string b;

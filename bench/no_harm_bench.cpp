@@ -4,6 +4,7 @@
 // manual pages at run time; a language whose package is missing is skipped with a message.
 //
 //   build/bench/no_harm_bench [TEXTS_PER_BUCKET [whole]]   (default 12; "whole" prints changed texts whole)
+//   build/bench/no_harm_bench --sources                     (the files the texts are read from)
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -98,7 +99,8 @@ void Report(const std::string& label, const Tally& t, int& allRuns, int& allUnch
 }  // namespace
 
 int main(int argc, char** argv) {
-  const size_t perBucket = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 12;
+  const bool sources = argc > 1 && std::string(argv[1]) == "--sources";
+  const size_t perBucket = argc > 1 && !sources ? static_cast<size_t>(std::atoi(argv[1])) : 12;
   g_showWhole = argc > 2 && std::string(argv[2]) == "whole";
   InitDetectionTables();
   g_nPrecision = 7;
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
       continue;
     }
     const std::vector<std::string> paragraphs = LanguageParagraphs(lang.code, 400);
+    if (sources) continue;
     for (int length = 0; length < kLengths; ++length) {
       const std::vector<std::string> texts = CutTexts(paragraphs, length, perBucket, lang.cyrillic ? 8 : 1);
       Tally utf8;
@@ -136,6 +139,10 @@ int main(int argc, char** argv) {
       Report("Russian UTF-8 single words", wordsText, allRuns, allUnchanged);
       Report("Russian CP1251 single words", words, allRuns, allUnchanged);
     }
+  }
+  if (sources) {
+    for (const std::string& f : ManPagesRead()) std::printf("%s\n", f.c_str());
+    return 0;
   }
   if (allRuns) std::printf("\nall: %d runs, left unchanged %.2f %%\n", allRuns, 100.0 * allUnchanged / allRuns);
   return 0;
