@@ -96,18 +96,18 @@ const Language kLanguages[] = {
     {"km", "Khmer", "Khmer", {}},
     {"my", "Burmese", "Myanmar", {}},
     {"dz", "Dzongkha", "Tibetan", {}},
-    // East Asia.
-    {"zh_CN", "Chinese (simplified)", "Han", {}},
-    {"zh_TW", "Chinese (traditional)", "Han", {}},
-    {"ja", "Japanese", "Japanese", {}},
-    {"ko", "Korean", "Korean", {}},
+    // East Asia: their multi-byte pages, which many files are still saved in.
+    {"zh_CN", "Chinese (simplified)", "Han", {"GBK"}},
+    {"zh_TW", "Chinese (traditional)", "Han", {"BIG5"}},
+    {"ja", "Japanese", "Japanese", {"SHIFT_JIS", "EUC-JP"}},
+    {"ko", "Korean", "Korean", {"EUC-KR"}},
     // Cyrillic.
-    {"ru", "Russian", "Cyrillic", {"CP1251", "KOI8-R"}},
+    {"ru", "Russian", "Cyrillic", {"CP1251", "KOI8-R", "CP866", "ISO-8859-5", "MAC-CYRILLIC"}},
     {"uk", "Ukrainian", "Cyrillic", kCyrillicPages},
     {"be", "Belarusian", "Cyrillic", kCyrillicPages},
     {"bg", "Bulgarian", "Cyrillic", kCyrillicPages},
-    {"sr", "Serbian", "Cyrillic", kCyrillicPages},
-    {"mk", "Macedonian", "Cyrillic", kCyrillicPages},
+    {"sr", "Serbian", "Cyrillic", {"CP1251", "KOI8-U", "ISO-8859-5"}},
+    {"mk", "Macedonian", "Cyrillic", {"CP1251", "KOI8-U", "ISO-8859-5"}},
     {"kk", "Kazakh", "Cyrillic", {"CP1251", "KOI8-U", "RK1048", "PT154"}},
     {"uz@cyrillic", "Uzbek (Cyrillic)", "Cyrillic", kCyrillicPages},
     {"ky", "Kyrgyz", "Cyrillic", {"CP1251", "KOI8-U", "PT154"}},
@@ -191,7 +191,9 @@ Pools GatherTexts(const Language& lang, std::mt19937& rng) {
 
 // The Cyrillic pages other than Windows-1251: bytes in them are rightly recoded to Windows-1251.
 bool IsOtherCyrillicPage(const std::string& page) {
-  return page == "KOI8-R" || page == "KOI8-U" || page == "RK1048" || page == "PT154" || page == "KOI8-T";
+  for (const char* p : {"KOI8-R", "KOI8-U", "RK1048", "PT154", "KOI8-T", "CP866", "ISO-8859-5", "MAC-CYRILLIC"})
+    if (page == p) return true;
+  return false;
 }
 
 // The text's UTF-8 with every character Windows-1251 holds as its byte there, the rest left as it is:
@@ -292,10 +294,11 @@ struct Bench {
                        Printable(text, limit);
     if (!asText) line += "\n          in: " + Printable(input, limit);
     line += "\n        came: " + Printable(o.result, limit);
+    if (!asText) line += "\n     as 1251: " + Printable(PageToUtf8(CodePage::Win1251, o.result), limit);
     list.push_back(line);
   }
 
-  void RunLanguage(const Language& lang, const Pools& pools, std::mt19937& rng) {
+  void RunLanguage(const Language& lang, const Pools& pools, size_t perBucket, std::mt19937& rng) {
     std::vector<std::pair<std::string, Row>> rows;
     auto rowOf = [&](const std::string& path) -> Row& {
       for (auto& [name, row] : rows)
@@ -307,7 +310,7 @@ struct Bench {
     for (int b = 0; b < kBuckets; ++b) {
       std::vector<std::string> pool = pools[b];
       std::shuffle(pool.begin(), pool.end(), rng);
-      if (pool.size() > opt.size) pool.resize(opt.size);
+      if (pool.size() > perBucket) pool.resize(perBucket);
       for (const std::string& base : pool) {
         const size_t first = std::uniform_int_distribution<size_t>(0, frames.size() - 1)(rng);
         for (int framed = 0; framed < 2; ++framed) {
@@ -398,11 +401,15 @@ int main(int argc, char** argv) {
   g_nPrecision = 7;
   g_nTotalShow = 20;
   const auto start = std::chrono::steady_clock::now();
-  std::mt19937 rng(opt.seed);
+  // Each language draws from a generator of its own, so that --lang gives the same texts.
+  auto rngOf = [&opt](const std::string& name) {
+    return std::mt19937(opt.seed ^ static_cast<unsigned>(std::hash<std::string>()(name)));
+  };
   std::vector<std::string> missing;
   int texts = 0;
   for (const Language& lang : kLanguages) {
     if (!opt.only.empty() && std::find(opt.only.begin(), opt.only.end(), lang.locale) == opt.only.end()) continue;
+    std::mt19937 rng = rngOf(lang.name);
     const Pools pools = GatherTexts(lang, rng);
     size_t found = 0;
     for (const auto& p : pools) found += std::min(p.size(), opt.size);
@@ -411,7 +418,18 @@ int main(int argc, char** argv) {
       continue;
     }
     texts += static_cast<int>(found);
-    if (!opt.sources) bench.RunLanguage(lang, pools, rng);
+    if (!opt.sources) bench.RunLanguage(lang, pools, opt.size, rng);
+  }
+  // Every Russian letter alone, as a one-letter file or a one-letter selection is.
+  const Language letters = {"ru", "Russian letter", "Cyrillic", {"CP1251"}};
+  if (!opt.sources && (opt.only.empty() || std::find(opt.only.begin(), opt.only.end(), "ru") != opt.only.end())) {
+    Pools pools(kBuckets);
+    for (char32_t c = 0x410; c <= 0x44F; ++c) pools[kWord].push_back(Utf8Of({c}));
+    pools[kWord].push_back("Ё");
+    pools[kWord].push_back("ё");
+    texts += static_cast<int>(pools[kWord].size());
+    std::mt19937 rng = rngOf(letters.name);
+    bench.RunLanguage(letters, pools, pools[kWord].size(), rng);
   }
   if (opt.sources) {
     for (const std::string& f : FilesRead()) std::printf("%s\n", f.c_str());
