@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/cli_common.h"
+#include "cli/terminal_text.h"
 #include "engine/detection.h"
 #include "engine/filters.h"
 #include "settings/settings_store.h"
@@ -56,6 +57,18 @@ Encoding EncodingFromSetting(bool utf8Source, Encoding result) {
     case 2: return {false, CodePage::Win1251};
     default: return utf8Source ? Encoding{true, CodePage::Win1251} : result;
   }
+}
+
+bool TerminalEncoding(Encoding& e) {
+  const std::string set = TerminalCodeset();
+  if (set == "UTF-8") {
+    e = {true, CodePage::Win1251};
+    return true;
+  }
+  CodePage page;
+  if (!ParseCodePageName(set, page)) return false;
+  e = {false, page};
+  return true;
 }
 
 bool ResultEncodingOfVariant(const std::string& variant, Encoding& result) {

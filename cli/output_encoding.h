@@ -23,6 +23,9 @@ int ParseToOption(const char* arg, Encoding& to, const char* command);
 // in `result`: 0 keeps `result` (or UTF-8 for a text source), 1 UTF-8, 2 Windows-1251.
 Encoding EncodingFromSetting(bool utf8Source, Encoding result);
 
+// The terminal's encoding, where it is one a result can be written in (UTF-8 or one of the pages).
+bool TerminalEncoding(Encoding& e);
+
 // The encoding a variant string's result is in: the target of its last filter ("kw": Windows-1251,
 // "wk": KOI8-R, "wu": UTF-8). False for a result in no page of ours (DOS 437, from "14").
 bool ResultEncodingOfVariant(const std::string& variant, Encoding& result);

@@ -1,4 +1,6 @@
 // `recode`: a whole text along a chain, a stored scheme or the repair a detection run finds.
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -67,6 +69,8 @@ int RunRecodeCommand(int argc, char** argv) {
     return UsageError(Tr("recode takes one file (or - for standard input)"),
                       command);
   if (output.empty()) return UsageError(Tr("-o needs a file name"), command);
+  // A result shown on a terminal is written for it; files and pipes follow the setting.
+  if (!haveTo && output == "-" && isatty(STDOUT_FILENO) && TerminalEncoding(to)) haveTo = true;
   if (automatic && haveWay)
     return UsageError(Tr("--through goes with -c or -s (--auto takes the way its repair found)"),
                       command);

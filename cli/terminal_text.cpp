@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/unicode_pages.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -20,7 +21,36 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// iconv with '?' for every character that does not convert.
+// What a character the terminal's set lacks is shown as: typographic quotes and dashes as their
+// plain forms (KOI8-R has no « »), nullptr where there is none.
+const char* PlainFormOf(char32_t c) {
+  switch (c) {
+    case 0x00AB: case 0x00BB: case 0x201C: case 0x201D: case 0x201E: return "\"";
+    case 0x2039: case 0x203A: case 0x2018: case 0x2019: case 0x201A: return "'";
+    case 0x2013: case 0x2014: case 0x2212: return "-";
+    case 0x2026: return "...";
+    case 0x2116: return "N";
+    case 0x00A0: return " ";
+    case 0x2022: return "*";
+    default: return nullptr;
+  }
+}
+
+// The character that did not convert at `p` (of `left` bytes) in the set `from` ("UTF-8" or
+// "CP1251"), and its length in bytes; 0 and 1 for bytes that are no character.
+char32_t FailedChar(const char* from, const char* p, size_t left, size_t& length) {
+  length = 1;
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  if (std::strcmp(from, "CP1251") == 0) return CharOfByte(CodePage::Win1251, u[0]);
+  if (std::strcmp(from, "UTF-8") != 0) return 0;
+  char32_t c = 0;
+  const int n = DecodeUtf8(u, left, c);
+  if (n <= 0) return 0;
+  length = static_cast<size_t>(n);
+  return c;
+}
+
+// iconv with a plain form, or one '?', for every character that does not convert.
 std::string Convert(const char* to, const char* from, std::string_view in, bool* lossless) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -38,11 +68,13 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool*
     out.append(buf, static_cast<size_t>(dst - buf));
     if (rc == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;
-      // An unconvertible or broken character: one '?' for it, then go on after it.
-      out += '?';
+      // An unconvertible or broken character: its plain form or one '?', then go on after it.
+      size_t length = 1;
+      const char* plain = PlainFormOf(FailedChar(from, src, left, length));
+      out += plain ? plain : "?";
       if (lossless) *lossless = false;
-      ++src;
-      --left;
+      src += length;
+      left -= length;
     }
   }
   iconv_close(cd);
@@ -63,6 +95,15 @@ void InitTerminalText() {
     g_kind = Kind::Other;
     g_codeset = cs;
   }
+}
+
+std::string TerminalCodeset() {
+  switch (g_kind) {
+    case Kind::Utf8: return "UTF-8";
+    case Kind::Cp1251: return "CP1251";
+    case Kind::Other: return g_codeset;
+  }
+  return g_codeset;
 }
 
 std::string ToTerminal(std::string_view cp1251) {

@@ -10,6 +10,8 @@
 
 // Call once at start, after setlocale.
 void InitTerminalText();
+// The terminal's character set as the locale names it ("UTF-8" for the C locale).
+std::string TerminalCodeset();
 // Windows-1251 -> terminal. Characters the terminal cannot show become '?'.
 std::string ToTerminal(std::string_view cp1251);
 // UTF-8 (the command line's own texts) -> terminal.

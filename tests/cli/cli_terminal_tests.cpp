@@ -127,6 +127,66 @@ TEST_F(CliTerminalTest, MessagesFollowTheLocale) {
   }
 }
 
+// Under a KOI8-R locale, which has no « », messages show plain quotes for them (never "??"), and the
+// help's dashes and quotes come out readable.
+TEST_F(CliTerminalTest, QuotesTheTerminalLacksArePlain) {
+  static TempDir folder;
+  const std::string made = folder / "ru_RU.KOI8-R";
+  const std::string cmd = "localedef -i ru_RU -f KOI8-R '" + made + "' >/dev/null 2>&1";
+  if (system(cmd.c_str()) != 0 && !std::filesystem::exists(made + "/LC_CTYPE")) GTEST_SKIP() << "no localedef";
+  CliOptions o;
+  o.env = {{"LOCPATH", folder.path()}, {"LC_ALL", "ru_RU.KOI8-R"}};
+  const std::string empty = Write("empty.txt", "");
+  CliRun r = RunCli({"recode", "-s", "Nope", empty}, o);
+  EXPECT_EQ(r.err, Iconv("KOI8-R", "UTF-8", "veltrix-cli: схемы \"Nope\" нет (см. \"veltrix-cli schemes\")\n"));
+  CliRun help = RunCli({"--help"}, o);
+  EXPECT_FALSE(Has(help.out, "?")) << help.out;
+  EXPECT_TRUE(Has(help.out, Iconv("KOI8-R", "UTF-8", "ФАЙЛ \"-\" или отсутствие ФАЙЛА - стандартный ввод.")));
+}
+
+// A repair shown on a terminal is written in the terminal's encoding; written to a pipe or a file it
+// follows --to or the setting "Output encoding" (0: as the source).
+TEST_F(CliTerminalTest, RepairOnATerminalIsInTheTerminalsEncoding) {
+  const std::string koi = Write("koi.txt", Koi8()), win = Write("win.txt", Win1251());
+  CliOptions onTerminal;
+  onTerminal.outputOnTerminal = true;
+  struct Case {
+    std::vector<std::string> args;
+    std::string terminal;  // shown on a UTF-8 terminal
+    std::string piped;     // written to a pipe
+  } const cases[] = {
+      {{"recode", "--auto", koi}, kRussian, Win1251()},
+      {{"recode", "--auto", win}, kRussian, Win1251()},  // correct as it is
+      {{"recode", "-c", "kw", koi}, kRussian, Win1251()},
+      {{"recode", "-c", "kw", "--to", "koi8-r", koi}, Koi8(), Koi8()},
+  };
+  for (const Case& c : cases) {
+    CliRun shown = RunCli(c.args, onTerminal);
+    EXPECT_EQ(shown.status, 0) << c.args[1] << shown.err;
+    EXPECT_EQ(shown.terminal, c.terminal) << c.args[1] << " " << c.args.back();
+    EXPECT_TRUE(shown.out.empty());
+    CliRun piped = RunCli(c.args);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, c.piped) << c.args[1] << " " << c.args.back();
+  }
+  // A file is written as the setting says, whatever the terminal.
+  const std::string out = dir_ / "out.txt";
+  ASSERT_EQ(RunCli({"recode", "--auto", "-o", out, koi}, onTerminal).status, 0);
+  EXPECT_EQ(ReadFileBytes(out), Win1251());
+  ASSERT_EQ(RunCli({"settings", "set", "Parameters", "Output encoding", "1"}).status, 0);
+  EXPECT_EQ(RunCli({"recode", "--auto", koi}).out, kRussian);
+
+  // A KOI8-R terminal gets KOI8-R.
+  static TempDir folder;
+  const std::string made = folder / "ru_RU.KOI8-R";
+  const std::string cmd = "localedef -i ru_RU -f KOI8-R '" + made + "' >/dev/null 2>&1";
+  if (system(cmd.c_str()) != 0 && !std::filesystem::exists(made + "/LC_CTYPE")) return;
+  onTerminal.env = {{"LOCPATH", folder.path()}, {"LC_ALL", "ru_RU.KOI8-R"}};
+  CliRun koiTerminal = RunCli({"recode", "--auto", win}, onTerminal);
+  EXPECT_EQ(koiTerminal.status, 0) << koiTerminal.err;
+  EXPECT_EQ(koiTerminal.terminal, Koi8());
+}
+
 TEST_F(CliTerminalTest, OutputsThatAreNotRegularFilesAreWrittenAsTheyAre) {
   const std::string f = Write("koi.txt", Koi8());
   CliOptions here;

@@ -83,6 +83,97 @@ TEST_F(CliTest, HelpAndVersion) {
   }
 }
 
+// Every --help text, whole and each command's, in both languages, fits 80 columns; --to names every
+// encoding it takes.
+TEST_F(CliTest, HelpFitsEightyColumns) {
+  CliOptions russian;
+  russian.env = {{"LC_ALL", "ru_RU.UTF-8"}};
+  for (const CliOptions& o : {CliOptions{}, russian}) {
+    for (const char* command : {"", "detect", "recode", "schemes", "settings", "batch"}) {
+      std::vector<std::string> args = {"--help"};
+      if (*command) args.insert(args.begin(), command);
+      CliRun r = RunCli(args, o);
+      ASSERT_EQ(r.status, 0) << command;
+      for (const std::string& line : Lines(r.out)) {
+        size_t columns = 0;
+        for (unsigned char c : line) columns += (c & 0xC0) != 0x80;
+        EXPECT_LE(columns, 80u) << command << ": " << line;
+      }
+      if (std::string(command).empty() || std::string(command) == "recode") {
+        for (const char* name : {"utf-8", "windows-1251", "windows-1252", "cp1252", "koi8-r", "ibm866", "iso-8859-5",
+                                 "mac-cyrillic"})
+          EXPECT_TRUE(Has(r.out, name)) << command << " lacks " << name;
+      }
+    }
+  }
+}
+
+// A message names what it is about and points to the help that answers it.
+TEST_F(CliTest, MessagesNameWhatTheyAreAbout) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } const cases[] = {
+      {{"-x"}, 2, "veltrix-cli: unknown option -x\nTry 'veltrix-cli --help' for more information.\n"},
+      {{"--frobnicate", "detect"}, 2,
+       "veltrix-cli: unknown option --frobnicate\nTry 'veltrix-cli --help' for more information.\n"},
+      {{"nosuch"}, 2, "veltrix-cli: unknown command \"nosuch\"\nTry 'veltrix-cli --help' for more information.\n"},
+      {{"detect", "--precision", "12"}, 2,
+       "veltrix-cli: --precision takes a whole number from 0 to 9, not \"12\"\n"
+       "Try 'veltrix-cli detect --help' for more information.\n"},
+      {{"batch", "-c", "kw", "-d", ".", "-j", "0", "x"}, 2,
+       "veltrix-cli: --jobs takes a whole number from 1 to 1024, not \"0\"\n"
+       "Try 'veltrix-cli batch --help' for more information.\n"},
+      {{"schemes", "add", "ab", "kw"}, 2,
+       "veltrix-cli: a scheme name has 3 to 25 characters, \"ab\" has 2\n"
+       "Try 'veltrix-cli schemes --help' for more information.\n"},
+      {{"schemes", "rm", "nosuch"}, 1, "veltrix-cli: there is no scheme \"nosuch\" (see 'veltrix-cli schemes')\n"},
+      {{"schemes", "edit", "nosuch", "Other", "kw"}, 1,
+       "veltrix-cli: there is no scheme \"nosuch\" (see 'veltrix-cli schemes')\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun r = RunCli(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+  }
+}
+
+// Output that cannot be written is an error of its own, named "standard output", for every command.
+TEST_F(CliTest, WriteErrorsOnStandardOutputAreReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string f = Write("koi.txt", Koi8());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"recode", "--help"}, {"settings"},
+        {"settings", "get", "Parameters", "Language"}, {"schemes"}, {"detect", f}, {"recode", "-c", "kw", f}}) {
+    std::string line = "'" VELTRIX_CLI_PATH "'";
+    for (const std::string& a : args) line += " '" + a + "'";
+    const std::string err = dir_ / "err";
+    const int rc = system((line + " >/dev/full 2>'" + err + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1) << line;
+    EXPECT_EQ(ReadFileBytes(err), "veltrix-cli: standard output: No space left on device\n") << line;
+  }
+}
+
+// The README's "KOI8-R file to UTF-8": the published table and the repair's --to utf-8 both give what
+// iconv gives for every character of KOI8-R that Windows-1251 holds too, the no-break space (0x9A,
+// which the system's own table "kw" makes a letter) included.
+TEST_F(CliTest, KoiToUtf8AsTheReadmeShowsIt) {
+  std::string every = "plain ASCII\n\x9A\x9C\x9E\xA3\xB3\xBF";
+  for (int b = 0xC0; b < 0x100; ++b) every += static_cast<char>(b);
+  const std::string all = Write("all.txt", every);
+  CliRun published = RunCli({"recode", "-c", "rc wu", all});
+  EXPECT_EQ(published.status, 0) << published.err;
+  EXPECT_EQ(published.out, Iconv("UTF-8", "KOI8-R", every));
+  std::string text = Koi8();
+  text.insert(text.find(' '), "\x9A");
+  const std::string letter = Write("letter.txt", text);
+  CliRun repaired = RunCli({"recode", "--auto", "--to", "utf-8", letter});
+  EXPECT_EQ(repaired.status, 0) << repaired.err;
+  EXPECT_EQ(repaired.out, Iconv("UTF-8", "KOI8-R", text));
+}
+
 // Every filter a user may pick is named in --help (both languages) and in the manual page, as a
 // word of its own; the published family's letters and "(std)" names are explained.
 TEST_F(CliTest, HelpNamesEveryFilterCode) {

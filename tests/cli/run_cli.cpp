@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -30,7 +31,7 @@ CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
   if (pipe(in) || pipe(out) || pipe(err)) return {};
   int master = -1;
   std::string slaveName;
-  if (options.terminal) {
+  if (options.terminal || options.outputOnTerminal) {
     master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) || unlockpt(master)) return {};
     slaveName = ptsname(master);
@@ -39,12 +40,24 @@ CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
   if (pid < 0) return {};
   if (pid == 0) {
     setsid();  // no controlling terminal unless the pseudo-terminal becomes one
-    if (options.terminal) {
+    int terminal = -1;
+    if (options.terminal || options.outputOnTerminal) {
       // Kept open: the terminal hangs up when its last descriptor in the session closes.
-      if (open(slaveName.c_str(), O_RDWR) < 0) _exit(127);
+      terminal = open(slaveName.c_str(), O_RDWR);
+      if (terminal < 0) _exit(127);
     }
     dup2(in[0], 0);
-    dup2(out[1], 1);
+    if (options.outputOnTerminal) {
+      termios raw;
+      if (tcgetattr(terminal, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(terminal, TCSANOW, &raw);
+      }
+      dup2(terminal, 1);
+      close(out[1]);
+    } else {
+      dup2(out[1], 1);
+    }
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], master})
       if (fd > 2) close(fd);
@@ -115,6 +128,14 @@ CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
     }
   }
   if (inFd >= 0) close(inFd);
+  // What is still on its way from the terminal, once the process has closed its descriptors.
+  while (master >= 0) {
+    pollfd p{master, POLLIN, 0};
+    char buf[65536];
+    ssize_t r = poll(&p, 1, 1000) > 0 ? read(master, buf, sizeof buf) : 0;
+    if (r <= 0) break;
+    run.terminal.append(buf, static_cast<size_t>(r));
+  }
   if (master >= 0) close(master);
   close(out[0]);
   close(err[0]);

@@ -15,6 +15,7 @@ struct CliOptions {
   std::string input;             // standard input
   bool terminal = false;         // give the process a terminal of its own (a pseudo-terminal)
   std::string terminalAnswer;    // typed on that terminal
+  bool outputOnTerminal = false; // standard output is that terminal (raw: bytes pass unchanged)
   int fileSizeLimitBlocks = 0;   // "ulimit -f" for the process (through sh -c), 0: none
   long memoryLimitKiB = 0;       // "ulimit -v" for the process, 0: none
   // Environment set after LC_ALL=C.UTF-8 (an empty value unsets the variable).
