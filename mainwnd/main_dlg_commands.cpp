@@ -213,15 +213,20 @@ void CMainDlg::OnSettings() {
 void CMainDlg::OnSchemeDialog(bool edit) {
   if (edit && m_pCombo->SelectedData() == -1) return;
   int result = 0;
+  std::string saved;
   {
     ModalScope busy(m_nModalDepth);
     CSchemeEditDlg dialog(this, m_pPrompts);
     dialog.m_bEditMode = edit ? 1 : 0;
     dialog.m_pSchemeList = m_pCombo;
     result = dialog.exec();
+    saved = dialog.m_strName;
   }
   if (result != QDialog::Accepted) return;
   FillSchemeCombo(m_bSaveLastScheme != 0);
+  // The scheme just saved stays the chosen one (under its new name after a rename).
+  const int index = m_pCombo->findText(FromCp1251(saved), Qt::MatchFixedString);
+  if (index > 0) m_pCombo->setCurrentIndex(index);
   LabelAutoEntry();
   UpdateSchemeButtons();
   RefreshForSelectedScheme();
@@ -235,10 +240,10 @@ void CMainDlg::OnDeleteScheme() {
     Say(Text(main_texts::kDeleteFailed.english, main_texts::kDeleteFailed.russian));
     return;
   }
-  const int index = m_pCombo->currentIndex();
-  m_pCombo->removeItem(index);
-  m_pCombo->setCurrentIndex(std::max(0, index - 1));
-  RefreshForSelectedScheme();
+  // Back to "Auto", and nothing else applied: the list keeps what it shows until the user asks again.
+  m_pCombo->removeItem(m_pCombo->currentIndex());
+  m_pCombo->setCurrentIndex(0);
+  UpdateSchemeButtons();
 }
 
 namespace {

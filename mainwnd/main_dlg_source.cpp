@@ -120,6 +120,11 @@ void CMainDlg::ResetListAndFields() {
 
 void CMainDlg::LoadFrom(Entry entry) {
   using namespace main_texts;
+  if (entry == Entry::Clipboard && !Clipboard::Instance().ReadUtf8()) {
+    // Nothing to paste (a picture, nothing at all): what the window had stays, results included.
+    if (!m_bHideWrongClipMsg) Say(Text(kWrongClipboard.english, kWrongClipboard.russian));
+    return;
+  }
   if (entry != Entry::StartUp) SetOutputCommands(false);
   m_bSourceIsFile = entry == Entry::Clipboard ? 0 : 1;
   ResetListAndFields();

@@ -17,6 +17,18 @@
 
 namespace {
 
+// For a chain another scheme has already: that scheme's name on a line of its own, so that the user
+// knows where it is.
+std::string HolderOfChain(int result, const std::string& variant) {
+  std::string holder;
+  if ((result == 2 || result == 3) && FindSchemeByVariant(variant, holder)) return ":\n\"" + holder + "\"";
+  return {};
+}
+
+}  // namespace
+
+namespace {
+
 struct Place {
   int id, x, y, cx, cy;
 };
@@ -215,7 +227,7 @@ void CSchemeEditDlg::accept() {
     result = CreateScheme(m_strName, variant);
   }
   if (result != 0) {
-    m_pPrompts->Message(this, FromCp1251(SchemeResultMessage(result, m_nLanguage != 0)));
+    m_pPrompts->Message(this, FromCp1251(SchemeResultMessage(result, m_nLanguage != 0) + HolderOfChain(result, variant)));
     return;
   }
   // "Last scheme" follows a rename of the scheme it names (exactly that name, letter case included).

@@ -12,6 +12,18 @@
 #include "ui/prompts.h"
 #include "ui/text.h"
 
+namespace {
+
+// For a chain another scheme has already: that scheme's name on a line of its own, so that the user
+// knows where it is.
+std::string HolderOfChain(int result, const std::string& variant) {
+  std::string holder;
+  if ((result == 2 || result == 3) && FindSchemeByVariant(variant, holder)) return ":\n\"" + holder + "\"";
+  return {};
+}
+
+}  // namespace
+
 CSchemeNameDlg::CSchemeNameDlg(QWidget* parent, Prompts* prompts)
     : QDialog(parent), m_pPrompts(prompts ? prompts : &CurrentPrompts()) {
   setFont(DialogFont());
@@ -128,5 +140,5 @@ void CSchemeNameDlg::accept() {
     QDialog::accept();
     return;
   }
-  m_pPrompts->Message(this, FromCp1251(SchemeResultMessage(result, m_nLanguage != 0)));
+  m_pPrompts->Message(this, FromCp1251(SchemeResultMessage(result, m_nLanguage != 0) + HolderOfChain(result, VariantString())));
 }

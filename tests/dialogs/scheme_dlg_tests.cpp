@@ -86,7 +86,8 @@ TEST_F(SchemeDlgTest, FiltersAfterANoAreIgnored) {
   Choose(*dlg, 1, "Win->Koi");
   Choose(*dlg, 3, "Koi->Win");
   Choose(*dlg, 4, "Win->Alt");
-  prompts().ExpectMessage(QStringLiteral("Scheme with this variant of recoding already exists"));
+  // The message names the scheme that has the chain.
+  prompts().ExpectMessage(QStringLiteral("Scheme with this variant of recoding already exists:\n\"Win->Koi\""));
   Ok(*dlg)->click();  // "wk" alone is the default scheme "Win->Koi"
   EXPECT_TRUE(dlg->isVisible());
   Choose(*dlg, 2, "Koi->Mac");
@@ -117,10 +118,10 @@ TEST_F(SchemeDlgTest, NameOrVariantAlreadyStored) {
   };
   const Case cases[] = {
       {"koi->WIN", "Koi->Mac", "Mac->Iso", "Scheme with this name already exists", "Схема с таким названием уже существует"},
-      {"Another", "Koi->Win", "Win->Latinica", "Scheme with this variant of recoding already exists",
-       "Схема с таким вариантом перекодировки уже существует"},
-      {"KOI->LATINICA", "Koi->Win", "Win->Latinica", "Scheme with this name and variant of recoding already exists",
-       "Схема с таким названием и вариантом перекодировки уже существует"},
+      {"Another", "Koi->Win", "Win->Latinica", "Scheme with this variant of recoding already exists:\n\"Koi->Latinica\"",
+       "Схема с таким вариантом перекодировки уже существует:\n\"Koi->Latinica\""},
+      {"KOI->LATINICA", "Koi->Win", "Win->Latinica", "Scheme with this name and variant of recoding already exists:\n\"Koi->Latinica\"",
+       "Схема с таким названием и вариантом перекодировки уже существует:\n\"Koi->Latinica\""},
   };
   for (int language : {1, 0}) {
     WriteIntSetting(kSectionParameters, "Language", language);
@@ -227,7 +228,7 @@ TEST_F(SchemeDlgTest, ChangingFiltersToThoseOfAnotherScheme) {
   Select(QStringLiteral("Koi->Alt"));
   auto dlg = Open(true);
   Choose(*dlg, 1, "Koi->Win");
-  prompts().ExpectMessage(QStringLiteral("Scheme with this variant of recoding already exists"));
+  prompts().ExpectMessage(QStringLiteral("Scheme with this variant of recoding already exists:\n\"Koi->Win\""));
   Ok(*dlg)->click();
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(Variant("Koi->Alt"), "ka");

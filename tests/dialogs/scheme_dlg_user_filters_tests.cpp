@@ -124,7 +124,7 @@ TEST_F(SchemeDlgUserFiltersTest, CreatedWithNewFilters) {
   auto dlg = Open(false);
   Name(*dlg)->setText(QStringLiteral("Another Koi std"));
   Choose(*dlg, 1, "Koi->Win (std)");
-  prompts().ExpectMessage(QStringLiteral("Scheme with this variant of recoding already exists"));
+  prompts().ExpectMessage(QStringLiteral("Scheme with this variant of recoding already exists:\n\"Koi std again\""));
   Ok(*dlg)->click();
   EXPECT_TRUE(dlg->isVisible());
 }

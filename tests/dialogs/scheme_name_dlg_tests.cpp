@@ -116,11 +116,11 @@ TEST_F(SchemeNameTest, StoreConflictsKeepTheDialogOpen) {
     const char* russian;
   };
   const Case cases[] = {
-      {"kw", "New one", "Scheme with this variant of recoding already exists",
-       "Схема с таким вариантом перекодировки уже существует"},
+      {"kw", "New one", "Scheme with this variant of recoding already exists:\n\"Koi->Win\"",
+       "Схема с таким вариантом перекодировки уже существует:\n\"Koi->Win\""},
       {"kw wi", "KOI->WIN", "Scheme with this name already exists", "Схема с таким названием уже существует"},
-      {"kw", "koi->win", "Scheme with this name and variant of recoding already exists",
-       "Схема с таким названием и вариантом перекодировки уже существует"},
+      {"kw", "koi->win", "Scheme with this name and variant of recoding already exists:\n\"Koi->Win\"",
+       "Схема с таким названием и вариантом перекодировки уже существует:\n\"Koi->Win\""},
   };
   for (int language : {1, 0}) {
     WriteIntSetting(kSectionParameters, "Language", language);

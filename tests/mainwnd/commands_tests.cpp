@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QCheckBox>
 #include <QMenu>
 #include <QRadioButton>
@@ -96,6 +97,29 @@ TEST_F(Commands, FromClipboardWithoutTextSaysSoUnlessSuppressed) {
   Open();
   window->OnCommand(32779);  // no message
   EXPECT_FALSE(Enabled(1000));
+}
+
+// A paste that finds no text (a picture on the clipboard) says so and leaves the results as they were.
+TEST_F(Commands, AFailedPasteKeepsTheResults) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  const QString path = WriteSource("koi8.txt", Koi8Text());
+  Open({path});
+  ASSERT_TRUE(WaitRunOver());
+  const QStringList lines = ListTexts();
+  ASSERT_GE(lines.size(), 1);
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(picture);
+  prompts.ExpectMessage("Clipboard contains wrong data format");
+  QTest::keyClick(List(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(prompts.Verify());
+  EXPECT_EQ(ListTexts(), lines);
+  EXPECT_TRUE(window->SourceIsFile());
+  EXPECT_EQ(window->SourcePath(), path);
+  EXPECT_EQ(window->SourceText(), Koi8Text());
+  EXPECT_TRUE(Enabled(1000));
+  EXPECT_TRUE(Enabled(32781));
+  EXPECT_EQ(EditText(1005).toInt(), g_nFound.load() - List()->DroppedDuplicates());
 }
 
 TEST_F(Commands, DeleteSchemeAsksAndSelectsTheEntryAbove) {

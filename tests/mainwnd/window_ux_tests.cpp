@@ -365,7 +365,7 @@ TEST_F(WindowUx, ChoosingASchemeLeavesNoCountOfAnotherList) {
   EXPECT_FALSE(Enabled(32781));
 }
 
-TEST_F(WindowUx, DeletingTheShownSchemeShowsWhatIsSelectedThen) {
+TEST_F(WindowUx, DeletingTheShownSchemeGoesBackToAutoWithoutApplyingAnother) {
   SetInt(kSectionParameters, "Auto recode file", 0);
   Open({WriteSource("koi8.txt", Koi8Text())});
   CFlatCombo* combo = window->SchemeCombo();
@@ -374,11 +374,15 @@ TEST_F(WindowUx, DeletingTheShownSchemeShowsWhatIsSelectedThen) {
   emit combo->activated(index);
   ASSERT_EQ(AppliedVariant(ListTexts()), StoredVariant("Koi->Win"));
   prompts.ExpectMessage("Do you really want to delete this scheme?", Prompts::Yes);
+  const QStringList shown = ListTexts();
   window->OnCommand(1023);
-  const QString selected = combo->currentText();
-  ASSERT_NE(selected, "Koi->Win");
-  ASSERT_NE(combo->SelectedData(), -1);
-  EXPECT_EQ(AppliedVariant(ListTexts()), StoredVariant(selected));
+  // Back to "Auto", and no other scheme is applied in its place: the list stays as it was.
+  EXPECT_EQ(combo->SelectedData(), -1);
+  EXPECT_EQ(combo->findText("Koi->Win"), -1);
+  EXPECT_EQ(ListTexts(), shown);
+  EXPECT_FALSE(window->IsRunning());
+  EXPECT_FALSE(Enabled(1021));
+  EXPECT_FALSE(Enabled(1023));
 }
 
 TEST_F(WindowUx, EditingTheShownSchemeShowsItsNewOutput) {
@@ -402,12 +406,11 @@ TEST_F(WindowUx, EditingTheShownSchemeShowsItsNewOutput) {
   });
   window->OnCommand(1021);
   ASSERT_TRUE(edited);
-  // The combo goes back to "Auto" (no last scheme is kept), and the list is Auto's search again.
-  EXPECT_EQ(combo->SelectedData(), -1);
-  ASSERT_TRUE(WaitRunOver());
-  EXPECT_GE(List()->count(), 1);
-  EXPECT_NE(EditText(1005), "- -");
+  // The edited scheme stays chosen, and the list shows what it gives now.
+  EXPECT_EQ(combo->currentText(), "Koi->Win");
+  EXPECT_NE(combo->SelectedData(), -1);
   EXPECT_EQ(StoredVariant("Koi->Win"), "kw wk");
+  EXPECT_EQ(AppliedVariant(ListTexts()), "kw wk");
 }
 
 TEST_F(WindowUx, ANewLimitAppliesOnEnter) {
