@@ -287,15 +287,15 @@ void CMainDlg::resizeEvent(QResizeEvent* event) {
 }
 
 // Settings of our own in "Parameters": the place and size the window had when it last closed
-// (0 width: never stored), and whether it was maximized.
+// (0 width: never stored), and whether it was maximized. The place is the window's own, inside any
+// frame: it is given back as such (setGeometry), so a frame of whatever size, known or not yet known
+// when the window comes back, never moves it.
 void CMainDlg::SaveWindowGeometry() {
   if (!m_bGeometryRestored) return;  // never shown: nothing to remember
   const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-  // The place is the frame's (as move() takes it back), the size the window's own.
-  const QPoint decoration = geometry().topLeft() - frameGeometry().topLeft();
   if (normal.isValid()) {
-    WriteIntSetting(kSectionParameters, "Window left", normal.x() - decoration.x());
-    WriteIntSetting(kSectionParameters, "Window top", normal.y() - decoration.y());
+    WriteIntSetting(kSectionParameters, "Window left", normal.x());
+    WriteIntSetting(kSectionParameters, "Window top", normal.y());
     WriteIntSetting(kSectionParameters, "Window width", normal.width());
     WriteIntSetting(kSectionParameters, "Window height", normal.height());
   }
@@ -309,13 +309,16 @@ void CMainDlg::RestoreWindowGeometry() {
   if (w > 0 && h > 0) {
     const QRect stored(ReadIntSetting(kSectionParameters, "Window left", 0),
                        ReadIntSetting(kSectionParameters, "Window top", 0), w, h);
-    resize(stored.size().expandedTo(minimumSize()));
+    const QSize size = stored.size().expandedTo(minimumSize());
+    bool onScreen = false;
     // Only a place that is on one of today's screens.
     for (const QScreen* screen : QGuiApplication::screens())
-      if (screen->availableGeometry().intersects(QRect(stored.topLeft(), QSize(64, 32)))) {
-        move(stored.topLeft());
-        break;
-      }
+      onScreen = onScreen || screen->availableGeometry().intersects(QRect(stored.topLeft(), QSize(64, 32)));
+    if (onScreen) {
+      setGeometry(QRect(stored.topLeft(), size));
+    } else {
+      resize(size);
+    }
   }
   if (ReadIntSetting(kSectionParameters, "Window maximized", 0) == 1) showMaximized();
 }
