@@ -35,6 +35,7 @@
 #include "settings/settings_store.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
+#include "ui/interface_language.h"
 #include "ui/icons.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
@@ -70,9 +71,7 @@ CMainDlg::CMainDlg(QWidget* parent, Prompts* prompts, QString programPath)
 
 CMainDlg::~CMainDlg() { DestroyWindow(); }
 
-QString CMainDlg::Text(const char* english, const char* russian) const {
-  return QString::fromUtf8(g_bEnglish ? english : russian);
-}
+QString CMainDlg::Text(const main_texts::WindowText& text) const { return tr(text.source, text.comment); }
 
 QString CMainDlg::ProgramPath() const {
   return m_strProgramPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_strProgramPath;
@@ -331,7 +330,7 @@ bool CMainDlg::OnInitDialog() {
 
   SetRegistryKey("Tarnwick Labs");
   SetProfileFromProgram(QFile::encodeName(ProgramPath()).toStdString());
-  g_bEnglish = ReadIntSetting(kSectionParameters, "Language", 1);
+  g_bEnglish = ReadInterfaceLanguage();
   m_bViewerJoined = 0;
   if (!UpgradeSchemes()) {
     m_bInitFailed = true;
@@ -374,11 +373,11 @@ bool CMainDlg::OnInitDialog() {
       continue;
     if (!QFileInfo::exists(argument)) {
       // Said once the window is on screen (Say waits for it), with the name as it was given.
-      Say(Text(main_texts::kFileNotFound.english, main_texts::kFileNotFound.russian).arg(argument));
+      Say(Text(main_texts::kFileNotFound).arg(argument));
       break;
     }
     if (const QFileInfo info(argument); !info.isFile() || !info.isReadable()) {
-      Say(Text(main_texts::kErrorFromFile.english, main_texts::kErrorFromFile.russian) + QStringLiteral(":\n") + argument);
+      Say(Text(main_texts::kErrorFromFile) + QStringLiteral(":\n") + argument);
       break;
     }
     m_strSourcePath = argument;
@@ -402,7 +401,7 @@ void CMainDlg::ReadSettings(bool atStart) {
   if (atStart) {
     g_nTotalShow = ReadIntSetting(kSectionRecoding, "Total Show", 20);
   } else {
-    g_bEnglish = ReadIntSetting(kSectionParameters, "Language", 1);
+    g_bEnglish = ReadInterfaceLanguage();
   }
   g_nPrecision = ReadIntSetting(kSectionRecoding, "Precision", 7);
   m_bHideNoAutoMsg = ReadIntSetting(kSectionParameters, "Show no auto recoding", 0);
@@ -492,9 +491,9 @@ bool CMainDlg::ValidateTotalShow(bool showMessage, int* value) {
   const int number = m_pTotalShow->text().trimmed().toInt(&ok);
   QString problem;
   if (!ok) {
-    problem = Text(main_texts::kIntegerMessage.english, main_texts::kIntegerMessage.russian);
+    problem = Text(main_texts::kIntegerMessage);
   } else if (number < kMinTotalShow || number > kMaxTotalShow) {
-    problem = Text(main_texts::kRangeMessage.english, main_texts::kRangeMessage.russian).arg(kMinTotalShow).arg(kMaxTotalShow);
+    problem = Text(main_texts::kRangeMessage).arg(kMinTotalShow).arg(kMaxTotalShow);
   }
   if (!problem.isEmpty()) {
     if (showMessage) ShowTotalShowProblem(problem);
@@ -529,8 +528,8 @@ void CMainDlg::accept() {
       m_pTotalShow->text().trimmed().toInt(&ok);
       return ok;
     }();
-    Say(number ? Text(main_texts::kRangeMessage.english, main_texts::kRangeMessage.russian).arg(kMinTotalShow).arg(kMaxTotalShow)
-               : Text(main_texts::kIntegerMessage.english, main_texts::kIntegerMessage.russian));
+    Say(number ? Text(main_texts::kRangeMessage).arg(kMinTotalShow).arg(kMaxTotalShow)
+               : Text(main_texts::kIntegerMessage));
     m_pTotalShow->setFocus();
     m_pTotalShow->selectAll();
     return;
@@ -656,5 +655,5 @@ void CMainDlg::FitLabel(QLineEdit* label) {
 }
 
 QString CMainDlg::PlaceholderText() const {
-  return Text(main_texts::kPlaceholder.english, main_texts::kPlaceholder.russian);
+  return Text(main_texts::kPlaceholder);
 }

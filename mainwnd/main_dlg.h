@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "controls/tip_window.h"
+#include "mainwnd/main_texts.h"
 #include "mainwnd/run_bridge.h"
 #include "ui/prompts.h"
 
@@ -219,7 +220,8 @@ class CMainDlg : public QDialog {
   bool ValidateTotalShow(bool showMessage, int* value);
   int Ask(const QString& text, int buttons = 0);
   void Say(const QString& text);
-  QString Text(const char* english, const char* russian) const;
+  // A text of the window in its language (the catalogue in force).
+  QString Text(const main_texts::WindowText& text) const;
   bool ModalOpen() const;
   QString ProgramPath() const;
 

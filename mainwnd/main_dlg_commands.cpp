@@ -75,8 +75,8 @@ void CMainDlg::OnFromFile() {
   const QStringList files = [this] {
     ModalScope busy(m_nModalDepth);
     return PromptsOf(m_pPrompts)
-        .OpenFiles(this, Text(main_texts::kFileDialogTitle.english, main_texts::kFileDialogTitle.russian),
-                   QString(), Text(main_texts::kFileFilter.english, main_texts::kFileFilter.russian), false);
+        .OpenFiles(this, Text(main_texts::kFileDialogTitle),
+                   QString(), Text(main_texts::kFileFilter), false);
   }();
   if (files.isEmpty()) return;
   m_nViewerState = 0;
@@ -235,9 +235,9 @@ void CMainDlg::OnSchemeDialog(bool edit) {
 void CMainDlg::OnDeleteScheme() {
   m_pCombo->setFocus();
   if (m_pCombo->SelectedData() == -1) return;
-  if (Ask(Text(main_texts::kConfirmDelete.english, main_texts::kConfirmDelete.russian), 2) != Prompts::Yes) return;
+  if (Ask(Text(main_texts::kConfirmDelete), 2) != Prompts::Yes) return;
   if (!DeleteScheme(ToCp1251(m_pCombo->currentText()), false)) {
-    Say(Text(main_texts::kDeleteFailed.english, main_texts::kDeleteFailed.russian));
+    Say(Text(main_texts::kDeleteFailed));
     return;
   }
   // Back to "Auto", and nothing else applied: the list keeps what it shows until the user asks again.

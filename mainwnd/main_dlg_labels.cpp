@@ -105,7 +105,7 @@ void CMainDlg::CreateToolBar() {
 
 void CMainDlg::ApplyLabels() {
   for (const main_texts::Label& label : main_texts::kLabels) {
-    const QString text = Text(label.text.english, label.text.russian);
+    const QString text = Text(label.text);
     QWidget* widget = findChild<QWidget*>(QString::number(label.id), Qt::FindDirectChildrenOnly);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(text);
@@ -115,13 +115,13 @@ void CMainDlg::ApplyLabels() {
   for (const main_texts::Label& label : main_texts::kLabels)
     if (auto* edit = findChild<QLineEdit*>(QString::number(label.id), Qt::FindDirectChildrenOnly)) FitLabel(edit);
   for (const main_texts::Label& button : main_texts::kToolbar)
-    if (button.id) m_pToolBar->SetTip(button.id, WithShortcut(button.id, Text(button.text.english, button.text.russian)));
+    if (button.id) m_pToolBar->SetTip(button.id, WithShortcut(button.id, Text(button.text)));
 
   delete m_pContextMenu;
   m_pContextMenu = new QMenu(this);
   m_pContextMenu->setObjectName(QStringLiteral("136"));
   for (const main_texts::Label& item : main_texts::kContextMenu) {
-    QAction* action = m_pContextMenu->addAction(Text(item.text.english, item.text.russian));
+    QAction* action = m_pContextMenu->addAction(Text(item.text));
     action->setObjectName(QString::number(item.id));
     // The menu names the keys; the window itself handles them (eventFilter).
     const int keyed = item.id == cmd::kWriteFile ? cmd::kToFile : item.id == cmd::kWriteClipboard ? cmd::kToClipboard
@@ -138,7 +138,7 @@ void CMainDlg::ApplyLabels() {
 
   for (const main_texts::Label& tip : main_texts::kControlTips)
     if (QWidget* widget = findChild<QWidget*>(QString::number(tip.id), Qt::FindDirectChildrenOnly))
-      widget->setToolTip(WithShortcut(tip.id, Text(tip.text.english, tip.text.russian)));
+      widget->setToolTip(WithShortcut(tip.id, Text(tip.text)));
   LabelAutoEntry();
 
   m_listFont = ListFontFromSettings(font());
@@ -173,11 +173,11 @@ void CMainDlg::OpenHelp(const QString& url) {
   const QUrl page(url);
   const QString shown = page.isLocalFile() ? page.toLocalFile() : url;
   ModalScope busy(m_nModalDepth);
-  PromptsOf(m_pPrompts).Message(over, Text(main_texts::kHelpNotOpened.english, main_texts::kHelpNotOpened.russian).arg(shown),
+  PromptsOf(m_pPrompts).Message(over, Text(main_texts::kHelpNotOpened).arg(shown),
                                 Prompts::Buttons::Ok, Prompts::Icon::Warning);
 }
 
 void CMainDlg::LabelAutoEntry() {
   if (m_pCombo->count() > 0 && m_pCombo->ItemData(0) == -1)
-    m_pCombo->setItemText(0, Text(main_texts::kAuto.english, main_texts::kAuto.russian));
+    m_pCombo->setItemText(0, Text(main_texts::kAuto));
 }

@@ -139,10 +139,10 @@ void CMainDlg::LoadFrom(Entry entry) {
       m_pList->clear();
       ShowRunVerdict(m_pList);
     } else if (!CanRunDetection() && !m_bHideNoAutoMsg) {
-      const Bilingual& text = entry == Entry::Clipboard ? kCannotRecodeClipboard
+      const main_texts::WindowText& text = entry == Entry::Clipboard ? kCannotRecodeClipboard
                               : entry == Entry::Drop    ? kCannotRecodeDrop
                                                         : kCannotRecodeFile;
-      Say(Text(text.english, text.russian));
+      Say(Text(text));
     }
     const bool automatic = entry == Entry::Clipboard ? m_bAutoRecodeClipboard : m_bAutoRecodeFile;
     if (automatic) RunDetection();
@@ -154,15 +154,15 @@ void CMainDlg::LoadFrom(Entry entry) {
   if (entry != Entry::Clipboard && m_bSourceEmpty) {
     // No error: the list says it in place of the placeholder, and no box interrupts.
     m_pList->clear();
-    m_pList->AddLine(ToCp1251(Text(kFileEmpty.english, kFileEmpty.russian)));
+    m_pList->AddLine(ToCp1251(Text(kFileEmpty)));
     return;
   }
   if (entry == Entry::Clipboard) {
-    if (!m_bHideWrongClipMsg) Say(Text(kWrongClipboard.english, kWrongClipboard.russian));
+    if (!m_bHideWrongClipMsg) Say(Text(kWrongClipboard));
   } else if (entry == Entry::StartUp) {
-    Say(Text(kErrorFromFile.english, kErrorFromFile.russian));
+    Say(Text(kErrorFromFile));
   } else {
-    Say(Text(kErrorFile.english, kErrorFile.russian));
+    Say(Text(kErrorFile));
   }
 }
 
@@ -179,7 +179,7 @@ void CMainDlg::RunDetection() {
   if (m_pCombo->SelectedData() != -1) {
     std::string variant;
     if (!FindSchemeByName(ToCp1251(m_pCombo->currentText()), variant)) {
-      Say(Text(main_texts::kSchemeUnreadable.english, main_texts::kSchemeUnreadable.russian));
+      Say(Text(main_texts::kSchemeUnreadable));
       return;
     }
     if (variant.size() >= kVariantBuffer) variant.resize(kVariantBuffer - 1);

@@ -1,46 +1,42 @@
-// Every text of the main window in both languages (UTF-8 here; the window shows them through Qt).
+// Every text of the main window, in the code's English; its translations are the catalogue's
+// (context "CMainDlg", res/translations/veltrix_LANG.ts).
 #pragma once
 
-struct Bilingual {
-  const char* english;
-  const char* russian;
-};
+#include <QtGlobal>
 
 namespace main_texts {
 
-inline constexpr Bilingual kPlaceholder{"No recoding", "Перекодировок не производилось!"};
-inline constexpr Bilingual kCannotRecodeFile{"This text can not be auto-recoding",
-                                             "К сожалению, этот файл не может быть автоматически перекодирован"};
-inline constexpr Bilingual kCannotRecodeDrop{"This tex can not be auto-recoding",
-                                             "К сожалению, этот файл не может быть автоматически перекодирован"};
-inline constexpr Bilingual kCannotRecodeClipboard{
-    "This text can not be auto-recoding", "К сожалению, этот текст не может быть автоматически перекодирован"};
-inline constexpr Bilingual kErrorFromFile{"Error reading from file", "Ошибка при попытке считывания из файла"};
-inline constexpr Bilingual kErrorFile{"Error reading file", "Ошибка при попытке считывания из файла"};
-inline constexpr Bilingual kFileEmpty{"The file is empty", "Файл пуст"};
-inline constexpr Bilingual kWrongClipboard{"Clipboard contains wrong data format",
-                                           "Буфер обмена содержит неправильный формат данных"};
-inline constexpr Bilingual kSchemeUnreadable{"Error reading config file", "Ошибка при чтении файла конфигурации"};
-inline constexpr Bilingual kFileDialogTitle{"Select file for converting", "Выберите файл для преобразования"};
-inline constexpr Bilingual kConfirmDelete{"Do you really want to delete this scheme?",
-                                          "Вы действительно хотите удалить эту схему?"};
-inline constexpr Bilingual kDeleteFailed{"Can't delete this scheme!", "Невозможно удалить эту схему!"};
-inline constexpr Bilingual kFileNotFound{"File not found:\n%1", "Файл не найден:\n%1"};
-inline constexpr Bilingual kHelpNotOpened{"The help page could not be opened:\n%1\n\nNo web browser could be started.",
-                                          "Не удалось открыть страницу помощи:\n%1\n\nНе удалось запустить веб-браузер."};
-inline constexpr Bilingual kAuto{"Auto", "Авто"};
+// A text and, where one English text has two translations, what tells them apart.
+struct WindowText {
+  const char* source;
+  const char* comment = nullptr;
+};
+
+inline constexpr WindowText kPlaceholder{QT_TRANSLATE_NOOP("CMainDlg", "No recoding")};
+inline constexpr WindowText kCannotRecodeFile{QT_TRANSLATE_NOOP("CMainDlg", "This text can not be auto-recoding")};
+inline constexpr WindowText kCannotRecodeDrop{QT_TRANSLATE_NOOP("CMainDlg", "This tex can not be auto-recoding")};
+inline constexpr WindowText kCannotRecodeClipboard = QT_TRANSLATE_NOOP3("CMainDlg", "This text can not be auto-recoding", "the clipboard");
+inline constexpr WindowText kErrorFromFile{QT_TRANSLATE_NOOP("CMainDlg", "Error reading from file")};
+inline constexpr WindowText kErrorFile{QT_TRANSLATE_NOOP("CMainDlg", "Error reading file")};
+inline constexpr WindowText kFileEmpty{QT_TRANSLATE_NOOP("CMainDlg", "The file is empty")};
+inline constexpr WindowText kWrongClipboard{QT_TRANSLATE_NOOP("CMainDlg", "Clipboard contains wrong data format")};
+inline constexpr WindowText kSchemeUnreadable{QT_TRANSLATE_NOOP("CMainDlg", "Error reading config file")};
+inline constexpr WindowText kFileDialogTitle{QT_TRANSLATE_NOOP("CMainDlg", "Select file for converting")};
+inline constexpr WindowText kConfirmDelete{QT_TRANSLATE_NOOP("CMainDlg", "Do you really want to delete this scheme?")};
+inline constexpr WindowText kDeleteFailed{QT_TRANSLATE_NOOP("CMainDlg", "Can't delete this scheme!")};
+inline constexpr WindowText kFileNotFound{QT_TRANSLATE_NOOP("CMainDlg", "File not found:\n%1")};
+inline constexpr WindowText kHelpNotOpened{QT_TRANSLATE_NOOP("CMainDlg", "The help page could not be opened:\n%1\n\nNo web browser could be started.")};
+inline constexpr WindowText kAuto{QT_TRANSLATE_NOOP("CMainDlg", "Auto")};
 
 // The desktop's form: "All files (*)" lists files without an extension too.
-inline constexpr Bilingual kFileFilter{"Text files (*.txt *.eml);;All files (*)",
-                                       "Текстовые файлы (*.txt *.eml);;Все файлы (*)"};
+inline constexpr WindowText kFileFilter{QT_TRANSLATE_NOOP("CMainDlg", "Text files (*.txt *.eml);;All files (*)")};
 inline constexpr const char* kNoValue = "- -";
-inline constexpr Bilingual kIntegerMessage{"Please enter an integer.", "Введите целое число."};
-inline constexpr Bilingual kRangeMessage{"Please enter an integer between %1 and %2.",
-                                         "Введите целое число от %1 до %2."};
+inline constexpr WindowText kIntegerMessage{QT_TRANSLATE_NOOP("CMainDlg", "Please enter an integer.")};
+inline constexpr WindowText kRangeMessage{QT_TRANSLATE_NOOP("CMainDlg", "Please enter an integer between %1 and %2.")};
 
 struct Label {
   int id;
-  Bilingual text;
+  WindowText text;
 };
 
 // The keys of the commands, in QKeySequence's portable form; the tips name them. Several keys of
@@ -60,54 +56,54 @@ inline constexpr Shortcut kShortcuts[] = {
 };
 
 inline constexpr Label kLabels[] = {
-    {1028, {"EXIT", "ВЫХОД"}},
-    {1013, {"Select one variant of recoding :", "Варианты перекодировки (выберите подходящий вариант) :"}},
-    {1015, {"Time of last recoding :", "Время последней перекодировки :"}},
-    {1016, {"sec.", "сек."}},
-    {1017, {"Whole found :", "Всего найдено :"}},
-    {1018, {"var.", "вариант."}},
-    {1020, {"var.", "вариант."}},
-    {1019, {"Don't show more than :", "Выводить не более :"}},
+    {1028, {QT_TRANSLATE_NOOP("CMainDlg", "EXIT")}},
+    {1013, {QT_TRANSLATE_NOOP("CMainDlg", "Select one variant of recoding :")}},
+    {1015, {QT_TRANSLATE_NOOP("CMainDlg", "Time of last recoding :")}},
+    {1016, {QT_TRANSLATE_NOOP("CMainDlg", "sec.")}},
+    {1017, {QT_TRANSLATE_NOOP("CMainDlg", "Whole found :")}},
+    {1018, {QT_TRANSLATE_NOOP("CMainDlg", "var.")}},
+    {1020, {QT_TRANSLATE_NOOP("CMainDlg", "var.")}},
+    {1019, {QT_TRANSLATE_NOOP("CMainDlg", "Don't show more than :")}},
 };
 
 inline constexpr Label kControlTips[] = {
-    {1000, {"Recode", "Перекодировать"}},
-    {1002, {"Stop recode", "Остановить перекодирование"}},
-    {1022, {"Create new scheme", "Создать новую схему"}},
-    {1021, {"Edit scheme", "Редактировать схему"}},
-    {1010, {"Schemes for recoding", "Схемы для перекодирования"}},
-    {1003, {"Variants of recoding", "Варианты перекодировки"}},
-    {1023, {"Delete scheme", "Удалить схему"}},
+    {1000, {QT_TRANSLATE_NOOP("CMainDlg", "Recode")}},
+    {1002, {QT_TRANSLATE_NOOP("CMainDlg", "Stop recode")}},
+    {1022, {QT_TRANSLATE_NOOP("CMainDlg", "Create new scheme")}},
+    {1021, {QT_TRANSLATE_NOOP("CMainDlg", "Edit scheme")}},
+    {1010, {QT_TRANSLATE_NOOP("CMainDlg", "Schemes for recoding")}},
+    {1003, {QT_TRANSLATE_NOOP("CMainDlg", "Variants of recoding")}},
+    {1023, {QT_TRANSLATE_NOOP("CMainDlg", "Delete scheme")}},
 };
 
 inline constexpr Label kContextMenu[] = {
-    {32774, {"Write whole document to the file", "Записать весь документ в файл"}},
-    {32776, {"Put whole document to the clipboard", "Положить весь документ в буфер обмена"}},
-    {32777, {"Save as scheme", "Сохранить как схему"}},
-    {32788, {"Preview result of recoding", "Просмотреть результат перекодирования"}},
-    {kPrintResult, {"Print whole document", "Напечатать весь документ"}},
+    {32774, {QT_TRANSLATE_NOOP("CMainDlg", "Write whole document to the file")}},
+    {32776, {QT_TRANSLATE_NOOP("CMainDlg", "Put whole document to the clipboard")}},
+    {32777, {QT_TRANSLATE_NOOP("CMainDlg", "Save as scheme")}},
+    {32788, {QT_TRANSLATE_NOOP("CMainDlg", "Preview result of recoding")}},
+    {kPrintResult, {QT_TRANSLATE_NOOP("CMainDlg", "Print whole document")}},
 };
 
 // Toolbar buttons in order; 0 is a separator.
 inline constexpr Label kToolbar[] = {
-    {32778, {"From file", "Из файла"}},
-    {32779, {"From clipboard", "Из буфера обмена"}},
-    {0, {"", ""}},
-    {32780, {"Batch convert", "Пакетный режим"}},
-    {0, {"", ""}},
-    {32781, {"To file", "Записать в файл"}},
-    {32782, {"To clipboard", "Положить в буфер обмена"}},
-    {32784, {"Save as scheme", "Сохранить как схему"}},
-    {0, {"", ""}},
-    {32783, {"View source text", "Просмотр исходного текста"}},
-    {32787, {"View result of recoding", "Просмотр результата перекодирования"}},
-    {0, {"", ""}},
-    {32785, {"Settings", "Установки"}},
-    {0, {"", ""}},
-    {32786, {"About", "О программе"}},
-    {32794, {"Help", "Помощь"}},
-    {0, {"", ""}},
-    {32790, {"Check the new versions", "Проверка новых версий"}},
+    {32778, {QT_TRANSLATE_NOOP("CMainDlg", "From file")}},
+    {32779, {QT_TRANSLATE_NOOP("CMainDlg", "From clipboard")}},
+    {0, {}},
+    {32780, {QT_TRANSLATE_NOOP("CMainDlg", "Batch convert")}},
+    {0, {}},
+    {32781, {QT_TRANSLATE_NOOP("CMainDlg", "To file")}},
+    {32782, {QT_TRANSLATE_NOOP("CMainDlg", "To clipboard")}},
+    {32784, {QT_TRANSLATE_NOOP("CMainDlg", "Save as scheme")}},
+    {0, {}},
+    {32783, {QT_TRANSLATE_NOOP("CMainDlg", "View source text")}},
+    {32787, {QT_TRANSLATE_NOOP("CMainDlg", "View result of recoding")}},
+    {0, {}},
+    {32785, {QT_TRANSLATE_NOOP("CMainDlg", "Settings")}},
+    {0, {}},
+    {32786, {QT_TRANSLATE_NOOP("CMainDlg", "About")}},
+    {32794, {QT_TRANSLATE_NOOP("CMainDlg", "Help")}},
+    {0, {}},
+    {32790, {QT_TRANSLATE_NOOP("CMainDlg", "Check the new versions")}},
 };
 
 }  // namespace main_texts

@@ -1,0 +1,123 @@
+// The windows' language: the setting "Language" or, unset, the system locale chooses the catalogues,
+// ours and Qt's, so Qt's own dialogs and buttons speak the language of the windows.
+#include "ui/interface_language.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMap>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTreeView>
+
+#include "../platform/temp_dir.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+const QRegularExpression kLatinWord(QStringLiteral("[A-Za-z]{2,}"));
+
+class InterfaceLanguageTest : public FreshHome {
+ protected:
+  void SetUp() override {
+    FreshHome::SetUp();
+    SetRegistryKey("Tarnwick Labs");
+    SetProfileFromProgram("/usr/bin/veltrix");
+  }
+  void TearDown() override {
+    UseInterfaceLanguage(1, QLocale::c());  // the next test starts in English
+    FreshHome::TearDown();
+  }
+  static QString Tr(const char* context, const char* text) { return QCoreApplication::translate(context, text); }
+};
+
+TEST_F(InterfaceLanguageTest, SettingChoosesTheCatalogues) {
+  struct {
+    int stored;
+    QLocale system;
+    int language;
+    const char* auto_;
+    const char* cancel;  // Qt's own button
+  } const cases[] = {
+      {0, QLocale(QLocale::English), 0, "Авто", "Отмена"},
+      {1, QLocale(QLocale::Russian), 1, "Auto", "Cancel"},
+      {7, QLocale(QLocale::Russian), 7, "Auto", "Cancel"},  // any value but 0 is English
+      {kLanguageNotStored, QLocale(QLocale::Russian, QLocale::Russia), 0, "Авто", "Отмена"},
+      {kLanguageNotStored, QLocale(QLocale::English, QLocale::UnitedKingdom), 1, "Auto", "Cancel"},
+      // A language with Qt's catalogue and none of ours: Qt's texts in it, ours in English.
+      {kLanguageNotStored, QLocale(QLocale::German, QLocale::Germany), 1, "Auto", "Abbrechen"},
+      {0, QLocale(QLocale::German, QLocale::Germany), 0, "Авто", "Отмена"},
+  };
+  for (const auto& c : cases) {
+    const std::string where = std::to_string(c.stored) + " " + c.system.name().toStdString();
+    EXPECT_EQ(UseInterfaceLanguage(c.stored, c.system), c.language) << where;
+    EXPECT_EQ(Tr("CMainDlg", "Auto"), QString::fromUtf8(c.auto_)) << where;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QString::fromUtf8(c.cancel)) << where;
+  }
+}
+
+TEST_F(InterfaceLanguageTest, ReadsTheStoredSetting) {
+  WriteIntSetting(kSectionParameters, "Language", 0);
+  EXPECT_EQ(ReadInterfaceLanguage(), 0);
+  EXPECT_EQ(Tr("CMainDlg", "EXIT"), QString::fromUtf8("ВЫХОД"));
+  WriteIntSetting(kSectionParameters, "Language", 1);
+  EXPECT_EQ(ReadInterfaceLanguage(), 1);
+  EXPECT_EQ(Tr("CMainDlg", "EXIT"), QStringLiteral("EXIT"));
+}
+
+TEST_F(InterfaceLanguageTest, MessageBoxButtonsSpeakRussian) {
+  const QMessageBox::StandardButtons all = QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No |
+                                           QMessageBox::Save | QMessageBox::Discard | QMessageBox::Close |
+                                           QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore |
+                                           QMessageBox::YesToAll | QMessageBox::NoToAll | QMessageBox::Apply;
+  auto texts = [&](int language) {
+    UseInterfaceLanguage(language, QLocale::c());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"), all);
+    QMap<int, QString> out;
+    for (QAbstractButton* button : box.buttons()) out[box.standardButton(button)] = button->text();
+    return out;
+  };
+  const QMap<int, QString> english = texts(1), russian = texts(0);
+  ASSERT_EQ(english.size(), 13);
+  ASSERT_EQ(russian.keys(), english.keys());
+  for (int button : english.keys()) {
+    const QString en = english[button], ru = russian[button];
+    EXPECT_FALSE(en.contains(kCyrillic)) << en.toStdString();
+    // "OK" is Russian too (Qt's Russian catalogue keeps it); every other button is in Cyrillic alone.
+    if (en == QLatin1String("OK")) continue;
+    EXPECT_TRUE(ru.contains(kCyrillic)) << en.toStdString() << " -> " << ru.toStdString();
+    EXPECT_FALSE(ru.contains(kLatinWord)) << en.toStdString() << " -> " << ru.toStdString();
+  }
+}
+
+TEST_F(InterfaceLanguageTest, FileDialogSpeaksRussian) {
+  UseInterfaceLanguage(0, QLocale::c());
+  QFileDialog dialog(nullptr, QStringLiteral("t"), QString::fromStdString(dir_.path()));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.show();
+  QStringList texts;
+  for (QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+  for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) texts << button->text() << button->toolTip();
+  for (QTreeView* view : dialog.findChildren<QTreeView*>())
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+      texts << view->model()->headerData(column, Qt::Horizontal).toString();
+  int russian = 0;
+  for (const QString& text : texts) {
+    if (text.isEmpty()) continue;
+    EXPECT_FALSE(text.contains(kLatinWord)) << text.toStdString();
+    russian += text.contains(kCyrillic);
+  }
+  EXPECT_GE(russian, 8);  // labels, buttons, tips and columns
+  // The question before a file is replaced, and the print dialog's title.
+  EXPECT_TRUE(Tr("QFileDialog", "%1 already exists.\nDo you want to replace it?").contains(kCyrillic));
+  EXPECT_TRUE(Tr("QPrintDialog", "Print").contains(kCyrillic));
+}
+
+}  // namespace
