@@ -225,6 +225,7 @@ bool IsRecoding(const std::string& page, const std::string& text, const std::str
 
 struct Cell {
   int runs = 0, changed = 0, recoded = 0;
+  int same = 0;  // "Repaired" to the very text it was given
   std::map<std::string, int> verdicts;
 };
 
@@ -236,6 +237,7 @@ struct Row {
       t.runs += c.runs;
       t.changed += c.changed;
       t.recoded += c.recoded;
+      t.same += c.same;
       for (const auto& [v, n] : c.verdicts) t.verdicts[v] += n;
     }
     return t;
@@ -273,7 +275,8 @@ struct Bench {
     Cell& cell = row.cells[bucket];
     Cell& scriptCell = byScript[lang.script].cells[bucket];
     bool changed = false, recoded = false;
-    if (o.verdict == RunVerdict::Repaired && o.result != (asText ? text : input)) {
+    const bool same = o.verdict == RunVerdict::Repaired && o.result == (asText ? text : input);
+    if (o.verdict == RunVerdict::Repaired && !same) {
       // A byte source comes out in Windows-1251: the text's own characters there are no harm.
       recoded = !asText && IsRecoding(page, text, o.result);
       changed = !recoded;
@@ -283,6 +286,7 @@ struct Bench {
       ++c->verdicts[VerdictName(o.verdict)];
       c->changed += changed;
       c->recoded += recoded;
+      c->same += same;
     }
     if (!changed) return;
     const std::string key = std::string(lang.script) + " " + BucketName(bucket);
@@ -345,6 +349,7 @@ std::string VerdictsText(const Cell& c) {
   std::string s;
   for (const auto& [v, n] : c.verdicts) s += " " + v + " " + std::to_string(n);
   if (c.recoded) s += " (recoded " + std::to_string(c.recoded) + ")";
+  if (c.same) s += " (to the same text " + std::to_string(c.same) + ")";
   return s;
 }
 
@@ -420,9 +425,9 @@ int main(int argc, char** argv) {
     texts += static_cast<int>(found);
     if (!opt.sources) bench.RunLanguage(lang, pools, opt.size, rng);
   }
-  // Every Russian letter alone, as a one-letter file or a one-letter selection is.
-  const Language letters = {"ru", "Russian letter", "Cyrillic", {"CP1251"}};
   if (!opt.sources && (opt.only.empty() || std::find(opt.only.begin(), opt.only.end(), "ru") != opt.only.end())) {
+    // Every Russian letter alone, as a one-letter file or a one-letter selection is.
+    const Language letters = {"ru", "Russian letter", "Cyrillic", {"CP1251"}};
     Pools pools(kBuckets);
     for (char32_t c = 0x410; c <= 0x44F; ++c) pools[kWord].push_back(Utf8Of({c}));
     pools[kWord].push_back("Ё");
@@ -430,6 +435,18 @@ int main(int argc, char** argv) {
     texts += static_cast<int>(pools[kWord].size());
     std::mt19937 rng = rngOf(letters.name);
     bench.RunLanguage(letters, pools, pools[kWord].size(), rng);
+    // Short lines of dialogue, every one.
+    const Language dialogue = {"ru", "Russian dialogue", "Cyrillic", {"CP1251", "KOI8-R"}};
+    Pools lines(kBuckets);
+    for (const std::string& d : DialogueLines())
+      if (BucketOf(d) >= 0) lines[BucketOf(d)].push_back(d);
+    size_t most = 0;
+    for (const auto& l : lines) {
+      most = std::max(most, l.size());
+      texts += static_cast<int>(l.size());
+    }
+    std::mt19937 rngDialogue = rngOf(dialogue.name);
+    bench.RunLanguage(dialogue, lines, most, rngDialogue);
   }
   if (opt.sources) {
     for (const std::string& f : FilesRead()) std::printf("%s\n", f.c_str());
@@ -455,6 +472,7 @@ int main(int argc, char** argv) {
       a.runs += c.runs;
       a.changed += c.changed;
       a.recoded += c.recoded;
+      a.same += c.same;
       for (const auto& [v, n] : c.verdicts) a.verdicts[v] += n;
     }
   }

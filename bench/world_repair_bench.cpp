@@ -34,20 +34,6 @@ using namespace world_text;
 
 namespace {
 
-// Lines of dialogue and exclamations written for this benchmark: first capitals and one-letter words
-// that another reading turns into other words.
-const char* const kDialogue[] = {
-    "Честный человек не боится правды.", "Ты забыл ключи", "Чем дальше в лес, тем больше дров.",
-    "Я сейчас приду!", "Ты где?", "Я", "Ты", "Чем помочь?", "Честно!", "Ой!", "Ура!", "Эй, ты!", "Ё-моё",
-    "Иван Б.", "ГОСТ Р 52633", "ЖЖ", "Ок", "Привет мир, как дела", "Да", "Нет.", "Я не знаю.",
-    "— Ты пойдёшь? — Я? Нет.", "В лесу родилась ёлочка.", "С новым годом!", "К сожалению, файл не найден.",
-    "О чём ты?", "У меня всё хорошо.", "А ты?", "И я тоже.", "Ещё раз!", "Щука", "Юля", "Эхо",
-    "Цена 100 руб.", "Шёл снег.", "Жди меня, и я вернусь.", "Чай или кофе?", "Ты прав, я ошибся.",
-    "Я тебя люблю!", "Честное слово, я не брал.", "Чем богаты, тем и рады.", "Ты меня слышишь?",
-    "Я уже иду, подожди!", "— Кто там? — Я.", "Вы уверены?", "Мы опоздали!", "Ну и ну!", "Ах, вот оно что!",
-    "Фу, как жарко.", "Хорошо, что ты пришёл.", "Зачем?", "Почему нет?", "Всё в порядке.",
-    "Съешь же ещё этих мягких французских булок, да выпей чаю.", "Я пришёл, я увидел, я победил.",
-};
 
 // Kinds of text, for the table by kind.
 enum Kind { kFirstCapital, kOneLetterWord, kExclamation, kDialogueLine, kKinds };
@@ -85,7 +71,7 @@ struct Form {
   // The mojibake steps ("uw uw"); empty for the code-page families.
   std::string mojibake;
   char saved = 'w';  // the page the last program saved its characters in
-  enum Family { kIconvPages, kOwnTables, kMojibake } family;
+  enum Family { kIconvPages, kOwnTables, kMojibake, kStrayBytes } family;
 };
 
 std::vector<Form> Forms() {
@@ -110,6 +96,7 @@ std::vector<Form> Forms() {
     const int own = m.steps[2] ? 2 : 1;
     for (int steps = own; steps <= 3; ++steps) forms.push_back({m.name, steps, m.steps, m.saved, Form::kMojibake});
   }
+  forms.push_back({"UTF-8 with 1-3 stray bytes, as bytes", 1, "uw", 'w', Form::kStrayBytes});
   return forms;
 }
 
@@ -152,10 +139,20 @@ std::string InverseChain(const std::string& chain) {
 }
 
 struct Garbled {
-  std::string chars;  // the garbled text as characters (UTF-8)
+  std::string chars;  // the garbled text as characters (UTF-8); empty when it is no text
   std::string bytes;  // as the bytes the last program saved
   std::string how;    // the readings, for the failures
+  std::string target;  // what a byte run is to give, when not the text in Windows-1251
+  std::vector<bool> free;  // per byte of `target`: a stray byte, which the repair may give as any byte
 };
+
+// The result is the target, bytes marked free aside.
+bool Matches(const std::string& result, const std::string& target, const std::vector<bool>& free) {
+  if (result.size() != target.size()) return false;
+  for (size_t i = 0; i < target.size(); ++i)
+    if (result[i] != target[i] && !(i < free.size() && free[i])) return false;
+  return true;
+}
 
 bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, Garbled& g) {
   std::string cp1251;
@@ -176,6 +173,39 @@ bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, 
       if (g.bytes == cp1251 || RecodeVariant(g.bytes, InverseChain(chain), 0, 0).text != cp1251) continue;
       g.chars = page_letters::Decode('w', g.bytes);
       g.how = StepsOf(path) + " (tables " + chain + ")";
+      return true;
+    }
+    if (form.family == Form::kStrayBytes) {
+      // Bytes no UTF-8 holds, between characters; "uw" leaves them where they are.
+      static const unsigned char kStray[] = {0xFF, 0xFE, 0xC0, 0xC1, 0xF8};
+      const std::vector<char32_t> chars = Chars(original);
+      std::vector<size_t> at;
+      const int n = std::uniform_int_distribution<int>(1, 3)(rng);
+      for (int i = 0; i < n; ++i) at.push_back(std::uniform_int_distribution<size_t>(0, chars.size())(rng));
+      std::sort(at.begin(), at.end());
+      g.bytes.clear();
+      g.target.clear();
+      g.chars.clear();
+      g.free.clear();
+      g.how = "stray bytes at";
+      size_t next = 0;
+      for (size_t i = 0; i <= chars.size(); ++i) {
+        while (next < at.size() && at[next] == i) {
+          const char stray = static_cast<char>(kStray[std::uniform_int_distribution<size_t>(0, std::size(kStray) - 1)(rng)]);
+          g.bytes += stray;
+          g.target += stray;
+          g.free.push_back(true);
+          g.how += " " + std::to_string(i);
+          ++next;
+        }
+        if (i == chars.size()) break;
+        std::string utf8, byte;
+        AppendUtf8(utf8, chars[i]);
+        g.bytes += utf8;
+        page_letters::Encode('w', utf8, byte);
+        g.target += byte;
+        g.free.resize(g.target.size(), false);
+      }
       return true;
     }
     const int own = form.mojibake.size() > 2 ? 2 : 1;
@@ -299,7 +329,7 @@ Pools GatherTexts(std::mt19937& rng) {
       }
     }
   }
-  for (const char* d : kDialogue) Add(pools, d);
+  for (const std::string& d : DialogueLines()) Add(pools, d);
   for (int b = 0; b < kBuckets; ++b)
     for (auto* pool : {&pools.all[b], &pools.kinds[b]}) {
       std::sort(pool->begin(), pool->end());
@@ -343,7 +373,9 @@ int main(int argc, char** argv) {
   int runs = 0;
   for (size_t f = 0; f < forms.size(); ++f) {
     const Form& form = forms[f];
-    const std::string family = std::string(form.family == Form::kMojibake ? "UTF-8 mojibake" : "code pages") +
+    const std::string family = std::string(form.family == Form::kMojibake     ? "UTF-8 mojibake"
+                                           : form.family == Form::kStrayBytes ? "UTF-8 with stray bytes"
+                                                                              : "code pages") +
                                ", " + std::to_string(form.steps) + (form.steps > 1 ? " steps" : " step");
     for (int b = 0; b < kBuckets; ++b) {
       const auto& all = pools.all[b];
@@ -356,14 +388,14 @@ int main(int argc, char** argv) {
         const std::string& original = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];
         Garbled g;
         if (!GarbleAs(form, original, rng, g)) continue;
-        std::string target1251;
-        page_letters::Encode('w', original, target1251);
+        std::string target1251 = g.target;
+        if (target1251.empty()) page_letters::Encode('w', original, target1251);
         const std::vector<bool> textKinds = KindsOf(original);
-        for (int asText = 1; asText >= 0; --asText) {
+        for (int asText = g.chars.empty() ? 0 : 1; asText >= 0; --asText) {
           const std::string& input = asText ? g.chars : g.bytes;
           const std::string& target = asText ? original : target1251;
           const bench_text::Outcome o = bench_text::RunAccurate(input, asText);
-          const bool exact = o.result == target;
+          const bool exact = asText ? o.result == target : Matches(o.result, target, g.free);
           ++runs;
           for (Cell* c : {&byForm[f][b], &bySteps[form.steps][b], &byFamily[family][b], &byWay[asText][b]}) {
             ++c->runs;

@@ -68,6 +68,10 @@ bool Convert(const char* to, const char* from, const std::string& in, std::strin
 const std::vector<std::string>& SignFrames();
 std::string Framed(const std::string& frame, const std::string& text);
 
+// Lines of dialogue and exclamations written for the world benchmarks, in Russian: first capitals and
+// one-letter words that another reading turns into other words ("Ты забыл ключи", "Я", "Иван Б.").
+const std::vector<std::string>& DialogueLines();
+
 // Sorted folder entries ending in `suffix`, as full paths (regular files only when `regularOnly`).
 std::vector<std::string> FilesIn(const std::string& dir, const std::string& suffix, bool regularOnly);
 
