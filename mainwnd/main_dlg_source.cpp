@@ -122,7 +122,7 @@ void CMainDlg::LoadFrom(Entry entry) {
   using namespace main_texts;
   if (entry == Entry::Clipboard && !Clipboard::Instance().ReadUtf8()) {
     // Nothing to paste (a picture, nothing at all): what the window had stays, results included.
-    if (!m_bHideWrongClipMsg) Say(Text(kWrongClipboard.english, kWrongClipboard.russian));
+    if (!m_bHideWrongClipMsg) Say(Text(kWrongClipboard));
     return;
   }
   if (entry != Entry::StartUp) SetOutputCommands(false);
