@@ -147,16 +147,31 @@ std::vector<std::string> CataloguesOf(const std::string& locale) {
   return FilesIn("/usr/share/locale/" + locale + "/LC_MESSAGES", ".mo", true);
 }
 
+namespace {
+
+// An accelerator mark: the one '_' or '&' of the string before a letter ("_Open", "Save &As", "E&xit"),
+// not one of several (snake_case) nor between capitals ("R&D").
+bool IsAcceleratorMark(const std::string& s, size_t i) {
+  auto letter = [](unsigned char c) { return std::isalpha(c) || c >= 0x80; };
+  const char mark = s[i];
+  int marks = 0;
+  for (size_t k = 0; k + 1 < s.size(); ++k) marks += s[k] == mark && letter(static_cast<unsigned char>(s[k + 1]));
+  if (marks != 1 || i + 1 >= s.size()) return false;
+  const unsigned char next = static_cast<unsigned char>(s[i + 1]);
+  if (!letter(next)) return false;
+  const bool midWord = i > 0 && std::isalpha(static_cast<unsigned char>(s[i - 1]));
+  return !midWord || !std::isupper(next);
+}
+
+}  // namespace
+
 std::string AsShown(const std::string& s, std::mt19937& rng) {
   static const char* const kNames[] = {"notes.txt", "report.pdf", "/home/anna", "eth0", "main.c", "Debian"};
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     const char next = i + 1 < s.size() ? s[i + 1] : '\0';
-    if ((c == '_' || c == '&') && next && next != ' ' && next != c && (i == 0 || s[i - 1] == ' ' ||
-                                                                       static_cast<unsigned char>(next) >= 0x80 ||
-                                                                       std::isalpha(static_cast<unsigned char>(next))))
-      continue;  // an accelerator mark
+    if ((c == '_' || c == '&') && IsAcceleratorMark(s, i)) continue;
     if (c == '<') {
       const size_t close = s.find('>', i);
       if (close != std::string::npos && close - i < 40 &&
