@@ -247,6 +247,15 @@ std::string CellText(const Cell& c) {
   return buf;
 }
 
+// The share of exact repairs aimed at, by family row ("code pages, 2 steps") and length: one step
+// 99.5 %, two 99 %, three 97 %; UTF-8 mojibake alone 99 % for a word or a line, 100 % for longer texts.
+double AimedShare(const std::string& family, int bucket) {
+  const bool mojibake = family.rfind("UTF-8 mojibake", 0) == 0;
+  const char steps = family[family.size() - (family.back() == 's' ? 7 : 6)];
+  if (mojibake && steps == '1') return bucket <= kLine ? 99.0 : 100.0;
+  return steps == '1' ? 99.5 : steps == '2' ? 99.0 : 97.0;
+}
+
 struct Options {
   size_t size = 8;
   unsigned seed = 20270101;
@@ -444,6 +453,22 @@ int main(int argc, char** argv) {
   }
   header("family, steps");
   for (const auto& [name, cells] : byFamily) row(name, cells);
+  // The shares the decision is held to, each length on its own; "-" where a length falls short.
+  std::printf("\n%-44s", "the shares aimed at (each length)");
+  for (int b = 0; b < kBuckets; ++b) std::printf(" %18s", BucketName(b));
+  std::printf("\n");
+  for (const auto& [name, cells] : byFamily) {
+    std::printf("%-44s", name.c_str());
+    for (int b = 0; b < kBuckets; ++b) {
+      const double aim = AimedShare(name, b);
+      const Cell& c = cells[b];
+      char buf[40];
+      if (c.runs == 0) std::snprintf(buf, sizeof buf, "-");
+      else std::snprintf(buf, sizeof buf, "%s %5.1f%%", 100.0 * c.exact >= aim * c.runs ? "met" : "SHORT", aim);
+      std::printf(" %18s", buf);
+    }
+    std::printf("\n");
+  }
   std::printf("\n");
   header("steps (all forms)");
   for (const auto& [steps, cells] : bySteps) row(std::to_string(steps), cells);
