@@ -9,5 +9,5 @@ cd "$src"
 [ $# -gt 0 ] || set -- res/translations/veltrix_*.ts
 for ts in "$@"; do
   "$lupdate" -silent -locations none -no-obsolete -source-language en \
-             -extensions cpp,h mainwnd output settings/dialogs auxiliary controls ui -ts "$ts"
+             -I . -extensions cpp,h mainwnd output settings/dialogs auxiliary controls ui -ts "$ts"
 done

@@ -205,4 +205,180 @@ No web browser could be started.</source>
         <translation>Файл пуст</translation>
     </message>
 </context>
+<context>
+    <name>CSchemeEditDlg</name>
+    <message>
+        <source>No</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Create new scheme</source>
+        <translation>Создание новой схемы</translation>
+    </message>
+    <message>
+        <source>Edit scheme </source>
+        <translation>Редактирование схемы </translation>
+    </message>
+    <message>
+        <source>Filter 1 :</source>
+        <translation>Фильтр 1 :</translation>
+    </message>
+    <message>
+        <source>Filter 2 :</source>
+        <translation>Фильтр 2 :</translation>
+    </message>
+    <message>
+        <source>Filter 3 :</source>
+        <translation>Фильтр 3 :</translation>
+    </message>
+    <message>
+        <source>Filter 4 :</source>
+        <translation>Фильтр 4 :</translation>
+    </message>
+    <message>
+        <source>Scheme name :</source>
+        <translation>Название схемы :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CSchemeNameDlg</name>
+    <message>
+        <source>Save %1 as scheme</source>
+        <translation>Сохранить %1 как схему</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Enter scheme name</source>
+        <translation>Введите название схемы</translation>
+    </message>
+</context>
+<context>
+    <name>CSetupDlg</name>
+    <message>
+        <source>Don&apos;t show warning message about impossibility of auto-recoding</source>
+        <translation>Не выводить сообщение о невозможности автоматической перекодировки</translation>
+    </message>
+    <message>
+        <source>Don&apos;t show warning message about wrong format of data in clipboard</source>
+        <translation>Не выводить сообщение о неправильном формате данных в буфере обмена</translation>
+    </message>
+    <message>
+        <source>scheme changed</source>
+        <translation>выбора схемы</translation>
+    </message>
+    <message>
+        <source>Save last used scheme</source>
+        <translation>Запоминать последнюю использованную схему</translation>
+    </message>
+    <message>
+        <source>Recode &quot;W&quot; as &quot;В&quot; (otherwise as &quot;Щ&quot;)</source>
+        <translation>Перекодировать &quot;W&quot; как &quot;В&quot; (иначе как &quot;Щ&quot;)</translation>
+    </message>
+    <message>
+        <source>Don&apos;t recode &quot;SJ&quot; as &quot;Щ&quot;</source>
+        <translation>Не перекодировать &quot;SJ&quot; как &quot;Щ&quot;</translation>
+    </message>
+    <message>
+        <source>Show preview window by double click</source>
+        <translation>Выводить окно просмотра по двойному щелчку мыши</translation>
+    </message>
+    <message>
+        <source>read from file</source>
+        <translation>счит. из файла</translation>
+    </message>
+    <message>
+        <source>read from clipb.</source>
+        <translation>счит. из буф. об.</translation>
+    </message>
+    <message>
+        <source>Auto-refresh from clipboard</source>
+        <translation>Автоматическое обновление данных из буфера обмена</translation>
+    </message>
+    <message>
+        <source>Separate english words</source>
+        <translation>Отделять английские слова</translation>
+    </message>
+    <message>
+        <source>Smart detection (dictionary check)</source>
+        <translation>Умное распознавание (проверка по словарю)</translation>
+    </message>
+    <message>
+        <source>Window manager&apos;s frames (main window: at the next start)</source>
+        <translation>Рамки окон системы (главное окно — при следующем запуске)</translation>
+    </message>
+    <message>
+        <source>As the source</source>
+        <translation>Как у источника</translation>
+    </message>
+    <message>
+        <source>Program setup</source>
+        <translation>Установки программы</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation>Шрифты</translation>
+    </message>
+    <message>
+        <source>Recode immediately after:</source>
+        <translation>Перекодировать сразу после:</translation>
+    </message>
+    <message>
+        <source>Interface language  :</source>
+        <translation>Язык интерфейса  :</translation>
+    </message>
+    <message>
+        <source>Latinica:</source>
+        <translation>Латиница:</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Английский</translation>
+    </message>
+    <message>
+        <source>Output encoding :</source>
+        <translation>Кодировка вывода :</translation>
+    </message>
+    <message>
+        <source>Precision of auto-recoding                                                  (7-optimal, 0-show all)</source>
+        <translation>Точность автоматической перекодировки  (7-оптимальная, 0-выводить все)</translation>
+    </message>
+</context>
+<context>
+    <name>LengthLimit</name>
+    <message>
+        <source>Please enter no more than %1 characters.</source>
+        <translation>Введите не более %1 символов.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>Введите целое число.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer between %1 and %2.</source>
+        <translation>Введите целое число от %1 до %2.</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #include "settings/dialogs/length_limit.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 LengthLimit::LengthLimit(QLineEdit* edit, int maxChars) : QValidator(edit), m_nMax(maxChars) {
@@ -13,19 +14,13 @@ QValidator::State LengthLimit::validate(QString& input, int& /*pos*/) const {
   return Acceptable;
 }
 
-QString MaxCharsMessage(int maxChars, bool english) {
-  return (english ? QStringLiteral("Please enter no more than %1 characters.")
-                  : QString::fromUtf8("Введите не более %1 символов."))
-      .arg(maxChars);
+// The framework's own messages of integer and length validation, in the language in force.
+QString MaxCharsMessage(int maxChars) {
+  return QCoreApplication::translate("LengthLimit", "Please enter no more than %1 characters.").arg(maxChars);
 }
 
-QString IntegerMessage(bool english) {
-  return english ? QStringLiteral("Please enter an integer.") : QString::fromUtf8("Введите целое число.");
-}
+QString IntegerMessage() { return QCoreApplication::translate("LengthLimit", "Please enter an integer."); }
 
-QString IntegerRangeMessage(int low, int high, bool english) {
-  return (english ? QStringLiteral("Please enter an integer between %1 and %2.")
-                  : QString::fromUtf8("Введите целое число от %1 до %2."))
-      .arg(low)
-      .arg(high);
+QString IntegerRangeMessage(int low, int high) {
+  return QCoreApplication::translate("LengthLimit", "Please enter an integer between %1 and %2.").arg(low).arg(high);
 }

@@ -18,8 +18,7 @@ class LengthLimit : public QValidator {
   int m_nLength = 0;  // of the text the edit holds (while validating, the edit may show the new one)
 };
 
-// The framework's validation messages (the same in both languages).
-// In English or in Russian.
-QString MaxCharsMessage(int maxChars, bool english = true);        // "Please enter no more than %1 characters."
-QString IntegerMessage(bool english = true);                       // "Please enter an integer."
-QString IntegerRangeMessage(int low, int high, bool english = true);  // "Please enter an integer between %1 and %2."
+// The framework's validation messages, in the language of the catalogues in force.
+QString MaxCharsMessage(int maxChars);           // "Please enter no more than %1 characters."
+QString IntegerMessage();                        // "Please enter an integer."
+QString IntegerRangeMessage(int low, int high);  // "Please enter an integer between %1 and %2."

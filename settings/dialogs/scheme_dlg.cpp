@@ -10,6 +10,7 @@
 #include "settings/dialogs/length_limit.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/prompts.h"
@@ -128,10 +129,6 @@ void CSchemeEditDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QString CSchemeEditDlg::Text(const char* english, const char* russian) const {
-  return QString::fromUtf8(m_nLanguage ? english : russian);
-}
-
 QComboBox* CSchemeEditDlg::FilterList(int position) const {
   return position >= 1 && position <= kLists ? m_pLists[position - 1] : nullptr;
 }
@@ -139,21 +136,21 @@ QComboBox* CSchemeEditDlg::FilterList(int position) const {
 void CSchemeEditDlg::InitDialog() {
   if (m_bInitDone) return;
   m_bInitDone = true;
-  m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  m_nLanguage = ReadInterfaceLanguage();
   m_pOk->setEnabled(false);
 
   for (QComboBox* list : m_pLists) {
     list->clear();
-    list->addItem(Text("No", "нет"), kNoFilter);
+    list->addItem(tr("No"), kNoFilter);
     for (int id : UserFilterIds()) list->addItem(QString::fromLatin1(FilterName(id)), id);
     list->setCurrentIndex(0);
   }
 
   if (!m_bEditMode || !m_pSchemeList) {
-    m_strCaption = Text("Create new scheme", "Создание новой схемы");
+    m_strCaption = tr("Create new scheme");
   } else {
     const QString name = m_pSchemeList->currentText();
-    m_strCaption = Text("Edit scheme ", "Редактирование схемы ") + QLatin1Char('"') + name + QLatin1Char('"');
+    m_strCaption = tr("Edit scheme ") + QLatin1Char('"') + name + QLatin1Char('"');
     m_strName = ToCp1251(name);
     m_pNameEdit->setText(name);
     std::string variant;
@@ -181,20 +178,20 @@ void CSchemeEditDlg::DrawCaption() {
 }
 
 void CSchemeEditDlg::SetLabels() {
-  m_pLabels[0]->setText(Text("Filter 1 :", "Фильтр 1 :"));
-  m_pLabels[1]->setText(Text("Filter 2 :", "Фильтр 2 :"));
-  m_pLabels[2]->setText(Text("Filter 3 :", "Фильтр 3 :"));
-  m_pLabels[3]->setText(Text("Filter 4 :", "Фильтр 4 :"));
-  m_pLabels[4]->setText(Text("Scheme name :", "Название схемы :"));
-  m_pOk->setText(Text("OK", "ОК"));  // Cyrillic letters in the Russian form
-  m_pCancel->setText(Text("Cancel", "Отмена"));
+  m_pLabels[0]->setText(tr("Filter 1 :"));
+  m_pLabels[1]->setText(tr("Filter 2 :"));
+  m_pLabels[2]->setText(tr("Filter 3 :"));
+  m_pLabels[3]->setText(tr("Filter 4 :"));
+  m_pLabels[4]->setText(tr("Scheme name :"));
+  m_pOk->setText(tr("OK"));  // Cyrillic letters in the Russian form
+  m_pCancel->setText(tr("Cancel"));
   FitDialogTexts(this);
 }
 
 void CSchemeEditDlg::OnStateChanged() {
   m_strName = ToCp1251(m_pNameEdit->text());
   if (static_cast<int>(m_strName.size()) > kMaxName)
-    m_pPrompts->Message(this, MaxCharsMessage(kMaxName, m_nLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
   m_pOk->setEnabled(static_cast<int>(m_strName.size()) >= kMinName && m_pLists[0]->currentData().toInt() != kNoFilter);
 }
 
@@ -214,7 +211,7 @@ std::string CSchemeEditDlg::VariantString() const {
 void CSchemeEditDlg::accept() {
   m_strName = ToCp1251(m_pNameEdit->text());
   if (static_cast<int>(m_strName.size()) > kMaxName) {
-    m_pPrompts->Message(this, MaxCharsMessage(kMaxName, m_nLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
     return;
   }
   const std::string variant = VariantString();

@@ -47,7 +47,6 @@ class CSchemeEditDlg : public QDialog {
   void InitDialog();
   void OnStateChanged();
   std::string VariantString() const;
-  QString Text(const char* english, const char* russian) const;
 
   Prompts* m_pPrompts;
   QString m_strCaption;

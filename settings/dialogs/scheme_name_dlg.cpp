@@ -7,6 +7,7 @@
 #include "settings/dialogs/length_limit.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/prompts.h"
@@ -73,14 +74,10 @@ void CSchemeNameDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QString CSchemeNameDlg::Text(const char* english, const char* russian) const {
-  return QString::fromUtf8(m_nLanguage ? english : russian);
-}
-
 void CSchemeNameDlg::InitDialog() {
   if (m_bInitDone) return;
   m_bInitDone = true;
-  m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  m_nLanguage = ReadInterfaceLanguage();
   DrawCaption();
   m_pOk->setEnabled(false);
 
@@ -99,22 +96,21 @@ void CSchemeNameDlg::InitDialog() {
 
 void CSchemeNameDlg::DrawCaption() {
   const QString names = FromCp1251(m_strChainNames);
-  setWindowTitle(m_nLanguage ? QStringLiteral("Save ") + names + QStringLiteral(" as scheme")
-                             : QString::fromUtf8("Сохранить ") + names + QString::fromUtf8(" как схему"));
+  setWindowTitle(tr("Save %1 as scheme").arg(names));
   CCaptionPainter::Draw(this);
 }
 
 void CSchemeNameDlg::SetLabels() {
-  m_pOk->setText(Text("Save", "Сохранить"));
-  m_pCancel->setText(Text("Cancel", "Отмена"));
-  m_pLabel->setText(Text("Enter scheme name", "Введите название схемы"));
+  m_pOk->setText(tr("Save"));
+  m_pCancel->setText(tr("Cancel"));
+  m_pLabel->setText(tr("Enter scheme name"));
   FitDialogTexts(this);
 }
 
 void CSchemeNameDlg::OnNameChanged() {
   m_strName = ToCp1251(m_pNameEdit->text());
   const int length = static_cast<int>(m_strName.size());
-  if (length > kMaxName) m_pPrompts->Message(this, MaxCharsMessage(kMaxName, m_nLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+  if (length > kMaxName) m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
   m_pOk->setEnabled(length >= kMinName);
 }
 
@@ -132,7 +128,7 @@ std::string CSchemeNameDlg::VariantString() const {
 void CSchemeNameDlg::accept() {
   m_strName = ToCp1251(m_pNameEdit->text());
   if (static_cast<int>(m_strName.size()) > kMaxName) {
-    m_pPrompts->Message(this, MaxCharsMessage(kMaxName, m_nLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrompts->Message(this, MaxCharsMessage(kMaxName), Prompts::Buttons::Ok, Prompts::Icon::Warning);
     return;
   }
   const int result = CreateScheme(m_strName, VariantString());

@@ -42,7 +42,6 @@ class CSchemeNameDlg : public QDialog {
  private:
   void InitDialog();
   void OnNameChanged();
-  QString Text(const char* english, const char* russian) const;
 
   Prompts* m_pPrompts;
   bool m_bInitDone = false;

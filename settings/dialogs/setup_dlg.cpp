@@ -17,6 +17,7 @@
 #include "settings/settings_store.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
+#include "ui/interface_language.h"
 #include "ui/prompts.h"
 
 namespace {
@@ -24,17 +25,11 @@ namespace {
 constexpr int kPrecisionLow = 0;
 constexpr int kPrecisionHigh = 9;
 
-struct Bilingual {
-  const char* english;
-  const char* russian;
-};
-
 struct CheckSpec {
   int id;
   int CSetupDlg::*member;
   int x, y, cx, cy;
-  const char* english;
-  const char* russian;
+  const char* text;  // the code's English; translated where shown
 };
 
 // In the order the values are taken from the controls; the precision edit comes after 1019.
@@ -42,38 +37,29 @@ struct CheckSpec {
 // down one line for it.
 const CheckSpec kChecksBefore[] = {
     {1013, &CSetupDlg::m_bShowNoAutoRecoding, 7, 19, 212, 16,
-     "Don't show warning message about impossibility of auto-recoding",
-     "Не выводить сообщение о невозможности автоматической перекодировки"},
+     QT_TRANSLATE_NOOP("CSetupDlg", "Don't show warning message about impossibility of auto-recoding")},
     {1014, &CSetupDlg::m_bShowWrongClipboardFormat, 7, 39, 212, 16,
-     "Don't show warning message about wrong format of data in clipboard",
-     "Не выводить сообщение о неправильном формате данных в буфере обмена"},
-    {1015, &CSetupDlg::m_bAutoRecode, 7, 70, 68, 8, "scheme changed", "выбора схемы"},
-    {1016, &CSetupDlg::m_bSaveLastScheme, 7, 97, 212, 8, "Save last used scheme",
-     "Запоминать последнюю использованную схему"},
-    {1017, &CSetupDlg::m_bWAsVe, 7, 165, 212, 8, "Recode \"W\" as \"В\" (otherwise as \"Щ\")",
-     "Перекодировать \"W\" как \"В\" (иначе как \"Щ\")"},
-    {1018, &CSetupDlg::m_bNoSj, 7, 177, 212, 8, "Don't recode \"SJ\" as \"Щ\"", "Не перекодировать \"SJ\" как \"Щ\""},
-    {1019, &CSetupDlg::m_bPreviewOnDblClk, 7, 112, 212, 8, "Show preview window by double click",
-     "Выводить окно просмотра по двойному щелчку мыши"},
+     QT_TRANSLATE_NOOP("CSetupDlg", "Don't show warning message about wrong format of data in clipboard")},
+    {1015, &CSetupDlg::m_bAutoRecode, 7, 70, 68, 8, QT_TRANSLATE_NOOP("CSetupDlg", "scheme changed")},
+    {1016, &CSetupDlg::m_bSaveLastScheme, 7, 97, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Save last used scheme")},
+    {1017, &CSetupDlg::m_bWAsVe, 7, 165, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Recode \"W\" as \"В\" (otherwise as \"Щ\")")},
+    {1018, &CSetupDlg::m_bNoSj, 7, 177, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Don't recode \"SJ\" as \"Щ\"")},
+    {1019, &CSetupDlg::m_bPreviewOnDblClk, 7, 112, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Show preview window by double click")},
 };
 const CheckSpec kChecksAfter[] = {
-    {1020, &CSetupDlg::m_bAutoRecodeFile, 76, 70, 70, 8, "read from file", "счит. из файла"},
-    {1021, &CSetupDlg::m_bAutoRecodeClipboard, 147, 70, 70, 8, "read from clipb.", "счит. из буф. об."},
+    {1020, &CSetupDlg::m_bAutoRecodeFile, 76, 70, 70, 8, QT_TRANSLATE_NOOP("CSetupDlg", "read from file")},
+    {1021, &CSetupDlg::m_bAutoRecodeClipboard, 147, 70, 70, 8, QT_TRANSLATE_NOOP("CSetupDlg", "read from clipb.")},
 };
 const CheckSpec kChecksLast[] = {
-    {1026, &CSetupDlg::m_bSetClipboardViewer, 7, 83, 212, 8, "Auto-refresh from clipboard",
-     "Автоматическое обновление данных из буфера обмена"},
-    {1028, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, "Separate english words", "Отделять английские слова"},
-    {1029, &CSetupDlg::m_bSmartDetection, 7, 141, 212, 8, "Smart detection (dictionary check)",
-     "Умное распознавание (проверка по словарю)"},
-    {1030, &CSetupDlg::m_bNativeFrames, 7, 201, 212, 8, "Window manager's frames (main window: at the next start)",
-     "Рамки окон системы (главное окно — при следующем запуске)"},
+    {1026, &CSetupDlg::m_bSetClipboardViewer, 7, 83, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Auto-refresh from clipboard")},
+    {1028, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Separate english words")},
+    {1029, &CSetupDlg::m_bSmartDetection, 7, 141, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Smart detection (dictionary check)")},
+    {1030, &CSetupDlg::m_bNativeFrames, 7, 201, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Window manager's frames (main window: at the next start)")},
 };
 
 // "Output encoding": how To file, the preview's write and batch conversion write a result.
 constexpr int kEncodingTop = 213;
-const Bilingual kEncodings[] = {
-    {"As the source", "Как у источника"}, {"UTF-8", "UTF-8"}, {"Windows-1251", "Windows-1251"}};
+const char* const kEncodings[] = {QT_TRANSLATE_NOOP("CSetupDlg", "As the source"), "UTF-8", "Windows-1251"};
 
 template <typename F>
 void ForEachCheck(F f) {
@@ -196,14 +182,10 @@ void CSetupDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QString CSetupDlg::Text(const char* english, const char* russian) const {
-  return QString::fromUtf8(m_nLabelLanguage ? english : russian);
-}
-
 void CSetupDlg::InitDialog() {
   if (m_bInitDone) return;
   m_bInitDone = true;
-  m_nLabelLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  m_nLabelLanguage = ReadInterfaceLanguage();
   m_nPrecision = ReadIntSetting(kSectionRecoding, "Precision", 7);
   m_bShowNoAutoRecoding = ReadIntSetting(kSectionParameters, "Show no auto recoding", 0);
   m_bShowWrongClipboardFormat = ReadIntSetting(kSectionParameters, "Show wrong clipboard format", 0);
@@ -253,13 +235,13 @@ bool CSetupDlg::TakeValues() {
   const int value = m_pPrecision->text().trimmed().toInt(&ok);
   if (!ok) {
     m_bPrecisionInvalid = true;
-    m_pPrompts->Message(this, IntegerMessage(m_nLabelLanguage != 0), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+    m_pPrompts->Message(this, IntegerMessage(), Prompts::Buttons::Ok, Prompts::Icon::Warning);
     m_pPrecision->setFocus();
     return false;
   }
   if (value < kPrecisionLow || value > kPrecisionHigh) {
     m_bPrecisionInvalid = true;
-    m_pPrompts->Message(this, IntegerRangeMessage(kPrecisionLow, kPrecisionHigh, m_nLabelLanguage != 0), Prompts::Buttons::Ok,
+    m_pPrompts->Message(this, IntegerRangeMessage(kPrecisionLow, kPrecisionHigh), Prompts::Buttons::Ok,
                         Prompts::Icon::Warning);
     m_pPrecision->setFocus();
     m_pPrecision->selectAll();
@@ -281,27 +263,27 @@ void CSetupDlg::DrawCaption() {
 
 void CSetupDlg::SetLabels() {
   setUpdatesEnabled(false);
-  m_strCaption = Text("Program setup", "Установки программы");
-  m_pClose->setText(Text("Close", "Закрыть"));
-  m_pFonts->setText(Text("Fonts", "Шрифты"));
+  m_strCaption = tr("Program setup");
+  m_pClose->setText(tr("Close"));
+  m_pFonts->setText(tr("Fonts"));
   int n = 0;
   ForEachCheck([&](const CheckSpec& check) {
     QCheckBox* box = m_pChecks[n++];
     box->setFont(QFont());  // wrapped in the dialog's font, whatever the last language needed
-    box->setText(Wrapped(box, Text(check.english, check.russian)));
+    box->setText(Wrapped(box, tr(check.text)));
   });
-  m_pRecodeAfter->setText(Text("Recode immediately after:", "Перекодировать сразу после:"));
-  m_pLanguageLabel->setText(Text("Interface language  :", "Язык интерфейса  :"));
-  m_pLatinicaLabel->setText(Text("Latinica:", "Латиница:"));
-  m_pRussian->setText(Text("Russian", "Русский"));
-  m_pEnglish->setText(Text("English", "Английский"));
-  m_pEncodingLabel->setText(Text("Output encoding :", "Кодировка вывода :"));
+  m_pRecodeAfter->setText(tr("Recode immediately after:"));
+  m_pLanguageLabel->setText(tr("Interface language  :"));
+  m_pLatinicaLabel->setText(tr("Latinica:"));
+  m_pRussian->setText(tr("Russian"));
+  m_pEnglish->setText(tr("English"));
+  m_pEncodingLabel->setText(tr("Output encoding :"));
   for (int i = 0; i < m_pEncoding->count(); ++i)
-    m_pEncoding->setItemText(i, Text(kEncodings[i].english, kEncodings[i].russian));
-  m_pPrecisionLabel->setText(m_nLabelLanguage
-                                 ? QStringLiteral("Precision of auto-recoding") + QString(50, QLatin1Char(' ')) +
-                                       QStringLiteral("(7-optimal, 0-show all)")
-                                 : QString::fromUtf8("Точность автоматической перекодировки  (7-оптимальная, 0-выводить все)"));
+    m_pEncoding->setItemText(i, tr(kEncodings[i]));
+  // The English form keeps its 50 blanks, which push the hint to the end of the line.
+  m_pPrecisionLabel->setText(tr("Precision of auto-recoding"
+                                "                                                  "
+                                "(7-optimal, 0-show all)"));
   FitDialogTexts(this);
   DrawCaption();
   setUpdatesEnabled(true);
@@ -310,6 +292,8 @@ void CSetupDlg::SetLabels() {
 void CSetupDlg::OnLanguageChanged() {
   TakeValues();
   m_nLabelLanguage = m_nLanguageChoice;
+  // The catalogues of the language chosen, for this dialog now and every window from here on.
+  UseInterfaceLanguage(m_nLabelLanguage, QLocale::system());
   SetLabels();
 }
 

@@ -63,7 +63,6 @@ class CSetupDlg : public QDialog {
   void InitDialog();
   void PutValues();
   void WriteSettings(bool withPrecision);
-  QString Text(const char* english, const char* russian) const;
 
   Prompts* m_pPrompts;
   bool m_bInitDone = false;
