@@ -223,6 +223,35 @@ bool IsRecoding(const std::string& page, const std::string& text, const std::str
   return true;
 }
 
+// The languages whose words are set into Russian texts.
+const char* const kMixedWith[] = {"el", "he", "ar", "hi", "zh_CN", "ja", "ko", "ka", "de", "uk"};
+
+// Texts of Russian with a word or a line of another language in it, by length: the other text after a
+// colon, in quotes or brackets, or before a dash.
+Pools MixedTexts(const Pools& russian, const Pools& other, size_t perBucket, std::mt19937& rng) {
+  static const char* const kJoins[] = {"%R: %O", "%R «%O»", "%R (%O)", "%O — %R", "%R “%O”", "%R %O"};
+  Pools out(kBuckets);
+  auto pick = [&rng](const std::vector<std::string>& pool) {
+    return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];
+  };
+  // Joined, two words make a line: every text is a line or longer.
+  for (int b = kLine; b < kBuckets; ++b) {
+    const int ownBucket = b - 1;  // the Russian part, a length shorter
+    if (russian[ownBucket].empty() || (other[kWord].empty() && other[kLine].empty())) continue;
+    for (size_t tries = 0; out[b].size() < perBucket && tries < perBucket * 20; ++tries) {
+      const auto& otherPool = other[kWord].empty() || (tries % 2 == 1 && !other[kLine].empty()) ? other[kLine]
+                                                                                                  : other[kWord];
+      std::string join = kJoins[std::uniform_int_distribution<size_t>(0, std::size(kJoins) - 1)(rng)];
+      const std::string r = pick(russian[ownBucket]), o = pick(otherPool);
+      join.replace(join.find("%R"), 2, r);
+      join.replace(join.find("%O"), 2, o);
+      const int bucket = BucketOf(join);
+      if (bucket >= 0 && out[bucket].size() < perBucket) out[bucket].push_back(join);
+    }
+  }
+  return out;
+}
+
 struct Cell {
   int runs = 0, changed = 0, recoded = 0;
   int same = 0;  // "Repaired" to the very text it was given
@@ -298,7 +327,9 @@ struct Bench {
                        Printable(text, limit);
     if (!asText) line += "\n          in: " + Printable(input, limit);
     line += "\n        came: " + Printable(o.result, limit);
-    if (!asText) line += "\n     as 1251: " + Printable(PageToUtf8(CodePage::Win1251, o.result), limit);
+    const std::string cameChars = asText ? o.result : PageToUtf8(CodePage::Win1251, o.result);
+    if (!asText) line += "\n     as 1251: " + Printable(cameChars, limit);
+    line += "\n        " + FirstDifference(cameChars, text);
     list.push_back(line);
   }
 
@@ -354,13 +385,13 @@ std::string VerdictsText(const Cell& c) {
 }
 
 void PrintHeader(const char* first) {
-  std::printf("%-34s", first);
+  std::printf("%-46s", first);
   for (int b = 0; b < kBuckets; ++b) std::printf(" %11s", BucketName(b));
   std::printf(" %11s  verdicts\n", "all");
 }
 
 void PrintRow(const std::string& name, const Row& row) {
-  std::printf("%-34s", name.c_str());
+  std::printf("%-46s", name.c_str());
   for (const Cell& c : row.cells) std::printf(" %11s", CellText(c).c_str());
   const Cell t = row.Total();
   std::printf(" %11s %s\n", CellText(t).c_str(), VerdictsText(t).c_str());
@@ -411,6 +442,7 @@ int main(int argc, char** argv) {
     return std::mt19937(opt.seed ^ static_cast<unsigned>(std::hash<std::string>()(name)));
   };
   std::vector<std::string> missing;
+  std::map<std::string, Pools> gathered;  // of Russian and the languages mixed with it
   int texts = 0;
   for (const Language& lang : kLanguages) {
     if (!opt.only.empty() && std::find(opt.only.begin(), opt.only.end(), lang.locale) == opt.only.end()) continue;
@@ -424,6 +456,24 @@ int main(int argc, char** argv) {
     }
     texts += static_cast<int>(found);
     if (!opt.sources) bench.RunLanguage(lang, pools, opt.size, rng);
+    if (std::string(lang.locale) == "ru" ||
+        std::any_of(std::begin(kMixedWith), std::end(kMixedWith), [&](const char* m) { return lang.locale == std::string(m); }))
+      gathered[lang.locale] = pools;
+  }
+  // Russian with words of another script in it, as documents and messages quote names and titles.
+  if (!opt.sources && gathered.count("ru")) {
+    for (const char* other : kMixedWith) {
+      if (!gathered.count(other)) continue;
+      const Language* lang = nullptr;
+      for (const Language& l : kLanguages)
+        if (std::string(l.locale) == other) lang = &l;
+      const std::string name = std::string("Russian with ") + lang->name + ",";
+      std::mt19937 rng = rngOf(name);
+      const Pools mixed = MixedTexts(gathered["ru"], gathered[other], opt.size, rng);
+      for (const auto& p : mixed) texts += static_cast<int>(p.size());
+      const Language mixedLang = {"ru", name.c_str(), "Mixed", {}};
+      bench.RunLanguage(mixedLang, mixed, opt.size, rng);
+    }
   }
   if (!opt.sources && (opt.only.empty() || std::find(opt.only.begin(), opt.only.end(), "ru") != opt.only.end())) {
     // Every Russian letter alone, as a one-letter file or a one-letter selection is.

@@ -220,20 +220,10 @@ bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, 
   return false;
 }
 
-// Where a result first differs from the target: a few characters around it in each (bytes shown as
-// Windows-1251 characters).
+// Where a result first differs from the target (bytes read as Windows-1251).
 std::string Difference(const std::string& came, const std::string& expected, bool bytes) {
-  const std::vector<char32_t> a = Chars(bytes ? page_letters::Decode('w', came) : came);
-  const std::vector<char32_t> b = Chars(bytes ? page_letters::Decode('w', expected) : expected);
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  auto around = [at](const std::vector<char32_t>& t) {
-    const size_t from = at > 16 ? at - 16 : 0;
-    return Printable(Utf8Of(std::vector<char32_t>(t.begin() + static_cast<long>(std::min(from, t.size())),
-                                                  t.begin() + static_cast<long>(std::min(at + 24, t.size())))),
-                     std::string::npos);
-  };
-  return "\n   at char " + std::to_string(at) + ": came \"" + around(a) + "\", expected \"" + around(b) + "\"";
+  if (!bytes) return "\n   " + FirstDifference(came, expected);
+  return "\n   " + FirstDifference(page_letters::Decode('w', came), page_letters::Decode('w', expected));
 }
 
 struct Cell {

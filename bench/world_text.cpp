@@ -337,6 +337,19 @@ std::string Printable(const std::string& bytes, size_t limit) {
   return out;
 }
 
+std::string FirstDifference(const std::string& came, const std::string& expected) {
+  const std::vector<char32_t> a = Chars(came), b = Chars(expected);
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  auto around = [at](const std::vector<char32_t>& t) {
+    const size_t from = std::min(at > 16 ? at - 16 : 0, t.size());
+    const size_t to = std::min(at + 24, t.size());
+    return Printable(Utf8Of(std::vector<char32_t>(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to))),
+                     std::string::npos);
+  };
+  return "at char " + std::to_string(at) + ": came \"" + around(a) + "\", expected \"" + around(b) + "\"";
+}
+
 bool Convert(const char* to, const char* from, const std::string& in, std::string& out) {
   return IconvConvert(to, from, in, out);
 }

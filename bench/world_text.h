@@ -61,6 +61,10 @@ int LettersAboveAscii(const std::string& utf8);
 // UTF-8 as it is; anything else, and control characters, as \xNN (at most `limit` bytes, then "...").
 std::string Printable(const std::string& bytes, size_t limit);
 
+// Where two UTF-8 texts first differ: "at char N: came \"...\", expected \"...\"" with a few
+// characters around the place in each.
+std::string FirstDifference(const std::string& came, const std::string& expected);
+
 // Converts by iconv; false when a character has no place in `to`.
 bool Convert(const char* to, const char* from, const std::string& in, std::string& out);
 
