@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/filters.h"
 #include "engine/scoring.h"
 #include "engine/smart_exact.h"
@@ -142,6 +146,86 @@ bool NearDuplicateReading(const SmartSample& sample, const unsigned char better[
   return true;
 }
 
+NearDuplicates::NearDuplicates(const SmartSample& sample, const std::vector<const unsigned char*>& tables,
+                               const std::vector<double>& known)
+    : known_(&known), seen_(tables.size(), -1) {
+  const size_t m = sample.highBytes.size();
+  places_ = static_cast<int>(m);
+  stride_ = static_cast<int>((m + 15) / 16 * 16);
+  const size_t words = static_cast<size_t>(stride_) / 64 + 1;
+  letters_.assign(tables.size() * static_cast<size_t>(stride_), 0);  // the padding is alike in all
+  small_.assign(tables.size() * words, 0);
+  for (size_t r = 0; r < tables.size(); ++r) {
+    unsigned char* row = letters_.data() + r * static_cast<size_t>(stride_);
+    for (size_t k = 0; k < m; ++k) {
+      row[k] = tables[r][sample.highBytes[k] - 0x80];
+      if (IsSmallLetter(row[k])) small_[r * words + k / 64] |= 1ULL << (k % 64);
+    }
+  }
+}
+
+bool NearDuplicates::Near(int better, int worse, bool worseKnowsFewer) const {
+  const unsigned char* x = letters_.data() + static_cast<size_t>(better) * static_cast<size_t>(stride_);
+  const unsigned char* y = letters_.data() + static_cast<size_t>(worse) * static_cast<size_t>(stride_);
+  const size_t words = static_cast<size_t>(stride_) / 64 + 1;
+  const unsigned long long* small = small_.data() + static_cast<size_t>(better) * words;
+  // The places where the readings differ, as bits; none may be a small letter of the better one, and
+  // there may be only a few.
+  unsigned long long differ[3] = {0, 0, 0};
+  for (int j = 0; j < stride_; j += 16) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j));
+    const unsigned bits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu;
+#else
+    unsigned bits = 0;
+    for (int k = 0; k < 16; ++k) bits |= (x[j + k] != y[j + k] ? 1u : 0u) << k;
+#endif
+    differ[j / 64] |= static_cast<unsigned long long>(bits) << (j % 64);
+  }
+  int differing = 0;
+  for (size_t w = 0; w < words; ++w) {
+    if (differ[w] & small[w]) return false;
+    differing += __builtin_popcountll(differ[w]);
+  }
+  if (differing > kNearDuplicateBytes) return false;
+  if (worseKnowsFewer) return true;
+  for (size_t w = 0; w < words; ++w)
+    for (unsigned long long d = differ[w]; d; d &= d - 1) {
+      const size_t k = w * 64 + static_cast<size_t>(__builtin_ctzll(d));
+      if (IsLetter(x[k]) && IsLetter(y[k]) && !SameLetter(x[k], y[k])) return false;
+    }
+  return true;
+}
+
+unsigned long long NearDuplicates::BlockKey(int reading, int block) const {
+  const unsigned char* row = letters_.data() + static_cast<size_t>(reading) * static_cast<size_t>(stride_);
+  unsigned long long h = 1469598103934665603ULL ^ static_cast<unsigned long long>(block);
+  for (int k = block * places_ / kBlocks; k < (block + 1) * places_ / kBlocks; ++k) h = (h ^ row[k]) * 1099511628211ULL;
+  return h;
+}
+
+bool NearDuplicates::Keep(int i) {
+  static_assert(kBlocks == kNearDuplicateBytes + 1, "one block is the same in two near readings");
+  ++keeps_;
+  unsigned long long keys[kBlocks];
+  for (int b = 0; b < kBlocks; ++b) {
+    keys[b] = BlockKey(i, b);
+    const auto at = keptByBlock_.find(keys[b]);
+    if (at == keptByBlock_.end()) continue;
+    for (const int k : at->second) {
+      if (seen_[static_cast<size_t>(k)] == keeps_) continue;
+      seen_[static_cast<size_t>(k)] = keeps_;
+      if (Near(k, i, (*known_)[static_cast<size_t>(i)] < (*known_)[static_cast<size_t>(k)])) return false;
+    }
+  }
+  for (int b = 0; b < kBlocks; ++b) {
+    std::vector<int>& kept = keptByBlock_[keys[b]];
+    if (kept.empty() || kept.back() != i) kept.push_back(i);
+  }
+  return true;
+}
+
 bool ClearBestByLetters(const SmartSample& sample, const std::vector<SmartCandidate>& ranked, int schemes,
                         int precision) {
   precision = ClampPrecision(precision);
@@ -208,27 +292,21 @@ std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std:
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return above.Above(ranked[a], score[a], ranked[b], score[b]); });
   OrderCaseVariantsByWords(sample, schemeCount, ranked, tables, order);
-  // Each reading once, in its best form: which reading is a near duplicate of which better one is
-  // found for every pair over the pool, and the readings are then kept in order.
-  const int n = static_cast<int>(order.size());
-  std::vector<char> nearBetter(static_cast<size_t>(n) * n);  // [place * n + better place]
-  ParallelFor(n, [&](int p) {
-    const int i = order[p];
-    char* row = nearBetter.data() + static_cast<size_t>(p) * n;
-    for (int q = 0; q < p; ++q) {
-      const int k = order[q];
-      row[q] = NearDuplicateReading(sample, tables[k].data(), tables[i].data(), ranked[i].known < ranked[k].known);
-    }
-  });
-  std::vector<SmartCandidate> distinct;
-  std::vector<int> kept;  // places in `order`
-  for (int p = 0; p < n; ++p) {
-    bool duplicate = false;
-    const char* row = nearBetter.data() + static_cast<size_t>(p) * n;
-    for (size_t k = 0; k < kept.size() && !duplicate; ++k) duplicate = row[kept[k]];
-    if (duplicate) continue;
-    kept.push_back(p);
-    distinct.push_back(std::move(ranked[order[p]]));
+  // Each reading once, in its best form: a reading is left out when it is a near duplicate of one
+  // kept before it. Only the kept ones are compared with it, which for a short text (many candidates,
+  // few of them distinct) is a small part of all the pairs.
+  std::vector<const unsigned char*> readings(ranked.size());
+  std::vector<double> known(ranked.size());
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    readings[i] = tables[i].data();
+    known[i] = ranked[i].known;
   }
+  NearDuplicates near(sample, readings, known);
+  std::vector<int> kept;  // candidates, in order
+  for (const int i : order)
+    if (near.Keep(i)) kept.push_back(i);
+  std::vector<SmartCandidate> distinct;
+  distinct.reserve(kept.size());
+  for (const int i : kept) distinct.push_back(std::move(ranked[i]));
   return distinct;
 }

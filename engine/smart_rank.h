@@ -1,6 +1,7 @@
 // Both stages of the accurate detection together: the candidates of a sample, ranked best first.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/smart_sample.h"
@@ -37,6 +38,37 @@ std::vector<SmartCandidate> RankCandidates(const SmartSample& sample, const std:
 // that makes fewer words known (`worseKnowsFewer`)? Tables as ComposeHigh.
 bool NearDuplicateReading(const SmartSample& sample, const unsigned char better[128], const unsigned char worse[128],
                           bool worseKnowsFewer);
+
+// NearDuplicateReading for many pairs of one sample's readings: each reading's letters at the sample's
+// distinct high bytes are laid out side by side once, so that a pair is compared 16 bytes at a time.
+// Keep() goes over the readings best first and keeps those that are no near duplicate of one kept
+// before, comparing each only with the kept readings that can be one.
+class NearDuplicates {
+ public:
+  // `tables[i]`: reading i's table (as ComposeHigh), `known[i]` its share of known letters; both only
+  // read here, and only while this lives.
+  NearDuplicates(const SmartSample& sample, const std::vector<const unsigned char*>& tables,
+                 const std::vector<double>& known);
+  // NearDuplicateReading(sample, tables[better], tables[worse], worseKnowsFewer).
+  bool Near(int better, int worse, bool worseKnowsFewer) const;
+  // True, and reading i kept, when it is a near duplicate of no reading kept so far.
+  bool Keep(int i);
+
+ private:
+  // The kept readings that may be near duplicates of reading i: with at most kNearDuplicateBytes
+  // places differing, one of that many and one more blocks of places is the same in both.
+  static constexpr int kBlocks = 5;
+  unsigned long long BlockKey(int reading, int block) const;
+
+  int places_ = 0;                      // the sample's distinct high bytes
+  int stride_ = 0;                      // bytes per reading: those, padded to 16
+  std::vector<unsigned char> letters_;  // [reading][stride_]
+  std::vector<unsigned long long> small_;  // [reading][stride_ / 64 + 1]: where it writes a small letter
+  const std::vector<double>* known_ = nullptr;
+  std::unordered_map<unsigned long long, std::vector<int>> keptByBlock_;
+  std::vector<int> seen_;  // per reading: the last Keep that looked at it
+  int keeps_ = 0;
+};
 
 // Is the first of `ranked` a reading the letter model alone vouches for, when the dictionary knows too
 // few of its words (names, rare words)? Its score per pair must lie where real Russian text lies, and

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -209,6 +211,56 @@ TEST_F(SmartRun, AReadingThatOnlyBreaksACapitalOrASignOfABetterOneIsNearDuplicat
   reset();
   for (const char* c : {"М", "П", "«", "»", "—"}) set(c, 0x98);  // too many places
   EXPECT_FALSE(NearDuplicateReading(sample, better, worse, true));
+}
+
+// The side-by-side form gives NearDuplicateReading's answer for every pair of many readings that
+// differ from each other at a few bytes (the near and the not near alike), on samples of few and of
+// many distinct bytes.
+TEST_F(SmartRun, NearDuplicatesAgreeWithTheLiteralCheck) {
+  std::mt19937 rng(1234);
+  for (const char* utf8 : {"Мама мыла раму.", "Мама сказала: «Пора домой» — и Петя пошёл. Съешь же ещё этих мягких "
+                           "французских булок, да выпей чаю! ЁЛКИ-ПАЛКИ, ЭХ, ЮЖНЫЙ ЦИРК; ЩУКА, ЖУК, ФИЛИН. №5 ‰ ¤"}) {
+    const std::string text = Cp1251(utf8);
+    SmartSample sample;
+    BuildSmartSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), sample);
+    std::vector<std::array<unsigned char, 128>> tables(64);
+    for (auto& t : tables) {
+      for (int i = 0; i < 128; ++i) t[i] = static_cast<unsigned char>(0x80 + i);
+      const int changes = static_cast<int>(rng() % 7);
+      for (int c = 0; c < changes; ++c) {
+        const uint8_t at = sample.highBytes[rng() % sample.highBytes.size()];
+        t[at - 0x80] = static_cast<unsigned char>(0x80 + rng() % 128);
+      }
+    }
+    std::vector<const unsigned char*> readings;
+    std::vector<double> known;
+    for (const auto& t : tables) {
+      readings.push_back(t.data());
+      known.push_back(static_cast<double>(rng() % 4) / 4);
+    }
+    NearDuplicates near(sample, readings, known);
+    int nearCount = 0, farCount = 0;
+    for (int b = 0; b < 64; ++b)
+      for (int w = 0; w < 64; ++w)
+        for (const bool fewer : {false, true}) {
+          const bool literal = NearDuplicateReading(sample, readings[b], readings[w], fewer);
+          ASSERT_EQ(near.Near(b, w, fewer), literal) << "better " << b << ", worse " << w << ", fewer " << fewer;
+          (literal ? nearCount : farCount)++;
+        }
+    EXPECT_GT(nearCount, 0);
+    EXPECT_GT(farCount, 0);
+    // Keeping, best first: the readings no kept one is near, as a walk over all the kept ones finds.
+    std::vector<int> kept, literalKept;
+    for (int i = 0; i < 64; ++i) {
+      if (near.Keep(i)) kept.push_back(i);
+      bool duplicate = false;
+      for (const int k : literalKept)
+        duplicate = duplicate || NearDuplicateReading(sample, readings[k], readings[i], known[i] < known[k]);
+      if (!duplicate) literalKept.push_back(i);
+    }
+    EXPECT_EQ(kept, literalKept);
+    EXPECT_LT(kept.size(), 64u);
+  }
 }
 
 TEST_F(SmartRun, ModeIsReadAtEachRun) {
