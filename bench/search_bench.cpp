@@ -109,10 +109,17 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Repetitions(9)
       ->ReportAggregatesOnly(true)
+      ->MeasureProcessCPUTime()
       ->UseRealTime();
   auto* smart = benchmark::RegisterBenchmark("BM_SmartRun", BM_SmartRun);
   for (int t = 1; t < all; t *= 2) smart->Arg(t);
-  smart->Arg(all)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+  // The processor time of every thread, beside the wall time: what the threads cost.
+  smart->Arg(all)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true)
+      ->MeasureProcessCPUTime()
+      ->UseRealTime();
   benchmark::RegisterBenchmark("BM_SearchLiteral", BM_SearchLiteral)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1)

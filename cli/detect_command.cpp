@@ -109,7 +109,6 @@ int RunDetectCommand(int argc, char** argv) {
 
   const SearchWarmUp warmUp;  // while the store and the file are read
   if (!OpenStore()) return kExitFailed;
-  AlertPool();  // awake by the time the search begins
   Input input;
   if (!input.Open(path, kDetectionReadBytes)) return kExitFailed;
   const DetectionOptions options = DetectionOptionsFromSettings(detection);

@@ -100,10 +100,9 @@ int main(int argc, char** argv) {
   // Each thread of the search pool would reserve an arena of its own (64 MiB of address space each):
   // under a limit on address space (ulimit -v) a one-kilobyte detection would run out. Two do.
   mallopt(M_ARENA_MAX, 2);
-  // detect always searches: its warm-up (the pool's threads, the search's tables) starts before
-  // anything else, so that a start of threads that takes about a millisecond here is over when the
-  // search begins. It searches one sample (at most 1.5 KB), which eight threads share well: each
-  // more takes longer to start (some 50 us here, one after another) than it saves.
+  // detect always searches: its warm-up (the search's tables) starts before anything else, so that
+  // it is over when the search begins. It searches one sample (at most 1.5 KB) per way in, which at
+  // most eight threads share well: each more takes longer to start (some 50 us here) than it saves.
   std::optional<SearchWarmUp> warmUp;
   if (std::strcmp(CommandOf(argc, argv), "detect") == 0) {
     SetPoolThreadCount(std::min(PoolThreadCount(), kOneSampleThreads));

@@ -15,6 +15,7 @@
 #include "engine/search_tables.h"
 #include "engine/smart_detection.h"
 #include "engine/thread_pool.h"
+#include "engine/ways_in_run.h"
 #include "engine/word_lists.h"
 
 // Every thread of a search reads the first as it goes, and the second is written often while one
@@ -290,6 +291,17 @@ void RunFaithfulSearch() {
   for (int depth = 1; depth <= 4 && !RunOver(); ++depth) SearchDepthWith(*tables, depth);
 }
 
+// The threads a run is worth. The accurate run on a source with one reading scores a sample of at
+// most kSmartTextMaxBytes: a few milliseconds of work, of which sharing saves less than it costs in
+// processor time (measured on 100 B and 1 KB, whole process: the same wall time alone, a third more
+// processor time on eight threads), so it runs on the caller's thread and starts no thread. A text
+// source with several ways in is searched once per way, and the faithful search scores 211,408 chains
+// whatever the text: their jobs are shared as they prove long enough.
+int RunWidth() {
+  if (g_bSmartDetection.load() && PreparedOtherWays().empty()) return 1;
+  return PoolThreadCount();
+}
+
 }  // namespace
 
 void ResetRunState(VariantList* list) {
@@ -302,7 +314,7 @@ void ResetRunState(VariantList* list) {
 }
 
 int DetectionWorker(SchemeSource* schemes) {
-  AlertPool();  // the search's first jobs come soon
+  const PoolWidth width(RunWidth());
   if (g_bSmartDetection.load()) return SmartDetectionWorker(schemes);
   return FaithfulDetectionWorker(schemes);
 }

@@ -739,8 +739,8 @@ std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
 SearchWarmUp::SearchWarmUp() {
   static std::atomic<bool> started{false};
   if (started.exchange(true)) return;  // once per process
+  // No thread of the pool is started here: a run starts those its jobs are worth.
   started_ = StartThreadNow(&thread_, nullptr, [] {
-               PrestartPool();  // from here, so that the caller starts one thread only
                InitDetectionTables();
                const Families& families = TheFamilies();
                // The lane tables' and the dictionary's pages mapped now, by one thread, rather than
@@ -750,7 +750,6 @@ SearchWarmUp::SearchWarmUp() {
                  PrefetchPages(family.lane, sizeof(float) * kUnitSlots * kUnitSlots * family.lanes);
                PrefetchWordForms();
              }) == 0;
-  if (!started_) PrestartPool();
 }
 
 SearchWarmUp::~SearchWarmUp() {

@@ -72,8 +72,8 @@ std::vector<SmartCandidate> BestByPairs(const SmartSample& sample, const std::ve
 std::vector<SmartCandidate> BestByPairsLiteral(const SmartSample& sample,
                                                const std::vector<SmartCandidate>& schemes, int keep);
 
-// Makes what the search needs on its first run (the detection tables, the places of the chains, the
-// pool's threads) on threads of their own while the caller reads its input; waits for that work when
+// Makes what the search needs on its first run (the detection tables, the places of the chains) on a
+// thread of its own while the caller reads its input; waits for that work when
 // destroyed. Optional: a search without it makes the same on first use. Once per process: a later
 // one does nothing.
 class SearchWarmUp {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -106,9 +107,9 @@ TEST_F(ThreadPoolTest, TasksRunSideBySide) {
   EXPECT_TRUE(met[1]);
 }
 
-// Four tasks that can only finish together, run right after another job (the workers still watch for
-// work), once they have gone back to sleep, and after a heads-up: each time every worker joins.
-TEST_F(ThreadPoolTest, WorkersJoinWhetherWatchingAsleepOrAlerted) {
+// Four tasks that can only finish together, run right after another job and once the workers have
+// long gone back to sleep: each time every worker joins.
+TEST_F(ThreadPoolTest, WorkersJoinRightAfterAJobAndFromSleep) {
   constexpr int kThreads = 4;
   SetPoolThreadCount(kThreads);
   auto allMeet = [] {
@@ -124,14 +125,9 @@ TEST_F(ThreadPoolTest, WorkersJoinWhetherWatchingAsleepOrAlerted) {
     return met;
   };
   EXPECT_EQ(allMeet(), kThreads);
-  EXPECT_EQ(allMeet(), kThreads);  // watching
-  // Asleep: the watch lasts a few milliseconds, and nothing tells from outside that it has ended.
+  EXPECT_EQ(allMeet(), kThreads);  // right after
+  // Some workers may not yet have gone back to sleep: the pause lets them.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(allMeet(), kThreads);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  AlertPool();
-  EXPECT_EQ(allMeet(), kThreads);
-  AlertPool();  // with nobody asleep
   EXPECT_EQ(allMeet(), kThreads);
 }
 
@@ -200,6 +196,64 @@ TEST_F(ThreadPoolTest, RecountBetweenCallsKeepsWorking) {
     ParallelFor(500, [&](int) { n.fetch_add(1); });
     EXPECT_EQ(n.load(), 500) << threads << " threads";
   }
+}
+
+// The threads of this process, as the kernel lists them.
+int ProcessThreads() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) n += entry.is_directory();
+  return n;
+}
+
+// A job narrowed to the caller runs there and starts no thread; a wider one uses no more than its
+// width; nested scopes keep the narrowest; the pool's full width comes back when they end.
+TEST_F(ThreadPoolTest, WidthNarrowsAJobAndOneStartsNoThread) {
+  SetPoolThreadCount(4);  // the pool's threads are stopped: none is running now
+  const int before = ProcessThreads();
+  {
+    const PoolWidth alone(1);
+    EXPECT_EQ(PoolWidthNow(), 1);
+    EXPECT_EQ(ThreadsOf(5000), std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(ProcessThreads(), before);
+  }
+  {
+    const PoolWidth two(2);
+    EXPECT_LE(ThreadsOf(5000).size(), 2u);
+    const PoolWidth wider(8);
+    EXPECT_EQ(PoolWidthNow(), 2);
+    EXPECT_LE(ThreadsOf(5000).size(), 2u);
+  }
+  EXPECT_EQ(PoolWidthNow(), 4);
+  // Tasks that can only finish together still meet at the full width.
+  std::mutex m;
+  std::condition_variable cv;
+  int arrived = 0, met = 0;
+  ParallelFor(4, [&](int) {
+    std::unique_lock<std::mutex> lock(m);
+    ++arrived;
+    cv.notify_all();
+    met += cv.wait_for(lock, kDeadline, [&] { return arrived == 4; });
+  });
+  EXPECT_EQ(met, 4);
+}
+
+// A thread narrowed to one core (as taskset does) counts that one core.
+TEST_F(ThreadPoolTest, UsableCoresFollowTheAffinity) {
+  int narrowed = -1;
+  std::thread probe([&] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &set)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0) narrowed = UsableCores();
+  });
+  probe.join();
+  EXPECT_EQ(narrowed, 1);
+  EXPECT_EQ(UsableCores(), Hardware());
 }
 
 // Threads started ahead of a job take part in it, and a recount while they are still being started
