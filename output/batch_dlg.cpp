@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/prompts.h"
@@ -27,11 +28,9 @@
 
 namespace {
 
-// The sources' filter in the desktop's form and the dialog's language: "All files (*)" lists files
-// without an extension too.
-constexpr const char* kSourceFilter[2] = {
-    "Текстовые файлы (*.txt *.eml);;Документы HTML (*.htm *.html);;Все файлы (*)",
-    "Text files (*.txt *.eml);;HTML documents (*.htm *.html);;All files (*)"};
+// The sources' filter in the desktop's form: "All files (*)" lists files without an extension too.
+constexpr const char* kSourceFilter =
+    QT_TRANSLATE_NOOP("CBatchDlg", "Text files (*.txt *.eml);;HTML documents (*.htm *.html);;All files (*)");
 
 // The name "Auto" is stored under, in both languages.
 constexpr const char* kAutoName = "Auto";
@@ -104,21 +103,17 @@ void CBatchDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QString CBatchDlg::Text(const char* english, const char* russian) const {
-  return QString::fromUtf8(m_nLanguage ? english : russian);
-}
-
 bool CBatchDlg::InitDialog() {
   if (m_bInitDone) return !m_bInitFailed;
   m_bInitDone = true;
-  m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  m_nLanguage = ReadInterfaceLanguage();
   m_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
   m_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
   SetLabels();
 
   // "Auto" first: each file judged on its own. Its stored name is the English one in both languages.
   m_pCombo->clear();
-  m_pCombo->addItem(Text("Auto", "Авто"), -1);
+  m_pCombo->addItem(tr("Auto"), -1);
   std::string name, variant;
   bool more = true;
   for (int index = 0; more; ++index) {
@@ -143,11 +138,11 @@ void CBatchDlg::DrawCaption() {
 }
 
 void CBatchDlg::SetLabels() {
-  m_strCaption = Text("Batch convert", "Пакетное преобразование");
+  m_strCaption = tr("Batch convert");
   DrawCaption();
-  m_pClose->setText(Text("Close", "Закрыть"));
-  m_pSchemeLabel->setText(Text("Scheme", "Схема"));
-  m_pConvert->setText(m_bRunning ? Text("Stop", "Стоп") : Text("Convert", "Конвертировать"));
+  m_pClose->setText(tr("Close"));
+  m_pSchemeLabel->setText(tr("Scheme"));
+  m_pConvert->setText(m_bRunning ? tr("Stop") : tr("Convert"));
   FitDialogTexts(this);
 }
 
@@ -163,20 +158,20 @@ void CBatchDlg::OnConvert() {
   }
   const QString sourceDir = SettingText("Last batch source dir", "");
   const QStringList files =
-      m_pPrompts->OpenFiles(this, Text("Select file(s) for converting", "Выберите файл(ы) для преобразования"),
-                            sourceDir, QString::fromUtf8(kSourceFilter[m_nLanguage ? 1 : 0]), true);
+      m_pPrompts->OpenFiles(this, tr("Select file(s) for converting"),
+                            sourceDir, tr(kSourceFilter), true);
   if (files.isEmpty()) return;
 
   const QString targetStart = FromCp1251(
       ReadStringSetting(kSectionParameters, "Last batch target dir", ToCp1251(QDir::currentPath()).c_str()));
   QString folder =
-      m_pPrompts->Folder(this, Text("Select folder for output file(s)", "Выберите папку для выходных файлов"),
+      m_pPrompts->Folder(this, tr("Select folder for output file(s)"),
                          targetStart);
   if (folder.isEmpty()) return;
   // A folder typed with a slash at its end is the same folder.
   if (folder.size() > 1) folder = QDir::cleanPath(folder);
   if (!QFileInfo(folder).isDir()) {
-    m_pPrompts->Message(this, Text("%1 is not a folder.", "%1 — не папка.").arg(folder), Prompts::Buttons::Ok,
+    m_pPrompts->Message(this, tr("%1 is not a folder.").arg(folder), Prompts::Buttons::Ok,
                         Prompts::Icon::Warning);
     return;
   }
@@ -301,10 +296,9 @@ void CBatchDlg::OnFileDone(const std::shared_ptr<BatchFileResult>& result) {
       ++m_summary.failed;
       NoteNotConverted(source, ReasonText(r.reason, r.error));
       terminate = r.reason == BatchReason::NoMemory
-                      ? Ask(Text("Can't allocate memory. Terminate convert?",
-                                 "Не могу выделить память. Прекратить преобразование?"))
-                      : Ask(Text("Can't open file ", "Не могу открыть файл ") + source +
-                            Text(". Terminate convert?", ". Прекратить преобразование?"));
+                      ? Ask(tr("Can't allocate memory. Terminate convert?"))
+                      : Ask(tr("Can't open file ") + source +
+                            tr(". Terminate convert?"));
       break;
   }
   if (terminate) m_stop = true;
@@ -315,12 +309,11 @@ bool CBatchDlg::WriteConverted(const QString& source, BatchFileResult& r) {
   if (!r.unfit.empty()) {
     // A Windows-1251 target that cannot hold every character says so before it is written.
     const bool write =
-        m_pPrompts->Message(this, source + QStringLiteral(":\n") + UnfitQuestion(r.unfit, m_nLanguage != 0),
+        m_pPrompts->Message(this, source + QStringLiteral(":\n") + UnfitQuestion(r.unfit),
                             Prompts::Buttons::YesNo, Prompts::Icon::Warning) == Prompts::Yes;
     if (!write) {
       ++m_summary.skipped;
-      NoteNotConverted(source, Text("skipped (Windows-1251 lacks some of its characters)",
-                                    "пропущен (в Windows-1251 нет некоторых его символов)"));
+      NoteNotConverted(source, tr("skipped (Windows-1251 lacks some of its characters)"));
       return true;
     }
   }
@@ -334,7 +327,7 @@ bool CBatchDlg::WriteConverted(const QString& source, BatchFileResult& r) {
   m_result = std::string();
   if (written && m_bSkipped) {
     ++m_summary.skipped;
-    NoteNotConverted(source, Text("skipped (the target exists)", "пропущен (файл назначения существует)"));
+    NoteNotConverted(source, tr("skipped (the target exists)"));
     return true;
   }
   if (written) {
@@ -342,25 +335,25 @@ bool CBatchDlg::WriteConverted(const QString& source, BatchFileResult& r) {
     return true;
   }
   ++m_summary.failed;
-  NoteNotConverted(source, Text("failed (can't write %1)", "ошибка (не записывается %1)").arg(target));
-  return !Ask(Text("Can't write to file ", "Не могу записать в файл ") + target +
-              Text(". Terminate convert?", ". Прекратить преобразование?"));
+  NoteNotConverted(source, tr("failed (can't write %1)").arg(target));
+  return !Ask(tr("Can't write to file ") + target +
+              tr(". Terminate convert?"));
 }
 
 QString CBatchDlg::ReasonText(BatchReason reason, int error) const {
   switch (reason) {
-    case BatchReason::Correct: return Text("left alone (correct as it stands)", "оставлен как есть (текст правильный)");
+    case BatchReason::Correct: return tr("left alone (correct as it stands)");
     case BatchReason::NothingToRepair:
-      return Text("left alone (nothing to repair)", "оставлен как есть (нечего исправлять)");
-    case BatchReason::Hopeless: return Text("left alone (no repair found)", "оставлен как есть (исправление не найдено)");
-    case BatchReason::Empty: return Text("skipped (empty)", "пропущен (пустой)");
-    case BatchReason::NotText: return Text("skipped (not text)", "пропущен (не текст)");
-    case BatchReason::Utf16: return Text("skipped (UTF-16 text)", "пропущен (текст UTF-16)");
+      return tr("left alone (nothing to repair)");
+    case BatchReason::Hopeless: return tr("left alone (no repair found)");
+    case BatchReason::Empty: return tr("skipped (empty)");
+    case BatchReason::NotText: return tr("skipped (not text)");
+    case BatchReason::Utf16: return tr("skipped (UTF-16 text)");
     case BatchReason::CannotOpen:
-      return Text("failed (can't open: %1)", "ошибка (не открывается: %1)")
+      return tr("failed (can't open: %1)")
           .arg(QString::fromLocal8Bit(std::strerror(error)));
-    case BatchReason::NoMemory: return Text("failed (out of memory)", "ошибка (не хватило памяти)");
-    case BatchReason::Stopped: return Text("not done (stopped)", "не обработан (остановлено)");
+    case BatchReason::NoMemory: return tr("failed (out of memory)");
+    case BatchReason::Stopped: return tr("not done (stopped)");
     case BatchReason::Repaired:
     case BatchReason::Recoded:
     case BatchReason::ReEncoded: break;
@@ -369,21 +362,20 @@ QString CBatchDlg::ReasonText(BatchReason reason, int error) const {
 }
 
 QString CBatchDlg::SummaryText(const Summary& summary) const {
-  QString text = (summary.notDone > 0 ? Text("Batch convert stopped.", "Пакетное преобразование остановлено.")
-                                      : Text("Batch convert finished.", "Пакетное преобразование завершено.")) +
-                 Text("\nConverted: %1\nLeft alone: %2\nSkipped: %3\nFailed: %4",
-                      "\nПреобразовано: %1\nОставлено как есть: %2\nПропущено: %3\nС ошибкой: %4")
+  QString text = (summary.notDone > 0 ? tr("Batch convert stopped.")
+                                      : tr("Batch convert finished.")) +
+                 tr("\nConverted: %1\nLeft alone: %2\nSkipped: %3\nFailed: %4")
                      .arg(summary.converted)
                      .arg(summary.leftAlone)
                      .arg(summary.skipped)
                      .arg(summary.failed);
-  if (summary.notDone > 0) text += Text("\nNot done: %1", "\nНе обработано: %1").arg(summary.notDone);
+  if (summary.notDone > 0) text += tr("\nNot done: %1").arg(summary.notDone);
   if (summary.notConverted.isEmpty()) return text;
-  text += Text("\n\nNot converted:", "\n\nНе преобразованы:");
+  text += tr("\n\nNot converted:");
   const qsizetype shown = std::min<qsizetype>(summary.notConverted.size(), kMostListed);
   for (qsizetype i = 0; i < shown; ++i) text += QLatin1Char('\n') + summary.notConverted[i];
   if (summary.notConverted.size() > shown)
-    text += Text("\n... and %1 more", "\n... и ещё %1").arg(summary.notConverted.size() - shown);
+    text += tr("\n... and %1 more").arg(summary.notConverted.size() - shown);
   return text;
 }
 

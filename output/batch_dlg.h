@@ -90,7 +90,6 @@ class CBatchDlg : public QDialog {
   void EndOfFile();
   void JoinWorker();
   bool InitDialog();
-  QString Text(const char* english, const char* russian) const;
   bool Ask(const QString& text);  // Yes/No question; true: terminate
 
   Prompts* m_pPrompts;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 
@@ -12,17 +13,16 @@ struct ButtonDef {
   int id;
   int choice;
   int x;
-  const char* english;
-  const char* russian;
+  const char* text;  // the code's English; translated where shown
 };
 
 // In the template's order, left to right.
 constexpr ButtonDef kButtons[] = {
-    {1000, CFileExistsDlg::kOverwrite, 2, "Overwrite", "Перезаписать"},
-    {1004, CFileExistsDlg::kOverwriteAll, 74, "Overwrite All", "Перезаписать Все"},
-    {1002, CFileExistsDlg::kChangeName, 146, "Change name", "Изменить имя"},
-    {1003, CFileExistsDlg::kSkip, 218, "Skip", "Пропустить"},
-    {1005, CFileExistsDlg::kSkipAll, 290, "Skip All", "Пропустить Все"},
+    {1000, CFileExistsDlg::kOverwrite, 2, QT_TRANSLATE_NOOP("CFileExistsDlg", "Overwrite")},
+    {1004, CFileExistsDlg::kOverwriteAll, 74, QT_TRANSLATE_NOOP("CFileExistsDlg", "Overwrite All")},
+    {1002, CFileExistsDlg::kChangeName, 146, QT_TRANSLATE_NOOP("CFileExistsDlg", "Change name")},
+    {1003, CFileExistsDlg::kSkip, 218, QT_TRANSLATE_NOOP("CFileExistsDlg", "Skip")},
+    {1005, CFileExistsDlg::kSkipAll, 290, QT_TRANSLATE_NOOP("CFileExistsDlg", "Skip All")},
 };
 
 }  // namespace
@@ -42,7 +42,7 @@ CFileExistsDlg::CFileExistsDlg(QWidget* parent) : QDialog(parent) {
   PlaceAt(m_pMessage, du, 2, 4, 357, 22);
 
   for (const ButtonDef& def : kButtons) {
-    auto* button = new QPushButton(QString::fromUtf8(def.english), this);
+    auto* button = new QPushButton(QString::fromUtf8(def.text), this);
     button->setObjectName(QString::number(def.id));
     button->setAutoDefault(false);
     PlaceAt(button, du, def.x, 30, 69, 15);
@@ -65,12 +65,11 @@ void CFileExistsDlg::showEvent(QShowEvent* event) {
 }
 
 void CFileExistsDlg::InitDialog() {
-  const bool english = m_nLanguage != 0;
-  m_pMessage->setText(english ? QStringLiteral("The file ") + m_strFileName + QStringLiteral(" is already exists.")
-                              : QString::fromUtf8("Файл ") + m_strFileName + QString::fromUtf8(" уже существует."));
+  // The language the caller gives (its own), with its catalogues.
+  UseInterfaceLanguage(m_nLanguage, QLocale::system());
+  m_pMessage->setText(tr("The file %1 is already exists.").arg(m_strFileName));
   m_pMessage->setCursorPosition(0);
-  for (const ButtonDef& def : kButtons)
-    m_pButtons[def.choice]->setText(QString::fromUtf8(english ? def.english : def.russian));
+  for (const ButtonDef& def : kButtons) m_pButtons[def.choice]->setText(tr(def.text));
   FitDialogTexts(this);
   m_pButtons[kChangeName]->setFocus();
 }

@@ -1,5 +1,7 @@
 #include "output/output_encoding.h"
 
+#include <QCoreApplication>
+
 #include "engine/unicode_pages.h"
 #include "settings/settings_store.h"
 
@@ -65,7 +67,7 @@ EncodedOutput EncodeOutput(std::string_view result, bool resultIsUtf8, bool sour
   return out;
 }
 
-QString UnfitQuestion(const std::vector<char32_t>& unfit, bool english) {
+QString UnfitQuestion(const std::vector<char32_t>& unfit) {
   // The first few of them, each once.
   QString some;
   std::vector<char32_t> seen;
@@ -78,13 +80,9 @@ QString UnfitQuestion(const std::vector<char32_t>& unfit, bool english) {
     if (!some.isEmpty()) some += QStringLiteral(" ");
     some += QString::fromUcs4(&c, 1);
   }
-  if (english)
-    return QStringLiteral("The result holds %1 character(s) that Windows-1251 does not have (%2).\n"
-                          "Write them as \"?\"?")
-        .arg(unfit.size())
-        .arg(some);
-  return QString::fromUtf8("В результате есть символы, которых нет в Windows-1251 (%1: %2).\n"
-                           "Записать их как «?»?")
+  return QCoreApplication::translate("OutputEncoding",
+                                     "The result holds %1 character(s) that Windows-1251 does not have (%2).\n"
+                                     "Write them as \"?\"?")
       .arg(unfit.size())
       .arg(some);
 }

@@ -33,5 +33,6 @@ struct EncodedOutput {
 // system's Windows-1251 bytes.
 EncodedOutput EncodeOutput(std::string_view result, bool resultIsUtf8, bool sourceIsText, OutputEncoding encoding);
 
-// What the user is asked before a Windows-1251 target is written that cannot hold every character.
-QString UnfitQuestion(const std::vector<char32_t>& unfit, bool english);
+// What the user is asked before a Windows-1251 target is written that cannot hold every character, in
+// the language of the catalogues in force.
+QString UnfitQuestion(const std::vector<char32_t>& unfit);

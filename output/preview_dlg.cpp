@@ -25,6 +25,7 @@
 #include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/interface_language.h"
 #include "ui/clipboard.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
@@ -139,19 +140,14 @@ void CPreviewDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QString CPreviewDlg::Text(const char* english, const char* russian) const {
-  return QString::fromUtf8(m_nLanguage ? english : russian);
-}
-
-void CPreviewDlg::Say(const char* english, const char* russian) {
+void CPreviewDlg::Say(const QString& text) {
   QWidget* owner = m_bActAndClose ? parentWidget() : this;
-  m_pPrompts->Message(owner, Text(english, russian));
+  m_pPrompts->Message(owner, text);
 }
 
 void CPreviewDlg::SayCutAtZero(size_t kept) {
   QWidget* owner = m_bActAndClose ? parentWidget() : this;
-  m_pPrompts->Message(owner, Text("The text holds a zero byte: the clipboard got only the %1 characters before it.",
-                                  "В тексте есть нулевой байт: в буфер обмена попали только %1 символов перед ним.")
+  m_pPrompts->Message(owner, tr("The text holds a zero byte: the clipboard got only the %1 characters before it.")
                                  .arg(kept),
                       Prompts::Buttons::Ok, Prompts::Icon::Information);
 }
@@ -159,7 +155,7 @@ void CPreviewDlg::SayCutAtZero(size_t kept) {
 void CPreviewDlg::InitDialog() {
   if (m_bInitDone) return;
   m_bInitDone = true;
-  m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  m_nLanguage = ReadInterfaceLanguage();
   // The line's way in, when the names carry it; without a tag a text comes in through Windows-1251.
   const size_t tag = m_strChainNames.find(kWayTag);
   m_way = WayIn{true, CodePage::Win1251};
@@ -181,7 +177,7 @@ void CPreviewDlg::InitDialog() {
 
   if (m_bShowSource) {
     m_strChainNames = "- -";
-    m_strCaption = Text("Preview of the source document", "Просмотр исходного документа");
+    m_strCaption = tr("Preview of the source document");
     for (QWidget* w : {static_cast<QWidget*>(m_pWriteFile), static_cast<QWidget*>(m_pWriteClipboard),
                        static_cast<QWidget*>(m_pSaveScheme), static_cast<QWidget*>(m_pChainField),
                        static_cast<QWidget*>(m_pRecodingLabel)})
@@ -190,8 +186,8 @@ void CPreviewDlg::InitDialog() {
     const std::string_view text(m_pText ? m_pText : "", m_pText ? length : 0);
     SetViewText(IsUtf8TextSource(text) ? ViewTextUtf8(text) : ViewText(text));
   } else {
-    m_strCaption = Text("Preview of the result", "Предварительный просмотр результата");
-    m_pRecodingLabel->setText(Text("Recoding :", "Проведенные перекодировки :"));
+    m_strCaption = tr("Preview of the result");
+    m_pRecodingLabel->setText(tr("Recoding :"));
     // The chain, and for a text the way it came in.
     QString names = FromCp1251(m_strChainNames);
     if (SourceIsText() && m_way.page != CodePage::Win1251)
@@ -218,11 +214,11 @@ void CPreviewDlg::DrawCaption() {
 }
 
 void CPreviewDlg::SetLabels() {
-  m_pClose->setText(Text("Close", "Закрыть"));
-  m_pWriteFile->setText(Text("Write to the file", "Записать в файл"));
-  m_pWriteClipboard->setText(Text("Write to the clipboard", "Записать в буфер обмена"));
-  m_pSaveScheme->setText(Text("Save as scheme", "Сохранить как схему"));
-  m_pPrint->setText(Text("Print", "Печать"));
+  m_pClose->setText(tr("Close"));
+  m_pWriteFile->setText(tr("Write to the file"));
+  m_pWriteClipboard->setText(tr("Write to the clipboard"));
+  m_pSaveScheme->setText(tr("Save as scheme"));
+  m_pPrint->setText(tr("Print"));
   // Fitted at the minimum size (a text that does not fit may widen the dialog), then taken as the
   // places the controls keep when the window grows.
   m_layout.clear();
@@ -293,7 +289,7 @@ bool CPreviewDlg::RecodeText() {
   RecodeResult result = ::RecodeText(source, m_nChain, m_bWAsVe, m_bNoSj);
   m_result = std::move(result.text);
   m_bResultIsUtf8 = ChainWritesUtf8(m_nChain);
-  if (!result.complete) Say("Can't allocate memory", "Ошибка при выделении памяти");
+  if (!result.complete) Say(tr("Can't allocate memory"));
   return result.complete;
 }
 
@@ -311,7 +307,7 @@ void CPreviewDlg::ShowRecoded() {
   } catch (const std::bad_alloc&) {
     FreeResult();
     m_pView->clear();
-    Say("Can't allocate memory", "Ошибка при выделении памяти");
+    Say(tr("Can't allocate memory"));
   }
 }
 
@@ -351,7 +347,7 @@ void CPreviewDlg::OnWriteFile() {
   const QString name = m_bSourceIsFile ? QFileInfo(m_strSourcePath).fileName()
                                        : QStringLiteral("newfile_%1").arg(m_pNewFileCounter ? *m_pNewFileCounter : 0);
   QWidget* owner = m_bActAndClose ? parentWidget() : this;
-  const QString path = m_pPrompts->SaveFile(owner, Text("Save result", "Сохранить результат"), name, true);
+  const QString path = m_pPrompts->SaveFile(owner, tr("Save result"), name, true);
   if (path.isEmpty()) return;
 
   WriteResult written;
@@ -365,7 +361,7 @@ void CPreviewDlg::OnWriteFile() {
     }
     // A Windows-1251 target that cannot hold every character says so before anything is written.
     if (!output.unfit.empty() &&
-        m_pPrompts->Message(owner, UnfitQuestion(output.unfit, m_nLanguage != 0), Prompts::Buttons::YesNo,
+        m_pPrompts->Message(owner, UnfitQuestion(output.unfit), Prompts::Buttons::YesNo,
                             Prompts::Icon::Warning) != Prompts::Yes)
       return;
     WaitCursor wait;
@@ -373,15 +369,15 @@ void CPreviewDlg::OnWriteFile() {
     written = WriteFileReplacing(QFile::encodeName(path).toStdString(), output.bytes);
   } catch (const std::bad_alloc&) {
     FreeResult();
-    Say("Can't allocate memory", "Ошибка при выделении памяти под данные");
+    Say(tr("Can't allocate memory", "the data"));
     return;
   }
   FreeResult();
   if (written == WriteResult::CreateFailed) {
-    Say("Error creating file", "Ошибка при попытке создания файла");
+    Say(tr("Error creating file"));
     return;
   }
-  if (written == WriteResult::WriteFailed) Say("Error writing to file", "Ошибка при попытке записи в файл");
+  if (written == WriteResult::WriteFailed) Say(tr("Error writing to file"));
   // The file was created: the next default name moves on, also after a failed write.
   if (!m_bSourceIsFile && m_pNewFileCounter) ++*m_pNewFileCounter;
 }
@@ -406,7 +402,7 @@ void CPreviewDlg::OnWriteClipboard() {
     }
   } catch (const std::bad_alloc&) {
     FreeResult();
-    Say("Can't allocate memory", "Ошибка при выделении памяти");
+    Say(tr("Can't allocate memory"));
     // The clipboard stays empty; the marker still brackets the close.
     if (m_pViewerState) *m_pViewerState = 2;
     QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
@@ -423,13 +419,10 @@ void CPreviewDlg::OnSaveAsScheme() {
     QWidget* owner = m_bActAndClose ? parentWidget() : this;
     const QString text =
         m_way.page != CodePage::Win1251
-            ? Text("This line needs no recoding chain: reading the text this way alone repairs it (%1). "
-                   "A scheme holds only a chain, so there is nothing to save.",
-                   "Для этой строки цепочка перекодировок не нужна: текст исправляет одно его прочтение (%1). "
-                   "Схема хранит только цепочку, поэтому сохранять нечего.")
+            ? tr("This line needs no recoding chain: reading the text this way alone repairs it (%1). "
+                   "A scheme holds only a chain, so there is nothing to save.")
                   .arg(QString::fromUtf8(WayDisplayText(m_way, m_nLanguage != 0)))
-            : Text("This line has no recoding chain: there is nothing to save as a scheme.",
-                   "У этой строки нет цепочки перекодировок: сохранять как схему нечего.");
+            : tr("This line has no recoding chain: there is nothing to save as a scheme.");
     m_pPrompts->Message(owner, text, Prompts::Buttons::Ok, Prompts::Icon::Information);
     return;
   }
@@ -469,7 +462,7 @@ QString CPreviewDlg::PrintJobTitle() const {
 bool CPreviewDlg::PrintTo(QPrinter* printer) {
   FinishView();
   const PrintOutcome outcome = PrintView(printer, m_pView, PrintJobTitle());
-  if (!outcome.ok) Say("Error printing the document", "Ошибка при печати документа");
+  if (!outcome.ok) Say(tr("Error printing the document"));
   return outcome.ok;
 }
 

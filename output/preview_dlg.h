@@ -109,8 +109,7 @@ class CPreviewDlg : public QDialog {
   void PerformAction(int action);
   void SetViewText(QString text);
   void AppendViewPiece();
-  QString Text(const char* english, const char* russian) const;
-  void Say(const char* english, const char* russian);
+  void Say(const QString& text);
   // The clipboard took the text only up to its first zero byte, `kept` characters before it.
   void SayCutAtZero(size_t kept);
   bool SourceIsText() const;

@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>CBatchDlg</name>
+    <message>
+        <source>Text files (*.txt *.eml);;HTML documents (*.htm *.html);;All files (*)</source>
+        <translation>Текстовые файлы (*.txt *.eml);;Документы HTML (*.htm *.html);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Batch convert</source>
+        <translation>Пакетное преобразование</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Scheme</source>
+        <translation>Схема</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Конвертировать</translation>
+    </message>
+    <message>
+        <source>Select file(s) for converting</source>
+        <translation>Выберите файл(ы) для преобразования</translation>
+    </message>
+    <message>
+        <source>Select folder for output file(s)</source>
+        <translation>Выберите папку для выходных файлов</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 — не папка.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t allocate memory. Terminate convert?</source>
+        <translation>Не могу выделить память. Прекратить преобразование?</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file </source>
+        <translation>Не могу открыть файл </translation>
+    </message>
+    <message>
+        <source>. Terminate convert?</source>
+        <translation>. Прекратить преобразование?</translation>
+    </message>
+    <message>
+        <source>skipped (Windows-1251 lacks some of its characters)</source>
+        <translation>пропущен (в Windows-1251 нет некоторых его символов)</translation>
+    </message>
+    <message>
+        <source>skipped (the target exists)</source>
+        <translation>пропущен (файл назначения существует)</translation>
+    </message>
+    <message>
+        <source>failed (can&apos;t write %1)</source>
+        <translation>ошибка (не записывается %1)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write to file </source>
+        <translation>Не могу записать в файл </translation>
+    </message>
+    <message>
+        <source>left alone (correct as it stands)</source>
+        <translation>оставлен как есть (текст правильный)</translation>
+    </message>
+    <message>
+        <source>left alone (nothing to repair)</source>
+        <translation>оставлен как есть (нечего исправлять)</translation>
+    </message>
+    <message>
+        <source>left alone (no repair found)</source>
+        <translation>оставлен как есть (исправление не найдено)</translation>
+    </message>
+    <message>
+        <source>skipped (empty)</source>
+        <translation>пропущен (пустой)</translation>
+    </message>
+    <message>
+        <source>skipped (not text)</source>
+        <translation>пропущен (не текст)</translation>
+    </message>
+    <message>
+        <source>skipped (UTF-16 text)</source>
+        <translation>пропущен (текст UTF-16)</translation>
+    </message>
+    <message>
+        <source>failed (can&apos;t open: %1)</source>
+        <translation>ошибка (не открывается: %1)</translation>
+    </message>
+    <message>
+        <source>failed (out of memory)</source>
+        <translation>ошибка (не хватило памяти)</translation>
+    </message>
+    <message>
+        <source>not done (stopped)</source>
+        <translation>не обработан (остановлено)</translation>
+    </message>
+    <message>
+        <source>Batch convert stopped.</source>
+        <translation>Пакетное преобразование остановлено.</translation>
+    </message>
+    <message>
+        <source>Batch convert finished.</source>
+        <translation>Пакетное преобразование завершено.</translation>
+    </message>
+    <message>
+        <source>
+Converted: %1
+Left alone: %2
+Skipped: %3
+Failed: %4</source>
+        <translation>
+Преобразовано: %1
+Оставлено как есть: %2
+Пропущено: %3
+С ошибкой: %4</translation>
+    </message>
+    <message>
+        <source>
+Not done: %1</source>
+        <translation>
+Не обработано: %1</translation>
+    </message>
+    <message>
+        <source>
+
+Not converted:</source>
+        <translation>
+
+Не преобразованы:</translation>
+    </message>
+    <message>
+        <source>
+... and %1 more</source>
+        <translation>
+... и ещё %1</translation>
+    </message>
+</context>
+<context>
+    <name>CFileExistsDlg</name>
+    <message>
+        <source>Overwrite</source>
+        <translation>Перезаписать</translation>
+    </message>
+    <message>
+        <source>Overwrite All</source>
+        <translation>Перезаписать Все</translation>
+    </message>
+    <message>
+        <source>Change name</source>
+        <translation>Изменить имя</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Skip All</source>
+        <translation>Пропустить Все</translation>
+    </message>
+    <message>
+        <source>The file %1 is already exists.</source>
+        <translation>Файл %1 уже существует.</translation>
+    </message>
+</context>
+<context>
     <name>CMainDlg</name>
     <message>
         <source>No recoding</source>
@@ -206,6 +380,78 @@ No web browser could be started.</source>
     </message>
 </context>
 <context>
+    <name>CPreviewDlg</name>
+    <message>
+        <source>The text holds a zero byte: the clipboard got only the %1 characters before it.</source>
+        <translation>В тексте есть нулевой байт: в буфер обмена попали только %1 символов перед ним.</translation>
+    </message>
+    <message>
+        <source>Preview of the source document</source>
+        <translation>Просмотр исходного документа</translation>
+    </message>
+    <message>
+        <source>Preview of the result</source>
+        <translation>Предварительный просмотр результата</translation>
+    </message>
+    <message>
+        <source>Recoding :</source>
+        <translation>Проведенные перекодировки :</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Write to the file</source>
+        <translation>Записать в файл</translation>
+    </message>
+    <message>
+        <source>Write to the clipboard</source>
+        <translation>Записать в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Save as scheme</source>
+        <translation>Сохранить как схему</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>Can&apos;t allocate memory</source>
+        <translation>Ошибка при выделении памяти</translation>
+    </message>
+    <message>
+        <source>Save result</source>
+        <translation>Сохранить результат</translation>
+    </message>
+    <message>
+        <source>Can&apos;t allocate memory</source>
+        <comment>the data</comment>
+        <translation>Ошибка при выделении памяти под данные</translation>
+    </message>
+    <message>
+        <source>Error creating file</source>
+        <translation>Ошибка при попытке создания файла</translation>
+    </message>
+    <message>
+        <source>Error writing to file</source>
+        <translation>Ошибка при попытке записи в файл</translation>
+    </message>
+    <message>
+        <source>This line needs no recoding chain: reading the text this way alone repairs it (%1). A scheme holds only a chain, so there is nothing to save.</source>
+        <translation>Для этой строки цепочка перекодировок не нужна: текст исправляет одно его прочтение (%1). Схема хранит только цепочку, поэтому сохранять нечего.</translation>
+    </message>
+    <message>
+        <source>This line has no recoding chain: there is nothing to save as a scheme.</source>
+        <translation>У этой строки нет цепочки перекодировок: сохранять как схему нечего.</translation>
+    </message>
+    <message>
+        <source>Error printing the document</source>
+        <translation>Ошибка при печати документа</translation>
+    </message>
+</context>
+<context>
     <name>CSchemeEditDlg</name>
     <message>
         <source>No</source>
@@ -379,6 +625,15 @@ No web browser could be started.</source>
     <message>
         <source>Please enter an integer between %1 and %2.</source>
         <translation>Введите целое число от %1 до %2.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputEncoding</name>
+    <message>
+        <source>The result holds %1 character(s) that Windows-1251 does not have (%2).
+Write them as &quot;?&quot;?</source>
+        <translation>В результате есть символы, которых нет в Windows-1251 (%1: %2).
+Записать их как «?»?</translation>
     </message>
 </context>
 </TS>
