@@ -1,7 +1,7 @@
 // No harm in any script: correct texts of many languages and scripts, from one word to a paragraph, run
 // through the accurate detection as the programs run it; how many come back changed. Texts are the
 // installed gettext catalogues' interface strings (as shown: accelerators dropped, %d and %s filled),
-// translated manual pages and, for Russian, the files the models were not counted from; each alone and
+// translated manual pages, a program's translated help pages and, for Russian, the files the models were not counted from; each alone and
 // framed by common signs, digits and prices. Each is given as a UTF-8 text (the programs' default),
 // as its UTF-8 bytes (veltrix-cli --bytes) and as bytes of each 8-bit page of its language that holds
 // it. "changed": the verdict is "Repaired" and the characters are not the text's (a byte source recoded
@@ -177,6 +177,7 @@ Pools GatherTexts(const Language& lang, std::mt19937& rng) {
   } else {
     paragraphs = ManPageParagraphsOf(lang.locale, kMaxManPages, rng);
   }
+  for (std::string& p : HelpPageParagraphs(lang.locale)) paragraphs.push_back(std::move(p));
   for (const std::string& p : paragraphs) {
     const std::string text = Trimmed(p);
     AddToPool(pools, lang, CutChars(text, kMaxParagraph));

@@ -1,6 +1,6 @@
 // Repairs of Russian of every length, from one word to a paragraph: interface strings of the Russian
-// gettext catalogues, the Russian files the models were not counted from, and short dialogue lines of
-// this benchmark, garbled one to three times through every form the program repairs, each given as
+// gettext catalogues, a program's Russian help pages, the Russian files the models were not counted
+// from, and short dialogue lines of this benchmark, garbled one to three times through every form the program repairs, each given as
 // characters (a UTF-8 text) and as the bytes the last program saved. Reports the share repaired
 // exactly (every character back) by form, steps and length, by kind of text (a first capital, a
 // one-letter word, an exclamation, dialogue), and prints the failures.
@@ -315,8 +315,11 @@ Pools GatherTexts(std::mt19937& rng) {
       }
     }
   }
-  for (const std::string& f : HeldOutRussianFiles()) {
-    for (const std::string& p : HeldOutParagraphs(f)) {
+  std::vector<std::string> paragraphs = HelpPageParagraphs("ru");
+  for (const std::string& f : HeldOutRussianFiles())
+    for (std::string& p : HeldOutParagraphs(f)) paragraphs.push_back(std::move(p));
+  {
+    for (const std::string& p : paragraphs) {
       Add(pools, CutChars(p, kMaxParagraph));
       // Its sentences, each a text of its own.
       size_t begin = 0;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -245,6 +247,99 @@ std::vector<std::string> HeldOutParagraphs(const std::string& path) {
     current += (current.empty() ? "" : " ") + line;
   }
   if (!current.empty()) out.push_back(current);
+  return out;
+}
+
+namespace {
+
+// A named or numbered character reference of HTML; 0 for one not known here.
+char32_t EntityValue(const std::string& name) {
+  static const std::map<std::string, char32_t> kNamed = {
+      {"nbsp", 0xA0},   {"amp", '&'},     {"lt", '<'},      {"gt", '>'},      {"quot", '"'},
+      {"apos", '\''},   {"ndash", 0x2013}, {"mdash", 0x2014}, {"laquo", 0xAB},  {"raquo", 0xBB},
+      {"hellip", 0x2026}, {"copy", 0xA9},  {"reg", 0xAE},    {"trade", 0x2122}, {"deg", 0xB0},
+      {"times", 0xD7},  {"plusmn", 0xB1}, {"middot", 0xB7}, {"bdquo", 0x201E}, {"ldquo", 0x201C},
+      {"rdquo", 0x201D}, {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"euro", 0x20AC}, {"rarr", 0x2192},
+      {"larr", 0x2190}, {"shy", 0xAD},
+  };
+  if (name.size() > 1 && name[0] == '#') {
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const unsigned long v = std::strtoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
+    return v > 0 && v < 0x110000 ? static_cast<char32_t>(v) : 0;
+  }
+  const auto it = kNamed.find(name);
+  return it == kNamed.end() ? 0 : it->second;
+}
+
+bool IsBlockTag(const std::string& tag) {
+  static const char* const kBlocks[] = {"p", "li", "dt", "dd", "h1", "h2", "h3", "h4", "h5", "h6", "td", "th",
+                                        "tr", "div", "br", "pre", "table", "ul", "ol", "dl", "title", "blockquote"};
+  for (const char* b : kBlocks)
+    if (tag == b) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> HtmlParagraphs(const std::string& html) {
+  std::vector<std::string> out;
+  std::string current;
+  auto end = [&] {
+    const size_t b = current.find_first_not_of(' ');
+    if (b != std::string::npos) out.push_back(current.substr(b, current.find_last_not_of(' ') - b + 1));
+    current.clear();
+  };
+  auto blank = [&] {
+    if (!current.empty() && current.back() != ' ') current += ' ';
+  };
+  for (size_t i = 0; i < html.size(); ++i) {
+    const char c = html[i];
+    if (c == '<') {
+      const size_t close = html.find('>', i);
+      if (close == std::string::npos) break;
+      std::string tag;
+      for (size_t k = i + 1; k < close && (std::isalnum(static_cast<unsigned char>(html[k])) || (k == i + 1 && html[k] == '/'));
+           ++k)
+        if (html[k] != '/') tag += static_cast<char>(std::tolower(static_cast<unsigned char>(html[k])));
+      // What is not text at all: the head, scripts, styles.
+      if (html[i + 1] != '/' && (tag == "head" || tag == "script" || tag == "style")) {
+        const size_t stop = html.find("</" + tag, close);
+        i = stop == std::string::npos ? html.size() : html.find('>', stop);
+        if (i == std::string::npos) break;
+        continue;
+      }
+      if (IsBlockTag(tag)) end();
+      i = close;
+      continue;
+    }
+    if (c == '&') {
+      const size_t semi = html.find(';', i);
+      if (semi != std::string::npos && semi - i <= 10) {
+        const char32_t v = EntityValue(html.substr(i + 1, semi - i - 1));
+        if (v) {
+          if (v != 0xAD) AppendUtf8(current, v);
+          i = semi;
+          continue;
+        }
+      }
+    }
+    if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+      blank();
+      continue;
+    }
+    current += c;
+  }
+  end();
+  return out;
+}
+
+std::vector<std::string> HelpPageParagraphs(const std::string& lang) {
+  std::vector<std::string> out;
+  for (const std::string& f : FilesIn("/usr/share/doublecmd/doc/" + lang, ".html", true)) {
+    const std::string html = ReadFile(f);
+    if (!IsValidUtf8(html)) continue;
+    for (std::string& p : HtmlParagraphs(html)) out.push_back(std::move(p));
+  }
   return out;
 }
 

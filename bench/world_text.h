@@ -38,6 +38,13 @@ std::vector<std::string> HeldOutRussianFiles();
 // Paragraphs of one of those files, as UTF-8 (roff or plain text, gzip'd).
 std::vector<std::string> HeldOutParagraphs(const std::string& path);
 
+// Paragraphs of the HTML help pages of a program in a language (/usr/share/doublecmd/doc/LANG/*.html,
+// package doublecmd-help-LANG): the text of each block (paragraph, item, heading, cell), markup
+// dropped, entities decoded, blanks joined.
+std::vector<std::string> HelpPageParagraphs(const std::string& lang);
+// The same of one HTML text.
+std::vector<std::string> HtmlParagraphs(const std::string& html);
+
 // Length buckets, in characters: one word (no blank, up to 24), a line (up to 60), a sentence (61-200),
 // a paragraph (201-1200).
 enum Bucket { kWord, kLine, kSentence, kParagraph, kBuckets };

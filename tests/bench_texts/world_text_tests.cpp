@@ -125,6 +125,19 @@ TEST(Scripts, TheScriptMostLettersAreOf) {
   for (const Case& c : cases) EXPECT_EQ(ScriptOfText(c.text), c.script) << c.text;
 }
 
+TEST(Html, BlocksAreParagraphsMarkupGoesEntitiesAreCharacters) {
+  const std::string html =
+      "<html><head><title>T</title><style>p { x }</style></head><body>\n"
+      "<h1>2.4. Копирование</h1>\n<p>Клавиши <kbd>F5</kbd>&nbsp;&ndash; копирование,\n   "
+      "<span class=\"italic\">Старт</span> &laquo;и&raquo; &#1105;&#x451; &amp; &lt;b&gt;</p>"
+      "<ul><li><p>Один</p></li><li>Два &unknown; три</li></ul><script>var a = '<p>нет</p>';</script>"
+      "<p>Конец&shy;слова</p></body></html>";
+  const std::vector<std::string> want = {"2.4. Копирование",
+                                         "Клавиши F5\u00a0– копирование, Старт «и» ёё & <b>", "Один",
+                                         "Два &unknown; три", "Конецслова"};
+  EXPECT_EQ(HtmlParagraphs(html), want);
+}
+
 TEST(Printable, Utf8AsItIsOtherBytesEscaped) {
   EXPECT_EQ(Printable("Файл\nготов", 100), "Файл\\nготов");
   EXPECT_EQ(Printable("\xc6\xe0\xe9\xeb", 100), "\\xc6\\xe0\\xe9\\xeb");
