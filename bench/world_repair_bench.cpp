@@ -10,9 +10,10 @@
 // Windows-1251 twice, Windows-1251, KOI8-R or DOS 866 read as Windows-1252, alone and on top of one
 // or two code-page misreadings.
 //
-//   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--sources]
-//   --size N    texts per form, steps and length (default 8)
-//   --show N    failures printed per form, steps and length (default 2)
+//   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--sources]
+//   --size N     texts per form, steps and length (default 8)
+//   --show N     failures printed per form, steps and length (default 2)
+//   --form TEXT  only the forms whose name holds TEXT ("iconv", "KOI8-R", "twice", "stray")
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -251,6 +252,7 @@ struct Options {
   unsigned seed = 20270101;
   size_t show = 2;
   bool summary = false, whole = false, sources = false;
+  std::string form;  // only forms whose name holds this
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -263,6 +265,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (a == "--summary") o.summary = true;
     else if (a == "--whole") o.whole = true;
     else if (a == "--sources") o.sources = true;
+    else if (a == "--form" && more) o.form = argv[++i];
     else return false;
   }
   return true;
@@ -345,15 +348,16 @@ Pools GatherTexts(std::mt19937& rng) {
 int main(int argc, char** argv) {
   Options opt;
   if (!ParseOptions(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--sources]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--sources]\n",
+                 argv[0]);
     return 2;
   }
   InitDetectionTables();
   g_nPrecision = 7;
   g_nTotalShow = 20;
   const auto start = std::chrono::steady_clock::now();
-  std::mt19937 rng(opt.seed);
-  const Pools pools = GatherTexts(rng);
+  std::mt19937 gatherRng(opt.seed);
+  const Pools pools = GatherTexts(gatherRng);
   if (opt.sources) {
     for (const std::string& f : FilesRead()) std::printf("%s\n", f.c_str());
     return 0;
@@ -375,6 +379,9 @@ int main(int argc, char** argv) {
   int runs = 0;
   for (size_t f = 0; f < forms.size(); ++f) {
     const Form& form = forms[f];
+    if (form.name.find(opt.form) == std::string::npos) continue;
+    // Each form draws from a generator of its own, so that --form gives the same texts.
+    std::mt19937 rng(opt.seed ^ static_cast<unsigned>(std::hash<std::string>()(form.name + std::to_string(form.steps))));
     const std::string family = std::string(form.family == Form::kMojibake     ? "UTF-8 mojibake"
                                            : form.family == Form::kStrayBytes ? "UTF-8 with stray bytes"
                                                                               : "code pages") +
@@ -441,7 +448,8 @@ int main(int argc, char** argv) {
   if (!opt.summary) {
     header("form, steps");
     for (size_t f = 0; f < forms.size(); ++f)
-      row(forms[f].name + ", " + std::to_string(forms[f].steps), byForm[f]);
+      if (forms[f].name.find(opt.form) != std::string::npos)
+        row(forms[f].name + ", " + std::to_string(forms[f].steps), byForm[f]);
     std::printf("\n");
   }
   header("family, steps");
