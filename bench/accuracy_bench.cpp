@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   if (timing) Timing(corpus);
-  std::system(("rm -rf '" + dir + "'").c_str());
+  std::error_code ignored;  // a folder left behind in /tmp is no failure of the benchmark
+  std::filesystem::remove_all(dir, ignored);
   return 0;
 }

@@ -15,7 +15,7 @@ pkgs_run=(libqt6widgets6 libqt6printsupport6 libqt6network6 libsqlite3-0 xdg-uti
 pkgs_test=(xvfb xauth xclip xdotool openbox python3 desktop-file-utils man-db poppler-utils debian-faq-ru manpages-ru
            manpages-de manpages-fr manpages-es manpages-pl manpages-cs manpages-uk manpages-sr
            debian-reference-en debian-reference-de debian-reference-fr debian-reference-es
-           enca uchardet dpkg-dev file appstream clang libclang-rt-dev locales zsh time gettext)
+           enca uchardet dpkg-dev file lintian appstream clang libclang-rt-dev locales zsh time gettext)
 # Texts of many languages and scripts for the world benchmarks: gettext catalogues, translated manual pages.
 pkgs_bench=(iso-codes libc-l10n libgtk-3-common xkb-data debian-faq-ru manpages-ru manpages-uk manpages-ja
             manpages-zh manpages-el manpages-vi manpages-it manpages-tr doublecmd-help-ru doublecmd-help-uk)

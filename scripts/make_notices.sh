@@ -70,15 +70,15 @@ trap 'rm -f "$tmp"' EXIT
   done
   echo
   echo
-  echo "3. Libraries linked into veltrix-cli"
-  echo "------------------------------------"
+  echo "3. Libraries the programs use"
+  echo "-----------------------------"
   echo
-  echo "veltrix-cli carries the C++ runtime of GCC (libstdc++ and libgcc, Debian package libstdc++6"
-  echo "$(version libstdc++6)) and, where its static archive is installed, SQLite (Debian package"
-  echo "libsqlite3-0 $(version libsqlite3-0)) inside the program, so that it starts without loading"
-  echo "them (the build option VELTRIX_CLI_STATIC_RUNTIME, on by default). The GCC runtime is under the"
-  echo "GNU General Public License version 3 with the GCC Runtime Library Exception, which allows this"
-  echo "for programs compiled with GCC; SQLite is in the public domain. Their copyright files are"
+  echo "The programs use the C++ runtime of GCC (libstdc++ and libgcc, Debian package libstdc++6"
+  echo "$(version libstdc++6)) and SQLite (Debian package libsqlite3-0 $(version libsqlite3-0)) as"
+  echo "shared libraries. Built with the option VELTRIX_CLI_STATIC_RUNTIME (off by default),"
+  echo "veltrix-cli carries them inside the program instead. The GCC runtime is under the GNU General"
+  echo "Public License version 3 with the GCC Runtime Library Exception, which allows this for"
+  echo "programs compiled with GCC; SQLite is in the public domain. Their copyright files are"
   echo "$(copyright libstdc++6) and $(copyright libsqlite3-0)."
 } >"$tmp"
 mv "$tmp" "$out"

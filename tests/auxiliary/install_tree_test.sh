@@ -19,10 +19,11 @@ cmake --install "$build" --prefix "$prefix" >"$prefix/.install.log" 2>&1 || { ca
 echo "Installed into $prefix:"
 (cd "$prefix" && find . -path ./.install.log -prune -o -type f -print | sort | sed 's|^\./|  |')
 
-expect=(bin/veltrix-cli share/man/man1/veltrix-cli.1 share/doc/veltrix/copyright share/doc/veltrix/changelog.gz
-        share/doc/veltrix/THIRD-PARTY-NOTICES)
+expect=(bin/veltrix-cli share/man/man1/veltrix-cli.1.gz share/doc/veltrix-cli/copyright
+        share/doc/veltrix-cli/changelog.gz)
 if [ "$gui" = ON ]; then
-  expect+=(bin/veltrix "share/applications/$id.desktop" share/man/man1/veltrix.1 "share/metainfo/$id.metainfo.xml"
+  expect+=(bin/veltrix "share/applications/$id.desktop" share/man/man1/veltrix.1.gz "share/metainfo/$id.metainfo.xml"
+           share/doc/veltrix/copyright share/doc/veltrix/changelog.gz
            "share/icons/hicolor/scalable/apps/$id.svg" share/veltrix/help/index.html)
   for size in 16 32 48 64 128 256; do expect+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 fi
@@ -37,10 +38,11 @@ first=$("$prefix/bin/veltrix-cli" --version | head -1)
 if [ "$gui" = ON ]; then
   [ "$("$prefix/bin/veltrix" --version | head -1)" = "Version $version" ] || problem "veltrix --version"
 fi
-# The manual pages carry the version too.
-for page in "$prefix"/share/man/man1/*.1; do
-  head -1 "$page" | grep -qF "Skarven II $version" || problem "$page does not name version $version"
+# The manual pages, compressed, carry the version too.
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  gzip -dc "$page" | head -1 | grep -qF "Skarven II $version" || problem "$page does not name version $version"
 done
+[ -z "$(find "$prefix/share/man" -name '*.1')" ] || problem "a manual page is not compressed"
 
 # No installed binary names the folders of the build.
 for f in "$prefix"/bin/*; do
@@ -80,7 +82,7 @@ fi
 
 # The manual pages format without a warning.
 if command -v man >/dev/null; then
-  for page in "$prefix"/share/man/man1/*.1; do
+  for page in "$prefix"/share/man/man1/*.1.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || problem "man -l $page failed"
     [ -z "$warnings" ] || problem "man -l $page: $warnings"
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q '^NAME' || problem "$page has no NAME section"
