@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -28,7 +29,8 @@ class Catalogue : public testing::Test {
     dir_ = dir;
   }
   void TearDown() override {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
   // Compiles a .po text (in `charset`, converted from UTF-8 by iconv) with msgfmt; the .mo's path.
   std::string Compile(const std::string& poUtf8, const char* charset) {
