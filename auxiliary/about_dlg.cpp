@@ -9,7 +9,9 @@
 #include "auxiliary/version.h"
 #include "controls/caption_painter.h"
 #include "controls/icon_button.h"
+#include "ui/interface_language.h"
 #include "settings/settings_store.h"
+#include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/icons.h"
@@ -90,7 +92,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompts* prompts) : QDialog(parent) {
   m_makerLink->SetLinkCursor(hand);
   m_makerLink->SetPrompts(shown);
 
-  m_nLanguage = ReadIntSetting(kSectionParameters, "Language", 1);
+  m_nLanguage = ReadInterfaceLanguage();
   SetLabels();
   CCaptionPainter::Install(this, CaptionKind::Small, CCaptionPainter::NoButtons);
   m_close->setFocus();
@@ -101,16 +103,12 @@ CAboutDlg::~CAboutDlg() = default;
 void CAboutDlg::DrawCaption() { CCaptionPainter::Draw(this); }
 
 void CAboutDlg::SetLabels() {
-  const bool english = m_nLanguage != 0;
-  const auto text = [english](const char* en, const char* ru) { return QString::fromUtf8(english ? en : ru); };
-  setWindowTitle(text("About program", "О программе"));
-  m_close->setText(text("Close", "Закрыть"));
-  m_makerLink->setText(text("Copyright (c) Tarnwick Labs\nAll rights reserved.", "© Tarnwick Labs\nВсе права защищены."));
-  m_homeLink->setText(text("SKARVEN official home page", "Страница SKARVEN в сети"));
+  setWindowTitle(tr("About program"));
+  m_close->setText(tr("Close"));
+  m_makerLink->setText(tr("Copyright (c) Tarnwick Labs\nAll rights reserved."));
+  m_homeLink->setText(tr("SKARVEN official home page"));
   // "Version 1.5": the number as the build gives it, the word in the box's language.
   const QString version = QString::fromLatin1(kVersionText);
-  m_version->setText(english ? version : QString::fromUtf8("Версия") + version.mid(version.indexOf(QLatin1Char(' '))));
-  m_homeLink->SetEnglish(english);
-  m_makerLink->SetEnglish(english);
+  m_version->setText(tr("Version %1").arg(version.mid(version.indexOf(QLatin1Char(' ')) + 1)));
   FitDialogTexts(this);
 }

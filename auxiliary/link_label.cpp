@@ -11,26 +11,24 @@ namespace {
 
 struct ErrorText {
   int code;
-  const char* english;
-  const char* russian;
+  const char* text;  // the code's English; translated where shown
 };
 
 constexpr ErrorText kErrorTexts[] = {
-    {0, "The operating system is out\nof memory or resources.", "Системе не хватает памяти или ресурсов."},
-    {2, "The specified file was not found.", "Указанный файл не найден."},
-    {3, "The specified path was not found.", "Указанный путь не найден."},
-    {5, "The operating system denied\naccess to the specified file.", "Система отказала в доступе к указанному файлу."},
-    {8, "There was not enough memory to complete the operation.", "Для выполнения операции не хватило памяти."},
-    {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).", "Программа повреждена или не может быть запущена."},
-    {26, "A sharing violation occurred. ", "Нарушение совместного доступа. "},
-    {27, "The filename association is\nincomplete or invalid.", "Связь с программой для этого файла неполна или неверна."},
-    {28, "The DDE transaction could not\nbe completed because the request timed out.", "Время ожидания ответа истекло."},
-    {29, "The DDE transaction failed.", "Обмен данными с программой не удался."},
-    {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.",
-     "Программа занята другим запросом."},
-    {31, "There is no application associated\nwith the given filename extension.",
-     "Нет программы, связанной с этим типом файлов."},
-    {32, "The specified dynamic-link library was not found.", "Указанная библиотека не найдена."},
+    {0, QT_TRANSLATE_NOOP("CLinkLabel", "The operating system is out\nof memory or resources.")},
+    {2, QT_TRANSLATE_NOOP("CLinkLabel", "The specified file was not found.")},
+    {3, QT_TRANSLATE_NOOP("CLinkLabel", "The specified path was not found.")},
+    {5, QT_TRANSLATE_NOOP("CLinkLabel", "The operating system denied\naccess to the specified file.")},
+    {8, QT_TRANSLATE_NOOP("CLinkLabel", "There was not enough memory to complete the operation.")},
+    {11, QT_TRANSLATE_NOOP("CLinkLabel", "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).")},
+    {26, QT_TRANSLATE_NOOP("CLinkLabel", "A sharing violation occurred. ")},
+    {27, QT_TRANSLATE_NOOP("CLinkLabel", "The filename association is\nincomplete or invalid.")},
+    {28, QT_TRANSLATE_NOOP("CLinkLabel", "The DDE transaction could not\nbe completed because the request timed out.")},
+    {29, QT_TRANSLATE_NOOP("CLinkLabel", "The DDE transaction failed.")},
+    {30, QT_TRANSLATE_NOOP("CLinkLabel", "The DDE transaction could not\nbe completed because other DDE "
+                                         "transactions\nwere being processed.")},
+    {31, QT_TRANSLATE_NOOP("CLinkLabel", "There is no application associated\nwith the given filename extension.")},
+    {32, QT_TRANSLATE_NOOP("CLinkLabel", "The specified dynamic-link library was not found.")},
 };
 
 // Codes that mean no program could be found or started for the address.
@@ -125,7 +123,7 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 void CLinkLabel::Click() {
   Prompts& prompts = m_prompts ? *m_prompts : CurrentPrompts();
-  const bool ok = OpenAndReport(window(), prompts, m_strAddress, m_bEnglish);
+  const bool ok = OpenAndReport(window(), prompts, m_strAddress);
   if (ok) MarkVisited(true);
   emit opened(ok);
 }
@@ -134,22 +132,19 @@ int CLinkLabel::OpenAddress(const QString& address, int /*showCommand*/) {
   return ::OpenAddress(address.toUtf8().toStdString());
 }
 
-QString CLinkLabel::OpenErrorMessage(int code, const QString& address, bool english) {
-  QString reason = english ? QStringLiteral("Unknown Error (%1) occurred.").arg(code)
-                           : QString::fromUtf8("Неизвестная ошибка (%1).").arg(code);
+QString CLinkLabel::OpenErrorMessage(int code, const QString& address) {
+  QString reason = tr("Unknown Error (%1) occurred.").arg(code);
   for (const ErrorText& e : kErrorTexts)
-    if (e.code == code) reason = QString::fromUtf8(english ? e.english : e.russian);
-  if (IsWebAddress(address) && NoProgram(code))
-    reason = english ? QStringLiteral("No web browser could be started.")
-                     : QString::fromUtf8("Не удалось запустить веб-браузер.");
-  const QString head = english ? QStringLiteral("Unable to open hyperlink:") : QString::fromUtf8("Не удалось открыть ссылку:");
-  return head + QStringLiteral("\n\n") + (address.isEmpty() ? QString() : address + QStringLiteral("\n\n")) + reason;
+    if (e.code == code) reason = tr(e.text);
+  if (IsWebAddress(address) && NoProgram(code)) reason = tr("No web browser could be started.");
+  return tr("Unable to open hyperlink:") + QStringLiteral("\n\n") + (address.isEmpty() ? QString() : address + QStringLiteral("\n\n")) +
+         reason;
 }
 
-bool CLinkLabel::OpenAndReport(QWidget* parent, Prompts& prompts, const QString& address, bool english) {
+bool CLinkLabel::OpenAndReport(QWidget* parent, Prompts& prompts, const QString& address) {
   const int result = OpenAddress(address, kShowNormal);
   if (result > 32) return true;
   QApplication::beep();
-  prompts.Message(parent, OpenErrorMessage(result, address, english), Prompts::Buttons::Ok, Prompts::Icon::Warning);
+  prompts.Message(parent, OpenErrorMessage(result, address), Prompts::Buttons::Ok, Prompts::Icon::Warning);
   return false;
 }

@@ -34,13 +34,12 @@ class CLinkLabel : public QLabel {
 
   // Opens `address` in the user's browser; a result above 32 means success, others are error codes.
   static int OpenAddress(const QString& address, int showCommand = kShowNormal);
-  // "Unable to open hyperlink:", the address, and what went wrong, in English or Russian. For a web
-  // address that no program could be started for, the reason is that no browser could be started.
-  static QString OpenErrorMessage(int code, const QString& address = {}, bool english = true);
+  // "Unable to open hyperlink:", the address, and what went wrong, in the language of the catalogues in
+  // force. For a web address that no program could be started for, the reason is that no browser could
+  // be started.
+  static QString OpenErrorMessage(int code, const QString& address = {});
   // Opens and, on failure, beeps and shows the error through `prompts`. True on success.
-  static bool OpenAndReport(QWidget* parent, Prompts& prompts, const QString& address, bool english = true);
-  // The language of the error message (the About box's).
-  void SetEnglish(bool english) { m_bEnglish = english; }
+  static bool OpenAndReport(QWidget* parent, Prompts& prompts, const QString& address);
 
  signals:
   void opened(bool ok);
@@ -62,5 +61,4 @@ class CLinkLabel : public QLabel {
   bool m_bPressed = false;
   QString m_strAddress;
   Prompts* m_prompts = nullptr;
-  bool m_bEnglish = true;
 };

@@ -2,31 +2,21 @@
 
 #include "auxiliary/update_check.h"
 #include "auxiliary/version.h"
-#include "engine/win1251_literal.h"
+
+#include <QtGlobal>
 
 namespace {
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-struct TextPair {
-  std::string_view english;
-  std::string_view russian;
-};
-
-constexpr auto kRuCantInitialize = Win1251("Невозможно проинициализировать соединение с Internet!");
-constexpr auto kRuCantConnect = Win1251("Невозможно подключиться к серверу SKARVEN!");
-constexpr auto kRuCantRead = Win1251("Невозможно прочитать данные с сервера SKARVEN!");
-constexpr auto kRuNoNewVersion = Win1251("Нет новой версии.");
-constexpr auto kRuNewVersionFound = Win1251("НОВАЯ ВЕРСИЯ НАЙДЕНА!!!\nХотите увидеть дополнительную информацию?");
-constexpr auto kRuGoHome = Win1251("Вы хотите пойти на домашнюю страницу SKARVEN и взять новую версию?");
-
-constexpr TextPair kTexts[] = {
-    {"Can't initialize internet connection!", kRuCantInitialize.view()},
-    {"Can't connect to the SKARVEN server!", kRuCantConnect.view()},
-    {"Can't read data from the SKARVEN server!", kRuCantRead.view()},
-    {"No new version.", kRuNoNewVersion.view()},
-    {"NEW VERSION FOUND!!!\nWould you like to see more info?", kRuNewVersionFound.view()},
-    {"Would you like to go to the SKARVEN home page and get the new version?", kRuGoHome.view()},
+// In the order of UpdateText; the window translates them (context "CUpdateCheck").
+constexpr const char* kTexts[] = {
+    QT_TRANSLATE_NOOP("CUpdateCheck", "Can't initialize internet connection!"),
+    QT_TRANSLATE_NOOP("CUpdateCheck", "Can't connect to the SKARVEN server!"),
+    QT_TRANSLATE_NOOP("CUpdateCheck", "Can't read data from the SKARVEN server!"),
+    QT_TRANSLATE_NOOP("CUpdateCheck", "No new version."),
+    QT_TRANSLATE_NOOP("CUpdateCheck", "NEW VERSION FOUND!!!\nWould you like to see more info?"),
+    QT_TRANSLATE_NOOP("CUpdateCheck", "Would you like to go to the SKARVEN home page and get the new version?"),
 };
 
 }  // namespace
@@ -50,10 +40,7 @@ void AppendDescription(std::string& description, std::string_view bytes) {
   description.append(bytes.substr(0, zero));
 }
 
-std::string UpdateMessage(UpdateText text, bool english) {
-  const TextPair& pair = kTexts[static_cast<int>(text)];
-  return std::string(english ? pair.english : pair.russian);
-}
+const char* UpdateMessage(UpdateText text) { return kTexts[static_cast<int>(text)]; }
 
 std::string UpdateEndpoint(const std::string& serverAddress) {
   std::string base = serverAddress;

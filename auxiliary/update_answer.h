@@ -13,8 +13,8 @@ unsigned OwnVersion();
 void AppendDescription(std::string& description, std::string_view bytes);
 
 enum class UpdateText { CantInitialize, CantConnect, CantRead, NoNewVersion, NewVersionFound, GoHome };
-// The text in Windows-1251.
-std::string UpdateMessage(UpdateText text, bool english);
+// The text in the code's English (the catalogue's source text).
+const char* UpdateMessage(UpdateText text);
 
 // The update endpoint of a server address ("https://host:8080" or with a trailing "/").
 std::string UpdateEndpoint(const std::string& serverAddress);

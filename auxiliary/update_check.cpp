@@ -1,6 +1,7 @@
 #include "auxiliary/update_check.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "auxiliary/link_label.h"
 #include "auxiliary/update_answer.h"
 #include "settings/settings_store.h"
+#include "ui/interface_language.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
 
@@ -17,8 +19,10 @@ namespace {
 constexpr const char* kAgent = "SKARVEN_Update_Checker";
 constexpr std::size_t kBufferSize = 1024;
 
-void Tell(QWidget* parent, Prompts& prompts, UpdateText text, bool english, Prompts::Icon icon) {
-  prompts.Message(parent, FromCp1251(UpdateMessage(text, english)), Prompts::Buttons::Ok, icon);
+QString Text(UpdateText text) { return QCoreApplication::translate("CUpdateCheck", UpdateMessage(text)); }
+
+void Tell(QWidget* parent, Prompts& prompts, UpdateText text, Prompts::Icon icon) {
+  prompts.Message(parent, Text(text), Prompts::Buttons::Ok, icon);
 }
 
 }  // namespace
@@ -41,7 +45,7 @@ UpdateCheckOptions UpdateCheckOptionsFromSettings() {
   UpdateCheckOptions options;
   options.serverAddress = ReadStringSetting(kSectionParameters, kUpdateServerKey, kDefaultUpdateServer);
   options.homePage = ReadStringSetting(kSectionParameters, kHomePageKey, kDefaultHomePage);
-  options.english = ReadIntSetting(kSectionParameters, "Language", 1) != 0;
+  options.english = ReadInterfaceLanguage() != 0;
   options.connectTimeoutMs = g_connectTimeoutMs;
   options.totalTimeoutMs = g_totalTimeoutMs;
   return options;
@@ -95,11 +99,12 @@ void CUpdateCheck::End() {
 void CUpdateCheck::AskQuestions() {
   QWidget* parent = m_pParent.data();
   Prompts& prompts = m_prompts;
-  const bool english = m_options.english;
+  // The questions in the language the options give, with its catalogues.
+  UseInterfaceLanguage(m_options.english ? 1 : 0, QLocale::system());
   using Outcome = HttpGetRequest::Outcome;
   const Outcome outcome = m_request.Result();
   if (outcome == Outcome::NoConnection) {
-    Tell(parent, prompts, UpdateText::CantConnect, english, Prompts::Icon::Information);
+    Tell(parent, prompts, UpdateText::CantConnect, Prompts::Icon::Information);
     return;
   }
   // The body is read as the server's answer always was: four bytes, then pieces of 1023 bytes; a
@@ -107,7 +112,7 @@ void CUpdateCheck::AskQuestions() {
   const QByteArray& body = m_request.Body();
   const bool broken = outcome != Outcome::Done;
   if (body.isEmpty() && broken) {
-    Tell(parent, prompts, UpdateText::CantRead, english, Prompts::Icon::Information);
+    Tell(parent, prompts, UpdateText::CantRead, Prompts::Icon::Information);
     return;
   }
   char buffer[kBufferSize];
@@ -115,10 +120,10 @@ void CUpdateCheck::AskQuestions() {
   const qsizetype head = std::min<qsizetype>(4, body.size());
   std::memcpy(buffer, body.constData(), static_cast<std::size_t>(head));
   if (AnswerVersion(std::string_view(buffer, strnlen(buffer, 4))) <= OwnVersion()) {
-    Tell(parent, prompts, UpdateText::NoNewVersion, english, Prompts::Icon::None);
+    Tell(parent, prompts, UpdateText::NoNewVersion, Prompts::Icon::None);
     return;
   }
-  if (prompts.Message(parent, FromCp1251(UpdateMessage(UpdateText::NewVersionFound, english)),
+  if (prompts.Message(parent, Text(UpdateText::NewVersionFound),
                       Prompts::Buttons::YesNo, Prompts::Icon::Warning) != Prompts::Yes)
     return;
 
@@ -129,13 +134,13 @@ void CUpdateCheck::AskQuestions() {
   }
   if (broken) {
     // What was collected is dropped; no question about the home page follows.
-    Tell(parent, prompts, UpdateText::CantRead, english, Prompts::Icon::Information);
+    Tell(parent, prompts, UpdateText::CantRead, Prompts::Icon::Information);
     return;
   }
 
   // The description is the server's plain text; the message box never reads it as markup.
   const QString question = FromCp1251(description) + QStringLiteral("\n\n") +
-                           FromCp1251(UpdateMessage(UpdateText::GoHome, english));
+                           Text(UpdateText::GoHome);
   if (prompts.Message(parent, question, Prompts::Buttons::YesNo, Prompts::Icon::Information) != Prompts::Yes)
     return;
   if (m_options.openHomePage) {

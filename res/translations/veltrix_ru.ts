@@ -2,6 +2,31 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>About program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Copyright (c) Tarnwick Labs
+All rights reserved.</source>
+        <translation>© Tarnwick Labs
+Все права защищены.</translation>
+    </message>
+    <message>
+        <source>SKARVEN official home page</source>
+        <translation>Страница SKARVEN в сети</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
+</context>
+<context>
     <name>CBatchDlg</name>
     <message>
         <source>Text files (*.txt *.eml);;HTML documents (*.htm *.html);;All files (*)</source>
@@ -173,6 +198,81 @@ Not converted:</source>
     <message>
         <source>The file %1 is already exists.</source>
         <translation>Файл %1 уже существует.</translation>
+    </message>
+</context>
+<context>
+    <name>CLinkLabel</name>
+    <message>
+        <source>The operating system is out
+of memory or resources.</source>
+        <translation>Системе не хватает памяти или ресурсов.</translation>
+    </message>
+    <message>
+        <source>The specified file was not found.</source>
+        <translation>Указанный файл не найден.</translation>
+    </message>
+    <message>
+        <source>The specified path was not found.</source>
+        <translation>Указанный путь не найден.</translation>
+    </message>
+    <message>
+        <source>The operating system denied
+access to the specified file.</source>
+        <translation>Система отказала в доступе к указанному файлу.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to complete the operation.</source>
+        <translation>Для выполнения операции не хватило памяти.</translation>
+    </message>
+    <message>
+        <source>The .EXE file is invalid
+(non-Win32 .EXE or error in .EXE image).</source>
+        <translation>Программа повреждена или не может быть запущена.</translation>
+    </message>
+    <message>
+        <source>A sharing violation occurred. </source>
+        <translation>Нарушение совместного доступа. </translation>
+    </message>
+    <message>
+        <source>The filename association is
+incomplete or invalid.</source>
+        <translation>Связь с программой для этого файла неполна или неверна.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because the request timed out.</source>
+        <translation>Время ожидания ответа истекло.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction failed.</source>
+        <translation>Обмен данными с программой не удался.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because other DDE transactions
+were being processed.</source>
+        <translation>Программа занята другим запросом.</translation>
+    </message>
+    <message>
+        <source>There is no application associated
+with the given filename extension.</source>
+        <translation>Нет программы, связанной с этим типом файлов.</translation>
+    </message>
+    <message>
+        <source>The specified dynamic-link library was not found.</source>
+        <translation>Указанная библиотека не найдена.</translation>
+    </message>
+    <message>
+        <source>Unknown Error (%1) occurred.</source>
+        <translation>Неизвестная ошибка (%1).</translation>
+    </message>
+    <message>
+        <source>No web browser could be started.</source>
+        <translation>Не удалось запустить веб-браузер.</translation>
+    </message>
+    <message>
+        <source>Unable to open hyperlink:</source>
+        <translation>Не удалось открыть ссылку:</translation>
     </message>
 </context>
 <context>
@@ -610,6 +710,35 @@ No web browser could be started.</source>
     <message>
         <source>Precision of auto-recoding                                                  (7-optimal, 0-show all)</source>
         <translation>Точность автоматической перекодировки  (7-оптимальная, 0-выводить все)</translation>
+    </message>
+</context>
+<context>
+    <name>CUpdateCheck</name>
+    <message>
+        <source>Can&apos;t initialize internet connection!</source>
+        <translation>Невозможно проинициализировать соединение с Internet!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to the SKARVEN server!</source>
+        <translation>Невозможно подключиться к серверу SKARVEN!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t read data from the SKARVEN server!</source>
+        <translation>Невозможно прочитать данные с сервера SKARVEN!</translation>
+    </message>
+    <message>
+        <source>No new version.</source>
+        <translation>Нет новой версии.</translation>
+    </message>
+    <message>
+        <source>NEW VERSION FOUND!!!
+Would you like to see more info?</source>
+        <translation>НОВАЯ ВЕРСИЯ НАЙДЕНА!!!
+Хотите увидеть дополнительную информацию?</translation>
+    </message>
+    <message>
+        <source>Would you like to go to the SKARVEN home page and get the new version?</source>
+        <translation>Вы хотите пойти на домашнюю страницу SKARVEN и взять новую версию?</translation>
     </message>
 </context>
 <context>

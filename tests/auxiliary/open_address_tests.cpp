@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "auxiliary/link_label.h"
+#include "ui/interface_language.h"
 #include "auxiliary/update_check.h"
 #include "local_http_server.h"
 #include "platform/shell.h"
@@ -182,17 +183,21 @@ TEST(LinkLabelMessages, EveryResultCodeHasItsTextInBothLanguages) {
   EXPECT_EQ(CLinkLabel::OpenErrorMessage(0),
             QStringLiteral("Unable to open hyperlink:\n\nThe operating system is out\nof memory or resources."));
   EXPECT_EQ(CLinkLabel::OpenErrorMessage(99), QStringLiteral("Unable to open hyperlink:\n\nUnknown Error (99) occurred."));
-  EXPECT_EQ(CLinkLabel::OpenErrorMessage(5, QStringLiteral("/tmp/page.html"), false),
+  UseInterfaceLanguage(0, QLocale::c());  // the Russian catalogues
+  EXPECT_EQ(CLinkLabel::OpenErrorMessage(5, QStringLiteral("/tmp/page.html")),
             QString::fromUtf8("Не удалось открыть ссылку:\n\n/tmp/page.html\n\nСистема отказала в доступе к указанному файлу."));
-  EXPECT_EQ(CLinkLabel::OpenErrorMessage(99, {}, false), QString::fromUtf8("Не удалось открыть ссылку:\n\nНеизвестная ошибка (99)."));
+  EXPECT_EQ(CLinkLabel::OpenErrorMessage(99, {}), QString::fromUtf8("Не удалось открыть ссылку:\n\nНеизвестная ошибка (99)."));
+  UseInterfaceLanguage(1, QLocale::c());
 }
 
 TEST(LinkLabelMessages, AWebAddressWithoutABrowserSaysSoWithTheAddress) {
   for (int code : {2, 31}) {
     EXPECT_EQ(CLinkLabel::OpenErrorMessage(code, QStringLiteral("https://home.test/")),
               QStringLiteral("Unable to open hyperlink:\n\nhttps://home.test/\n\nNo web browser could be started."));
-    EXPECT_EQ(CLinkLabel::OpenErrorMessage(code, QStringLiteral("https://home.test/"), false),
+    UseInterfaceLanguage(0, QLocale::c());
+    EXPECT_EQ(CLinkLabel::OpenErrorMessage(code, QStringLiteral("https://home.test/")),
               QString::fromUtf8("Не удалось открыть ссылку:\n\nhttps://home.test/\n\nНе удалось запустить веб-браузер."));
+    UseInterfaceLanguage(1, QLocale::c());
   }
 }
 
@@ -237,8 +242,9 @@ TEST_F(OpenAddressTest, FailedClickShowsTheErrorAndStaysUnvisited) {
   link.show();
   QTest::mouseClick(&link, Qt::LeftButton);
   EXPECT_FALSE(link.IsVisited());
-  link.SetEnglish(false);
+  UseInterfaceLanguage(0, QLocale::c());
   QTest::mouseClick(&link, Qt::LeftButton);
+  UseInterfaceLanguage(1, QLocale::c());
   EXPECT_FALSE(link.IsVisited());
   EXPECT_TRUE(prompts.Verify());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "auxiliary/update_answer.h"
+#include "ui/interface_language.h"
 #include "auxiliary/update_check.h"
 #include "local_http_server.h"
 #include "auxiliary/update_check_request.h"
@@ -110,9 +111,15 @@ TEST(UpdateAnswer, EndpointJoinsTheServerAddressAndThePath) {
   EXPECT_EQ(UpdateEndpoint("http://h//"), "http://h/skarven/update");
 }
 
-TEST(UpdateAnswer, RussianTextsAreWindows1251) {
-  EXPECT_EQ(UpdateMessage(UpdateText::NoNewVersion, false), "\xcd\xe5\xf2 \xed\xee\xe2\xee\xe9 \xe2\xe5\xf0\xf1\xe8\xe8.");
-  EXPECT_EQ(UpdateMessage(UpdateText::CantConnect, true), "Can't connect to the SKARVEN server!");
+// The texts are the code's English; the Russian ones are the catalogue's.
+TEST(UpdateAnswer, RussianTextsAreTheCataloguesOwn) {
+  EXPECT_STREQ(UpdateMessage(UpdateText::CantConnect), "Can't connect to the SKARVEN server!");
+  UseInterfaceLanguage(0, QLocale::c());
+  EXPECT_EQ(QCoreApplication::translate("CUpdateCheck", UpdateMessage(UpdateText::NoNewVersion)),
+            QString::fromUtf8("Нет новой версии."));
+  UseInterfaceLanguage(1, QLocale::c());
+  EXPECT_EQ(QCoreApplication::translate("CUpdateCheck", UpdateMessage(UpdateText::NoNewVersion)),
+            QStringLiteral("No new version."));
 }
 
 TEST(HttpClient, SpeaksHttpAndHttps) {
