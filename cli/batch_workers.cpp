@@ -18,6 +18,7 @@
 
 #include "cli/messages.h"
 #include "engine/thread_pool.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ bool RunInWorkers(int count, int workers, const std::function<int(int)>& work,
     std::string pending;
   };
   std::vector<Worker> running;
+  // A signal that ends the batch ends its workers first, which remove their temporary files.
+  PrepareInterruptCleanup();
   for (int w = 0; w < workers; ++w) {
     int fds[2];
     if (pipe(fds) != 0) break;
@@ -91,6 +94,7 @@ bool RunInWorkers(int count, int workers, const std::function<int(int)>& work,
       WorkerMain(fds[1], next, count, work);
     }
     close(fds[1]);
+    RegisterChild(pid);
     running.push_back({pid, fds[0], {}});
   }
   if (running.empty()) {
@@ -150,6 +154,7 @@ bool RunInWorkers(int count, int workers, const std::function<int(int)>& work,
     int status;
     while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    ForgetChild(w.pid);
   }
   // A file whose worker ended before answering (killed, out of memory) is not left unreported.
   for (int i = shown; i < count; ++i)

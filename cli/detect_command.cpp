@@ -119,7 +119,12 @@ int RunDetectCommand(int argc, char** argv) {
     return format == Format::Json ? Write(Json(list, options.smart, DetectOutcome::NothingToRepair)) : kExitOk;
   }
   if (LooksUtf16(input.head())) {
-    SayFileText(path, Utf16Refusal());
+    SayFileText(path, Utf16Refusal(input.head()));
+    // Scripts reading JSON get JSON: a verdict of its own, naming the form, and no variants.
+    if (format == Format::Json)
+      Write(std::string("{\"mode\": \"") + (options.smart ? "smart" : "faithful") +
+            "\", \"verdict\": \"unsupported\", \"encoding\": " + JsonString(WideUnicodeForm(input.head())) +
+            ", \"variants\": []}\n");
     return kExitFailed;
   }
   SourceText source;

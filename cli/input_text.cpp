@@ -10,7 +10,13 @@ namespace {
 
 constexpr size_t kFirstReadBytes = 4096;
 
+std::string g_beingRead;
+
 }  // namespace
+
+const char* const kMsgNotRegular = N_("not a regular file (a FIFO, a device or a socket); left alone");
+
+const std::string& FileBeingRead() { return g_beingRead; }
 
 bool Input::Open(const std::string& path, size_t headBytes) { return OpenAs(path, headBytes, false); }
 
@@ -18,13 +24,15 @@ bool Input::OpenRegular(const std::string& path, size_t headBytes) { return Open
 
 bool Input::OpenAs(const std::string& path, size_t headBytes, bool regularOnly) {
   path_ = path;
+  g_beingRead = path;
   int error = 0;
-  if (!OpenInput(path, file_, &error)) {
+  if (!OpenInput(path, file_, &error, !regularOnly)) {
     SayFileError(path, error);
     return false;
   }
   if (regularOnly && !file_.regular) {
-    SayFileText(path, Tr("not a regular file (a FIFO, a device or a socket); left alone"));
+    notRegular_ = true;
+    SayFileText(path, Tr(kMsgNotRegular), true);
     return false;
   }
   if (ReadMore(head_, headBytes)) return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/messages.h"
 #include "platform/file_io.h"
 
 // What detection reads of a source: its first MiB (the probe words and the scored stretch are taken
@@ -16,13 +17,19 @@ constexpr size_t kDetectionReadBytes = size_t{1} << 20;
 // The block size of streamed reading and recoding.
 constexpr size_t kStreamBlockBytes = size_t{1} << 16;
 
+// A FIFO, a device or a socket among the sources of a batch: refused without waiting for it.
+extern const char* const kMsgNotRegular;
+
 class Input {
  public:
   // Opens `path` ("-": standard input) and reads up to `headBytes` of it. False after the message
   // "veltrix-cli: FILE: reason" (a missing file, a folder, a file that cannot be read).
   bool Open(const std::string& path, size_t headBytes);
-  // As Open, but anything other than a regular file (a FIFO, a device) is refused before reading.
+  // As Open, but anything other than a regular file (a FIFO, a device) is refused before reading,
+  // without waiting for it: notRegular() tells that case from a failure.
   bool OpenRegular(const std::string& path, size_t headBytes);
+  bool notRegular() const { return notRegular_; }
+  const InputFile& file() const { return file_; }
 
   const std::string& path() const { return path_; }
   // The first bytes read; followed by a zero, as the engine's sample reader wants.
@@ -44,6 +51,10 @@ class Input {
   bool ReadMore(std::string& into, size_t bytes);
   InputFile file_;
   std::string path_, head_;
-  bool atEnd_ = false;
+  bool atEnd_ = false, notRegular_ = false;
   int error_ = 0;
 };
+
+// The file the command reads at the moment ("" before any), for a message that has no other way to
+// name it (out of memory somewhere in the engine).
+const std::string& FileBeingRead();

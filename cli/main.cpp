@@ -14,6 +14,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/input_text.h"
 #include "cli/terminal_text.h"
 #include "engine/engine_messages.h"
 #include "engine/smart_search.h"
@@ -123,8 +124,10 @@ int main(int argc, char** argv) {
     SetEngineMessageHook(&ShowEngineText);
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    // Out of memory anywhere: said plainly, and no output file was replaced.
-    SayError(SystemReason(ENOMEM));
+    // Out of memory anywhere: said plainly, with the file being read, and no output file was replaced.
+    const std::string& file = FileBeingRead();
+    if (file.empty()) SayError(SystemReason(ENOMEM));
+    else SayFileError(file == "-" ? Tr("standard input") : file, ENOMEM);
     return kExitFailed;
   }
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "cli/cli_common.h"
+#include "cli/quoted_name.h"
 #include "cli/terminal_text.h"
 #include "engine/detection.h"
 
@@ -121,10 +122,10 @@ void SayNote(const std::string& utf8) {
 void SayLine(const std::string& utf8) { Put(Utf8ToTerminal(utf8) + "\n"); }
 
 void SayFileError(const std::string& path, int error) {
-  Put(std::string(kProgramName) + ": " + path + ": " + Utf8ToTerminal(SystemReason(error)) + "\n");
+  Put(std::string(kProgramName) + ": " + QuotedName(path) + ": " + Utf8ToTerminal(SystemReason(error)) + "\n");
 }
 
 void SayFileText(const std::string& path, const std::string& utf8, bool note) {
   if (note && g_quiet) return;
-  Put(std::string(kProgramName) + ": " + path + ": " + Utf8ToTerminal(utf8) + "\n");
+  Put(std::string(kProgramName) + ": " + QuotedName(path) + ": " + Utf8ToTerminal(utf8) + "\n");
 }

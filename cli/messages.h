@@ -44,7 +44,8 @@ void SayError(const std::string& utf8);
 void SayNote(const std::string& utf8);
 // A line of its own (no program name before it), e.g. the hint after a usage error.
 void SayLine(const std::string& utf8);
-// "veltrix-cli: FILE: reason" (the path as the file system has it).
+// "veltrix-cli: FILE: reason" (the path as the file system has it, quoted where it holds a character
+// a terminal cannot show: see quoted_name.h).
 void SayFileError(const std::string& path, int error);
 // "veltrix-cli: FILE: TEXT".
 void SayFileText(const std::string& path, const std::string& utf8, bool note = false);

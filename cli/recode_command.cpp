@@ -102,7 +102,7 @@ int RunRecodeCommand(int argc, char** argv) {
     job.unchanged = true;
   } else {
     if (automatic && LooksUtf16(input.head())) {
-      SayFileText(path, Utf16Refusal());
+      SayFileText(path, Utf16Refusal(input.head()));
       return kExitFailed;
     }
     TakeSourceText(input, !bytesOnly, source);
@@ -143,9 +143,17 @@ int RunRecodeCommand(int argc, char** argv) {
     SayFileError(outName, out.error());
     return kExitFailed;
   }
+  // Rewritten in place (its folder cannot be written), the file must not be the one being read.
+  if (out.inPlace() && out.targetDevice() == input.file().dev && out.targetInode() == input.file().ino) {
+    out.Abandon();
+    SayFileText(outName, Tr("cannot be rewritten in place while it is read (its folder cannot be written); "
+                             "nothing was written"));
+    return kExitFailed;
+  }
   if (JobFailure f = RunRecodeJob(input, source, job, out, outName)) {
     SayFileText(f.path, f.reason);
     return kExitFailed;
   }
+  if (out.otherLinks() > 0) SayFileText(outName, Tr(kMsgOtherLinks, {std::to_string(out.otherLinks())}), true);
   return kExitOk;
 }

@@ -30,6 +30,9 @@ JobFailure Unfit(const std::string& outName, const EncodingConverter& conv, Enco
 
 }  // namespace
 
+const char* const kMsgOtherLinks = N_("replaced by a new file; its %1 other hard link(s) keep the old text (so that a failure never leaves a "
+    "half-written file)");
+
 bool ResultEncodingOfJob(const RecodeJob& job, Encoding& result) {
   const bool known = ResultEncodingOfVariant(job.variant, result);
   if (job.readAsListed && !(known && result.utf8)) {

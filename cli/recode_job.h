@@ -22,6 +22,9 @@ struct RecodeJob {
   int wAsVe = 0, noSj = 0;
 };
 
+// The note for a file replaced whose other hard links keep the old text ("%1": how many).
+extern const char* const kMsgOtherLinks;
+
 // What went wrong, for the caller to say ("" when nothing did).
 struct JobFailure {
   std::string path;    // the file the message is about

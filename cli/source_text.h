@@ -27,11 +27,13 @@ bool MayBeBytesAsText(const SourceText& source);
 // "; if it is 8-bit text, --bytes reads it as bytes" for such a text, to end its note; "" otherwise.
 std::string BytesHint(const SourceText& source);
 
-// UTF-16 text (a byte order mark, or a zero in every other byte of the start): neither 8-bit text nor
-// UTF-8, so no detection or repair reads it rightly.
+// UTF-16 or UTF-32 text (a byte order mark, or zeros in every other byte, or two in every four, of the
+// start): neither 8-bit text nor UTF-8, so no detection or repair reads it rightly.
 bool LooksUtf16(const std::string& head);
-// The message for it.
-std::string Utf16Refusal();
+// Which of them: "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"; nullptr for neither.
+const char* WideUnicodeForm(const std::string& head);
+// The message for it, naming the form.
+std::string Utf16Refusal(const std::string& head);
 
 // The length of `bytes` without a UTF-8 sequence cut off at its end (when more input follows).
 size_t WithoutCutSequence(const std::string& bytes, bool whole);

@@ -6,19 +6,6 @@
 
 namespace {
 
-// The encoding asked for: --to, else the setting (0 asks for none: the text is written as it came).
-bool AskedEncoding(const Encoding* given, Encoding& asked) {
-  if (given) {
-    asked = *given;
-    return true;
-  }
-  switch (ReadIntSetting(kSectionParameters, "Output encoding", 0)) {
-    case 1: asked = {true, CodePage::Win1251}; return true;
-    case 2: asked = {false, CodePage::Win1251}; return true;
-    default: return false;
-  }
-}
-
 // Correct 8-bit Cyrillic is judged as Windows-1251, but also as KOI8-U (Ukrainian, Belarusian,
 // Bulgarian saved in KOI8): where only the KOI8-U reading is clean, the page is not Windows-1251.
 bool ReadsAsWin1251(const std::string& bytes) {
@@ -36,10 +23,22 @@ bool AllAscii(const std::string& bytes) {
 
 }  // namespace
 
+bool OutputEncodingAsked(const Encoding* given, Encoding& asked) {
+  if (given) {
+    asked = *given;
+    return true;
+  }
+  switch (ReadIntSetting(kSectionParameters, "Output encoding", 0)) {
+    case 1: asked = {true, CodePage::Win1251}; return true;
+    case 2: asked = {false, CodePage::Win1251}; return true;
+    default: return false;
+  }
+}
+
 std::string PlanStandingOutput(const Encoding* given, const SourceText& source, DetectOutcome outcome,
                                const Input& input, RecodeJob& job) {
   Encoding asked;
-  if (!AskedEncoding(given, asked)) return "";
+  if (!OutputEncodingAsked(given, asked)) return "";
   Encoding own;
   if (source.utf8) {
     own = {true, CodePage::Win1251};

@@ -11,6 +11,9 @@
 #include "cli/recode_job.h"
 #include "cli/source_text.h"
 
+// The encoding asked for: --to (`given`), else the setting "Output encoding" (0 asks for none).
+bool OutputEncodingAsked(const Encoding* given, Encoding& asked);
+
 // Sets `job` (already marked unchanged) to convert where it should, and returns what the note says of
 // the encoding ("" when nothing needs saying). `given` is --to (nullptr: the setting decides).
 std::string PlanStandingOutput(const Encoding* given, const SourceText& source, DetectOutcome outcome,

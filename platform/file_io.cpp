@@ -10,6 +10,8 @@
 #include <new>
 #include <random>
 
+#include "platform/interrupt_cleanup.h"
+
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit, after which it says ELOOP
@@ -18,11 +20,6 @@ std::string DirOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Follows symbolic links so that the link stays and its target is replaced. False with errno set
@@ -111,6 +108,11 @@ bool OutputFile::Open(const std::string& path, Mode mode, bool direct) {
   Abandon();
   mode_ = mode;
   error_ = 0;
+  inPlace_ = false;
+  otherLinks_ = 0;
+  written_ = 0;
+  dev_ = 0;
+  ino_ = 0;
   if (direct && IsStandardOutput(path)) {
     fd_ = STDOUT_FILENO;
     direct_ = true;
@@ -152,26 +154,59 @@ bool OutputFile::Open(const std::string& path, Mode mode, bool direct) {
     ownsFd_ = true;
     return true;
   }
-  const std::string dir = DirOf(target_);
-  std::random_device rd;
-  std::mt19937_64 rng((static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ static_cast<std::uint64_t>(getpid()));
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = dir + "/." + BaseOf(target_) + ".tmp" + std::to_string(rng() % 1000000000ULL);
-    fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
+  if (exists) {
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    otherLinks_ = st.st_nlink > 1 ? static_cast<unsigned long>(st.st_nlink - 1) : 0;
   }
-  if (fd_ < 0) {
-    error_ = errno;
-    temp_.clear();
+  if (!OpenTemporary(DirOf(target_))) {
+    // A file that may be written in a folder that may not: rewritten where it is, where allowed.
+    if (direct && exists && mode == Mode::Replace && (error_ == EACCES || error_ == EPERM) &&
+        access(target_.c_str(), W_OK) == 0) {
+      fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd_ >= 0) {
+        error_ = 0;
+        ownsFd_ = true;
+        direct_ = true;
+        inPlace_ = true;
+        otherLinks_ = 0;  // the same file under every name
+        return true;
+      }
+    }
     return false;
   }
-  ownsFd_ = true;
-  direct_ = false;
   if (exists && fchmod(fd_, st.st_mode & 07777) != 0) {
     error_ = errno;
     Abandon();
     return false;
   }
+  return true;
+}
+
+bool OutputFile::OpenTemporary(const std::string& dir) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr int kNameLetters = 12;
+  std::random_device rd;
+  std::mt19937_64 rng((static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ static_cast<std::uint64_t>(getpid()));
+  int err = EEXIST;
+  for (int attempt = 0; attempt < 100 && fd_ < 0 && err == EEXIST; ++attempt) {
+    std::string name = dir + "/.vtx";
+    for (int i = 0; i < kNameLetters; ++i) name += kLetters[rng() % (sizeof kLetters - 1)];
+    // Created and registered as one step: an interruption between the two would leave it behind.
+    InterruptsHeld held;
+    fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    err = errno;
+    if (fd_ >= 0) {
+      temp_ = name;
+      slot_ = RegisterTemporary(temp_);
+    }
+  }
+  if (fd_ < 0) {
+    error_ = err;
+    return false;
+  }
+  ownsFd_ = true;
+  direct_ = false;
   return true;
 }
 
@@ -184,6 +219,7 @@ bool OutputFile::Write(std::string_view data) {
     error_ = errno;
     return false;
   }
+  written_ += static_cast<off_t>(data.size());
   return true;
 }
 
@@ -195,11 +231,17 @@ bool OutputFile::Commit() {
   if (direct_) {
     const int fd = fd_;
     fd_ = -1;
-    if (ownsFd_ && close(fd) != 0) {
+    bool ok = true;
+    // A file rewritten in place ends where the new text ends, and is on the disk before success.
+    if (inPlace_ && (ftruncate(fd, written_) != 0 || fsync(fd) != 0)) {
       error_ = errno;
-      return false;
+      ok = false;
     }
-    return true;
+    if (ownsFd_ && close(fd) != 0 && ok) {
+      error_ = errno;
+      ok = false;
+    }
+    return ok;
   }
   bool ok = fsync(fd_) == 0;
   if (!ok) error_ = errno;
@@ -208,25 +250,96 @@ bool OutputFile::Commit() {
     ok = false;
   }
   fd_ = -1;
-  if (ok && mode_ == Mode::Replace) {
-    ok = rename(temp_.c_str(), target_.c_str()) == 0;
-    if (!ok) error_ = errno;
-  } else if (ok) {
-    // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
-    ok = link(temp_.c_str(), target_.c_str()) == 0;
-    if (!ok) error_ = errno;
-    unlink(temp_.c_str());
+  if (ok && !backup_.empty() && dev_ != 0) ok = MakeBackup();
+  {
+    InterruptsHeld held;
+    if (ok && mode_ == Mode::Replace) {
+      ok = rename(temp_.c_str(), target_.c_str()) == 0;
+      if (!ok) error_ = errno;
+    } else if (ok) {
+      // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
+      ok = link(temp_.c_str(), target_.c_str()) == 0;
+      if (!ok) error_ = errno;
+      unlink(temp_.c_str());
+    }
+    if (!ok) unlink(temp_.c_str());
+    ForgetTemporary(slot_);
+    slot_ = -1;
+    temp_.clear();
   }
-  if (!ok) unlink(temp_.c_str());
-  temp_.clear();
   if (ok) SyncDir(DirOf(target_));
+  return ok;
+}
+
+bool OutputFile::MakeBackup() {
+  const std::string dir = DirOf(backup_);
+  // A link under a temporary name first, which then replaces an older backup in one step.
+  OutputFile copy;
+  std::string linked;
+  int err = EEXIST, linkSlot = -1;
+  {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device rd;
+    std::mt19937_64 rng((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+      std::string name = dir + "/.vtx";
+      for (int i = 0; i < 12; ++i) name += kLetters[rng() % (sizeof kLetters - 1)];
+      InterruptsHeld held;
+      err = link(target_.c_str(), name.c_str()) == 0 ? 0 : errno;
+      if (err == 0) {
+        linked = name;
+        linkSlot = RegisterTemporary(linked);
+      }
+    }
+  }
+  if (!linked.empty()) {
+    InterruptsHeld held;
+    const bool renamed = rename(linked.c_str(), backup_.c_str()) == 0;
+    if (!renamed) {
+      error_ = errno;
+      unlink(linked.c_str());
+    }
+    ForgetTemporary(linkSlot);
+    if (renamed) SyncDir(dir);
+    return renamed;
+  }
+  if (err != EXDEV && err != EPERM && err != EOPNOTSUPP && err != EMLINK) {
+    error_ = err;
+    return false;
+  }
+  // No hard link possible (another file system, or none allowed): a copy, made as safely.
+  const int in = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error_ = errno;
+    return false;
+  }
+  bool ok = copy.Open(backup_, Mode::Replace, false);
+  char buffer[65536];
+  for (ssize_t n; ok && (n = ReadFull(in, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      copy.error_ = errno;
+      ok = false;
+    } else {
+      ok = copy.Write(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+  }
+  struct stat st;
+  if (ok && fstat(in, &st) == 0) fchmod(copy.fd_, st.st_mode & 07777);
+  close(in);
+  if (ok) ok = copy.Commit();
+  if (!ok) error_ = copy.error();
   return ok;
 }
 
 void OutputFile::Abandon() {
   if (fd_ >= 0 && ownsFd_) close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) unlink(temp_.c_str());
+  if (!temp_.empty()) {
+    InterruptsHeld held;
+    unlink(temp_.c_str());
+    ForgetTemporary(slot_);
+    slot_ = -1;
+  }
   temp_.clear();
 }
 
@@ -234,7 +347,7 @@ InputFile::~InputFile() {
   if (ownsFd && fd >= 0) close(fd);
 }
 
-bool OpenInput(const std::string& path, InputFile& in, int* error) {
+bool OpenInput(const std::string& path, InputFile& in, int* error, bool waitForWriter) {
   auto fail = [&](int err) {
     if (error) *error = err;
     return false;
@@ -243,7 +356,8 @@ bool OpenInput(const std::string& path, InputFile& in, int* error) {
     in.fd = STDIN_FILENO;
     in.ownsFd = false;
   } else {
-    // O_NONBLOCK: a FIFO without a writer must not hold the open; reading turns it off again.
+    // O_NONBLOCK: a FIFO without a writer, or a device that waits for a line, must not hold the
+    // open until we know what it is; reading turns it off again.
     in.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in.fd < 0) return fail(errno);
     in.ownsFd = true;
@@ -251,11 +365,25 @@ bool OpenInput(const std::string& path, InputFile& in, int* error) {
   struct stat st;
   if (fstat(in.fd, &st) != 0) return fail(errno);
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (in.ownsFd && S_ISFIFO(st.st_mode) && waitForWriter) {
+    // Opened once more, now waiting for a writer: a FIFO without one would read as empty at once.
+    const int waited = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (waited < 0) return fail(errno);
+    struct stat again;
+    if (fstat(waited, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino) {
+      close(waited);
+      return fail(fstat(waited, &again) != 0 ? errno : EAGAIN);
+    }
+    close(in.fd);
+    in.fd = waited;
+  }
   in.regular = S_ISREG(st.st_mode);
   in.size = in.regular ? st.st_size : 0;
+  in.dev = st.st_dev;
+  in.ino = st.st_ino;
   if (in.ownsFd) {
     const int flags = fcntl(in.fd, F_GETFL);
-    if (flags >= 0) fcntl(in.fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(in.fd, F_SETFL, flags & ~O_NONBLOCK);
   }
   return true;
 }

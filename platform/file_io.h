@@ -22,8 +22,17 @@ WriteResult WriteFileNew(const std::string& path, std::string_view data, bool* e
 
 // A result written block by block. A regular file (new or existing) is written to a temporary file
 // beside it, which takes its place at Commit; until then, and whenever anything fails, the old file
-// stays as it was. With `direct` allowed, "-" is standard output and anything that is not a regular
-// file (a terminal, a pipe, a FIFO, /dev/null, /dev/stdout) is written to as it is.
+// stays as it was. The temporary file has a short name of fixed length (".vtx" and 12 letters or
+// digits), so that a target of any length that fits the folder can be written; a SIGINT, SIGTERM or
+// SIGHUP removes it (see interrupt_cleanup.h).
+//
+// Replacing a file gives its name a new file: other hard links to the old one keep the old text
+// (otherLinks() says how many there were), as a failure half-way then never leaves a half-written
+// file under any name. With `direct` allowed, "-" is standard output and anything that is not a
+// regular file (a terminal, a pipe, a FIFO, /dev/null, /dev/stdout) is written to as it is; and an
+// existing file that may be written in a folder that may not (where no temporary file can be made)
+// is rewritten in place, as a shell's redirection does: nothing is changed until the first block is
+// written, but a failure after it leaves the file incomplete.
 class OutputFile {
  public:
   enum class Mode { Replace, New };
@@ -34,28 +43,47 @@ class OutputFile {
 
   // Mode::New fails with EEXIST when anything exists at `path` (then also at Commit).
   bool Open(const std::string& path, Mode mode, bool direct);
+  // At Commit, before the new file takes the place of an existing one, the old one is kept under
+  // `path` (replacing what is there): a hard link where the file system allows, else a copy. A
+  // failure there fails the Commit and leaves the old file in place.
+  void KeepOldAs(const std::string& path) { backup_ = path; }
   bool Write(std::string_view data);
   // Makes the result the file at its path. False (errno in error()) when that failed.
   bool Commit();
   // Removes the temporary file; the old file stays.
   void Abandon();
   int error() const { return error_; }
+  // Written to as it is: standard output, a pipe, a device, or a file rewritten in place.
   bool isDirect() const { return direct_; }
+  // A regular file rewritten in place (its folder could not be written).
+  bool inPlace() const { return inPlace_; }
+  // Other hard links of the file replaced, which keep the old text.
+  unsigned long otherLinks() const { return otherLinks_; }
+  // The existing file written to or replaced (both 0 when there was none).
+  dev_t targetDevice() const { return dev_; }
+  ino_t targetInode() const { return ino_; }
 
  private:
-  std::string target_, temp_;
-  int fd_ = -1;
-  bool direct_ = false, ownsFd_ = false;
+  bool OpenTemporary(const std::string& dir);
+  bool MakeBackup();
+  std::string target_, temp_, backup_;
+  int fd_ = -1, slot_ = -1;
+  bool direct_ = false, ownsFd_ = false, inPlace_ = false;
   Mode mode_ = Mode::Replace;
   int error_ = 0;
+  unsigned long otherLinks_ = 0;
+  off_t written_ = 0;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
 };
 
-// A source opened for reading. Opening never waits (a FIFO without a writer opens at once); reads
-// do, once a FIFO or pipe is used.
+// A source opened for reading.
 struct InputFile {
   int fd = -1;
   bool regular = false;  // a regular file: its size is known, it can be read twice
   off_t size = 0;        // of a regular file
+  dev_t dev = 0;
+  ino_t ino = 0;
   bool ownsFd = false;
   InputFile() = default;
   ~InputFile();
@@ -63,8 +91,11 @@ struct InputFile {
   InputFile& operator=(const InputFile&) = delete;
 };
 
-// Opens `path` ("-": standard input). False with errno in `*error` (EISDIR for a folder).
-bool OpenInput(const std::string& path, InputFile& in, int* error);
+// Opens `path` ("-": standard input). False with errno in `*error` (EISDIR for a folder). A FIFO is
+// a stream like a pipe: with `waitForWriter` its opening waits for a writer, as a reader of a pipe
+// waits for its data (else it is opened at once, and reads as empty while nobody writes). Opening
+// anything else never waits.
+bool OpenInput(const std::string& path, InputFile& in, int* error, bool waitForWriter = true);
 // Reads until `n` bytes or the end; the count read, or -1 (errno set) on error.
 ssize_t ReadFull(int fd, char* buffer, size_t n);
 

@@ -53,17 +53,18 @@ TEST_F(CliFaultTest, RecodingMemoryDoesNotGrowWithTheFile) {
   }
 }
 
-// A FIFO among batch sources is refused at once (it never blocks), and the run goes on.
+// A FIFO among batch sources is refused at once (it never blocks), counted as left alone, and the run
+// goes on.
 TEST_F(CliFaultTest, BatchRefusesSourcesThatAreNotRegularFiles) {
   std::filesystem::create_directories(dir_ / "out");
   const std::string fifo = dir_ / "f.txt";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string g = Write("g.txt", Koi8());
   CliRun r = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", fifo, g, "/dev/null"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Has(r.err, "veltrix-cli: " + fifo + ": not a regular file")) << r.err;
   EXPECT_TRUE(Has(r.err, "veltrix-cli: /dev/null: not a regular file")) << r.err;
-  EXPECT_TRUE(Has(r.err, "converted 1, left alone 0, failed 2")) << r.err;
+  EXPECT_TRUE(Has(r.err, "converted 1, left alone 2, failed 0")) << r.err;
   EXPECT_EQ(ReadFileBytes(dir_ / "out/g.txt"), Win1251());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out/f.txt"));
 }

@@ -704,7 +704,9 @@ TEST_F(CliBatchTest, ConvertsEachFileAndHandlesExistingTargets) {
   CliRun over = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", "--overwrite", b});
   EXPECT_EQ(over.status, 0) << over.err;
   EXPECT_EQ(ReadFileBytes(dir_ / "out/b.eml"), Win1251().substr(0, 100));
-  EXPECT_EQ(RunCli({"batch", "-c", "kw", "-d", dir_ / "nowhere", a}).status, 1);
+  // A missing target folder is made.
+  EXPECT_EQ(RunCli({"batch", "-c", "kw", "-d", dir_ / "nowhere", a}).status, 0);
+  EXPECT_EQ(ReadFileBytes(dir_ / "nowhere/a.txt"), Win1251());
   EXPECT_EQ(RunCli({"batch", "-s", "Nope", "-d", dir_ / "out", a}).err,
             "veltrix-cli: there is no scheme \"Nope\" (see 'veltrix-cli schemes')\n");
 }

@@ -145,3 +145,96 @@ CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }
+
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& outputDir, bool withInput)
+    : outPath_(outputDir + "/process.out"), errPath_(outputDir + "/process.err") {
+  int in[2] = {-1, -1};
+  if (withInput && pipe(in) != 0) return;
+  const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(withInput ? in[0] : nothing, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (int fd : {in[0], in[1], nothing})
+      if (fd > 2) close(fd);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::vector<std::string> argv = {VELTRIX_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  close(out);
+  close(err);
+  if (withInput) {
+    close(in[0]);
+    input_ = in[1];
+    fcntl(input_, F_SETFD, FD_CLOEXEC);
+  }
+}
+
+CliProcess::~CliProcess() {
+  CloseInput();
+  if (pid_ > 0 && status_ < 0) {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGCONT);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void CliProcess::CloseInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+bool CliProcess::Ended() {
+  if (status_ >= 0) return true;
+  int status;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+int CliProcess::Wait() {
+  if (pid_ <= 0) return -1;
+  for (int waited = 0; !Ended() && waited < 30000; ++waited) {
+    // A deadline, not a pause the test relies on: poll() on nothing returns after 1 ms.
+    poll(nullptr, 0, 1);
+  }
+  if (!Ended()) {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGCONT);
+    int status;
+    waitpid(pid_, &status, 0);
+    status_ = 128 + SIGKILL;
+  }
+  return status_;
+}
+
+namespace {
+std::string Slurp(const std::string& path) {
+  std::string out;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char buf[65536];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return out;
+}
+}  // namespace
+
+std::string CliProcess::Err() const { return Slurp(errPath_); }
+std::string CliProcess::Out() const { return Slurp(outPath_); }
+
+std::string CliProcess::WaitChannel() const {
+  if (status_ >= 0) return "";
+  std::string w = Slurp("/proc/" + std::to_string(pid_) + "/wchan");
+  while (!w.empty() && (w.back() == '\n' || w.back() == 0)) w.pop_back();
+  return w;
+}

@@ -1,6 +1,8 @@
 // Runs the built veltrix-cli as a separate process and collects what it says.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,3 +27,31 @@ struct CliOptions {
 };
 
 CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options = {});
+
+// The program started and left running, for a test that acts on it meanwhile (signals it, writes
+// to its input late): its own session and process group, standard input a pipe held by the test
+// (or nothing), standard output and error collected into files.
+class CliProcess {
+ public:
+  CliProcess(const std::vector<std::string>& args, const std::string& outputDir, bool withInput = false);
+  ~CliProcess();  // a process still running is killed
+  CliProcess(const CliProcess&) = delete;
+  CliProcess& operator=(const CliProcess&) = delete;
+  pid_t pid() const { return pid_; }
+  int input() const { return input_; }  // -1 without one
+  void CloseInput();
+  // Waits for the end (at most 30 s, then kills it); the status as CliRun has it.
+  int Wait();
+  std::string Err() const;
+  std::string Out() const;
+  // The kernel's name of where the process waits ("wait_for_partner" in the opening of a FIFO);
+  // "" once it has ended.
+  std::string WaitChannel() const;
+  bool Ended();
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int status_ = -1;
+  std::string outPath_, errPath_;
+};

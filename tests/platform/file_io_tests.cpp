@@ -181,14 +181,14 @@ TEST(OutputFile, WritesIntoWhatIsNoRegularFile) {
   EXPECT_EQ(Listing(d.path()), std::vector<std::string>{"fifo"});
 }
 
-// Opening never waits on a FIFO without a writer; a folder is EISDIR.
+// Told not to wait, opening never waits on a FIFO without a writer; a folder is EISDIR.
 TEST(OpenInput, NeverWaitsAndTellsWhatItOpened) {
   TempDir d;
   ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
   WriteFileBytes(d / "f", "12345");
   int error = 0;
   InputFile fifo, file, folder, missing;
-  ASSERT_TRUE(OpenInput(d / "fifo", fifo, &error));
+  ASSERT_TRUE(OpenInput(d / "fifo", fifo, &error, false));
   EXPECT_FALSE(fifo.regular);
   ASSERT_TRUE(OpenInput(d / "f", file, &error));
   EXPECT_TRUE(file.regular);
@@ -199,6 +199,100 @@ TEST(OpenInput, NeverWaitsAndTellsWhatItOpened) {
   EXPECT_EQ(error, EISDIR);
   EXPECT_FALSE(OpenInput(d / "missing", missing, &error));
   EXPECT_EQ(error, ENOENT);
+}
+
+// By default a FIFO is opened once a writer has it open, so that its text is read, not an empty input.
+TEST(OpenInput, AFifoWaitsForItsWriter) {
+  TempDir d;
+  const std::string fifo = d / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    // Opening for writing waits for the reader in its turn: the two meet.
+    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    EXPECT_EQ(write(fd, "late text", 9), 9);
+    close(fd);
+  });
+  InputFile in;
+  int error = 0;
+  ASSERT_TRUE(OpenInput(fifo, in, &error));
+  char buf[16];
+  EXPECT_EQ(ReadFull(in.fd, buf, sizeof buf), 9);
+  EXPECT_EQ(std::string(buf, 9), "late text");
+  writer.join();
+}
+
+// The old file is kept under the backup's name (a hard link: the same bytes and mode), replacing an
+// older backup; the temporary file's name is short whatever the target's length.
+TEST(OutputFile, KeepsTheOldFileAsABackup) {
+  TempDir d;
+  const std::string name = d / std::string(255, 'f');
+  WriteFileBytes(name, "old");
+  ASSERT_EQ(chmod(name.c_str(), 0640), 0);
+  WriteFileBytes(d / "backup", "older");
+  OutputFile out;
+  ASSERT_TRUE(out.Open(name, OutputFile::Mode::Replace, false));
+  out.KeepOldAs(d / "backup");
+  ASSERT_TRUE(out.Write("new"));
+  EXPECT_EQ(Listing(d.path()).size(), 3u);  // the temporary file beside them
+  for (const std::string& n : Listing(d.path()))
+    if (n[0] == '.') {
+      EXPECT_EQ(n.size(), 16u) << n;
+    }
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(ReadFileBytes(name), "new");
+  EXPECT_EQ(ReadFileBytes(d / "backup"), "old");
+  EXPECT_EQ(ModeOf(d / "backup"), 0640u);
+  EXPECT_EQ(ModeOf(name), 0640u);
+  EXPECT_EQ(Listing(d.path()), (std::vector<std::string>{"backup", std::string(255, 'f')}));
+}
+
+// A file with other hard links is replaced under its own name only; the others keep the old text,
+// and the count says so.
+TEST(OutputFile, ReplacingAHardLinkSaysSo) {
+  TempDir d;
+  WriteFileBytes(d / "f", "old");
+  ASSERT_EQ(link((d / "f").c_str(), (d / "g").c_str()), 0);
+  OutputFile out;
+  ASSERT_TRUE(out.Open(d / "f", OutputFile::Mode::Replace, false));
+  EXPECT_EQ(out.otherLinks(), 1u);
+  ASSERT_TRUE(out.Write("new") && out.Commit());
+  EXPECT_EQ(ReadFileBytes(d / "f"), "new");
+  EXPECT_EQ(ReadFileBytes(d / "g"), "old");
+}
+
+// A writable file in a folder that is not: rewritten in place where direct writing is allowed (as a
+// shell's redirection would), refused otherwise. Run as a user for whom permissions count.
+TEST(OutputFile, AWritableFileInAReadOnlyFolder) {
+  TempDir d;
+  const std::string folder = d / "ro";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(d.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+  }
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(10);
+    const std::string f = folder + "/f";
+    WriteFileBytes(f, "the old text, longer than the new");
+    if (chmod(folder.c_str(), 0555) != 0) _exit(11);
+    OutputFile refused;
+    if (refused.Open(f, OutputFile::Mode::Replace, false) || refused.error() != EACCES) _exit(12);
+    OutputFile out;
+    if (!out.Open(f, OutputFile::Mode::Replace, true) || !out.inPlace()) _exit(13);
+    if (ReadFileBytes(f) != "the old text, longer than the new") _exit(14);  // nothing changed yet
+    if (!out.Write("new text") || !out.Commit()) _exit(15);
+    if (ReadFileBytes(f) != "new text") _exit(16);
+    chmod(folder.c_str(), 0755);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(MappedFile, RegularEmptyMissingAndFolder) {

@@ -1,0 +1,200 @@
+// Interruptions and awkward inputs: a signal in the middle of a write, a FIFO whose writer comes
+// late, names as long as a file system allows, names that hold control characters.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "cli_fixture.h"
+
+namespace {
+
+class CliInterruptTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    ASSERT_EQ(RunCli({"schemes"}).status, 0);
+  }
+  // The temporary files the program makes (".vtx" and twelve letters) in `folder`.
+  static int Temporaries(const std::string& folder) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      n += e.path().filename().string().rfind(".vtx", 0) == 0;
+    return n;
+  }
+  // Polls (1 ms steps, 30 s at most) until `ready` holds; false when it never did.
+  template <typename F>
+  static bool Eventually(F ready) {
+    for (int i = 0; i < 30000; ++i) {
+      if (ready()) return true;
+      poll(nullptr, 0, 1);
+    }
+    return ready();
+  }
+};
+
+// A caught SIGINT, SIGTERM or SIGHUP removes the temporary file of the result and ends the program by
+// that signal; the file it would have replaced stays as it was.
+TEST_F(CliInterruptTest, ASignalMidWriteLeavesNoTemporary) {
+  std::string koi;
+  while (koi.size() < (size_t{3} << 19)) koi += Koi8();  // 1.5 MiB: more than detection's first read
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string folder = dir_ / ("out" + std::to_string(sig));
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/result.txt";
+    WriteFileBytes(target, "the old result\n");
+    CliProcess p({"recode", "-c", "kw", "-o", target, "-"}, dir_.path(), true);
+    // Everything written is read; the program then waits for more, with its result half-written.
+    size_t done = 0;
+    while (done < koi.size()) {
+      const ssize_t n = write(p.input(), koi.data() + done, koi.size() - done);
+      ASSERT_GT(n, 0);
+      done += static_cast<size_t>(n);
+    }
+    ASSERT_TRUE(Eventually([&] { return Temporaries(folder) == 1 || p.Ended(); })) << sig;
+    ASSERT_FALSE(p.Ended()) << p.Err();
+    ASSERT_EQ(kill(p.pid(), sig), 0);
+    EXPECT_EQ(p.Wait(), 128 + sig) << p.Err();
+    EXPECT_EQ(Temporaries(folder), 0) << sig;
+    EXPECT_EQ(ReadFileBytes(target), "the old result\n");
+  }
+}
+
+// A batch stopped by a signal removes the temporary files of all its workers, and ends after them.
+TEST_F(CliInterruptTest, ASignalToABatchLeavesNoTemporary) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < 4; ++i) {
+    const std::string path = Write("big" + std::to_string(i) + ".txt", Koi8());
+    ASSERT_EQ(truncate(path.c_str(), off_t{64} << 20), 0);  // sparse: costs no disk to read
+    sources.push_back(path);
+  }
+  bool caught = false;
+  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    const std::string folder = dir_ / ("batch" + std::to_string(attempt));
+    std::vector<std::string> args = {"batch", "-c", "kw", "-j", "2", "-d", folder};
+    args.insert(args.end(), sources.begin(), sources.end());
+    CliProcess p(args, dir_.path());
+    if (!Eventually([&] { return (std::filesystem::exists(folder) && Temporaries(folder) > 0) || p.Ended(); })) break;
+    if (p.Ended()) continue;
+    // Everything stands still while the signal is sent, so that a temporary is surely there to remove.
+    ASSERT_EQ(kill(-p.pid(), SIGSTOP), 0);
+    if (Temporaries(folder) == 0) {
+      kill(-p.pid(), SIGCONT);
+      p.Wait();
+      continue;
+    }
+    caught = true;
+    ASSERT_EQ(kill(p.pid(), SIGTERM), 0);
+    ASSERT_EQ(kill(-p.pid(), SIGCONT), 0);
+    EXPECT_EQ(p.Wait(), 128 + SIGTERM) << p.Err();
+    EXPECT_EQ(Temporaries(folder), 0);
+    // The workers ended before their parent did.
+    EXPECT_EQ(kill(-p.pid(), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+  }
+  EXPECT_TRUE(caught) << "no run was caught while writing";
+}
+
+// A FIFO is read as a stream that waits for its writer, however late it comes.
+TEST_F(CliInterruptTest, AFifoWaitsForALateWriter) {
+  const std::string fifo = dir_ / "late";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Run {
+    std::vector<std::string> args;
+    std::string out;
+  } const runs[] = {{{"recode", "-c", "kw wu", fifo}, kRussian}, {{"detect", "--brief", fifo}, "kw\n"}};
+  for (const Run& run : runs) {
+    CliProcess p(run.args, dir_.path());
+    // The program is waiting in the opening of the FIFO: no writer has come yet.
+    ASSERT_TRUE(Eventually([&] { return p.WaitChannel() == "wait_for_partner" || p.Ended(); }));
+    ASSERT_FALSE(p.Ended()) << run.args[0] << ": " << p.Err();
+    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string koi = Koi8();
+    EXPECT_EQ(write(fd, koi.data(), koi.size()), static_cast<ssize_t>(koi.size()));
+    close(fd);
+    EXPECT_EQ(p.Wait(), 0) << p.Err();
+    EXPECT_EQ(p.Out(), run.out) << run.args[0];
+  }
+  // batch does not wait: a FIFO is left alone at once, and counted so.
+  CliRun b = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", fifo, "/dev/null"});
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_TRUE(Has(b.err, "veltrix-cli: " + fifo + ": not a regular file")) << b.err;
+  EXPECT_TRUE(Has(b.err, "converted 0, left alone 2, failed 0")) << b.err;
+}
+
+// Names up to the file system's 255 bytes are written, new and replacing, whatever the temporary
+// file's name; in Cyrillic that is some 120 letters.
+TEST_F(CliInterruptTest, NamesAsLongAsTheFileSystemAllows) {
+  std::string cyrillic;
+  for (int i = 0; i < 120; ++i) cyrillic += "ж";
+  const std::string names[] = {std::string(251, 'n') + ".txt", cyrillic + ".txt"};
+  int round = 0;
+  for (const std::string& name : names) {
+    ASSERT_LE(name.size(), 255u);
+    const std::string src = dir_ / ("src" + std::to_string(round)), out = dir_ / ("out" + std::to_string(round));
+    ++round;
+    std::filesystem::create_directories(src);
+    const std::string source = src + "/" + name;
+    WriteFileBytes(source, Koi8());
+    for (int time = 0; time < 2; ++time) {  // new, then replacing
+      CliRun rec = RunCli({"recode", "-c", "kw", "-o", out + ".recoded/" + name, source});
+      if (time == 0) {
+        EXPECT_EQ(rec.status, 1);  // no such folder yet
+        std::filesystem::create_directories(out + ".recoded");
+        rec = RunCli({"recode", "-c", "kw", "-o", out + ".recoded/" + name, source});
+      }
+      EXPECT_EQ(rec.status, 0) << name.size() << ": " << rec.err;
+      EXPECT_EQ(ReadFileBytes(out + ".recoded/" + name), Win1251());
+      CliRun b = RunCli({"batch", "-c", "kw", "--overwrite", "-d", out, source});
+      EXPECT_EQ(b.status, 0) << name.size() << ": " << b.err;
+      EXPECT_EQ(ReadFileBytes(out + "/" + name), Win1251());
+    }
+    // Beside an existing one, the numbered name is cut to fit.
+    CliRun ren = RunCli({"batch", "-c", "kw", "--rename", "-d", out, source});
+    EXPECT_EQ(ren.status, 0) << ren.err;
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(out)) {
+      ++files;
+      EXPECT_LE(e.path().filename().string().size(), 255u);
+      EXPECT_EQ(ReadFileBytes(e.path()), Win1251());
+    }
+    EXPECT_EQ(files, 2u);
+    // In place; a backup's name one byte past the limit is an error that leaves the file as it was.
+    CliRun backup = RunCli({"batch", "-c", "kw", "--in-place=~", source});
+    if (name.size() == 255) {
+      EXPECT_EQ(backup.status, 1);
+      EXPECT_TRUE(Has(backup.err, "File name too long")) << backup.err;
+      EXPECT_EQ(ReadFileBytes(source), Koi8());
+      CliRun in = RunCli({"batch", "-c", "kw", "--in-place", source});
+      EXPECT_EQ(in.status, 0) << in.err;
+    } else {
+      EXPECT_EQ(backup.status, 0) << backup.err;
+      EXPECT_EQ(ReadFileBytes(source + "~"), Koi8());
+    }
+    EXPECT_EQ(ReadFileBytes(source), Win1251());
+    EXPECT_EQ(Temporaries(src), 0);
+    EXPECT_EQ(Temporaries(out), 0);
+  }
+}
+
+// Control characters in a file name never reach the terminal as they are: the name is quoted as
+// GNU coreutils quote it, and a line break cannot forge a line.
+TEST_F(CliInterruptTest, NamesWithControlCharactersAreQuoted) {
+  CliRun r = RunCli({"detect", "missing\033[31mred\nfake: line"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "veltrix-cli: 'missing'$'\\033''[31mred'$'\\n''fake: line': No such file or directory\n");
+  const std::string odd = Write("a\tb\033c.txt", Koi8());
+  CliRun b = RunCli({"batch", "-c", "kw", "-d", dir_ / "out", odd, odd});
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_TRUE(Has(b.err, "veltrix-cli: '" + dir_.path() + "/a'$'\\t''b'$'\\033''c.txt': the same file as '" +
+                             dir_.path() + "/a'$'\\t''b'$'\\033''c.txt', given before")) << b.err;
+  EXPECT_EQ(b.err.find('\033'), std::string::npos);
+  // An ordinary name, spaces and Cyrillic included, is written as it is.
+  CliRun plain = RunCli({"detect", dir_ / "нет такого.txt"});
+  EXPECT_EQ(plain.err, "veltrix-cli: " + (dir_ / "нет такого.txt") + ": No such file or directory\n");
+}
+
+}  // namespace
