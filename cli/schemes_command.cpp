@@ -11,6 +11,7 @@
 #include "engine/detection.h"
 #include "engine/filters.h"
 #include "platform/codepage.h"
+#include "platform/registry.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 
@@ -21,9 +22,10 @@ constexpr int kMaxCodes = 4;
 
 // A name from the terminal in Windows-1251, exactly: a character without a place there is refused, never
 // replaced (a "?" in its place could find another scheme).
+// Blanks around a name are no part of it: " abc" and "abc " are "abc".
 int NameFromTerminal(const std::string& arg, std::string& name) {
   bool lossless = true;
-  name = FromTerminal(arg, &lossless);
+  name = TrimmedSchemeName(FromTerminal(arg, &lossless));
   if (!lossless) return UsageError("the name \"" + arg + "\" has characters that Windows-1251 cannot hold");
   return kExitOk;
 }
@@ -61,8 +63,11 @@ int CheckVariant(const std::string& arg, std::string& variant) {
 bool English() { return g_bEnglish.load() != 0; }
 
 // The store's own message after the scheme it is about: "veltrix-cli: "NAME": Can't save scheme!".
+// The store's reason follows where it gave one (damaged, read-only), unless the store could not be
+// used at all, which was said when it was opened.
 int Failure(const std::string& name, const std::string& cp1251Message) {
-  SayError(Tr("scheme \"%1\": %2", {Cp1251ToUtf8(name), Cp1251ToUtf8(cp1251Message)}));
+  const std::string why = RegistryUsable() ? RegistryWriteFailure() : std::string();
+  SayError(Tr("scheme \"%1\": %2", {Cp1251ToUtf8(name), Cp1251ToUtf8(cp1251Message)}) + (why.empty() ? "" : " (" + why + ")"));
   return kExitFailed;
 }
 

@@ -102,12 +102,14 @@ int RunSettingsCommand(int argc, char** argv) {
       bool lossless = true;
       text = FromTerminal(args[2], &lossless);
       if (!lossless) return UsageError("the value has characters that Windows-1251 cannot hold");
-      if (!TextValueAllowed(text)) return UsageError("a text setting cannot hold control characters (tabs, line breaks)");
+      if (const char* problem = TextSettingProblem(*s, text)) return UsageError(Tr(problem));
     }
     if (!OpenStoreForChange(false)) return kExitFailed;
     const bool ok = s->isText ? WriteStringSetting(s->section, s->key, text) : WriteIntSetting(s->section, s->key, number);
     if (!ok) {
-      Say(std::string("cannot write the setting \"") + s->key + "\"");
+      // The reason, unless the store could not be used at all (said when it was opened).
+      const std::string why = RegistryUsable() ? RegistryWriteFailure() : std::string();
+      Say(std::string("cannot write the setting \"") + s->key + "\"" + (why.empty() ? "" : ": " + why));
       return kExitFailed;
     }
     return kExitOk;

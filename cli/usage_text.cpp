@@ -82,22 +82,24 @@ constexpr const char* kSettings = N_(R"(  settings [list]          every setting
                            an integer setting takes an integer in its range
 )");
 
-constexpr const char* kBatch = N_(R"(  batch (-s NAME | -c VARIANT | --auto) -d DIR [OPTION]... FILE...
-      -d, --dir DIR        the folder the results are written to, each under its
-                           source's name
+constexpr const char* kBatch = N_(R"(  batch (-s NAME | -c VARIANT | --auto) (-d DIR | -i) [OPTION]... FILE...
+      -d, --dir DIR        the folder the results are written to (made when
+                           missing), each under its source's name
       --skip               an existing target is left alone (the default)
       --overwrite          an existing target is replaced
       --rename             the result is written beside an existing target as
                            "NAME (1).EXT"
+  -i, --in-place[=SUF]     each file replaced by its result where it is; with
+                           SUF, the original kept as FILE+SUF
       --auto               each file detected and repaired on its own; a file
                            with nothing to repair or no repair found is left
                            alone and reported
-      --to ENC             as for recode
+      --to ENC             as for recode; with --auto, correct files too
   -j, --jobs N             at most N cores: N files at once, each on one core
                            (default: every core)
   -q, --quiet              no notes, only the summary and errors
-    Sources that are not regular files are refused. A summary (converted, left
-    alone, failed) ends the run; exit 1 when any file failed.
+    Sources that are not regular files are left alone. A summary (converted,
+    left alone, failed) ends the run; exit 1 when any file failed.
 )");
 
 constexpr const char* kTail = N_(R"txt(

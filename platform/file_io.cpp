@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -365,17 +366,14 @@ bool OpenInput(const std::string& path, InputFile& in, int* error, bool waitForW
   struct stat st;
   if (fstat(in.fd, &st) != 0) return fail(errno);
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-  if (in.ownsFd && S_ISFIFO(st.st_mode) && waitForWriter) {
-    // Opened once more, now waiting for a writer: a FIFO without one would read as empty at once.
-    const int waited = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (waited < 0) return fail(errno);
-    struct stat again;
-    if (fstat(waited, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino) {
-      close(waited);
-      return fail(fstat(waited, &again) != 0 ? errno : EAGAIN);
+  if (S_ISFIFO(st.st_mode) && waitForWriter) {
+    // A FIFO without a writer would read as empty at once: wait for its first data, or for a writer
+    // that comes and goes without writing (Linux reports a hang-up only once a writer has been there
+    // since the opening). Kept open meanwhile, so that nothing a quick writer left is lost.
+    pollfd p{in.fd, POLLIN, 0};
+    while (poll(&p, 1, -1) < 0) {
+      if (errno != EINTR) return fail(errno);
     }
-    close(in.fd);
-    in.fd = waited;
   }
   in.regular = S_ISREG(st.st_mode);
   in.size = in.regular ? st.st_size : 0;

@@ -92,9 +92,9 @@ struct InputFile {
 };
 
 // Opens `path` ("-": standard input). False with errno in `*error` (EISDIR for a folder). A FIFO is
-// a stream like a pipe: with `waitForWriter` its opening waits for a writer, as a reader of a pipe
-// waits for its data (else it is opened at once, and reads as empty while nobody writes). Opening
-// anything else never waits.
+// a stream like a pipe: with `waitForWriter` its opening waits for a writer's first data (or its
+// closing), as a reader of a pipe waits for its data (else it is opened at once, and reads as empty
+// while nobody writes). Opening anything else never waits.
 bool OpenInput(const std::string& path, InputFile& in, int* error, bool waitForWriter = true);
 // Reads until `n` bytes or the end; the count read, or -1 (errno set) on error.
 ssize_t ReadFull(int fd, char* buffer, size_t n);

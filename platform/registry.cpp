@@ -215,6 +215,8 @@ struct RegConnection {
   std::uint64_t changes = 0;     // writes and rollbacks of this connection, for RegStamp
   bool wrote = false;            // a write transaction ran: checkpoint when closing
   bool exclusive = false;        // a RegExclusive holds the write transaction
+  int writeCheck = 0;            // the full check before the first write: 0 not yet, 1 sound, -1 damaged
+  std::string damage;            // what that check found
   // When the file's identity and the data version were last looked at (see Connect, RegistryStamp).
   std::chrono::steady_clock::time_point checkedAt, versionAt;
   std::int64_t dataVersion = -1;
@@ -312,6 +314,12 @@ bool IsDamage(sqlite3* db, int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+std::string Recovery(const std::string& path) {
+  return "; it is never written while damaged: move it aside (the programs then start with a new, empty "
+         "store) or recover what it holds: sqlite3 '" + path + "' .recover | sqlite3 new.sqlite3, then "
+         "put new.sqlite3 in its place";
+}
+
 constexpr auto kRetryAfterFailure = std::chrono::seconds(2);
 
 // A new (empty) file becomes a hive. Several processes may meet here at once: the tables are made in
@@ -401,11 +409,11 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
     rc = check.Step();
     if (rc == SQLITE_ROW && check.Blob(0) != "ok") {
       damaged = true;
-      return fail(path + " is damaged: " + check.Blob(0));
+      return fail(path + " is damaged: " + check.Blob(0) + Recovery(path));
     }
     if (rc != SQLITE_ROW) {
       damaged = IsDamage(conn->db, rc);
-      return fail(path + " " + Reason(conn->db, rc));
+      return fail(path + " " + Reason(conn->db, rc) + (damaged ? Recovery(path) : ""));
     }
   }
   std::int64_t tables = -1, appId = -1;
@@ -479,10 +487,52 @@ std::shared_ptr<RegConnection> Connect(std::string* why = nullptr) {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// Why the last write of this thread was refused or failed ("" when none was).
+thread_local std::string t_writeFailure;
+
+
+// A connection may write only after the file has passed the full check (the quick check of opening
+// misses damaged indexes: a file cut short by a byte passes it) and while the file and its folder may
+// be written (SQLite makes its journal beside the file). False with the reason otherwise.
+bool MayWrite(RegConnection& c) {
+  t_writeFailure.clear();
+  if (c.writeCheck == 0) {
+    Stmt check(c.db, "PRAGMA integrity_check(1)");
+    const int rc = check.Step();
+    if (rc == SQLITE_ROW && check.Blob(0) == "ok") {
+      c.writeCheck = 1;
+    } else if (rc == SQLITE_ROW || IsDamage(c.db, rc)) {
+      c.writeCheck = -1;
+      c.damage = c.path + " is damaged (" + (rc == SQLITE_ROW ? check.Blob(0) : sqlite3_errmsg(c.db)) + ")" +
+                 Recovery(c.path);
+    } else {
+      t_writeFailure = c.path + " " + Reason(c.db, rc);
+      return false;
+    }
+  }
+  if (c.writeCheck < 0) {
+    t_writeFailure = c.damage;
+    return false;
+  }
+  const std::string dir = c.path.substr(0, c.path.rfind('/'));
+  if (sqlite3_db_readonly(c.db, "main") == 1 || access(c.path.c_str(), W_OK) != 0) {
+    t_writeFailure = c.path + " is read-only (" + std::strerror(EACCES) + "); give its owner the right to write "
+                     "it (chmod u+w) to change settings or schemes";
+    return false;
+  }
+  if (access(dir.c_str(), W_OK) != 0) {
+    t_writeFailure = "the folder " + dir + " cannot be written (" + std::strerror(errno) +
+                     "), and a change of the store needs its journal there";
+    return false;
+  }
+  return true;
+}
+
 // A transaction of one operation; a savepoint inside the thread's RegExclusive.
 class Txn {
  public:
   Txn(RegConnection& c, bool write) : c_(c) {
+    if (write && !MayWrite(c_)) return;
     if (write) {
       ++c_.changes;
       c_.wrote = true;
@@ -509,6 +559,7 @@ class Txn {
       done_ = true;
       return true;
     }
+    t_writeFailure = c_.path + " " + Reason(c_.db, SQLITE_ERROR);
     return false;
   }
 
@@ -556,6 +607,17 @@ bool RegistryUsable(std::string* why) {
   Lock lock(TheHive().mutex);
   return Connect(why) != nullptr;
 }
+
+bool RegistryWritable(std::string* why) {
+  Lock lock(TheHive().mutex);
+  std::string reason;
+  auto conn = Connect(&reason);
+  if (conn && MayWrite(*conn)) return true;
+  if (why) *why = conn ? t_writeFailure : reason;
+  return false;
+}
+
+std::string RegistryWriteFailure() { return t_writeFailure; }
 
 void CloseRegistry() {
   Hive& h = TheHive();
@@ -774,11 +836,21 @@ RegExclusive::RegExclusive() {
     ok_ = Exec(conn_->db, "SAVEPOINT exclusive");
     return;
   }
-  conn_ = Connect();
-  if (!conn_) return;
+  std::string why;
+  t_writeFailure.clear();
+  conn_ = Connect(&why);
+  if (!conn_) {
+    t_writeFailure = why;
+    return;
+  }
+  if (!MayWrite(*conn_)) {
+    conn_.reset();
+    return;
+  }
   ++conn_->changes;
   conn_->wrote = true;
   if (!Exec(conn_->db, "BEGIN IMMEDIATE")) {
+    t_writeFailure = conn_->path + " " + Reason(conn_->db, SQLITE_ERROR);
     conn_.reset();
     return;
   }

@@ -40,6 +40,14 @@ bool RegistryUsable(std::string* why = nullptr);
 // such as a shell's completion asking for the scheme names.
 void SetRegistryNeverCreates(bool never);
 
+// True when the hive may be written: it opens, passes the full integrity check (run once per
+// connection, before its first write: the quick check of opening misses a damaged index), and the file
+// and its folder may be written. `why` receives the reason if not, with how to recover a damaged file.
+// A damaged file is never written; readers go on with the quick check.
+bool RegistryWritable(std::string* why = nullptr);
+// Why the last write of the calling thread was refused or failed (as RegistryWritable says it).
+std::string RegistryWriteFailure();
+
 // Closes the process's connection (once no key holds it); the next use opens and checks the file again.
 void CloseRegistry();
 

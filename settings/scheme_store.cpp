@@ -128,6 +128,12 @@ std::string RecordData(const std::string& name, const std::string& variant) {
 
 }  // namespace
 
+std::string TrimmedSchemeName(const std::string& name) {
+  const size_t first = name.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return name.substr(first, name.find_last_not_of(" \t") - first + 1);
+}
+
 bool SchemeTextEqual(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

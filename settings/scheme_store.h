@@ -11,6 +11,11 @@ constexpr int kSchemeBufferSize = 100;
 // Case rule of names, variants and value names: A-Z equal a-z, every other byte exact.
 bool SchemeTextEqual(const std::string& a, const std::string& b);
 
+// A name without the blanks (spaces, tabs) around it, as the command line takes names, so that "abc",
+// " abc" and "abc " are one name there and "   " is none. (The store itself, and the window's
+// dialogs, keep a name as it was typed: blanks count as characters of it.)
+std::string TrimmedSchemeName(const std::string& name);
+
 bool EnumScheme(int index, std::string& name, std::string& variant, bool& more);
 bool FindSchemeByName(const std::string& name, std::string& variant, std::string* valueName = nullptr,
                       const std::string* excludeValueName = nullptr);

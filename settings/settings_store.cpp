@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <map>
@@ -108,7 +109,14 @@ std::string ReadStringSetting(const std::string& section, const std::string& key
   if (!StoredValue(section, key, v) || v.type != RegType::Sz) return def ? def : "";
   // A writer that stored the terminator still reads as the text before it.
   const size_t nul = v.data.find('\0');
-  return nul == std::string::npos ? v.data : v.data.substr(0, nul);
+  std::string value = nul == std::string::npos ? v.data : v.data.substr(0, nul);
+  // An address the program would open or ask is only ever an http or https one.
+  if (SameName(section, kSectionParameters) &&
+      (SameName(key, kUpdateServerKey) || SameName(key, kHomePageKey) || SameName(key, kMakerPageKey))) {
+    const SettingInfo* info = FindSetting(section, key);
+    if (info && TextSettingProblem(*info, value)) return def ? def : "";
+  }
+  return value;
 }
 
 bool WriteIntSetting(const std::string& section, const std::string& key, int value) {
@@ -203,6 +211,76 @@ bool TextValueAllowed(const std::string& cp1251) {
   for (unsigned char c : cp1251)
     if (c < 0x20 || c == 0x7F) return false;
   return true;
+}
+
+namespace {
+
+constexpr size_t kMaxAddress = 2048;   // what browsers and servers take without trouble
+constexpr size_t kMaxFaceName = 31;    // a font's face name: 32 bytes with its terminator
+constexpr size_t kMaxText = 4096;      // a path, a scheme name
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (size_t i = 0; prefix[i]; ++i) {
+    if (i >= text.size()) return false;
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// "http://HOST[:PORT]" or "https://...", followed by a path only where `withPath`.
+bool IsWebAddress(const std::string& text, bool withPath) {
+  size_t at;
+  if (StartsWithNoCase(text, "https://")) at = 8;
+  else if (StartsWithNoCase(text, "http://")) at = 7;
+  else return false;
+  const size_t hostStart = at;
+  if (at < text.size() && text[at] == '[') {  // an IPv6 address
+    const size_t close = text.find(']', at);
+    if (close == std::string::npos || close == at + 1) return false;
+    for (size_t i = at + 1; i < close; ++i)
+      if (!std::isxdigit(static_cast<unsigned char>(text[i])) && text[i] != ':' && text[i] != '.') return false;
+    at = close + 1;
+  } else {
+    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '-' || text[at] == '.'))
+      ++at;
+    if (at == hostStart || text[hostStart] == '.' || text[hostStart] == '-') return false;
+  }
+  if (at < text.size() && text[at] == ':') {
+    const size_t portStart = ++at;
+    long port = 0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && port <= 65535)
+      port = port * 10 + (text[at++] - '0');
+    if (at == portStart || port < 1 || port > 65535) return false;
+  }
+  if (at == text.size()) return true;
+  if (text[at] != '/' && text[at] != '?' && text[at] != '#') return false;
+  if (!withPath) return text.size() == at + 1 && text[at] == '/';
+  for (size_t i = at; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c <= 0x20 || c >= 0x7F) return false;  // an address is ASCII without blanks (%-escapes for the rest)
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* TextSettingProblem(const SettingInfo& info, const std::string& cp1251) {
+  if (!TextValueAllowed(cp1251)) return "a text setting cannot hold control characters (tabs, line breaks)";
+  const bool server = SameName(info.key, kUpdateServerKey);
+  const bool page = SameName(info.key, kHomePageKey) || SameName(info.key, kMakerPageKey);
+  if (server || page) {
+    if (cp1251.size() > kMaxAddress) return "an address has at most 2048 characters";
+    if (!IsWebAddress(cp1251, page))
+      return server ? "the update server is an http or https address of a host, with a port if need be "
+                      "(https://host[:port])"
+                    : "a page is an http or https address (https://host/path)";
+    return nullptr;
+  }
+  if (SameName(info.key, "FontName") && cp1251.size() > kMaxFaceName) return "a font name has at most 31 bytes";
+  if (cp1251.size() > kMaxText) return "a text setting has at most 4096 bytes";
+  return nullptr;
 }
 
 std::string SettingDefaultText(const SettingInfo& info) {

@@ -61,6 +61,11 @@ bool UserMayWrite(const SettingInfo& info);
 bool IntValueAllowed(const SettingInfo& info, int value);
 // A text setting holds no control characters (bytes below 0x20 and 0x7F).
 bool TextValueAllowed(const std::string& cp1251);
+// What is wrong with `cp1251` as the value of the text setting `info` (English), nullptr when it may be
+// stored: no control characters; "Update server" an http or https address of a host (and port),
+// "Home page" and "Maker page" an http or https address; "FontName" at most 31 bytes, as a font's
+// face name; other texts at most 4096 bytes. A stored address that breaks the rule reads as the default.
+const char* TextSettingProblem(const SettingInfo& info, const std::string& cp1251);
 std::string SettingDefaultText(const SettingInfo& info);
 
 // Connects the engine's setting hooks ("Sparate english") to the store. Programs call it at start.

@@ -107,8 +107,14 @@ TEST_F(CliInterruptTest, AFifoWaitsForALateWriter) {
   } const runs[] = {{{"recode", "-c", "kw wu", fifo}, kRussian}, {{"detect", "--brief", fifo}, "kw\n"}};
   for (const Run& run : runs) {
     CliProcess p(run.args, dir_.path());
-    // The program is waiting in the opening of the FIFO: no writer has come yet.
-    ASSERT_TRUE(Eventually([&] { return p.WaitChannel() == "wait_for_partner" || p.Ended(); }));
+    // The program has the FIFO open and waits on it: no writer has come yet.
+    const auto waiting = [&] {
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(p.pid()) + "/fd", ec))
+        if (std::filesystem::read_symlink(e.path(), ec) == fifo) return p.WaitChannel().find("poll") != std::string::npos;
+      return false;
+    };
+    ASSERT_TRUE(Eventually([&] { return waiting() || p.Ended(); }));
     ASSERT_FALSE(p.Ended()) << run.args[0] << ": " << p.Err();
     const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -195,6 +201,106 @@ TEST_F(CliInterruptTest, NamesWithControlCharactersAreQuoted) {
   // An ordinary name, spaces and Cyrillic included, is written as it is.
   CliRun plain = RunCli({"detect", dir_ / "нет такого.txt"});
   EXPECT_EQ(plain.err, "veltrix-cli: " + (dir_ / "нет такого.txt") + ": No such file or directory\n");
+}
+
+}  // namespace
+
+namespace {
+
+// UTF-16 and UTF-32 are named for what they are; detect --json gives JSON for them too.
+TEST_F(CliInterruptTest, WideUnicodeIsNamedAndJsonStaysJson) {
+  struct Form {
+    const char* iconvName;
+    std::string named, encoding;
+  } const forms[] = {{"UTF-16LE", "UTF-16", "UTF-16LE"}, {"UTF-16BE", "UTF-16", "UTF-16BE"},
+                     {"UTF-32LE", "UTF-32", "UTF-32LE"}, {"UTF-32BE", "UTF-32", "UTF-32BE"},
+                     {"UTF-32", "UTF-32", "UTF-32LE"}};  // with a byte order mark
+  for (const Form& f : forms) {
+    const std::string path = Write(std::string("wide-") + f.iconvName + ".txt", Iconv(f.iconvName, "UTF-8", kRussian));
+    CliRun r = RunCli({"detect", "--json", path});
+    EXPECT_EQ(r.status, 1) << f.iconvName;
+    EXPECT_TRUE(Has(r.err, "the text is " + f.named + ", which is neither")) << f.iconvName << r.err;
+    EXPECT_TRUE(Has(r.err, "iconv -f " + f.named + " -t UTF-8")) << r.err;
+    EXPECT_EQ(r.out, "{\"mode\": \"smart\", \"verdict\": \"unsupported\", \"encoding\": \"" + f.encoding +
+                         "\", \"variants\": []}\n") << f.iconvName;
+  }
+}
+
+// Out of memory in the middle of a repair names the file it was reading.
+TEST_F(CliInterruptTest, OutOfMemoryNamesTheFile) {
+  std::string text;
+  const std::string line = Iconv("UTF-8", "CP1251", Koi8());
+  while (text.size() < (size_t{30} << 20)) text += line;
+  const std::string path = Write("large-utf8.txt", text);
+  CliOptions limited;
+  limited.memoryLimitKiB = 250 * 1024;
+  CliRun r = RunCli({"-q", "recode", "-c", "kw", "-o", dir_ / "out.txt", path}, limited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "veltrix-cli: " + path + ": Cannot allocate memory\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
+}
+
+// A store cut short by one byte passes the quick check of a reader but not the full check of a
+// writer: nothing is written to it, and the message says how to recover.
+TEST_F(CliInterruptTest, AStoreCutByOneByteIsNotWritten) {
+  ASSERT_EQ(truncate(HivePath().c_str(), std::filesystem::file_size(HivePath()) - 1), 0);
+  const std::string before = ReadFileBytes(HivePath());
+  CliRun list = RunCli({"schemes"});
+  EXPECT_EQ(list.status, 0) << list.err;  // readers go on
+  CliRun add = RunCli({"schemes", "add", "Новая", "kw"});
+  EXPECT_EQ(add.status, 1);
+  EXPECT_TRUE(Has(add.err, "Can't save scheme!")) << add.err;
+  EXPECT_TRUE(Has(add.err, "is damaged")) << add.err;
+  EXPECT_TRUE(Has(add.err, ".recover")) << add.err;
+  CliRun set = RunCli({"settings", "set", "Parameters", "No Sj", "1"});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_TRUE(Has(set.err, "is damaged") && Has(set.err, "move it aside")) << set.err;
+  EXPECT_EQ(ReadFileBytes(HivePath()), before);
+}
+
+// Addresses are http or https only, with sane lengths; a font name fits a face name.
+TEST_F(CliInterruptTest, SettingsTakeOnlySoundAddressesAndNames) {
+  struct Case {
+    const char* key;
+    std::string value;
+    bool taken;
+  } const cases[] = {
+      {"Update server", "file:///etc/passwd", false},
+      {"Update server", "javascript:alert(1)", false},
+      {"Update server", "", false},
+      {"Update server", "https://update.example.org", true},
+      {"Update server", "http://127.0.0.1:8080", true},
+      {"Update server", "https://update.example.org/path", false},
+      {"Home page", "", false},
+      {"Home page", "ftp://example.org/", false},
+      {"Home page", "https://example.org/a/b?c=d#e", true},
+      {"Home page", "https://" + std::string(3000, 'a') + ".org/", false},
+      {"FontName", std::string(100 * 1024, 'F'), false},
+      {"FontName", "DejaVu Sans Mono", true},
+  };
+  for (const Case& c : cases) {
+    CliRun r = RunCli({"settings", "set", "Parameters", c.key, c.value});
+    EXPECT_EQ(r.status, c.taken ? 0 : 2) << c.key << " " << c.value.substr(0, 40) << r.err;
+    if (c.taken) {
+      EXPECT_EQ(RunCli({"settings", "get", "Parameters", c.key}).out, c.value + "\n");
+    }
+  }
+  EXPECT_EQ(RunCli({"settings", "get", "Parameters", "Update server"}).out, "http://127.0.0.1:8080\n");
+}
+
+// Blanks around a scheme name are no part of it; blanks alone are no name.
+TEST_F(CliInterruptTest, SchemeNamesAreTrimmed) {
+  ASSERT_EQ(RunCli({"schemes", "add", "abc", "kw wk"}).status, 0);
+  for (const char* same : {"abc ", " abc", "\tabc  "}) {
+    CliRun r = RunCli({"schemes", "add", same, "rc"});
+    EXPECT_EQ(r.status, 1) << same;
+    EXPECT_TRUE(Has(r.err, "Scheme with this name already exists")) << r.err;
+  }
+  EXPECT_EQ(RunCli({"schemes", "add", "   ", "rc"}).status, 2);
+  ASSERT_EQ(RunCli({"schemes", "add", "  xyz  ", "rc"}).status, 0);
+  EXPECT_TRUE(Has(RunCli({"schemes"}).out, "\nxyz\trc\n"));
+  EXPECT_EQ(RunCli({"schemes", "rm", " xyz"}).status, 0);
+  EXPECT_FALSE(Has(RunCli({"schemes"}).out, "xyz"));
 }
 
 }  // namespace

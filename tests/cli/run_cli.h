@@ -44,8 +44,7 @@ class CliProcess {
   int Wait();
   std::string Err() const;
   std::string Out() const;
-  // The kernel's name of where the process waits ("wait_for_partner" in the opening of a FIFO);
-  // "" once it has ended.
+  // The kernel's name of where the process waits ("do_sys_poll" in a poll()); "" once it has ended.
   std::string WaitChannel() const;
   bool Ended();
 

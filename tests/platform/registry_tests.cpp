@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -261,6 +262,82 @@ TEST_F(RegistryTest, DamagedFileIsNeverWritten) {
     EXPECT_FALSE(lock.ok());
     EXPECT_EQ(ReadFileBytes(HivePath()), before);
   }
+}
+
+// Damage the quick check of opening misses (a file cut short by a byte loses the index page at its
+// end) is found by the full check a writer runs: readers go on, nothing is written, and the reason
+// says how to recover.
+TEST_F(RegistryTest, AFileCutByOneByteIsReadButNeverWritten) {
+  {
+    RegKey k;
+    ASSERT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Schemes", true));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(k.WriteString("value" + std::to_string(i), std::string(40, 'x')));
+    // Keys last, so that the page cut off belongs to their tables and indexes.
+    for (int i = 0; i < 300; ++i) {
+      RegKey sub;
+      ASSERT_TRUE(sub.Open("Software\\Many\\key" + std::to_string(i), true));
+    }
+  }
+  CloseRegistry();
+  ASSERT_EQ(truncate(HivePath().c_str(), std::filesystem::file_size(HivePath()) - 1), 0);
+  const std::string before = ReadFileBytes(HivePath());
+  // As SQLite itself sees it: the quick check passes, the full one does not.
+  auto check = [&](const char* pragma) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(HivePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+  };
+  ASSERT_EQ(check("PRAGMA quick_check(1)"), "ok");
+  ASSERT_NE(check("PRAGMA integrity_check(1)"), "ok");
+  EXPECT_TRUE(RegistryUsable());
+  std::string why;
+  EXPECT_FALSE(RegistryWritable(&why));
+  EXPECT_NE(why.find(HivePath() + " is damaged"), std::string::npos) << why;
+  EXPECT_NE(why.find(".recover"), std::string::npos) << why;
+  RegKey k;
+  EXPECT_TRUE(k.Open("Software\\Tarnwick Labs\\VELTRIX.INI\\Schemes", false));
+  std::string value;
+  EXPECT_TRUE(k.ReadString("value0", value));
+  EXPECT_FALSE(k.WriteString("value0", "changed"));
+  EXPECT_EQ(RegistryWriteFailure(), why);
+  RegExclusive lock;
+  EXPECT_FALSE(lock.ok());
+  EXPECT_TRUE(ReadFileBytes(HivePath()) == before);
+}
+
+// A store its user may not write is said to be read-only (run as a user for whom permissions count).
+TEST_F(RegistryTest, AReadOnlyFileSaysSo) {
+  MakeHive();
+  CloseRegistry();
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    for (const std::string& p : {dir_.path(), dir_ / "config", dir_ / "config/Tarnwick Labs", HivePath()})
+      ASSERT_EQ(chown(p.c_str(), nobody, nobody), 0);
+  }
+  ASSERT_EQ(chmod(HivePath().c_str(), 0400), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(10);
+    std::string why;
+    if (!RegistryUsable()) _exit(11);
+    if (RegistryWritable(&why) || why.find("is read-only") == std::string::npos) _exit(12);
+    RegKey k;
+    if (k.Open("Software\\New", true)) _exit(13);
+    if (RegistryWriteFailure().find("is read-only") == std::string::npos) _exit(14);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Byte 18 of an SQLite file: 1 for the rollback journal, 2 for the write-ahead log.

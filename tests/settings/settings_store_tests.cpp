@@ -139,6 +139,31 @@ TEST_F(SettingsTest, OutOfRangeValuesReadAsTheNearestSoundValue) {
   }
 }
 
+// Addresses are http or https only; a stored one that is not (written by hand or by an older version)
+// reads as the default, so that nothing else is ever opened or asked.
+TEST_F(SettingsTest, AddressesAreWebAddressesOnly) {
+  const SettingInfo* server = FindSetting(kSectionParameters, kUpdateServerKey);
+  const SettingInfo* home = FindSetting(kSectionParameters, kHomePageKey);
+  const SettingInfo* font = FindSetting(kSectionParameters, "FontName");
+  ASSERT_TRUE(server && home && font);
+  for (const char* good : {"https://update.example.org", "HTTP://10.0.0.1:8080", "https://[::1]:443/"})
+    EXPECT_EQ(TextSettingProblem(*server, good), nullptr) << good;
+  for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "https://", "https://host:0",
+                          "https://host:70000", "https://host/path", "https://-host", "https://ho st"})
+    EXPECT_NE(TextSettingProblem(*server, bad), nullptr) << bad;
+  for (const char* good : {"https://example.org/", "http://example.org/a/b?c=d#e", "https://example.org"})
+    EXPECT_EQ(TextSettingProblem(*home, good), nullptr) << good;
+  for (const char* bad : {"", "   ", "ftp://example.org/", "https://example.org/a b", "data:text/html,x"})
+    EXPECT_NE(TextSettingProblem(*home, bad), nullptr) << bad;
+  EXPECT_NE(TextSettingProblem(*home, "https://" + std::string(3000, 'a') + "/"), nullptr);
+  EXPECT_EQ(TextSettingProblem(*font, std::string(31, 'F')), nullptr);
+  EXPECT_NE(TextSettingProblem(*font, std::string(32, 'F')), nullptr);
+  ASSERT_TRUE(WriteStringSetting(kSectionParameters, kUpdateServerKey, "file:///etc/passwd"));
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, kUpdateServerKey, kDefaultUpdateServer), kDefaultUpdateServer);
+  ASSERT_TRUE(WriteStringSetting(kSectionParameters, kHomePageKey, "https://example.org/ours"));
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, kHomePageKey, kDefaultHomePage), "https://example.org/ours");
+}
+
 TEST_F(SettingsTest, WhatAUserMayStore) {
   const SettingInfo* total = FindSetting("Recoding Parameters", "Total Show");
   const SettingInfo* flag = FindSetting("Parameters", "Flag");
