@@ -1,11 +1,12 @@
 // No harm in any script: correct texts of many languages and scripts, from one word to a paragraph, run
 // through the accurate detection as the programs run it; how many come back changed. Texts are the
 // installed gettext catalogues' interface strings (as shown: accelerators dropped, %d and %s filled),
-// translated manual pages, a program's translated help pages and, for Russian, the files the models were not counted from; each alone and
-// framed by common signs, digits and prices. Each is given as a UTF-8 text (the programs' default),
-// as its UTF-8 bytes (veltrix-cli --bytes) and as bytes of each 8-bit page of its language that holds
-// it. "changed": the verdict is "Repaired" and the characters are not the text's (a byte source recoded
-// to the same characters in Windows-1251 is "recoded", no harm).
+// translated manual pages, a program's translated help pages and, for Russian, the files the models
+// were not counted from; also every Russian letter alone, short dialogue lines, and Russian quoting
+// other scripts. Each alone and framed by common signs, digits and prices; each given as a UTF-8 text
+// (the programs' default), as its UTF-8 bytes (veltrix-cli --bytes) and as bytes of each page of its
+// language that holds it. "changed": the verdict is "Repaired" and the characters are not the text's
+// (a byte source recoded to the same characters in Windows-1251 is "recoded", no harm).
 //
 //   world_no_harm_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...]
 //                       [--sources]
@@ -473,7 +474,8 @@ int main(int argc, char** argv) {
     texts += static_cast<int>(found);
     if (!opt.sources) bench.RunLanguage(lang, pools, opt.size, rng);
     if (std::string(lang.locale) == "ru" ||
-        std::any_of(std::begin(kMixedWith), std::end(kMixedWith), [&](const char* m) { return lang.locale == std::string(m); }))
+        std::any_of(std::begin(kMixedWith), std::end(kMixedWith),
+                    [&](const char* m) { return lang.locale == std::string(m); }))
       gathered[lang.locale] = pools;
   }
   // Russian with words of another script in it, as documents and messages quote names and titles.

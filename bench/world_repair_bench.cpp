@@ -1,14 +1,14 @@
 // Repairs of Russian of every length, from one word to a paragraph: interface strings of the Russian
 // gettext catalogues, a program's Russian help pages, the Russian files the models were not counted
-// from, and short dialogue lines of this benchmark, garbled one to three times through every form the program repairs, each given as
-// characters (a UTF-8 text) and as the bytes the last program saved. Reports the share repaired
-// exactly (every character back) by form, steps and length, by kind of text (a first capital, a
-// one-letter word, an exclamation, dialogue), and prints the failures.
+// from, and short dialogue lines of this benchmark, garbled one to three times through every form the
+// program repairs, each given as characters (a UTF-8 text) and as the bytes the last program saved.
+// Reports the share repaired exactly (every character back) by form, steps and length, by kind of text
+// (a first capital, a one-letter word, an exclamation, dialogue), and prints the failures.
 //
 // Forms: the classic code-page misreadings, garbled by glibc's iconv (the published pages) and by the
 // system's own byte tables; UTF-8 read as Windows-1251, Windows-1252, KOI8-R or DOS 866, UTF-8 read as
 // Windows-1251 twice, Windows-1251, KOI8-R or DOS 866 read as Windows-1252, alone and on top of one
-// or two code-page misreadings.
+// or two code-page misreadings; UTF-8 with one to three stray bytes, given as bytes.
 //
 //   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--sources]
 //   --size N     texts per form, steps and length (default 8)
@@ -192,7 +192,8 @@ bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, 
       size_t next = 0;
       for (size_t i = 0; i <= chars.size(); ++i) {
         while (next < at.size() && at[next] == i) {
-          const char stray = static_cast<char>(kStray[std::uniform_int_distribution<size_t>(0, std::size(kStray) - 1)(rng)]);
+          const size_t which = std::uniform_int_distribution<size_t>(0, std::size(kStray) - 1)(rng);
+          const char stray = static_cast<char>(kStray[which]);
           g.bytes += stray;
           g.target += stray;
           g.free.push_back(true);
@@ -381,7 +382,8 @@ int main(int argc, char** argv) {
     const Form& form = forms[f];
     if (form.name.find(opt.form) == std::string::npos) continue;
     // Each form draws from a generator of its own, so that --form gives the same texts.
-    std::mt19937 rng(opt.seed ^ static_cast<unsigned>(std::hash<std::string>()(form.name + std::to_string(form.steps))));
+    const std::string formKey = form.name + std::to_string(form.steps);
+    std::mt19937 rng(opt.seed ^ static_cast<unsigned>(std::hash<std::string>()(formKey)));
     const std::string family = std::string(form.family == Form::kMojibake     ? "UTF-8 mojibake"
                                            : form.family == Form::kStrayBytes ? "UTF-8 with stray bytes"
                                                                               : "code pages") +

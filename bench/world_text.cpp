@@ -298,9 +298,11 @@ std::vector<std::string> HtmlParagraphs(const std::string& html) {
       const size_t close = html.find('>', i);
       if (close == std::string::npos) break;
       std::string tag;
-      for (size_t k = i + 1; k < close && (std::isalnum(static_cast<unsigned char>(html[k])) || (k == i + 1 && html[k] == '/'));
-           ++k)
-        if (html[k] != '/') tag += static_cast<char>(std::tolower(static_cast<unsigned char>(html[k])));
+      // The tag's name, lower-case, without the slash of a closing tag.
+      size_t k = i + 1;
+      if (k < close && html[k] == '/') ++k;
+      for (; k < close && std::isalnum(static_cast<unsigned char>(html[k])); ++k)
+        tag += static_cast<char>(std::tolower(static_cast<unsigned char>(html[k])));
       // What is not text at all: the head, scripts, styles.
       if (html[i + 1] != '/' && (tag == "head" || tag == "script" || tag == "style")) {
         const size_t stop = html.find("</" + tag, close);
@@ -439,8 +441,8 @@ std::string FirstDifference(const std::string& came, const std::string& expected
   auto around = [at](const std::vector<char32_t>& t) {
     const size_t from = std::min(at > 16 ? at - 16 : 0, t.size());
     const size_t to = std::min(at + 24, t.size());
-    return Printable(Utf8Of(std::vector<char32_t>(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to))),
-                     std::string::npos);
+    const std::vector<char32_t> part(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to));
+    return Printable(Utf8Of(part), std::string::npos);
   };
   return "at char " + std::to_string(at) + ": came \"" + around(a) + "\", expected \"" + around(b) + "\"";
 }
