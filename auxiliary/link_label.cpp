@@ -1,8 +1,12 @@
 #include "auxiliary/link_label.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 #include "platform/shell.h"
 #include "ui/prompts.h"
@@ -129,7 +133,13 @@ void CLinkLabel::Click() {
 }
 
 int CLinkLabel::OpenAddress(const QString& address, int /*showCommand*/) {
-  return ::OpenAddress(address.toUtf8().toStdString());
+  // A path or an address as typed ("www.example.com") becomes the URL it stands for.
+  const QUrl url = QUrl::fromUserInput(address, QDir::currentPath(), QUrl::AssumeLocalFile);
+  if (!url.isValid()) return kOpenBadFormat;
+  // Said plainly rather than left to the browser, which would open an empty page.
+  if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) return kOpenFileNotFound;
+  // Qt hands the address to the desktop's opener (xdg-open, or the desktop's own portal).
+  return QDesktopServices::openUrl(url) ? kOpenSucceeded : kOpenNoAssociation;
 }
 
 QString CLinkLabel::OpenErrorMessage(int code, const QString& address) {

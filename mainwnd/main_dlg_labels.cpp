@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,15 +18,14 @@
 #include "mainwnd/main_texts.h"
 #include "mainwnd/modal_scope.h"
 #include "mainwnd/variant_list.h"
-#include "platform/shell.h"
 #include "ui/icons.h"
 
 #include "settings/dialogs/font_settings.h"
 
 namespace {
 
-// The user's browser, started without a shell.
-bool OpenWithDesktop(const QString& url) { return OpenAddress(url.toStdString()) > 32; }
+// The user's browser, through the desktop's opener.
+bool OpenWithDesktop(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
 
 // A tip and the keys of its command: "From file (Ctrl+O)".
 QString WithShortcut(int command, const QString& tip) {

@@ -1,5 +1,5 @@
-// Opening an address in the user's web browser. Programs are started with an argument vector, never
-// through a shell, so nothing in an address is ever read as a command.
+// Opening an address in the user's web browser, for programs without Qt. Programs are started with an
+// argument vector, never through a shell, so nothing in an address is ever read as a command.
 #pragma once
 
 #include <string>
@@ -16,32 +16,11 @@ inline constexpr int kOpenBadFormat = 11;
 inline constexpr int kOpenAssociationIncomplete = 27;
 inline constexpr int kOpenNoAssociation = 31;
 
-// Opens `address` with xdg-open; when that fails, with the desktop entry that `xdg-mime query default
-// text/html` names. The result of xdg-open is returned when there is no such entry. A program that is
-// still running after a short while counts as started.
+// Opens `address` with xdg-open, without a shell, and waits a short while for its answer: a program
+// that is still running by then counts as started. The result says what failed: no xdg-open or no
+// program for the address (kOpenNoAssociation), a file address that is not there, xdg-open that
+// cannot be run. The desktop program opens addresses through Qt (QDesktopServices) instead.
 int OpenAddress(const std::string& address);
-// Only the second way: the default handler of text/html. `fallbackResult` is returned when there is
-// none.
-int OpenWithHtmlHandler(const std::string& address, int fallbackResult);
-
-// What a desktop entry says about starting its program.
-struct DesktopEntry {
-  std::string path;  // the file read
-  std::string exec;  // the Exec value, with the string escapes undone
-  std::string name;
-  std::string icon;
-};
-
-// Finds the desktop entry with id `id` ("firefox-esr.desktop") in the applications folders of
-// $XDG_DATA_HOME and $XDG_DATA_DIRS. False when there is none or it has no Exec line.
-bool FindDesktopEntry(const std::string& id, DesktopEntry& entry);
-// Reads the [Desktop Entry] group of a file.
-bool ReadDesktopEntry(const std::string& path, DesktopEntry& entry);
-// Splits an Exec value into arguments by its quoting rules. False when the quoting is broken.
-bool SplitExec(const std::string& exec, std::vector<std::string>& args);
-// The command that opens `address`: the Exec arguments with the field codes replaced, the address as
-// one argument; appended at the end when the line has no %f, %F, %u or %U. Empty when broken.
-std::vector<std::string> ExpandExec(const DesktopEntry& entry, const std::string& address);
 
 // Starts `argv` (found on PATH) without a shell, with standard input from /dev/null. Returns 0 and
 // the process id, or the errno of the failed start.

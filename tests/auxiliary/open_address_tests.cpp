@@ -1,8 +1,10 @@
-// Opening addresses: xdg-open and the default text/html handler are stand-ins on PATH that record
-// their arguments, so nothing real is started.
+// Opening addresses: the command line's way (xdg-open, a stand-in on PATH that records its
+// arguments) and the window's (Qt's QDesktopServices, whose handler for a scheme the tests set to a
+// recorder), so nothing real is started.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
 #include <chrono>
@@ -24,11 +26,7 @@ constexpr const char* kEnd = "--recorded--";
 
 class OpenAddressTest : public ::testing::Test {
  protected:
-  OpenAddressTest()
-      : m_path("PATH", m_bin.Path().c_str()), m_dataHome("XDG_DATA_HOME", (m_data.Path()).c_str()),
-        m_dataDirs("XDG_DATA_DIRS", (m_data.Path() + "/none").c_str()) {
-    std::filesystem::create_directories(m_data.Path() + "/applications");
-  }
+  OpenAddressTest() : m_path("PATH", m_bin.Path().c_str()) {}
 
   // A program in the test's bin folder that records its arguments in `record` and exits with `code`.
   std::string Recorder(const std::string& name, const std::string& record, int code = 0) {
@@ -41,13 +39,6 @@ class OpenAddressTest : public ::testing::Test {
     std::ofstream(path) << "#!/bin/sh\n" << body;
     chmod(path.c_str(), mode);
     return path;
-  }
-
-  void DesktopEntry(const std::string& id, const std::string& exec) {
-    const std::string path = m_data.Path() + "/applications/" + id;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=Test Browser\nIcon=test-browser\nExec=" << exec
-                        << "\n\n[Desktop Action new]\nExec=wrong %u\n";
   }
 
   // The arguments recorded in `record`, once the recorder has written them all.
@@ -69,10 +60,33 @@ class OpenAddressTest : public ::testing::Test {
     }
   }
 
-  TempDir m_bin, m_data, m_scratch;
+  TempDir m_bin, m_scratch;
 
  private:
-  ScopedEnv m_path, m_dataHome, m_dataDirs;
+  ScopedEnv m_path;
+};
+
+// Stands in for the desktop's opener: QDesktopServices hands it every address of its schemes.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit UrlRecorder(std::initializer_list<const char*> schemes) {
+    for (const char* scheme : schemes) {
+      m_schemes << QString::fromLatin1(scheme);
+      QDesktopServices::setUrlHandler(m_schemes.back(), this, "Open");
+    }
+  }
+  ~UrlRecorder() override {
+    for (const QString& scheme : m_schemes) QDesktopServices::unsetUrlHandler(scheme);
+  }
+  QList<QUrl> opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+
+ private:
+  QStringList m_schemes;
 };
 
 const std::string kNastyAddress =
@@ -87,25 +101,6 @@ TEST_F(OpenAddressTest, XdgOpenGetsTheAddressAsOneArgumentUnchanged) {
   EXPECT_FALSE(std::filesystem::exists(m_bin / "PWNED"));
 }
 
-TEST_F(OpenAddressTest, FailedXdgOpenFallsBackToTheHtmlHandler) {
-  const std::string record = m_scratch / "browser-args";
-  Recorder("xdg-open", m_scratch / "xdg-args", 3);
-  Script("xdg-mime", "[ \"$*\" = 'query default text/html' ] && echo test-browser.desktop\n");
-  const std::string browser = Recorder("my browser", record);
-  DesktopEntry("test-browser.desktop", "\"" + browser + "\" --new-window %u --class=%c");
-  EXPECT_EQ(OpenAddress(kNastyAddress), kOpenSucceeded);
-  EXPECT_EQ(Recorded(record), (std::vector<std::string>{"--new-window", kNastyAddress, "--class=Test Browser"}));
-}
-
-TEST_F(OpenAddressTest, VendorPrefixedEntryIsFoundInItsSubfolder) {
-  const std::string record = m_scratch / "browser-args";
-  Script("xdg-mime", "echo vendor-web.desktop\n");
-  const std::string browser = Recorder("web", record);
-  DesktopEntry("vendor/web.desktop", browser);  // no field code: the address goes last
-  EXPECT_EQ(OpenWithHtmlHandler("http://x.test/?a=1&b=2", kOpenNoAssociation), kOpenSucceeded);
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{"http://x.test/?a=1&b=2"});
-}
-
 TEST_F(OpenAddressTest, ResultsTellWhatWentWrong) {
   // No xdg-open and no handler: nothing can open it.
   EXPECT_EQ(OpenAddress("http://a.test/"), kOpenNoAssociation);
@@ -118,61 +113,15 @@ TEST_F(OpenAddressTest, ResultsTellWhatWentWrong) {
   Script("xdg-open", "exit 2\n");
   EXPECT_EQ(OpenAddress("file:///no/such/file.html"), kOpenFileNotFound);
 
-  // xdg-open finds no tool, and the handler's program is missing.
+  // xdg-open finds no program for it, or the program fails.
   Script("xdg-open", "exit 3\n");
   EXPECT_EQ(OpenAddress("http://a.test/"), kOpenNoAssociation);
-  Script("xdg-mime", "echo gone.desktop\n");
-  DesktopEntry("gone.desktop", "/no/such/browser %U");
-  EXPECT_EQ(OpenAddress("http://a.test/"), kOpenFileNotFound);
+  Script("xdg-open", "exit 4\n");
+  EXPECT_EQ(OpenAddress("http://a.test/"), kOpenNoAssociation);
 
-  // A handler whose Exec line is broken.
-  DesktopEntry("gone.desktop", "\"unterminated %u");
+  // Anything else xdg-open may say.
+  Script("xdg-open", "exit 1\n");
   EXPECT_EQ(OpenAddress("http://a.test/"), kOpenAssociationIncomplete);
-}
-
-TEST(DesktopExec, FieldCodesAndQuoting) {
-  DesktopEntry entry;
-  entry.path = "/apps/b.desktop";
-  entry.name = "Browser";
-  entry.icon = "web";
-  const std::string a = "http://h/x y";
-  struct Case {
-    std::string exec;
-    std::vector<std::string> args;
-  } cases[] = {
-      {"firefox %u", {"firefox", a}},
-      {"firefox %U", {"firefox", a}},
-      {"viewer %f", {"viewer", a}},
-      {"viewer %F --x", {"viewer", a, "--x"}},
-      {"browser", {"browser", a}},
-      {"browser --new-tab", {"browser", "--new-tab", a}},
-      {"b %i %c %k %u", {"b", "--icon", "web", "Browser", "/apps/b.desktop", a}},
-      {"b --url=%u", {"b", "--url=" + a}},
-      {"b 100%% %u", {"b", "100%", a}},
-      {"b %d %D %n %N %v %m %u", {"b", a}},
-      {"\"/opt/my app/b\" \"two words\" %u", {"/opt/my app/b", "two words", a}},
-      {"b \"say \\\"hi\\\" \\$HOME \\`x\\` \\\\\" %u", {"b", "say \"hi\" $HOME `x` \\", a}},
-      {"b \"\" %u", {"b", "", a}},
-      {"  b   %u  ", {"b", a}},
-  };
-  for (const Case& c : cases) {
-    entry.exec = c.exec;
-    EXPECT_EQ(ExpandExec(entry, a), c.args) << c.exec;
-  }
-  for (const std::string broken : {"\"b %u", "b %z", "", "   "}) {
-    entry.exec = broken;
-    EXPECT_TRUE(ExpandExec(entry, a).empty()) << broken;
-  }
-}
-
-TEST(DesktopExec, StringEscapesOfTheFileAreUndone) {
-  TempDir dir;
-  const std::string path = dir / "e.desktop";
-  std::ofstream(path) << "# comment\n[Other]\nExec=not this\n[Desktop Entry]\nName=N\nExec=b\\sx \"a\\\\\\\\b\" %u\n";
-  DesktopEntry entry;
-  ASSERT_TRUE(ReadDesktopEntry(path, entry));
-  EXPECT_EQ(entry.exec, "b x \"a\\\\b\" %u");
-  EXPECT_EQ(ExpandExec(entry, "u"), (std::vector<std::string>{"b", "x", "a\\b", "u"}));
 }
 
 TEST(LinkLabelMessages, EveryResultCodeHasItsTextInBothLanguages) {
@@ -202,8 +151,7 @@ TEST(LinkLabelMessages, AWebAddressWithoutABrowserSaysSoWithTheAddress) {
 }
 
 TEST_F(OpenAddressTest, ClickedLinkTurnsVisitedOnSuccess) {
-  const std::string record = m_scratch / "args";
-  Recorder("xdg-open", record);
+  UrlRecorder desktop{"http", "https"};
   ScriptedPrompts prompts([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
   CLinkLabel link(QStringLiteral("Home"), nullptr);
   link.SetAddress(QStringLiteral("http://home.test/a b"));
@@ -217,7 +165,7 @@ TEST_F(OpenAddressTest, ClickedLinkTurnsVisitedOnSuccess) {
   ASSERT_EQ(opened.count(), 1);
   EXPECT_TRUE(opened.at(0).at(0).toBool());
   EXPECT_TRUE(link.IsVisited());
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{"http://home.test/a b"});
+  EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("http://home.test/a b"))});
   // The text is painted in the visited colour now.
   const QImage image = link.grab().toImage();
   bool visitedColour = false;
@@ -264,9 +212,8 @@ TEST_F(OpenAddressTest, LinkWithoutTextShowsItsAddressAndFitsWhenAsked) {
   EXPECT_EQ(link.VisitedColor(), QColor(85, 26, 139));
 }
 
-TEST_F(OpenAddressTest, UpdateCheckOpensTheHomePageThroughXdgOpen) {
-  const std::string record = m_scratch / "args";
-  Recorder("xdg-open", record);
+TEST_F(OpenAddressTest, UpdateCheckOpensTheHomePageThroughTheDesktop) {
+  UrlRecorder desktop{"http", "https"};
   LocalHttpServer server([](LocalHttpServer&, int fd, const std::string&) { LocalHttpServer::Answer(fd, "1501"); });
   ScopedEnv proxy("http_proxy", nullptr);
   ScriptedPrompts prompts([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
@@ -279,7 +226,29 @@ TEST_F(OpenAddressTest, UpdateCheckOpensTheHomePageThroughXdgOpen) {
   options.totalTimeoutMs = 5000;
   CheckForUpdates(nullptr, prompts, options);
   EXPECT_TRUE(prompts.Verify());
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{"http://home.skarven.test/get it;now"});
+  EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("http://home.skarven.test/get it;now"))});
+}
+
+// A page on disk opens as a file address; one that is not there is said to be missing before any
+// program is asked, and nothing at all to open it with is said to be that.
+TEST_F(OpenAddressTest, LocalPagesAndNothingToOpenThemWith) {
+  const std::string page = m_scratch / "page.html";
+  std::ofstream(page) << "<p>page</p>";
+  {
+    UrlRecorder desktop{"file"};
+    EXPECT_EQ(CLinkLabel::OpenAddress(QString::fromStdString(page)), kOpenSucceeded);
+    EXPECT_EQ(CLinkLabel::OpenAddress(QString::fromStdString("file://" + page)), kOpenSucceeded);
+    EXPECT_EQ(desktop.opened, (QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(page)),
+                                           QUrl::fromLocalFile(QString::fromStdString(page))}));
+    EXPECT_EQ(CLinkLabel::OpenAddress(QString::fromStdString(m_scratch / "missing.html")), kOpenFileNotFound);
+    EXPECT_EQ(desktop.opened.size(), 2);
+  }
+  // The offscreen platform of the tests opens nothing, as a system without a browser does.
+  EXPECT_EQ(CLinkLabel::OpenAddress(QStringLiteral("https://home.test/")), kOpenNoAssociation);
+  EXPECT_EQ(CLinkLabel::OpenErrorMessage(kOpenNoAssociation, QStringLiteral("https://home.test/")),
+            QStringLiteral("Unable to open hyperlink:\n\nhttps://home.test/\n\nNo web browser could be started."));
 }
 
 }  // namespace
+
+#include "open_address_tests.moc"
