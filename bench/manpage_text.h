@@ -159,22 +159,30 @@ inline std::set<std::string> HeldOutRussianPages() {
   return out;
 }
 
-// Paragraphs of the manual pages of a language, at most `maxFiles` pages of sections 1, 8, 5 and 7
-// (of Russian, only the pages the models were not counted from).
-inline std::vector<std::string> LanguageParagraphs(const std::string& lang, size_t maxFiles) {
+// The manual pages of a language whose texts are taken, at most `maxFiles` pages of sections 1, 8, 5
+// and 7 (of Russian, only the pages the models were not counted from).
+inline std::vector<std::string> LanguageFiles(const std::string& lang, size_t maxFiles) {
   std::vector<std::string> out;
-  size_t files = 0;
   const bool russian = lang == "ru";
   const std::set<std::string> heldOut = russian ? HeldOutRussianPages() : std::set<std::string>();
   for (const char* section : {"man1", "man8", "man5", "man7"}) {
     for (const std::string& f : SortedFiles("/usr/share/man/" + lang + "/" + section, ".gz")) {
       if (russian && !heldOut.count(f)) continue;
-      if (files++ >= maxFiles) return out;
-      ManPagesRead().insert(f);
-      const std::string page = Gunzip(f);
-      if (!IsValidUtf8(page)) continue;
-      for (std::string& p : ManPageParagraphs(page)) out.push_back(std::move(p));
+      if (out.size() >= maxFiles) return out;
+      out.push_back(f);
     }
+  }
+  return out;
+}
+
+// Paragraphs of those pages.
+inline std::vector<std::string> LanguageParagraphs(const std::string& lang, size_t maxFiles) {
+  std::vector<std::string> out;
+  for (const std::string& f : LanguageFiles(lang, maxFiles)) {
+    ManPagesRead().insert(f);
+    const std::string page = Gunzip(f);
+    if (!IsValidUtf8(page)) continue;
+    for (std::string& p : ManPageParagraphs(page)) out.push_back(std::move(p));
   }
   return out;
 }

@@ -112,8 +112,11 @@ int main(int argc, char** argv) {
                   lang.package);
       continue;
     }
+    if (sources) {
+      for (const std::string& f : LanguageFiles(lang.code, 400)) std::printf("%s\n", f.c_str());
+      continue;
+    }
     const std::vector<std::string> paragraphs = LanguageParagraphs(lang.code, 400);
-    if (sources) continue;
     for (int length = 0; length < kLengths; ++length) {
       const std::vector<std::string> texts = CutTexts(paragraphs, length, perBucket, lang.cyrillic ? 8 : 1);
       Tally utf8;
@@ -140,10 +143,7 @@ int main(int argc, char** argv) {
       Report("Russian CP1251 single words", words, allRuns, allUnchanged);
     }
   }
-  if (sources) {
-    for (const std::string& f : ManPagesRead()) std::printf("%s\n", f.c_str());
-    return 0;
-  }
+  if (sources) return 0;
   if (allRuns) std::printf("\nall: %d runs, left unchanged %.2f %%\n", allRuns, 100.0 * allUnchanged / allRuns);
   return 0;
 }
