@@ -68,7 +68,7 @@ _veltrix_cli() {
   case $command in
     detect) options="--json --brief --bytes $detection --quiet --help" ;;
     recode) options="--variant --scheme --auto --output --to --through --bytes $detection --quiet --help" ;;
-    batch) options="--variant --scheme --auto --dir --skip --overwrite --rename --to --jobs $detection --quiet --help" ;;
+    batch) options="--variant --scheme --auto --dir --in-place --skip --overwrite --rename --to --jobs $detection --quiet --help" ;;
     schemes)
       local verb=${COMP_WORDS[at+1]}
       if ((COMP_CWORD == at + 1)); then

@@ -200,6 +200,7 @@ class InteractiveCompletionTest : public CliTest {
         {"veltrix-cli recode --aut", "veltrix-cli recode --auto "},
         {"veltrix-cli detect --br", "veltrix-cli detect --brief "},
         {"veltrix-cli batch --ove", "veltrix-cli batch --overwrite "},
+        {"veltrix-cli batch -c kw --in-p", "veltrix-cli batch -c kw --in-place "},
         {"veltrix-cli recode --to koi", "veltrix-cli recode --to koi8-r "},
         {"veltrix-cli detect lett", "veltrix-cli detect letter.txt "},
         {"veltrix-cli recode -c kw letter.txt -o lett", "veltrix-cli recode -c kw letter.txt -o letter.txt "},
