@@ -37,8 +37,9 @@ namespace {
 
 
 // Kinds of text, for the table by kind.
-enum Kind { kFirstCapital, kOneLetterWord, kExclamation, kDialogueLine, kKinds };
-const char* const kKindNames[kKinds] = {"first capital", "one-letter word", "exclamation", "dialogue"};
+enum Kind { kFirstCapital, kOneLetterWord, kExclamation, kDialogueLine, kWithSigns, kKinds };
+const char* const kKindNames[kKinds] = {"first capital", "one-letter word", "exclamation", "dialogue",
+                                        "signs and prices around"};
 
 bool IsCyrillicLetter(char32_t c) { return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451; }
 bool IsCyrillicCapital(char32_t c) { return (c >= 0x410 && c <= 0x42F) || c == 0x401; }
@@ -378,6 +379,12 @@ int main(int argc, char** argv) {
   std::array<Cell, kBuckets> byWay[2]{};  // bytes, characters
   std::vector<std::string> failures;
   int runs = 0;
+  // Frames of signs and prices that Windows-1251 holds, so that the text still has one exact target.
+  std::vector<std::string> frames;
+  for (const std::string& frame : SignFrames()) {
+    std::string bytes;
+    if (page_letters::Encode('w', Framed(frame, ""), bytes)) frames.push_back(frame);
+  }
   for (size_t f = 0; f < forms.size(); ++f) {
     const Form& form = forms[f];
     if (form.name.find(opt.form) == std::string::npos) continue;
@@ -396,12 +403,16 @@ int main(int argc, char** argv) {
       for (size_t k = 0; k < opt.size; ++k) {
         // Every other text is one of the kinds, where the length has any.
         const auto& pool = (k % 2 == 1 && !ofKinds.empty()) ? ofKinds : all;
-        const std::string& original = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];
+        std::string original = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];
+        // Every fourth text stands among signs and prices.
+        const bool framed = k % 4 == 3 && !frames.empty();
+        if (framed) original = Framed(frames[std::uniform_int_distribution<size_t>(0, frames.size() - 1)(rng)], original);
         Garbled g;
         if (!GarbleAs(form, original, rng, g)) continue;
         std::string target1251 = g.target;
         if (target1251.empty()) page_letters::Encode('w', original, target1251);
-        const std::vector<bool> textKinds = KindsOf(original);
+        std::vector<bool> textKinds = KindsOf(original);
+        textKinds[kWithSigns] = framed;
         for (int asText = g.chars.empty() ? 0 : 1; asText >= 0; --asText) {
           const std::string& input = asText ? g.chars : g.bytes;
           const std::string& target = asText ? original : target1251;
