@@ -231,7 +231,19 @@ std::string Difference(const std::string& came, const std::string& expected, boo
 
 struct Cell {
   int runs = 0, exact = 0;
+  int letters = 0;  // every Cyrillic letter back in its place, signs aside
 };
+
+// Every Cyrillic letter of the target back at its place (both as characters; bytes read as
+// Windows-1251), whatever became of the signs between them.
+bool LettersBack(const std::string& came, const std::string& target, bool bytes) {
+  const std::vector<char32_t> a = Chars(bytes ? page_letters::Decode('w', came) : came);
+  const std::vector<char32_t> b = Chars(bytes ? page_letters::Decode('w', target) : target);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i)
+    if (a[i] != b[i] && IsCyrillicLetter(b[i])) return false;
+  return true;
+}
 
 std::string CellText(const Cell& c) {
   if (c.runs == 0) return "-";
@@ -422,6 +434,7 @@ int main(int argc, char** argv) {
           for (Cell* c : {&byForm[f][b], &bySteps[form.steps][b], &byFamily[family][b], &byWay[asText][b]}) {
             ++c->runs;
             c->exact += exact;
+            c->letters += exact || LettersBack(o.result, target, !asText);
           }
           for (int kind = 0; kind < kKinds; ++kind) {
             if (!textKinds[kind]) continue;
@@ -482,6 +495,13 @@ int main(int argc, char** argv) {
       std::printf(" %18s", buf);
     }
     std::printf("\n");
+  }
+  std::printf("\n");
+  header("family, steps: every letter back");
+  for (const auto& [name, cells] : byFamily) {
+    std::array<Cell, kBuckets> letters = cells;
+    for (Cell& c : letters) c.exact = c.letters;
+    row(name, letters);
   }
   std::printf("\n");
   header("steps (all forms)");
