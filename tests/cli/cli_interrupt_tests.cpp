@@ -304,3 +304,22 @@ TEST_F(CliInterruptTest, SchemeNamesAreTrimmed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replacing a file with other hard links gives its name a new file and says so; the other names keep
+// the old text (so that a failure never leaves a half-written file under any of them).
+TEST_F(CliInterruptTest, ReplacingAHardLinkSaysSo) {
+  const std::string koi = Write("koi.txt", Koi8());
+  const std::string out = Write("out.txt", "old text\n");
+  ASSERT_EQ(link(out.c_str(), (dir_ / "other.txt").c_str()), 0);
+  CliRun r = RunCli({"recode", "-c", "kw", "-o", out, koi});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "veltrix-cli: " + out + ": replaced by a new file; its 1 other hard link(s) keep the old text "
+                   "(so that a failure never leaves a half-written file)\n");
+  EXPECT_EQ(ReadFileBytes(out), Win1251());
+  EXPECT_EQ(ReadFileBytes(dir_ / "other.txt"), "old text\n");
+  EXPECT_EQ(RunCli({"-q", "recode", "-c", "kw", "-o", out, koi}).err, "");  // a note, silenced by -q
+}
+
+}  // namespace
