@@ -9,10 +9,12 @@
 // (a byte source recoded to the same characters in Windows-1251 is "recoded", no harm).
 //
 //   world_no_harm_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...]
-//                       [--sources]
+//                       [--runs FILE] [--sources]
 //   --size N     texts per language and length (default 2; each is run alone and framed by signs)
 //   --show N     changed texts printed per script and length (default 4)
 //   --summary    the table by script and length only
+//   --runs FILE  one line per run (language, given as, length, outcome, chain, text), tab-separated:
+//                the runs of two builds at one seed line up, so `diff` shows what a change turned
 //   --sources    print the files the texts would be read from, and nothing else
 #include <algorithm>
 #include <chrono>
@@ -144,6 +146,7 @@ struct Options {
   bool sources = false;
   size_t show = 4;
   std::vector<std::string> only;
+  std::string runsFile;  // --runs: one line per run, for comparing two builds
 };
 
 // The pool of texts of a language by length bucket.
@@ -308,6 +311,7 @@ struct Bench {
   std::map<std::string, int> changedCount;
   int runs = 0;
   std::map<std::string, double> timeMs;  // by way given and length
+  FILE* runsOut = nullptr;
 
   // One run; `expected` the characters the result must have (the text).
   void Run(const Language& lang, const std::string& path, const char* page, int bucket, const std::string& text,
@@ -333,6 +337,11 @@ struct Bench {
       c->changed += changed;
       c->recoded += recoded;
       c->same += same;
+    }
+    if (runsOut) {
+      const char* outcome = changed ? "CHANGED" : recoded ? "recoded" : same ? "same" : VerdictName(o.verdict);
+      std::fprintf(runsOut, "%s\t%s\t%s\t%s\t%s\t%s\n", lang.name, path.c_str(), BucketName(bucket), outcome,
+                   o.variant.c_str(), Printable(text, std::string::npos).c_str());
     }
     if (!changed) return;
     const std::string key = std::string(lang.script) + " " + BucketName(bucket);
@@ -424,6 +433,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (a == "--summary") o.summary = true;
     else if (a == "--whole") o.whole = true;
     else if (a == "--sources") o.sources = true;
+    else if (a == "--runs" && more) o.runsFile = argv[++i];
     else if (a == "--lang" && more) {
       std::string list = argv[++i];
       for (size_t from = 0; from <= list.size();) {
@@ -445,7 +455,8 @@ int main(int argc, char** argv) {
   Bench bench;
   if (!ParseOptions(argc, argv, bench.opt)) {
     std::fprintf(stderr,
-                 "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...] [--sources]\n",
+                 "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...] [--runs FILE] "
+                 "[--sources]\n",
                  argv[0]);
     return 2;
   }
@@ -453,6 +464,10 @@ int main(int argc, char** argv) {
   InitDetectionTables();
   g_nPrecision = 7;
   g_nTotalShow = 20;
+  if (!opt.runsFile.empty() && !(bench.runsOut = std::fopen(opt.runsFile.c_str(), "w"))) {
+    std::perror(opt.runsFile.c_str());
+    return 1;
+  }
   const auto start = std::chrono::steady_clock::now();
   // Each language draws from a generator of its own, so that --lang gives the same texts.
   auto rngOf = [&opt](const std::string& name) {
@@ -521,6 +536,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (bench.runsOut) std::fclose(bench.runsOut);
 
   std::printf("No harm: %d texts, %d runs (seed %u, %zu texts per language and length, each alone and framed by "
               "signs; UTF-8 text, UTF-8 bytes, 8-bit pages), %.1f s\n", texts, bench.runs, opt.seed, opt.size, seconds);

@@ -10,10 +10,13 @@
 // Windows-1251 twice, Windows-1251, KOI8-R or DOS 866 read as Windows-1252, alone and on top of one
 // or two code-page misreadings; UTF-8 with one to three stray bytes, given as bytes.
 //
-//   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--sources]
+//   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--runs FILE]
+//                      [--sources]
 //   --size N     texts per form, steps and length (default 8)
 //   --show N     failures printed per form, steps and length (default 2)
 //   --form TEXT  only the forms whose name holds TEXT ("iconv", "KOI8-R", "twice", "stray")
+//   --runs FILE  one line per run (form, steps, length, given as, outcome, chain, text), tab-separated:
+//                the runs of two builds at one seed line up, so `diff` shows what a change turned
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -267,6 +270,7 @@ struct Options {
   size_t show = 2;
   bool summary = false, whole = false, sources = false;
   std::string form;  // only forms whose name holds this
+  std::string runsFile;  // --runs: one line per run, for comparing two builds
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -280,6 +284,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (a == "--whole") o.whole = true;
     else if (a == "--sources") o.sources = true;
     else if (a == "--form" && more) o.form = argv[++i];
+    else if (a == "--runs" && more) o.runsFile = argv[++i];
     else return false;
   }
   return true;
@@ -362,7 +367,8 @@ Pools GatherTexts(std::mt19937& rng) {
 int main(int argc, char** argv) {
   Options opt;
   if (!ParseOptions(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--sources]\n",
+    std::fprintf(stderr, "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--runs FILE] "
+                 "[--sources]\n",
                  argv[0]);
     return 2;
   }
@@ -383,6 +389,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  FILE* runsOut = nullptr;
+  if (!opt.runsFile.empty() && !(runsOut = std::fopen(opt.runsFile.c_str(), "w"))) {
+    std::perror(opt.runsFile.c_str());
+    return 1;
+  }
   const std::vector<Form> forms = Forms();
   std::vector<std::array<Cell, kBuckets>> byForm(forms.size());
   std::map<int, std::array<Cell, kBuckets>> bySteps;            // code pages and mojibake together
@@ -436,6 +447,12 @@ int main(int argc, char** argv) {
             c->exact += exact;
             c->letters += exact || LettersBack(o.result, target, !asText);
           }
+          if (runsOut) {
+            const char* outcome = exact ? "exact" : LettersBack(o.result, target, !asText) ? "letters" : "MISSED";
+            std::fprintf(runsOut, "%s\t%d\t%s\t%s\t%s\t%s\t%s\n", form.name.c_str(), form.steps, BucketName(b),
+                         asText ? "characters" : "bytes", outcome, o.variant.c_str(),
+                         Printable(original, std::string::npos).c_str());
+          }
           for (int kind = 0; kind < kKinds; ++kind) {
             if (!textKinds[kind]) continue;
             ++byKind[kind][b].runs;
@@ -455,6 +472,7 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (runsOut) std::fclose(runsOut);
 
   std::printf("Repairs of Russian: %d runs (seed %u, %zu texts per form, steps and length, each as characters and "
               "as saved bytes), %.1f s\n", runs, opt.seed, opt.size, seconds);
