@@ -75,7 +75,7 @@ std::string FirstDifference(const std::string& came, const std::string& expected
 // Converts by iconv; false when a character has no place in `to`.
 bool Convert(const char* to, const char* from, const std::string& in, std::string& out);
 
-// Ways to set common signs around a text: "« %» »", "%, 10,85 €", "3×£20 %"... ('%' is the text).
+// Ways to set common signs around a text: "« % »", "% — 10,85 €", "3×£20 %", "% 👍"... ('%' is the text).
 const std::vector<std::string>& SignFrames();
 std::string Framed(const std::string& frame, const std::string& text);
 
