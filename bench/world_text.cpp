@@ -96,11 +96,15 @@ std::vector<std::string> CatalogueStrings(const std::string& path) {
   const bool swap = magic == 0xde120495u;
   if (!swap && magic != 0x950412deu) return out;
   const uint32_t count = Word32(data, 8, swap), ids = Word32(data, 12, swap), strs = Word32(data, 16, swap);
+  // Both tables of (length, offset) pairs lie within the file.
+  if (static_cast<uint64_t>(ids) + 8ull * count > data.size() || static_cast<uint64_t>(strs) + 8ull * count > data.size())
+    return out;
   std::vector<std::string> raw;
   std::string charset = "UTF-8";
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t idLength = Word32(data, ids + 8 * i, swap), idAt = Word32(data, ids + 8 * i + 4, swap);
-    const uint32_t length = Word32(data, strs + 8 * i, swap), at = Word32(data, strs + 8 * i + 4, swap);
+    const size_t idEntry = ids + 8ull * i, entry = strs + 8ull * i;
+    const uint32_t idLength = Word32(data, idEntry, swap), idAt = Word32(data, idEntry + 4, swap);
+    const uint32_t length = Word32(data, entry, swap), at = Word32(data, entry + 4, swap);
     if (static_cast<size_t>(at) + length > data.size() || static_cast<size_t>(idAt) + idLength > data.size()) break;
     const std::string translation = data.substr(at, length);
     if (idLength == 0) {
