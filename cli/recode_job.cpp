@@ -4,6 +4,7 @@
 
 #include "cli/chain_recoder.h"
 #include "cli/cli_common.h"
+#include "engine/text_recode_stream.h"
 #include "engine/ways_in.h"
 
 namespace {
@@ -26,6 +27,81 @@ JobFailure Unfit(const std::string& outName, const EncodingConverter& conv, Enco
                       {CharText(conv.failedChar()), where, EncodingName(to),
                        direct ? Tr("the output ends there")
                               : Tr("nothing was written")})};
+}
+
+// A message about what was found after part of the result went straight out: it says so.
+std::string AfterDirectOutput(std::string message, bool direct) {
+  if (direct) message += "; " + Tr("the output ends there");
+  return message;
+}
+
+// A text source: its characters cross into the engine through the job's way in, block by block, and
+// come back as UTF-8, then go into the encoding asked for. A file's result takes its place only when
+// all is well, so what is found wrong further on leaves nothing written; a result written straight
+// out ends where that is found, and while the way is in doubt (see TextRecodeStream) it is held back.
+JobFailure RecodeTextSource(Input& input, const RecodeJob& job, OutputFile& out, const std::string& outName) {
+  const bool direct = out.isDirect();
+  const CodePage way = job.way.throughPage ? job.way.page : CodePage::Win1251;
+  const bool to1251 = !job.to.utf8 && job.to.page == CodePage::Win1251;
+  EncodingConverter conv({true, CodePage::Win1251}, job.to);
+  std::string converted, held;
+  bool unfit = false, writeFailed = false;
+  TextRecodeStream* running = nullptr;
+  // A result to Windows-1251 with a character it lacks is refused whole: from the first such
+  // character on nothing is written, and the rest is only counted.
+  auto write = [&](std::string_view utf8) {
+    if (to1251 && running->unfitCount() > 0) return true;
+    converted.clear();
+    if (!conv.Feed(utf8, converted)) {
+      unfit = true;
+      return false;
+    }
+    if (direct && running->WayInDoubt()) {
+      held += converted;
+      return true;
+    }
+    if (!held.empty()) {
+      held += converted;
+      converted.swap(held);
+      held.clear();
+    }
+    if (out.Write(converted)) return true;
+    writeFailed = true;
+    return false;
+  };
+  TextRecodeStream stream(way, job.variant, job.wAsVe, job.noSj, write);
+  running = &stream;
+  const bool read = input.Stream([&](std::string_view block) { return stream.Feed(block); });
+  const bool ended = read && stream.Finish();
+  if (writeFailed) return {outName, SystemReason(out.error())};
+  if (unfit) return Unfit(outName, conv, job.to, direct);
+  if (!ended) {
+    switch (stream.stop()) {
+      case TextRecodeStream::Stop::NotUtf8:
+        return {input.path(),
+                AfterDirectOutput(Tr("the text is UTF-8 at its start but not further on; --bytes takes it as bytes"),
+                                  direct)};
+      case TextRecodeStream::Stop::WayLacks:
+        break;
+      case TextRecodeStream::Stop::OutOfMemory:
+        return {outName, Tr("the recoding stopped early (out of memory); nothing was written")};
+      case TextRecodeStream::Stop::None:
+      case TextRecodeStream::Stop::Sink:
+        return {input.path(), SystemReason(input.error())};
+    }
+  }
+  if (!ended || !stream.WayHolds())
+    return {input.path(),
+            AfterDirectOutput(Tr("the text as a whole cannot be read through %1", {CodePageName(way)}), direct)};
+  if (to1251 && stream.unfitCount() > 0) {
+    const std::vector<std::string> args = {CharText(stream.firstUnfit()), std::to_string(stream.unfitCount())};
+    return {outName, direct ? Tr("%1 has no place in windows-1251 (%2 such character(s)); the output ends there", args)
+                            : Tr("%1 has no place in windows-1251 (%2 such character(s)); nothing was written", args)};
+  }
+  converted.swap(held);  // what was held back for a doubt that the end settled
+  if (!conv.Finish(converted)) return Unfit(outName, conv, job.to, direct);
+  if (!converted.empty() && !out.Write(converted)) return {outName, SystemReason(out.error())};
+  return {};
 }
 
 }  // namespace
@@ -80,21 +156,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
   }
   bool complete = true;
   if (source.utf8) {
-    // Characters: the whole text crosses into the engine through its way in and comes back as UTF-8.
-    if (!input.ReadAll()) return {input.path(), SystemReason(input.error())};
-    if (!IsValidUtf8(input.head()))
-      return {input.path(), Tr("the text is UTF-8 at its start but not further on; --bytes takes it as bytes")};
-    const TextWays ways = FindWaysIn(input.head());
-    WholeText whole = RecodeTextThrough(ways, job.way, job.variant);
-    if (!whole.ok)
-      return {input.path(), Tr("the text as a whole cannot be read through %1",
-                               {CodePageName(job.way.page)})};
-    if (!job.to.utf8 && job.to.page == CodePage::Win1251 && !whole.unfit.empty())
-      return {outName, Tr("%1 has no place in windows-1251 (%2 such character(s)); nothing was written",
-                          {CharText(whole.unfit.front()), std::to_string(whole.unfit.size())})};
-    EncodingConverter conv({true, CodePage::Win1251}, job.to);
-    if (!conv.Feed(whole.utf8, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, false);
-    if (!out.Write(converted)) return writeFailed();
+    if (JobFailure f = RecodeTextSource(input, job, out, outName)) return f;
   } else {
     Encoding result;
     if (!ResultEncodingOfJob(job, result)) result = job.to;

@@ -33,12 +33,6 @@ TEST_F(CliFaultTest, OutOfMemoryIsAMessageNotAnAbort) {
   CliRun detect = RunCli({"detect", "--brief", big}, limited);
   EXPECT_EQ(detect.status, 0) << detect.err;
   EXPECT_EQ(detect.out, "kw\n");
-  // A UTF-8 text is read whole (its characters cross into the engine together): no memory for it.
-  const std::string text = Sparse("text.txt", Iconv("UTF-8", "CP1251", Koi8()), gib);
-  CliRun whole = RunCli({"recode", "-c", "kw", "-o", dir_ / "out.txt", text}, limited);
-  EXPECT_EQ(whole.status, 1) << whole.err;
-  EXPECT_TRUE(Has(whole.err, "Cannot allocate memory")) << whole.err;
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
 }
 
 // Recoding streams: a source larger than the memory the process may have goes through.
@@ -50,6 +44,17 @@ TEST_F(CliFaultTest, RecodingMemoryDoesNotGrowWithTheFile) {
     CliRun r = RunCli({"recode", "-c", chain, "-o", "/dev/null", big}, limited);
     EXPECT_EQ(r.status, 0) << chain << ": " << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+  // A UTF-8 text too: its characters cross into the engine block by block, with a chain given and
+  // with the repair a detection finds.
+  const std::string text = Sparse("text.txt", Iconv("UTF-8", "CP1251", Koi8()), off_t{256} << 20);
+  for (const std::vector<std::string>& how : {std::vector<std::string>{"-c", "kw"}, std::vector<std::string>{"--auto"}}) {
+    std::vector<std::string> args = {"recode"};
+    args.insert(args.end(), how.begin(), how.end());
+    for (const std::string a : {"-o", "/dev/null", text.c_str()}) args.push_back(a);
+    CliRun r = RunCli(args, limited);
+    EXPECT_EQ(r.status, 0) << how[0] << ": " << r.err;
+    EXPECT_TRUE(Has(r.err, "the text is UTF-8")) << r.err;
   }
 }
 
