@@ -226,18 +226,22 @@ TEST_F(CliInterruptTest, WideUnicodeIsNamedAndJsonStaysJson) {
   }
 }
 
-// Out of memory in the middle of a repair names the file it was reading.
-TEST_F(CliInterruptTest, OutOfMemoryNamesTheFile) {
-  std::string text;
-  const std::string line = Iconv("UTF-8", "CP1251", Koi8());
-  while (text.size() < (size_t{30} << 20)) text += line;
+// A repair of a large UTF-8 text goes through in blocks, under a memory limit that a text held whole
+// (in its forms on the way in and out) would exceed, and gives the whole result.
+TEST_F(CliInterruptTest, LargeUtf8TextIsRepairedInBlocks) {
+  std::string text, expected;
+  const std::string line = Iconv("UTF-8", "CP1251", Koi8()), repaired = Iconv("UTF-8", "CP1251", Win1251());
+  while (text.size() < (size_t{30} << 20)) {
+    text += line;
+    expected += repaired;
+  }
   const std::string path = Write("large-utf8.txt", text);
   CliOptions limited;
-  limited.memoryLimitKiB = 250 * 1024;
+  limited.memoryLimitKiB = 100 * 1024;
   CliRun r = RunCli({"-q", "recode", "-c", "kw", "-o", dir_ / "out.txt", path}, limited);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "veltrix-cli: " + path + ": Cannot allocate memory\n");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(ReadFileBytes(dir_ / "out.txt") == expected);
 }
 
 // A store cut short by one byte passes the quick check of a reader but not the full check of a
