@@ -33,6 +33,7 @@ target_sources(veltrix_engine PRIVATE
   smart_detection.cpp
   smart_exact.cpp
   smart_language.cpp
+  text_evidence.cpp
   smart_ngram.cpp
   smart_rank.cpp
   smart_sample.cpp

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/smart_sample.h"
 #include "engine/smart_exact.h"
 #include "engine/smart_ngram.h"
+#include "engine/text_evidence.h"
 #include "engine/thread_pool.h"
 #include "engine/ways_in.h"
 #include "engine/ways_in_run.h"
@@ -247,6 +250,32 @@ SmartCandidate IdentityCandidate(const SmartSample& sample) {
   return c;
 }
 
+std::u32string Utf8Characters(std::string_view utf8) {
+  std::u32string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    const int n = DecodeUtf8(p + i, utf8.size() - i, c);
+    out.push_back(n ? c : p[i]);
+    i += n ? static_cast<size_t>(n) : 1;
+  }
+  return out;
+}
+
+std::u32string Win1251Characters(std::string_view bytes) {
+  std::u32string out;
+  out.reserve(bytes.size());
+  for (unsigned char b : bytes) out.push_back(CharOfByte(CodePage::Win1251, b));
+  return out;
+}
+
+// A text source's first characters, about as many bytes as the scored stretch, cut at a character.
+std::string_view TextStretch(std::string_view utf8) {
+  size_t end = std::min(utf8.size(), static_cast<size_t>(kSmartTextBytes));
+  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return utf8.substr(0, end);
+}
+
 // The text as it stands, as the first reading shows it.
 struct AsItStands {
   double known = 0;
@@ -260,6 +289,10 @@ struct AsItStands {
   double foldedLetters = 0;  // and their number
   int damage = 0;            // damage the scored stretch shows (StandingWords::damagedWords)
   double foldedCross = kNoReading;
+  bool otherScript = false;  // most letters are of a script no Cyrillic misreading shows
+  bool characters = false;   // the stretch was read as characters: the two below count
+  int brokenWords = 0;       // words that show a misreading's marks
+  bool cyrillicLetters = false;
 };
 
 // A stretch of text after a byte table, Windows-1251 capitals made small.
@@ -353,6 +386,17 @@ void MakeJudgePart(int part, JudgeParts& j) {
       j.a.latin = LooksLatinScript(j.a.standing) || OnlyTypographicSigns(j.a.standing);
       j.a.otherCyrillic = LooksOtherCyrillic(j.a.standing);
       j.a.hasHighBytes = s.hasHighBytes;
+      {
+        const TextWays* ways = PreparedTextWays();
+        const std::u32string chars =
+            ways ? Utf8Characters(TextStretch(ways->utf8))
+                 : Win1251Characters(std::string_view(reinterpret_cast<const char*>(s.text.data()), s.text.size()));
+        const ScriptCounts scripts = CountScripts(chars);
+        j.a.otherScript = ways && LooksOtherScript(scripts);
+        j.a.characters = true;
+        j.a.brokenWords = BrokenTokens(chars);
+        j.a.cyrillicLetters = scripts.cyrillic > 0;
+      }
       break;
     case kJudgeWin1252:
       // Bytes of Windows-1252 punctuation ("50 €" shows "Ђ" in Windows-1251).
@@ -412,6 +456,10 @@ AsItStands JudgeAsItStands() {
 
 RunVerdict VerdictWithoutRepair(const AsItStands& a) {
   if (!a.hasHighBytes || a.latin) return RunVerdict::NothingToRepair;
+  if (a.otherScript) return RunVerdict::CorrectAsItStands;
+  // No word shows a misreading's marks: the text stands as it was written.
+  if (a.characters && a.brokenWords == 0)
+    return a.cyrillicLetters ? RunVerdict::CorrectAsItStands : RunVerdict::NothingToRepair;
   const bool cleanWords =
       a.standing.damagedWords == 0 && a.standing.cyrillicWords > 0 && a.standing.impossibleWords == 0;
   if (a.otherCyrillic || a.known >= kPlausibleKnown || cleanWords) return RunVerdict::CorrectAsItStands;
@@ -558,6 +606,77 @@ bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
   return ReadsBetterWith(e, r, as, parts);
 }
 
+// The stretch the decision reads as characters: a text source's own characters (as far as the
+// scored stretch goes), or a byte source's bytes as Windows-1251 shows them.
+struct Evidence {
+  bool text = false;
+  TextWays ways;                // a text source's stretch through its ways in
+  std::u32string asItStands;
+};
+
+Evidence MakeEvidence() {
+  Evidence e;
+  const TextWays* ways = PreparedTextWays();
+  if (ways) {
+    e.text = true;
+    const std::string_view stretch = TextStretch(ways->utf8);
+    e.ways = FindWaysIn(stretch);
+    e.asItStands = Utf8Characters(stretch);
+  } else {
+    const std::vector<unsigned char>& t = g_smartSample.text;
+    e.asItStands = Win1251Characters(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()));
+  }
+  return e;
+}
+
+std::string VariantOfEntry(const Entry& e, const Reading& r) {
+  const SmartCandidate& c = e.c;
+  return r.prefix + (c.variant.empty() && c.count > 0 ? SearchVariantOf(c.slots, c.count) : c.variant);
+}
+
+// The stretch as the entry reads it, in the characters the programs write out.
+std::u32string ReadingOf(const Evidence& ev, const Entry& e, const Reading& r) {
+  const std::string variant = VariantOfEntry(e, r);
+  if (ev.text) {
+    const WholeText whole = RecodeTextThrough(ev.ways, r.way, variant);
+    return whole.ok ? Utf8Characters(whole.utf8) : std::u32string();
+  }
+  const std::vector<unsigned char>& t = g_smartSample.text;
+  return Win1251Characters(RecodeBytesThrough(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()), variant));
+}
+
+int FiltersOf(const Entry& e, const std::vector<Reading>& readings) {
+  return readings[e.reading].prefixCount + e.c.count;
+}
+
+// Readings the dictionary cannot tell apart: they differ in this many characters at most (a capital,
+// a one-letter word), or in one of this many letters, and know as many words.
+constexpr int kTieCharacters = 2;
+constexpr int kTieLettersPerCharacter = 50;
+constexpr double kTieKnown = 0.01;
+// How many of the entries after the first are looked at for such a reading.
+constexpr int kTieLook = 8;
+
+// Of the first entry and the few after it that read the stretch almost alike, the one whose path
+// texts travel more often: fewer steps (the bare way in over the way in with tables that change only
+// a capital). Returns the index of the entry to put first.
+int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& entries,
+                    const std::vector<Reading>& readings, const Evidence& ev) {
+  if (eligible.size() < 2) return eligible.empty() ? -1 : eligible[0];
+  const int top = eligible[0];
+  const std::u32string topText = ReadingOf(ev, entries[top], readings[entries[top].reading]);
+  const int limit = std::max<int>(kTieCharacters, static_cast<int>(topText.size()) / kTieLettersPerCharacter);
+  int best = top;
+  for (size_t i = 1; i < eligible.size() && static_cast<int>(i) <= kTieLook; ++i) {
+    const Entry& e = entries[eligible[i]];
+    if (FiltersOf(e, readings) >= FiltersOf(entries[best], readings)) continue;
+    if (e.c.known < entries[top].c.known - kTieKnown) continue;
+    if (ReadingDistance(topText, ReadingOf(ev, e, readings[e.reading]), limit) > limit) continue;
+    best = eligible[i];
+  }
+  return best;
+}
+
 void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
                  double minShare) {
   std::vector<ListedScores> listed;
@@ -600,6 +719,22 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
     shownAs[k].asItStands =
         !as.empty && GivesTheTextAsItStands(c, r, as.damage == 0 ? standing : unfolded, as.damage == 0);
   });
+  // Between readings that read alike, the likelier path comes first.
+  const Evidence evidence = MakeEvidence();
+  {
+    std::vector<int> eligible;
+    for (size_t k = 0; k < shownAs.size() && static_cast<int>(eligible.size()) <= kTieLook; ++k) {
+      if (!shareEnough(entries[k]) || shownAs[k].asItStands || g_listedSamples.Contains(shownAs[k].window.data()))
+        continue;
+      eligible.push_back(static_cast<int>(k));
+    }
+    const int pick = LikeliestOfTies(eligible, entries, readings, evidence);
+    if (pick >= 0 && pick != eligible[0]) {
+      std::rotate(entries.begin() + eligible[0], entries.begin() + pick, entries.begin() + pick + 1);
+      std::rotate(shownAs.begin() + eligible[0], shownAs.begin() + pick, shownAs.begin() + pick + 1);
+      guessed.clear();  // the parts made for the old order
+    }
+  }
   // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
   bool first = true;
   for (size_t k = 0; k < shownAs.size(); ++k) {
@@ -614,7 +749,9 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
       const auto guess = std::find(guessed.begin(), guessed.end(), static_cast<int>(k));
       const bool reads = guess != guessed.end() ? ReadsBetterWith(e, r, as, better[guess - guessed.begin()])
                                                 : ReadsBetter(e, r, as);
-      if (!reads) break;
+      // Every character of the text counts: a reading the characters speak against is no repair.
+      if (reads && getenv("VX_DEBUG")) fprintf(stderr, "why: %s [%s]\n", WhyNoRepair(evidence.asItStands, ReadingOf(evidence, e, r)).c_str(), VariantOfEntry(e, r).c_str());
+      if (!reads || !WhyNoRepair(evidence.asItStands, ReadingOf(evidence, e, r)).empty()) break;
     }
     first = false;
     g_listedSamples.Append(window);

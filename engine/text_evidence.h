@@ -1,0 +1,40 @@
+// What the characters of a text say about it, whatever its script: which scripts its letters belong
+// to, which of its words are clean words of their script and which show the marks a misreading
+// leaves, and whether a reading of it is clearly likelier than the text as it stands. The dictionary
+// and the letter model judge Russian words; this judges every character, so that signs between
+// words of another script, digits and prices are part of the text and not free for a chain to turn
+// into letters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class Script { None, Latin, Cyrillic, Greek, Other };
+
+// The script of a letter (None for digits, signs, spaces and marks).
+Script ScriptOf(char32_t c);
+
+// Letters of a text by script.
+struct ScriptCounts {
+  int latin = 0, latinHigh = 0, cyrillic = 0, greek = 0, other = 0;
+  int letters() const { return latin + cyrillic + greek + other; }
+};
+ScriptCounts CountScripts(std::u32string_view text);
+
+// Most of the text's letters, or enough of them, belong to a script no Cyrillic misreading gives
+// (Han, Kana, Hangul, Arabic, Hebrew, the Indic scripts, Thai, Ethiopic, Georgian, Armenian, ...):
+// such a text is not garbled Russian, whatever its signs look like through a Cyrillic page.
+bool LooksOtherScript(const ScriptCounts& counts);
+
+// Words (runs between blanks) that show a misreading's marks: a sign between letters ("РџСЂ"), a
+// capital after a small letter, letters of two scripts, the second half of a UTF-8 sequence after its
+// first read through a page ("Ð¸"), replacement characters and C1 controls.
+int BrokenTokens(std::u32string_view text);
+
+// Why a reading is no repair of the text as it stands ("" when it may be one).
+// `asItStands` and `reading` are the same stretch of text, before and after the reading's chain.
+std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading);
+
+// How many characters two readings of the same stretch differ in (at most `limit` + 1 is counted;
+// readings of different lengths count as `limit` + 1).
+int ReadingDistance(std::u32string_view a, std::u32string_view b, int limit);
