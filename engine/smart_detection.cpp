@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <vector>
 
 #include "engine/detection.h"
 #include "engine/listed_samples.h"
+#include "engine/other_pages.h"
 #include "engine/scoring.h"
 #include "engine/smart_rank.h"
 #include "engine/smart_sample.h"
 #include "engine/smart_exact.h"
 #include "engine/smart_ngram.h"
+#include "engine/smart_word_frequency.h"
 #include "engine/text_evidence.h"
 #include "engine/thread_pool.h"
 #include "engine/ways_in.h"
@@ -291,8 +291,9 @@ struct AsItStands {
   double foldedCross = kNoReading;
   bool otherScript = false;  // most letters are of a script no Cyrillic misreading shows
   bool characters = false;   // the stretch was read as characters: the two below count
-  int brokenWords = 0;       // words that show a misreading's marks
+  int brokenWords = 0;       // words that show a misreading's marks (DamagedTokens)
   bool cyrillicLetters = false;
+  bool otherPage = false;    // a byte source that reads as clean Greek, Hebrew or Arabic in its page
 };
 
 // A stretch of text after a byte table, Windows-1251 capitals made small.
@@ -394,8 +395,11 @@ void MakeJudgePart(int part, JudgeParts& j) {
         const ScriptCounts scripts = CountScripts(chars);
         j.a.otherScript = ways && LooksOtherScript(scripts);
         j.a.characters = true;
-        j.a.brokenWords = BrokenTokens(chars);
+        j.a.brokenWords = DamagedTokens(chars);
         j.a.cyrillicLetters = scripts.cyrillic > 0;
+        const std::string_view bytes(reinterpret_cast<const char*>(s.text.data()), s.text.size());
+        for (const OtherPage& page : OtherScriptPages())
+          j.a.otherPage = j.a.otherPage || (!ways && ReadsAsOwnScriptText(ReadThroughPage(page, bytes)));
       }
       break;
     case kJudgeWin1252:
@@ -456,7 +460,7 @@ AsItStands JudgeAsItStands() {
 
 RunVerdict VerdictWithoutRepair(const AsItStands& a) {
   if (!a.hasHighBytes || a.latin) return RunVerdict::NothingToRepair;
-  if (a.otherScript) return RunVerdict::CorrectAsItStands;
+  if (a.otherScript || a.otherPage) return RunVerdict::CorrectAsItStands;
   // No word shows a misreading's marks: the text stands as it was written.
   if (a.characters && a.brokenWords == 0)
     return a.cyrillicLetters ? RunVerdict::CorrectAsItStands : RunVerdict::NothingToRepair;
@@ -657,6 +661,33 @@ constexpr double kTieKnown = 0.01;
 // How many of the entries after the first are looked at for such a reading.
 constexpr int kTieLook = 8;
 
+// How often running text writes a word of a reading (Windows-1251 letters; anything else is rare).
+double LogFrequencyOf(std::u32string_view word) {
+  std::string bytes;
+  for (char32_t c : word) {
+    const int b = ByteOfChar(CodePage::Win1251, c);
+    if (b >= 0xC0 || b == 0xA8 || b == 0xB8) bytes.push_back(static_cast<char>(b));
+  }
+  if (bytes.empty()) return RareWordLogFrequency();
+  return WordLogFrequency(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+// The words of the reading with more steps are among the frequent ones and those of the other are
+// not ("Это" against "Ото"): there the words tell, and the path does not. Not for words of one or two
+// letters: the counts come from documentation, which says "Вы" and hardly ever "Ты" or "Я".
+constexpr double kFrequentOver = 3.0;  // natural log: twenty times as often
+constexpr size_t kFrequencyTellsFrom = 3;  // letters
+bool WordsTellApart(std::u32string_view more, std::u32string_view fewer) {
+  const auto words = DifferingWords(more, fewer);
+  if (words.empty()) return false;
+  for (const auto& [m, f] : words) {
+    if (m.size() < kFrequencyTellsFrom || f.size() < kFrequencyTellsFrom) return false;
+    const double fm = LogFrequencyOf(m), ff = LogFrequencyOf(f);
+    if (ff > RareWordLogFrequency() || fm < ff + kFrequentOver) return false;
+  }
+  return true;
+}
+
 // Of the first entry and the few after it that read the stretch almost alike, the one whose path
 // texts travel more often: fewer steps (the bare way in over the way in with tables that change only
 // a capital). Returns the index of the entry to put first.
@@ -671,11 +702,15 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
     const Entry& e = entries[eligible[i]];
     if (FiltersOf(e, readings) >= FiltersOf(entries[best], readings)) continue;
     if (e.c.known < entries[top].c.known - kTieKnown) continue;
-    if (ReadingDistance(topText, ReadingOf(ev, e, readings[e.reading]), limit) > limit) continue;
+    const std::u32string text = ReadingOf(ev, e, readings[e.reading]);
+    if (ReadingDistance(topText, text, limit) > limit || WordsTellApart(topText, text)) continue;
     best = eligible[i];
   }
   return best;
 }
+
+constexpr double kOverOtherPageKnown = 0.9;
+constexpr int kOverOtherPageLetters = 12;
 
 void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
                  double minShare) {
@@ -750,8 +785,13 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
       const bool reads = guess != guessed.end() ? ReadsBetterWith(e, r, as, better[guess - guessed.begin()])
                                                 : ReadsBetter(e, r, as);
       // Every character of the text counts: a reading the characters speak against is no repair.
-      if (reads && getenv("VX_DEBUG")) fprintf(stderr, "why: %s [%s]\n", WhyNoRepair(evidence.asItStands, ReadingOf(evidence, e, r)).c_str(), VariantOfEntry(e, r).c_str());
-      if (!reads || !WhyNoRepair(evidence.asItStands, ReadingOf(evidence, e, r)).empty()) break;
+      if (!reads) break;
+      const std::u32string reading = ReadingOf(evidence, e, r);
+      if (!WhyNoRepair(evidence.asItStands, reading).empty()) break;
+      // Bytes that read as clean Greek, Hebrew or Arabic through that script's page are such a text,
+      // unless the repair gives Russian words almost throughout, and a few of them.
+      if (as.otherPage && (e.c.known < kOverOtherPageKnown || CountScripts(reading).cyrillic < kOverOtherPageLetters))
+        break;
     }
     first = false;
     g_listedSamples.Append(window);

@@ -8,6 +8,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 enum class Script { None, Latin, Cyrillic, Greek, Other };
 
@@ -30,6 +32,13 @@ bool LooksOtherScript(const ScriptCounts& counts);
 // capital after a small letter, letters of two scripts, the second half of a UTF-8 sequence after its
 // first read through a page ("Ð¸"), replacement characters and C1 controls.
 int BrokenTokens(std::u32string_view text);
+// Those, and in a text that writes no other Cyrillic language, words no Russian word is like: letters
+// Russian lacks, a start of ъ, ы or ь.
+int DamagedTokens(std::u32string_view text);
+
+// Clean text of Greek or of a script of its own, such as a text saved in its own 8-bit page reads
+// through that page: its letters above ASCII are of that script and no word is damaged.
+bool ReadsAsOwnScriptText(std::u32string_view text);
 
 // Why a reading is no repair of the text as it stands ("" when it may be one).
 // `asItStands` and `reading` are the same stretch of text, before and after the reading's chain.
@@ -38,3 +47,6 @@ std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view read
 // How many characters two readings of the same stretch differ in (at most `limit` + 1 is counted;
 // readings of different lengths count as `limit` + 1).
 int ReadingDistance(std::u32string_view a, std::u32string_view b, int limit);
+
+// The words two readings of the same stretch differ in, as each reads them.
+std::vector<std::pair<std::u32string, std::u32string>> DifferingWords(std::u32string_view a, std::u32string_view b);
