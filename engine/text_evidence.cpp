@@ -237,7 +237,8 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
           t.ukrainian = t.ukrainian || IsUkrainianLetter(c);
         }
         t.notUkrainian = t.notUkrainian || IsNotUkrainian(c);
-        if (t.cyrillic == 1 && StartsNoRussianWord(c)) t.impossibleStart = true;
+        if (t.cyrillic == 1 && StartsNoRussianWord(c) && i + 1 < end && ScriptOf(text[i + 1]) == Script::Cyrillic)
+          t.impossibleStart = true;
         t.notSerbian = t.notSerbian || IsNotSerbian(c);
       }
       if (s == Script::Other) ++t.other;
@@ -602,7 +603,8 @@ constexpr int kOtherScriptLetters = 3;
 constexpr int kOtherScriptShareDivisor = 5;
 
 bool LooksOtherScript(const ScriptCounts& n) {
-  return n.other >= kOtherScriptLetters && n.other * kOtherScriptShareDivisor >= n.letters();
+  const int own = n.other + n.greek;
+  return own >= kOtherScriptLetters && own * kOtherScriptShareDivisor >= n.letters();
 }
 
 std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading) {

@@ -24,7 +24,7 @@ struct ScriptCounts {
 ScriptCounts CountScripts(std::u32string_view text);
 
 // Most of the text's letters, or enough of them, belong to a script no Cyrillic misreading gives
-// (Han, Kana, Hangul, Arabic, Hebrew, the Indic scripts, Thai, Ethiopic, Georgian, Armenian, ...):
+// (Greek, Han, Kana, Hangul, Arabic, Hebrew, the Indic scripts, Thai, Ethiopic, Georgian, ...):
 // such a text is not garbled Russian, whatever its signs look like through a Cyrillic page.
 bool LooksOtherScript(const ScriptCounts& counts);
 
