@@ -34,7 +34,13 @@ std::string DesktopProgramOf(const std::string& argv0) {
   return "veltrix";
 }
 
-void ShowEngineText(const std::string& cp1251) { SayCp1251(cp1251); }
+// The engine's texts are English; shown from the catalogue.
+constexpr const char* kEngineTexts[] = {N_("Error in memory allocate")};
+void ShowEngineText(const std::string& english) {
+  for (const char* text : kEngineTexts)
+    if (english == text) return SayError(_(text));
+  SayCp1251(english);
+}
 
 #ifndef VELTRIX_VERSION
 #define VELTRIX_VERSION "1.5"

@@ -3,15 +3,12 @@
 #include <atomic>
 #include <cstdio>
 
-#include "engine/detection.h"
-#include "engine/win1251_literal.h"
-
 namespace {
 
 std::atomic<EngineMessageHook> g_messageHook{nullptr};
 
-constexpr auto kAllocEnglish = Win1251("Error in memory allocate");
-constexpr auto kAllocRussian = Win1251("Ошибка при выделении памяти");
+// The programs show it in their language (it is a text of their catalogues).
+constexpr const char* kAllocationFailure = "Error in memory allocate";
 
 }  // namespace
 
@@ -25,6 +22,4 @@ void ShowEngineMessage(const std::string& cp1251Text) {
   }
 }
 
-void ShowAllocationFailure() {
-  ShowEngineMessage(g_bEnglish.load() ? kAllocEnglish.str() : kAllocRussian.str());
-}
+void ShowAllocationFailure() { ShowEngineMessage(kAllocationFailure); }

@@ -75,18 +75,6 @@ bool StillPrepared() {
   return g_prepared.text && g_smartSample.text == g_prepared.baseStretch;
 }
 
-const char* PageDisplayName(CodePage page) {
-  switch (page) {
-    case CodePage::Win1251: return "Windows-1251";
-    case CodePage::Win1252: return "Windows-1252";
-    case CodePage::Koi8r: return "KOI8-R";
-    case CodePage::Ibm866: return "DOS 866";
-    case CodePage::Iso88595: return "ISO 8859-5";
-    case CodePage::MacCyrillic: return "Mac Cyrillic";
-  }
-  return "";
-}
-
 // The text of a way as bytes: the way's own when it is one of the text's, Windows-1251's projection
 // otherwise (for the lines without a tag).
 bool WayText(const TextWays& text, CodePage page, std::string& bytes, std::vector<char32_t>& aside) {
@@ -103,6 +91,18 @@ bool WayText(const TextWays& text, CodePage page, std::string& bytes, std::vecto
 }
 
 }  // namespace
+
+const char* PageDisplayName(CodePage page) {
+  switch (page) {
+    case CodePage::Win1251: return "Windows-1251";
+    case CodePage::Win1252: return "Windows-1252";
+    case CodePage::Koi8r: return "KOI8-R";
+    case CodePage::Ibm866: return "DOS 866";
+    case CodePage::Iso88595: return "ISO 8859-5";
+    case CodePage::MacCyrillic: return "Mac Cyrillic";
+  }
+  return "";
+}
 
 bool IsUtf8TextSource(std::string_view bytes) { return HasNonAscii(bytes) && IsValidUtf8(bytes); }
 
@@ -207,9 +207,9 @@ std::string WayTagOf(WayIn way) {
   return std::string(kWayTag) + CodePageName(way.page);
 }
 
-std::string WayDisplayText(WayIn way, bool english) {
+std::string WayDisplayText(WayIn way) {
   if (!way.throughPage) return "";
-  return std::string(english ? "Read as " : "Прочитан как ") + PageDisplayName(way.page);
+  return std::string("Read as ") + PageDisplayName(way.page);
 }
 
 std::string Utf8SequencesToWin1251(std::string_view bytes) {
@@ -301,17 +301,12 @@ WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line) {
   return RecodeTextThrough(text, WayOfLine(line), VariantOfListedLine(line));
 }
 
-const char* VerdictText(RunVerdict verdict, bool english) {
+const char* VerdictText(RunVerdict verdict) {
   switch (verdict) {
-    case RunVerdict::Repaired: return english ? "Repaired" : "Текст исправлен";
-    case RunVerdict::CorrectAsItStands:
-      return english ? "The text is correct as it stands" : "Текст правилен в том виде, как есть";
-    case RunVerdict::NothingToRepair:
-      return english ? "Nothing to repair: the text has no Cyrillic to recode"
-                     : "Исправлять нечего: в тексте нет кириллицы для перекодировки";
-    case RunVerdict::Hopeless:
-      return english ? "The text looks damaged, but no repair was found"
-                     : "Текст выглядит испорченным, но исправить его не удалось";
+    case RunVerdict::Repaired: return "Repaired";
+    case RunVerdict::CorrectAsItStands: return "The text is correct as it stands";
+    case RunVerdict::NothingToRepair: return "Nothing to repair: the text has no Cyrillic to recode";
+    case RunVerdict::Hopeless: return "The text looks damaged, but no repair was found";
   }
   return "";
 }

@@ -62,9 +62,11 @@ WayIn WayOfLine(const std::string& line);
 std::string VariantOfListedLine(const std::string& line);
 // The tag a line of this way ends in ("" for the source's bytes).
 std::string WayTagOf(WayIn way);
-// For the window's tip and the command line: "" for the source's bytes; otherwise
-// "Read as Windows-1252" / "Прочитан как Windows-1252" (UTF-8 text).
-std::string WayDisplayText(WayIn way, bool english);
+// The name a page is shown under: "Windows-1252", "DOS 866", "Mac Cyrillic", ...
+const char* PageDisplayName(CodePage page);
+// "" for the source's bytes; otherwise "Read as Windows-1252" (the engine speaks English; the windows
+// show it in their language).
+std::string WayDisplayText(WayIn way);
 
 // The whole text recoded along a line's way and variant.
 struct WholeText {
@@ -96,5 +98,5 @@ enum class RunVerdict {
 // The verdict of the last run (call once DetectionWorker has returned). Before any run on the prepared
 // source (or when DetectionPossible() says no run can start), the verdict of the source as it stands.
 RunVerdict LastRunVerdict();
-// "Repaired", "The text is correct as it stands", ... and their Russian forms, as UTF-8.
-const char* VerdictText(RunVerdict verdict, bool english);
+// "Repaired", "The text is correct as it stands", ... (English; the windows show it in their language).
+const char* VerdictText(RunVerdict verdict);

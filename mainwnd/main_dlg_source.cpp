@@ -29,6 +29,7 @@
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/run_texts.h"
 #include "ui/clipboard.h"
 #include "ui/text.h"
 
@@ -59,7 +60,7 @@ void ShowRunVerdict(CVariantList* list) {
   const RunVerdict verdict = LastRunVerdict();
   if (verdict == RunVerdict::Repaired && list->count() > 0) return;
   const RunVerdict shown = verdict == RunVerdict::Repaired ? RunVerdict::Hopeless : verdict;
-  list->InsertLine(0, ToCp1251(QString::fromUtf8(VerdictText(shown, g_bEnglish != 0))));
+  list->InsertLine(0, ToCp1251(VerdictLabel(shown)));
 }
 
 // True when a run can start on the prepared source (the accurate detection also searches texts
@@ -336,7 +337,7 @@ void CMainDlg::ShowVariantTip(int index) {
   unsigned char window[kTipWindow + 8] = {};
   ApplyChain(window, source, count, chain, kTipWindow, false);
   // Which way the text came in, in the window's language, after the chain's names.
-  const std::string wayText = ToCp1251(QString::fromUtf8(WayDisplayText(way, g_bEnglish != 0)));
+  const std::string wayText = ToCp1251(WayLabel(way));
   const std::string tip = std::string(6, ' ') + variant + (wayText.empty() ? "" : "(" + wayText + ")") + "\n\n" +
                           CString(window, kTipWindow) + "\n";
 

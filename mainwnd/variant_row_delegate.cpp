@@ -8,6 +8,7 @@
 #include "engine/detection.h"
 #include "engine/filters.h"
 #include "engine/ways_in.h"
+#include "ui/run_texts.h"
 #include "ui/text.h"
 
 namespace {
@@ -40,7 +41,7 @@ VariantRowParts SplitVariantRow(const QString& itemText) {
   if (tag >= 0) {
     CodePage page;
     if (ParseCodePageName(rest.mid(tag + static_cast<qsizetype>(std::strlen(kWayTag))).trimmed().toStdString(), page)) {
-      way = QString::fromUtf8(WayDisplayText(WayIn{true, page}, g_bEnglish != 0));
+      way = WayLabel(WayIn{true, page});
       rest.truncate(tag);
     }
   }

@@ -25,6 +25,7 @@
 #include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/run_texts.h"
 #include "ui/interface_language.h"
 #include "ui/clipboard.h"
 #include "ui/dialog_units.h"
@@ -191,7 +192,7 @@ void CPreviewDlg::InitDialog() {
     // The chain, and for a text the way it came in.
     QString names = FromCp1251(m_strChainNames);
     if (SourceIsText() && m_way.page != CodePage::Win1251)
-      names += QStringLiteral("(") + QString::fromUtf8(WayDisplayText(m_way, m_nLanguage != 0)) + QStringLiteral(")");
+      names += QStringLiteral("(") + WayLabel(m_way) + QStringLiteral(")");
     m_pChainField->setText(names);
     ShowRecoded();
   }
@@ -421,7 +422,7 @@ void CPreviewDlg::OnSaveAsScheme() {
         m_way.page != CodePage::Win1251
             ? tr("This line needs no recoding chain: reading the text this way alone repairs it (%1). "
                    "A scheme holds only a chain, so there is nothing to save.")
-                  .arg(QString::fromUtf8(WayDisplayText(m_way, m_nLanguage != 0)))
+                  .arg(WayLabel(m_way))
             : tr("This line has no recoding chain: there is nothing to save as a scheme.");
     m_pPrompts->Message(owner, text, Prompts::Buttons::Ok, Prompts::Icon::Information);
     return;

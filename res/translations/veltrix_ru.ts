@@ -765,4 +765,27 @@ Write them as &quot;?&quot;?</source>
 Записать их как «?»?</translation>
     </message>
 </context>
+<context>
+    <name>RunTexts</name>
+    <message>
+        <source>Repaired</source>
+        <translation>Текст исправлен</translation>
+    </message>
+    <message>
+        <source>The text is correct as it stands</source>
+        <translation>Текст правилен в том виде, как есть</translation>
+    </message>
+    <message>
+        <source>Nothing to repair: the text has no Cyrillic to recode</source>
+        <translation>Исправлять нечего: в тексте нет кириллицы для перекодировки</translation>
+    </message>
+    <message>
+        <source>The text looks damaged, but no repair was found</source>
+        <translation>Текст выглядит испорченным, но исправить его не удалось</translation>
+    </message>
+    <message>
+        <source>Read as %1</source>
+        <translation>Прочитан как %1</translation>
+    </message>
+</context>
 </TS>

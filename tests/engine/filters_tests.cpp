@@ -132,7 +132,8 @@ std::vector<std::string> g_messages;
 void CollectMessage(const std::string& text) { g_messages.push_back(text); }
 }  // namespace
 
-TEST(EngineMessages, AllocationFailureInBothLanguages) {
+// The engine speaks English whatever the language of the programs, which translate its texts.
+TEST(EngineMessages, AllocationFailureIsEnglishInEveryLanguage) {
   SetEngineMessageHook(&CollectMessage);
   g_messages.clear();
   const int saved = g_bEnglish.load();
@@ -144,5 +145,5 @@ TEST(EngineMessages, AllocationFailureInBothLanguages) {
   SetEngineMessageHook(nullptr);
   ASSERT_EQ(g_messages.size(), 2u);
   EXPECT_EQ(g_messages[0], "Error in memory allocate");
-  EXPECT_BYTES(g_messages[1], W1251("Ошибка при выделении памяти"));
+  EXPECT_EQ(g_messages[1], "Error in memory allocate");
 }

@@ -31,7 +31,7 @@ class NoHarm : public testing::Test {
 
 using RunResult = SourceRun;
 
-const char* VerdictName(RunVerdict v) { return VerdictText(v, true); }
+const char* VerdictName(RunVerdict v) { return VerdictText(v); }
 
 // Sentences written for these tests, with the pages each language is saved in.
 struct Correct {
@@ -273,7 +273,7 @@ TEST_F(NoHarm, VerdictsOfTextsWithNothingToRepairAndOfNoise) {
   const std::string correct = Cp1251("Это обычный русский текст, он не испорчен.");
   PrepareByteSource(reinterpret_cast<const unsigned char*>(correct.c_str()), static_cast<int>(correct.size()));
   EXPECT_EQ(LastRunVerdict(), RunVerdict::CorrectAsItStands);
-  EXPECT_STRNE(VerdictText(RunVerdict::CorrectAsItStands, false), VerdictText(RunVerdict::CorrectAsItStands, true));
+  EXPECT_STREQ(VerdictText(RunVerdict::CorrectAsItStands), "The text is correct as it stands");
 }
 
 TEST_F(NoHarm, StandingWordsTellScriptsAndLanguagesApart) {

@@ -150,8 +150,7 @@ TEST_F(WaysIn, LinesNameTheirWayAndReadBack) {
   int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   std::string parsed = VariantOfLine(line);
   EXPECT_EQ(ParseVariant(slots, parsed, nullptr, false), 1);
-  EXPECT_EQ(WayDisplayText(WayOfLine(line), true), "Read as Windows-1252");
-  EXPECT_EQ(WayDisplayText(WayOfLine(line), false), "Прочитан как Windows-1252");
+  EXPECT_EQ(WayDisplayText(WayOfLine(line)), "Read as Windows-1252");
   for (int p = 0; p < kCodePageCount; ++p) {
     const WayIn way{true, static_cast<CodePage>(p)};
     EXPECT_EQ(WayOfLine(std::string(kLineSampleBytes, ' ') + kLineMarker + "kw " + WayTagOf(way)), way);
@@ -162,7 +161,7 @@ TEST_F(WaysIn, LinesNameTheirWayAndReadBack) {
   EXPECT_EQ(WayTagOf({true, CodePage::Win1251}), "");
   RunBytes(Cp1251("Привет"));
   EXPECT_EQ(WayOfLine(plain), WayIn{});
-  EXPECT_EQ(WayDisplayText(WayIn{}, true), "");
+  EXPECT_EQ(WayDisplayText(WayIn{}), "");
 }
 
 TEST_F(WaysIn, UwIsIconvsUtf8ToWindows1251AndPassesEverythingElse) {

@@ -2,6 +2,8 @@
 // ours and Qt's, so Qt's own dialogs and buttons speak the language of the windows.
 #include "ui/interface_language.h"
 
+#include "ui/run_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -118,6 +120,27 @@ TEST_F(InterfaceLanguageTest, FileDialogSpeaksRussian) {
   // The question before a file is replaced, and the print dialog's title.
   EXPECT_TRUE(Tr("QFileDialog", "%1 already exists.\nDo you want to replace it?").contains(kCyrillic));
   EXPECT_TRUE(Tr("QPrintDialog", "Print").contains(kCyrillic));
+}
+
+// The engine speaks English; the windows show its verdicts and ways in from the catalogue.
+TEST_F(InterfaceLanguageTest, RunTextsComeFromTheCatalogue) {
+  struct {
+    RunVerdict verdict;
+    const char* russian;
+  } const verdicts[] = {
+      {RunVerdict::Repaired, "Текст исправлен"},
+      {RunVerdict::CorrectAsItStands, "Текст правилен в том виде, как есть"},
+      {RunVerdict::NothingToRepair, "Исправлять нечего: в тексте нет кириллицы для перекодировки"},
+      {RunVerdict::Hopeless, "Текст выглядит испорченным, но исправить его не удалось"},
+  };
+  const WayIn windows1252{true, CodePage::Win1252};
+  UseInterfaceLanguage(0, QLocale::c());
+  for (const auto& v : verdicts) EXPECT_EQ(VerdictLabel(v.verdict), QString::fromUtf8(v.russian));
+  EXPECT_EQ(WayLabel(windows1252), QString::fromUtf8("Прочитан как Windows-1252"));
+  EXPECT_EQ(WayLabel(WayIn{}), QString());
+  UseInterfaceLanguage(1, QLocale::c());
+  for (const auto& v : verdicts) EXPECT_EQ(VerdictLabel(v.verdict), QString::fromUtf8(VerdictText(v.verdict)));
+  EXPECT_EQ(WayLabel(windows1252), QStringLiteral("Read as Windows-1252"));
 }
 
 }  // namespace
