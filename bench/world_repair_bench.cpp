@@ -6,9 +6,10 @@
 // (a first capital, a one-letter word, an exclamation, dialogue), and prints the failures.
 //
 // Forms: the classic code-page misreadings, garbled by glibc's iconv (the published pages) and by the
-// system's own byte tables; UTF-8 read as Windows-1251, Windows-1252, KOI8-R or DOS 866, UTF-8 read as
-// Windows-1251 twice, Windows-1251, KOI8-R or DOS 866 read as Windows-1252, alone and on top of one
-// or two code-page misreadings; UTF-8 with one to three stray bytes, given as bytes.
+// system's own byte tables; UTF-8 read as Windows-1251, Windows-1252, KOI8-R, DOS 866, ISO 8859-5 or
+// Mac Cyrillic, and as Windows-1251 twice; Windows-1251, KOI8-R, DOS 866, ISO 8859-5 or Mac
+// Cyrillic read as Windows-1252; each alone and on top of one or two code-page misreadings; UTF-8 with
+// one to three stray bytes, given as bytes.
 //
 //   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--runs FILE]
 //                      [--sources]
@@ -93,9 +94,11 @@ std::vector<Form> Forms() {
   const M mojibake[] = {
       {"UTF-8 read as Windows-1251", "uw", 'w'},  {"UTF-8 read as Windows-1252", "ul", 'l'},
       {"UTF-8 read as KOI8-R", "uk", 'k'},        {"UTF-8 read as DOS 866", "ua", 'a'},
+      {"UTF-8 read as ISO 8859-5", "ui", 'i'},    {"UTF-8 read as Mac Cyrillic", "um", 'm'},
       {"UTF-8 read as Windows-1251 twice", "uw uw", 'w'},
       {"Windows-1251 read as Windows-1252", "wl", 'l'}, {"KOI8-R read as Windows-1252", "kl", 'l'},
-      {"DOS 866 read as Windows-1252", "al", 'l'},
+      {"DOS 866 read as Windows-1252", "al", 'l'},       {"ISO 8859-5 read as Windows-1252", "il", 'l'},
+      {"Mac Cyrillic read as Windows-1252", "ml", 'l'},
   };
   for (const M& m : mojibake) {
     const int own = m.steps[2] ? 2 : 1;
@@ -414,7 +417,9 @@ int main(int argc, char** argv) {
     // Each form draws from a generator of its own, so that --form gives the same texts.
     const std::string formKey = form.name + std::to_string(form.steps);
     std::mt19937 rng(opt.seed ^ static_cast<unsigned>(std::hash<std::string>()(formKey)));
-    const std::string family = std::string(form.family == Form::kMojibake     ? "UTF-8 mojibake"
+    const bool utf8 = form.mojibake[0] == 'u';
+    const std::string family = std::string(form.family == Form::kMojibake     ? utf8 ? "UTF-8 mojibake"
+                                                                                     : "a page read as Windows-1252"
                                            : form.family == Form::kStrayBytes ? "UTF-8 with stray bytes"
                                                                               : "code pages") +
                                ", " + std::to_string(form.steps) + (form.steps > 1 ? " steps" : " step");
