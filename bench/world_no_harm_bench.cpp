@@ -306,6 +306,7 @@ const char* VerdictName(RunVerdict v) {
 struct Bench {
   Options opt;
   std::map<std::string, Row> byScript;
+  std::map<std::string, Row> byWay;  // UTF-8 text, UTF-8 bytes, a page's bytes; alone or among signs
   std::vector<std::pair<std::string, Row>> byLanguage;  // "Greek CP1253", in run order
   std::map<std::string, std::vector<std::string>> shown;  // script/bucket: changed texts printed
   std::map<std::string, int> changedCount;
@@ -324,6 +325,8 @@ struct Bench {
     ++runs;
     Cell& cell = row.cells[bucket];
     Cell& scriptCell = byScript[lang.script].cells[bucket];
+    const bool framed = path.find("+signs") != std::string::npos;
+    Cell& wayCell = byWay[kind + (framed ? " +signs" : "")].cells[bucket];
     bool changed = false, recoded = false;
     const bool same = o.verdict == RunVerdict::Repaired && o.result == (asText ? text : input);
     if (o.verdict == RunVerdict::Repaired && !same) {
@@ -331,7 +334,7 @@ struct Bench {
       recoded = !asText && IsRecoding(page, text, o.result);
       changed = !recoded;
     }
-    for (Cell* c : {&cell, &scriptCell}) {
+    for (Cell* c : {&cell, &scriptCell, &wayCell}) {
       ++c->runs;
       ++c->verdicts[VerdictName(o.verdict)];
       c->changed += changed;
@@ -561,6 +564,9 @@ int main(int argc, char** argv) {
     }
   }
   PrintRow("all", all);
+  std::printf("\n");
+  PrintHeader("given as");
+  for (const auto& [way, row] : bench.byWay) PrintRow(way, row);
   if (!opt.summary) {
     std::printf("\ntime of the runs (s):");
     for (const auto& [kind, ms] : bench.timeMs) std::printf("  %s %.1f", kind.c_str(), ms / 1000);
