@@ -13,7 +13,6 @@
 #include <cstring>
 #include <new>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "cli/messages.h"
@@ -59,7 +58,8 @@ bool WriteAll(int fd, const void* data, size_t n) {
 }  // namespace
 
 int WorkersFor(int count, int jobs) {
-  const int cores = jobs > 0 ? jobs : static_cast<int>(std::thread::hardware_concurrency());
+  // The cores the process may use (taskset, a cgroup's cpuset), not the machine's.
+  const int cores = jobs > 0 ? jobs : UsableCores();
   return std::max(1, std::min(count, cores));
 }
 

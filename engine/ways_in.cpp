@@ -1,6 +1,7 @@
 #include "engine/ways_in.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/detection.h"
@@ -41,6 +42,25 @@ bool IsLetterAboveAscii(char32_t c) {
          (c >= 0x400 && c <= 0x52F);
 }
 
+// ByteOfChar for one page, each character of the Basic Multilingual Plane looked up once: a text
+// holds few distinct characters, and most of them many times.
+class PageBytes {
+ public:
+  explicit PageBytes(CodePage page) : page_(page), bytes_(0x10000, kUnknown) {}
+  int Of(char32_t c) {
+    if (c < 0x80) return static_cast<int>(c);
+    if (c > 0xFFFF) return -1;
+    std::int16_t& b = bytes_[c];
+    if (b == kUnknown) b = static_cast<std::int16_t>(ByteOfChar(page_, c));
+    return b;
+  }
+
+ private:
+  static constexpr std::int16_t kUnknown = -2;
+  CodePage page_;
+  std::vector<std::int16_t> bytes_;
+};
+
 // The text in `page`; characters for which `aside` says so become kAsideByte and are kept.
 template <typename Aside>
 void WriteInPage(const std::vector<char32_t>& chars, CodePage page, Aside&& asideOf, std::string& bytes,
@@ -48,8 +68,9 @@ void WriteInPage(const std::vector<char32_t>& chars, CodePage page, Aside&& asid
   bytes.clear();
   aside.clear();
   bytes.reserve(chars.size());
+  PageBytes inPage(page);
   for (char32_t c : chars) {
-    const int b = c == kAsideByte ? -1 : ByteOfChar(page, c);
+    const int b = c == kAsideByte ? -1 : inPage.Of(c);
     if (b < 0 || asideOf(c)) {
       bytes.push_back(static_cast<char>(kAsideByte));
       aside.push_back(c);
@@ -110,12 +131,15 @@ TextWays FindWaysIn(std::string_view utf8) {
   TextWays out;
   out.utf8 = std::string(utf8);
   const std::vector<char32_t> chars = Characters(utf8);
-  // The distinct characters above ASCII, each with the pages that hold it.
+  // The distinct characters above ASCII (in the order met: only whether a page holds all of them
+  // matters), each with the pages that hold it.
   std::vector<char32_t> distinct;
+  std::vector<bool> seen(0x110000);
   for (char32_t c : chars)
-    if (c >= 0x80 || c == kAsideByte) distinct.push_back(c);
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if ((c >= 0x80 || c == kAsideByte) && c < 0x110000 && !seen[c]) {
+      seen[c] = true;
+      distinct.push_back(c);
+    }
   for (int relaxed = 0; relaxed < 2 && out.ways.empty(); ++relaxed) {
     for (int p = 0; p < kCodePageCount; ++p) {
       const CodePage page = static_cast<CodePage>(p);
