@@ -63,8 +63,10 @@ and the clipboard, which it can watch; preview, printing and batch
 conversion; English and Russian interface. It shares its settings and schemes
 with the command line of the package veltrix-cli.")
 set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "veltrix-cli (= ${PROJECT_VERSION})")
-# Opened through other programs, not linked: the browser for the help pages and home page, and the
-# font that holds Cyrillic.
-set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core")
+# Opened through other programs, not linked: the browser for the help pages and home page, the
+# font that holds Cyrillic, and Qt's own translations (its dialogs and buttons in Russian).
+set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, qt6-translations-l10n")
+# The C library's translations give the system's reasons in the language of the messages.
+set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS "libc-l10n")
 
 include(CPack)

@@ -64,11 +64,12 @@ for package in "${packages[@]}"; do
   doc=/usr/share/doc/$package
   if [ "$package" = veltrix-cli ]; then
     expect=(/usr/bin/veltrix-cli /usr/share/man/man1/veltrix-cli.1.gz /usr/share/bash-completion/completions/veltrix-cli
-            /usr/share/zsh/vendor-completions/_veltrix-cli)
+            /usr/share/zsh/vendor-completions/_veltrix-cli /usr/share/locale/ru/LC_MESSAGES/veltrix-cli.mo)
   else
     expect=(/usr/bin/veltrix /usr/share/man/man1/veltrix.1.gz "/usr/share/applications/$id.desktop"
             "/usr/share/metainfo/$id.metainfo.xml" "/usr/share/icons/hicolor/scalable/apps/$id.svg"
-            "/usr/share/icons/hicolor/48x48/apps/$id.png" /usr/share/veltrix/help/index.html)
+            "/usr/share/icons/hicolor/48x48/apps/$id.png" /usr/share/veltrix/help/index.html
+            /usr/share/veltrix/translations/veltrix_ru.qm)
   fi
   expect+=("$doc/copyright" "$doc/changelog.gz")
   for f in "${expect[@]}"; do check "$package holds $f" has "$f"; done

@@ -16,7 +16,7 @@ for ts in "${catalogues[@]}"; do
   cp "$ts" "$work/$name"
   bash "$src/res/translations/update_ts.sh" "$src" "$lupdate" "$work/$name"
   messages=$(grep -c '<message' "$work/$name" || true)
-  [ "$messages" -gt 40 ] || { echo "FAILED: $name holds only $messages texts"; failed=1; }
+  [ "$messages" -gt 150 ] || { echo "FAILED: $name holds only $messages texts"; failed=1; }
   if grep -q 'type="unfinished"' "$work/$name"; then
     echo "FAILED: $name leaves texts untranslated:"
     grep -B2 'type="unfinished"' "$work/$name" | grep '<source>' | sed 's/^ */  /'
