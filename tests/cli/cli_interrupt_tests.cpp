@@ -327,3 +327,31 @@ TEST_F(CliInterruptTest, ReplacingAHardLinkSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Out of memory anywhere (here in the detection's own tables, under a small limit on address space)
+// names the file being read; standard input is named as such. Several limits are tried, as what the
+// program needs at start differs from machine to machine; every one that runs out must say which
+// file it was on.
+TEST_F(CliInterruptTest, OutOfMemoryNamesTheFile) {
+  const std::string path = Write("letter.txt", Koi8());
+  int ranOut = 0;
+  for (long mib = 8; mib <= 48; mib += 2) {
+    CliOptions limited;
+    limited.memoryLimitKiB = mib * 1024;
+    CliRun file = RunCli({"-q", "detect", path}, limited);
+    limited.input = Koi8();
+    CliRun input = RunCli({"-q", "detect", "-"}, limited);
+    for (const CliRun* r : {&file, &input}) {
+      if (!Has(r->err, "Cannot allocate memory")) continue;
+      ++ranOut;
+      EXPECT_EQ(r->status, 1);
+      EXPECT_EQ(r->err, "veltrix-cli: " + (r == &file ? path : std::string("standard input")) +
+                            ": Cannot allocate memory\n") << mib << " MiB";
+    }
+  }
+  EXPECT_GT(ranOut, 0) << "no limit made the program run out of memory";
+}
+
+}  // namespace
