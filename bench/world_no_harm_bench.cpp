@@ -8,9 +8,10 @@
 // language that holds it. "changed": the verdict is "Repaired" and the characters are not the text's
 // (a byte source recoded to the same characters in Windows-1251 is "recoded", no harm).
 //
-//   world_no_harm_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...]
-//                       [--runs FILE] [--sources]
+//   world_no_harm_bench [--size N] [--pages N] [--seed S] [--summary] [--show N] [--whole]
+//                       [--lang a,b,...] [--runs FILE] [--sources]
 //   --size N     texts per language and length (default 2; each is run alone and framed by signs)
+//   --pages N    texts per language of a page's length (default 1, at most the size)
 //   --show N     changed texts printed per script and length (default 4)
 //   --summary    the table by script and length only
 //   --runs FILE  one line per run (language, given as, length, outcome, chain, text), tab-separated:
@@ -148,6 +149,7 @@ struct Options {
   bool whole = false;
   bool sources = false;
   size_t show = 4;
+  size_t pages = 1;  // texts per language of a page's length (their runs take longest)
   std::vector<std::string> only;
   std::string runsFile;  // --runs: one line per run, for comparing two builds
 };
@@ -179,7 +181,7 @@ Pools GatherTexts(const Language& lang, std::mt19937& rng) {
   if (catalogues.size() > kMaxCatalogues) catalogues.resize(kMaxCatalogues);
   std::sort(catalogues.begin(), catalogues.end());
   for (const std::string& file : catalogues) {
-    std::string joined;  // neighbouring strings of a catalogue, joined into a paragraph
+    std::string joined, page;  // neighbouring strings of a catalogue, joined into a paragraph and a page
     for (const std::string& raw : CatalogueStrings(file)) {
       const std::string text = Trimmed(AsShown(raw, rng));
       if (text.empty()) continue;
@@ -188,7 +190,12 @@ Pools GatherTexts(const Language& lang, std::mt19937& rng) {
       joined += (joined.empty() ? "" : " ") + text;
       if (CharCount(joined) > 200) {
         AddToPool(pools, lang, CutChars(joined, kMaxParagraph));
+        page += (page.empty() ? "" : "\n") + joined;
         joined.clear();
+        if (CharCount(page) > 2500) {
+          AddToPool(pools, lang, CutChars(page, kMaxPage));
+          page.clear();
+        }
       }
     }
   }
@@ -200,10 +207,17 @@ Pools GatherTexts(const Language& lang, std::mt19937& rng) {
     paragraphs = ManPageParagraphsOf(lang.locale, kMaxManPages, rng);
   }
   for (std::string& p : HelpPageParagraphs(lang.locale)) paragraphs.push_back(std::move(p));
+  std::string page;  // neighbouring paragraphs, one a line, joined into a page
   for (const std::string& p : paragraphs) {
     const std::string text = Trimmed(p);
     AddToPool(pools, lang, CutChars(text, kMaxParagraph));
     if (CharCount(text) > 200) AddToPool(pools, lang, CutChars(text, 200));
+    if (!Wanted(lang, text)) continue;
+    page += (page.empty() ? "" : "\n") + text;
+    if (CharCount(page) > 2500) {
+      AddToPool(pools, lang, CutChars(page, kMaxPage));
+      page.clear();
+    }
   }
   for (auto& pool : pools) {
     std::sort(pool.begin(), pool.end());
@@ -258,7 +272,7 @@ Pools MixedTexts(const Pools& russian, const Pools& other, size_t perBucket, std
     return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];
   };
   // Joined, two words make a line: every text is a line or longer.
-  for (int b = kLine; b < kBuckets; ++b) {
+  for (int b = kLine; b < kPage; ++b) {
     const int ownBucket = b - 1;  // the Russian part, a length shorter
     if (russian[ownBucket].empty() || (other[kWord].empty() && other[kLine].empty())) continue;
     for (size_t tries = 0; out[b].size() < perBucket && tries < perBucket * 20; ++tries) {
@@ -377,7 +391,8 @@ struct Bench {
     for (int b = 0; b < kBuckets; ++b) {
       std::vector<std::string> pool = pools[b];
       std::shuffle(pool.begin(), pool.end(), rng);
-      if (pool.size() > perBucket) pool.resize(perBucket);
+      const size_t limit = b == kPage ? std::min(perBucket, opt.pages) : perBucket;
+      if (pool.size() > limit) pool.resize(limit);
       for (const std::string& base : pool) {
         const size_t first = std::uniform_int_distribution<size_t>(0, frames.size() - 1)(rng);
         for (int framed = 0; framed < 2; ++framed) {
@@ -440,6 +455,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (a == "--whole") o.whole = true;
     else if (a == "--sources") o.sources = true;
     else if (a == "--runs" && more) o.runsFile = argv[++i];
+    else if (a == "--pages" && more) o.pages = static_cast<size_t>(std::atoi(argv[++i]));
     else if (a == "--lang" && more) {
       std::string list = argv[++i];
       for (size_t from = 0; from <= list.size();) {
@@ -461,8 +477,8 @@ int main(int argc, char** argv) {
   Bench bench;
   if (!ParseOptions(argc, argv, bench.opt)) {
     std::fprintf(stderr,
-                 "usage: %s [--size N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...] [--runs FILE] "
-                 "[--sources]\n",
+                 "usage: %s [--size N] [--pages N] [--seed S] [--summary] [--show N] [--whole] [--lang a,b,...]\n"
+                 "       [--runs FILE] [--sources]\n",
                  argv[0]);
     return 2;
   }
@@ -487,7 +503,8 @@ int main(int argc, char** argv) {
     std::mt19937 rng = rngOf(lang.name);
     const Pools pools = GatherTexts(lang, rng);
     size_t found = 0;
-    for (const auto& p : pools) found += std::min(p.size(), opt.size);
+    for (int b = 0; b < kBuckets; ++b)
+      found += std::min(pools[b].size(), b == kPage ? std::min(opt.size, opt.pages) : opt.size);
     if (found == 0) {
       missing.push_back(std::string(lang.name) + " (" + lang.locale + ")");
       continue;

@@ -13,7 +13,7 @@
 //
 //   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--runs FILE]
 //                      [--sources]
-//   --size N     texts per form, steps and length (default 8)
+//   --size N     texts per form, steps and length (default 8; a quarter as many pages)
 //   --show N     failures printed per form, steps and length (default 2)
 //   --form TEXT  only the forms whose name holds TEXT ("iconv", "KOI8-R", "twice", "stray")
 //   --runs FILE  one line per run (form, steps, length, given as, outcome, chain, text), tab-separated:
@@ -343,17 +343,23 @@ Pools GatherTexts(std::mt19937& rng) {
   std::vector<std::string> paragraphs = HelpPageParagraphs("ru");
   for (const std::string& f : HeldOutRussianFiles())
     for (std::string& p : HeldOutParagraphs(f)) paragraphs.push_back(std::move(p));
-  {
-    for (const std::string& p : paragraphs) {
-      Add(pools, CutChars(p, kMaxParagraph));
-      // Its sentences, each a text of its own.
-      size_t begin = 0;
-      for (size_t i = 0; i + 1 < p.size(); ++i) {
-        if ((p[i] == '.' || p[i] == '!' || p[i] == '?') && p[i + 1] == ' ') {
-          Add(pools, p.substr(begin, i + 1 - begin));
-          begin = i + 2;
-        }
+  std::string page;  // neighbouring paragraphs, one a line, joined into a page
+  for (const std::string& p : paragraphs) {
+    Add(pools, CutChars(p, kMaxParagraph));
+    // Its sentences, each a text of its own.
+    size_t begin = 0;
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+      if ((p[i] == '.' || p[i] == '!' || p[i] == '?') && p[i + 1] == ' ') {
+        Add(pools, p.substr(begin, i + 1 - begin));
+        begin = i + 2;
       }
+    }
+    std::string cp1251;
+    if (!page_letters::Encode('w', p, cp1251)) continue;
+    page += (page.empty() ? "" : "\n") + p;
+    if (CharCount(page) > 2500) {
+      Add(pools, CutChars(page, kMaxPage));
+      page.clear();
     }
   }
   for (const std::string& d : DialogueLines()) Add(pools, d);
@@ -428,7 +434,9 @@ int main(int argc, char** argv) {
       const auto& ofKinds = pools.kinds[b];
       if (all.empty()) continue;
       size_t shown = 0;
-      for (size_t k = 0; k < opt.size; ++k) {
+      // Pages are repaired as a rule, and take longest: a quarter as many.
+      const size_t count = b == kPage ? std::max<size_t>(1, opt.size / 4) : opt.size;
+      for (size_t k = 0; k < count; ++k) {
         // Every other text is one of the kinds, where the length has any.
         const auto& pool = (k % 2 == 1 && !ofKinds.empty()) ? ofKinds : all;
         std::string original = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];

@@ -354,18 +354,19 @@ const char* BucketName(int b) {
     case kWord: return "word";
     case kLine: return "line";
     case kSentence: return "sentence";
-    default: return "paragraph";
+    case kParagraph: return "paragraph";
+    default: return "page";
   }
 }
 
 int BucketOf(const std::string& utf8) {
   const std::vector<char32_t> chars = Chars(utf8);
-  if (chars.empty() || chars.size() > kMaxParagraph) return -1;
+  if (chars.empty() || chars.size() > kMaxPage) return -1;
   const bool blank = std::any_of(chars.begin(), chars.end(), IsBlank);
   if (!blank && chars.size() <= 24) return kWord;
   if (chars.size() <= 60) return kLine;
   if (chars.size() <= 200) return kSentence;
-  return kParagraph;
+  return chars.size() <= kMaxParagraph ? kParagraph : kPage;
 }
 
 std::vector<char32_t> Chars(const std::string& utf8) { return bench_text::Chars(utf8); }

@@ -46,12 +46,12 @@ std::vector<std::string> HelpPageParagraphs(const std::string& lang);
 std::vector<std::string> HtmlParagraphs(const std::string& html);
 
 // Length buckets, in characters: one word (no blank, up to 24), a line (up to 60), a sentence (61-200),
-// a paragraph (201-1200).
-enum Bucket { kWord, kLine, kSentence, kParagraph, kBuckets };
+// a paragraph (201-1200), a page (1201-6000: a message, a web page, a file).
+enum Bucket { kWord, kLine, kSentence, kParagraph, kPage, kBuckets };
 const char* BucketName(int b);
-// -1 when the text fits no bucket (empty, or longer than a paragraph).
+// -1 when the text fits no bucket (empty, or longer than a page).
 int BucketOf(const std::string& utf8);
-constexpr size_t kMaxParagraph = 1200;
+constexpr size_t kMaxParagraph = 1200, kMaxPage = 6000;
 
 std::vector<char32_t> Chars(const std::string& utf8);
 std::string Utf8Of(const std::vector<char32_t>& chars);

@@ -105,7 +105,8 @@ TEST(Buckets, ByCharactersAndBlanks) {
       {std::string(40, 'x'), kLine},                   // no blank but too long for a word
       {std::string(30, 'a') + " " + std::string(30, 'b'), kSentence},
       {std::string(150, 'a') + " " + std::string(60, 'b'), kParagraph},
-      {std::string(1201, 'a'), -1},
+      {std::string(1201, 'a'), kPage},
+      {std::string(6001, 'a'), -1},
       {"", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(BucketOf(c.text), c.bucket) << c.text.substr(0, 20);
