@@ -44,8 +44,8 @@ bool IsYes(std::string answer) {
 }
 
 // The question on the controlling terminal, in the terminal's words: the system's message without
-// its last paragraph (which speaks of buttons), then a question with the usual [y/N]. Unset when
-// there is no terminal to ask on.
+// its last paragraph (which speaks of buttons), then a question with the usual [y/N]. NoTerminal
+// where there is no terminal to ask on.
 enum class Asked { Yes, No, NoTerminal };
 Asked AskOnTerminal() {
   const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
