@@ -22,6 +22,23 @@ const char* g_command = nullptr;
 
 void SetCurrentCommand(const char* command) { g_command = command; }
 
+// The stores' own texts (SchemeResultMessage, SchemeStoreMessage, UpgradeMessage), for the catalogue.
+[[maybe_unused]] constexpr const char* kStoreTexts[] = {
+    N_("Scheme with this name already exists"),
+    N_("Scheme with this variant of recoding already exists"),
+    N_("Scheme with this name and variant of recoding already exists"),
+    N_("Can't save scheme!"),
+    N_("Can't delete this scheme!"),
+    N_("Error reading config file"),
+    N_("Can't read schemes"),
+    N_("Previous version of SKARVEN II has been installed on your computer. New format of the "
+       "recoding-schemes is not compatible with old format. New schemes will be created and old "
+       "schemes will be removed (auto-converting is impossible).\n\nTo continue press OK, to exit "
+       "press Cancel."),
+};
+
+std::string StoreText(const char* english) { return _(english); }
+
 // In the program's own form, and collected with the other messages where a batch worker collects them.
 void SayCp1251(const std::string& cp1251) { SayError(Cp1251ToUtf8(cp1251)); }
 

@@ -18,6 +18,9 @@ extern const char* const kMsgCannotAutoRecode;  // "This text can not be auto-re
 // An empty input gives an empty output: said as a note.
 extern const char* const kMsgEmptyInput;
 
+// A message of the stores (they speak English) in the language of the messages, UTF-8.
+std::string StoreText(const char* english);
+
 // A text of the system (Windows-1251) as "veltrix-cli: TEXT" on standard error, in the terminal's
 // encoding.
 void SayCp1251(const std::string& cp1251);

@@ -60,14 +60,12 @@ int CheckVariant(const std::string& arg, std::string& variant) {
   return kExitOk;
 }
 
-bool English() { return g_bEnglish.load() != 0; }
-
 // The store's own message after the scheme it is about: "veltrix-cli: "NAME": Can't save scheme!".
 // The store's reason follows where it gave one (damaged, read-only), unless the store could not be
 // used at all, which was said when it was opened.
-int Failure(const std::string& name, const std::string& cp1251Message) {
+int Failure(const std::string& name, const std::string& utf8Message) {
   const std::string why = RegistryUsable() ? RegistryWriteFailure() : std::string();
-  SayError(Tr("scheme \"%1\": %2", {Cp1251ToUtf8(name), Cp1251ToUtf8(cp1251Message)}) + (why.empty() ? "" : " (" + why + ")"));
+  SayError(Tr("scheme \"%1\": %2", {Cp1251ToUtf8(name), utf8Message}) + (why.empty() ? "" : " (" + why + ")"));
   return kExitFailed;
 }
 
@@ -75,10 +73,10 @@ int Failure(const std::string& name, const std::string& cp1251Message) {
 int Report(int code, const std::string& name) {
   if (code == 0) return kExitOk;
   if (code <= 3) {
-    SayCp1251(SchemeResultMessage(code, English()));
+    SayError(StoreText(SchemeResultMessage(code)));
     return kExitFailed;
   }
-  return Failure(name, SchemeResultMessage(code, English()));
+  return Failure(name, StoreText(SchemeResultMessage(code)));
 }
 
 int NoSuchScheme(const std::string& arg) {
@@ -148,7 +146,7 @@ int RunSchemesCommand(int argc, char** argv) {
     if (!OpenStoreForChange(true)) return kExitFailed;
     std::string stored;
     if (!StoredName(name, stored)) return NoSuchScheme(args[0]);
-    if (!DeleteScheme(name, false)) return Failure(stored, SchemeStoreMessage(SchemeMessage::CantDelete, English()));
+    if (!DeleteScheme(name, false)) return Failure(stored, StoreText(SchemeStoreMessage(SchemeMessage::CantDelete)));
     return kExitOk;
   }
   return UsageError("unknown schemes command \"" + verb + "\" (list, add, edit, rm)");

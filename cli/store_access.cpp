@@ -50,9 +50,9 @@ enum class Asked { Yes, No, NoTerminal };
 Asked AskOnTerminal() {
   const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return Asked::NoTerminal;
-  std::string message = UpgradeMessage(g_bEnglish.load() != 0);
+  std::string message = StoreText(UpgradeMessage());
   if (const size_t cut = message.rfind("\n\n"); cut != std::string::npos) message.resize(cut);
-  const std::string text = "\n" + ToTerminal(message) + "\n" + Utf8ToTerminal(Tr(kMsgQuestion)) + " [y/N] ";
+  const std::string text = "\n" + Utf8ToTerminal(message) + "\n" + Utf8ToTerminal(Tr(kMsgQuestion)) + " [y/N] ";
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   std::string typed;
   char c;

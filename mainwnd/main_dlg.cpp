@@ -39,6 +39,7 @@
 #include "ui/icons.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
+#include "ui/store_texts.h"
 
 #include "auxiliary/update_check.h"
 
@@ -430,7 +431,7 @@ void CMainDlg::DrawCaption() { CCaptionPainter::Draw(this); }
 bool CMainDlg::UpgradeSchemes() {
   return ::UpgradeSchemes([this](const std::string& message) {
     ModalScope busy(m_nModalDepth);
-    return Ask(FromCp1251(message), 1) == Prompts::Ok;
+    return Ask(StoreText(message.c_str()), 1) == Prompts::Ok;
   });
 }
 

@@ -25,6 +25,7 @@
 #include "ui/fit_text.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
+#include "ui/store_texts.h"
 
 namespace {
 
@@ -390,7 +391,7 @@ bool CBatchDlg::LoadScheme() {
   const std::string name = ToCp1251(m_pCombo->currentText().left(99));
   std::string variant;
   if (!FindSchemeByName(name, variant)) {
-    m_pPrompts->Message(this, FromCp1251(SchemeStoreMessage(SchemeMessage::ErrorReadingConfig, m_nLanguage != 0)));
+    m_pPrompts->Message(this, StoreText(SchemeStoreMessage(SchemeMessage::ErrorReadingConfig)));
     return false;
   }
   int hasLengthChanging = 0;

@@ -226,30 +226,23 @@ bool NewSchemeValueName(std::string& valueName) {
   return false;
 }
 
-std::string SchemeResultMessage(int code, bool english) {
-  static const std::string ru1 = Utf8ToCp1251("Схема с таким названием уже существует");
-  static const std::string ru2 = Utf8ToCp1251("Схема с таким вариантом перекодировки уже существует");
-  static const std::string ru3 = Utf8ToCp1251("Схема с таким названием и вариантом перекодировки уже существует");
-  static const std::string ru4 = Utf8ToCp1251("Невозможно сохранить схему!");
+const char* SchemeResultMessage(int code) {
   switch (code) {
-    case 1: return english ? "Scheme with this name already exists" : ru1;
-    case 2: return english ? "Scheme with this variant of recoding already exists" : ru2;
-    case 3: return english ? "Scheme with this name and variant of recoding already exists" : ru3;
+    case 1: return "Scheme with this name already exists";
+    case 2: return "Scheme with this variant of recoding already exists";
+    case 3: return "Scheme with this name and variant of recoding already exists";
     case 4:
     case 5:
-    case 6: return english ? "Can't save scheme!" : ru4;
+    case 6: return "Can't save scheme!";
     default: return "";
   }
 }
 
-std::string SchemeStoreMessage(SchemeMessage which, bool english) {
-  static const std::string ruDelete = Utf8ToCp1251("Невозможно удалить эту схему!");
-  static const std::string ruConfig = Utf8ToCp1251("Ошибка при чтении файла конфигурации");
-  static const std::string ruRead = Utf8ToCp1251("Невозможно прочитать схемы");
+const char* SchemeStoreMessage(SchemeMessage which) {
   switch (which) {
-    case SchemeMessage::CantDelete: return english ? "Can't delete this scheme!" : ruDelete;
-    case SchemeMessage::ErrorReadingConfig: return english ? "Error reading config file" : ruConfig;
-    case SchemeMessage::CantReadSchemes: return english ? "Can't read schemes" : ruRead;
+    case SchemeMessage::CantDelete: return "Can't delete this scheme!";
+    case SchemeMessage::ErrorReadingConfig: return "Error reading config file";
+    case SchemeMessage::CantReadSchemes: return "Can't read schemes";
   }
   return "";
 }

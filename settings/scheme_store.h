@@ -30,9 +30,10 @@ int ModifyScheme(const std::string& oldName, const std::string& newName, const s
 bool DeleteScheme(const std::string& nameOrVariant, bool byVariant);
 bool NewSchemeValueName(std::string& valueName);
 
-// The message of a create/modify result code 1..6 in Windows-1251 ("" for 0).
-std::string SchemeResultMessage(int code, bool english);
+// The message of a create/modify result code 1..6 ("" for 0). The stores speak English; the programs
+// show their texts in their own language (their catalogues hold them).
+const char* SchemeResultMessage(int code);
 
-// The other messages of the callers of the store, in Windows-1251.
+// The other messages of the callers of the store, in English as well.
 enum class SchemeMessage { CantDelete, ErrorReadingConfig, CantReadSchemes };
-std::string SchemeStoreMessage(SchemeMessage which, bool english);
+const char* SchemeStoreMessage(SchemeMessage which);

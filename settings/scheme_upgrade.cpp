@@ -54,23 +54,17 @@ const DefaultScheme* DefaultSchemes() {
   return table;
 }
 
-std::string UpgradeMessage(bool english) {
-  if (english)
-    return "Previous version of SKARVEN II has been installed on your computer. New format of the "
-           "recoding-schemes is not compatible with old format. New schemes will be created and old "
-           "schemes will be removed (auto-converting is impossible).\n\nTo continue press OK, to exit "
-           "press Cancel.";
-  static const std::string ru = Utf8ToCp1251(
-      "У Вас была установлена предыдущая версия SKARVEN II. Формат схем перекодировки новой версии не "
-      "совместим со старым форматом. Будут созданы новые схемы и удалены старые (автоматическое "
-      "конвертирование невозможно).\n\nДля продолжения нажмите OK, для выхода Отмена.");
-  return ru;
+const char* UpgradeMessage() {
+  return "Previous version of SKARVEN II has been installed on your computer. New format of the "
+         "recoding-schemes is not compatible with old format. New schemes will be created and old "
+         "schemes will be removed (auto-converting is impossible).\n\nTo continue press OK, to exit "
+         "press Cancel.";
 }
 
 bool UpgradeSchemes(const UpgradeQuestion& ask) {
   const int flag = ReadIntSetting(kSectionParameters, "Flag", 0);
   if (flag == kSchemeFormat) return true;
-  if (flag != 0 && !(ask && ask(UpgradeMessage(g_bEnglish.load() != 0)))) return false;
+  if (flag != 0 && !(ask && ask(UpgradeMessage()))) return false;
 
   // The whole upgrade is one transaction, so two copies starting at once do it once, and a crash
   // leaves the older state for the next start. The question is asked before the lock is taken.

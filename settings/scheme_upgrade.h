@@ -9,11 +9,12 @@ constexpr int kDefaultSchemeCount = 32;
 // Fixed below HKEY_CURRENT_USER: the key whose foreign subkeys an upgrade removes.
 constexpr const char* kUpgradeSettingsKeyPath = "Software\\Tarnwick Labs\\VELTRIX.INI";
 
-// Asked before an older format is removed; the message is Windows-1251. True means OK.
+// Asked before an older format is removed, with UpgradeMessage(). True means OK.
 using UpgradeQuestion = std::function<bool(const std::string& message)>;
 
-std::string UpgradeMessage(bool english);
-// True when the program may go on; false when the user refused. The message follows g_bEnglish.
+// In English; the programs show it in their own language.
+const char* UpgradeMessage();
+// True when the program may go on; false when the user refused.
 bool UpgradeSchemes(const UpgradeQuestion& ask);
 
 struct DefaultScheme {

@@ -788,4 +788,43 @@ Write them as &quot;?&quot;?</source>
         <translation>Прочитан как %1</translation>
     </message>
 </context>
+<context>
+    <name>StoreTexts</name>
+    <message>
+        <source>Scheme with this name already exists</source>
+        <translation>Схема с таким названием уже существует</translation>
+    </message>
+    <message>
+        <source>Scheme with this variant of recoding already exists</source>
+        <translation>Схема с таким вариантом перекодировки уже существует</translation>
+    </message>
+    <message>
+        <source>Scheme with this name and variant of recoding already exists</source>
+        <translation>Схема с таким названием и вариантом перекодировки уже существует</translation>
+    </message>
+    <message>
+        <source>Can&apos;t save scheme!</source>
+        <translation>Невозможно сохранить схему!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t delete this scheme!</source>
+        <translation>Невозможно удалить эту схему!</translation>
+    </message>
+    <message>
+        <source>Error reading config file</source>
+        <translation>Ошибка при чтении файла конфигурации</translation>
+    </message>
+    <message>
+        <source>Can&apos;t read schemes</source>
+        <translation>Невозможно прочитать схемы</translation>
+    </message>
+    <message>
+        <source>Previous version of SKARVEN II has been installed on your computer. New format of the recoding-schemes is not compatible with old format. New schemes will be created and old schemes will be removed (auto-converting is impossible).
+
+To continue press OK, to exit press Cancel.</source>
+        <translation>У Вас была установлена предыдущая версия SKARVEN II. Формат схем перекодировки новой версии не совместим со старым форматом. Будут созданы новые схемы и удалены старые (автоматическое конвертирование невозможно).
+
+Для продолжения нажмите OK, для выхода Отмена.</translation>
+    </message>
+</context>
 </TS>

@@ -15,6 +15,7 @@
 #include "ui/fit_text.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
+#include "ui/store_texts.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void CSchemeEditDlg::InitDialog() {
     m_pNameEdit->setText(name);
     std::string variant;
     if (!FindSchemeByName(m_strName, variant)) {
-      m_pPrompts->Message(this, FromCp1251(SchemeStoreMessage(SchemeMessage::ErrorReadingConfig, m_nLanguage != 0)));
+      m_pPrompts->Message(this, StoreText(SchemeStoreMessage(SchemeMessage::ErrorReadingConfig)));
     } else {
       const std::vector<std::string> parts = SplitVariant(variant);
       for (int i = 0; i < kLists && i < static_cast<int>(parts.size()); ++i) {
@@ -224,7 +225,7 @@ void CSchemeEditDlg::accept() {
     result = CreateScheme(m_strName, variant);
   }
   if (result != 0) {
-    m_pPrompts->Message(this, FromCp1251(SchemeResultMessage(result, m_nLanguage != 0) + HolderOfChain(result, variant)));
+    m_pPrompts->Message(this, StoreText(SchemeResultMessage(result)) + FromCp1251(HolderOfChain(result, variant)));
     return;
   }
   // "Last scheme" follows a rename of the scheme it names (exactly that name, letter case included).

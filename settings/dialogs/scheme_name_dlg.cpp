@@ -12,6 +12,7 @@
 #include "ui/fit_text.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
+#include "ui/store_texts.h"
 
 namespace {
 
@@ -136,5 +137,5 @@ void CSchemeNameDlg::accept() {
     QDialog::accept();
     return;
   }
-  m_pPrompts->Message(this, FromCp1251(SchemeResultMessage(result, m_nLanguage != 0) + HolderOfChain(result, VariantString())));
+  m_pPrompts->Message(this, StoreText(SchemeResultMessage(result)) + FromCp1251(HolderOfChain(result, VariantString())));
 }

@@ -90,4 +90,15 @@ TEST_F(CliCatalogueTest, BuiltCatalogueSpeaksRussian) {
       << help.out.substr(0, 120);
 }
 
+// The stores speak English; the command line shows their messages from its catalogue.
+TEST_F(CliCatalogueTest, StoreMessagesComeFromTheCatalogue) {
+  CliOptions ru;
+  ru.env = {{"LC_ALL", "ru_RU.UTF-8"}};
+  CliRun taken = RunCli({"schemes", "add", "Koi->Win", "ai ak"}, ru);
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_EQ(taken.err, "veltrix-cli: Схема с таким названием уже существует\n");
+  CliRun english = RunCli({"schemes", "add", "Koi->Win", "ai ak"});
+  EXPECT_EQ(english.err, "veltrix-cli: Scheme with this name already exists\n");
+}
+
 }  // namespace

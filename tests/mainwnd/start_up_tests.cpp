@@ -159,7 +159,7 @@ TEST_F(StartUp, StoredLastSchemeIsSelectedAndAMissingOneLeavesAuto) {
 
 TEST_F(StartUp, DeclinedUpgradeEndsTheWindow) {
   SetInt(kSectionParameters, "Flag", 1200);
-  prompts.ExpectMessage(FromCp1251(UpgradeMessage(true)), Prompts::Cancel, Prompts::Buttons::OkCancel);
+  prompts.ExpectMessage(QString::fromLatin1(UpgradeMessage()), Prompts::Cancel, Prompts::Buttons::OkCancel);
   window = std::make_unique<CMainDlg>(nullptr, nullptr, QString::fromLatin1(kProgramPath));
   window->SetCommandLine({});
   EXPECT_FALSE(window->OnInitDialog());
@@ -170,7 +170,7 @@ TEST_F(StartUp, DeclinedUpgradeEndsTheWindow) {
 
 TEST_F(StartUp, AcceptedUpgradeFillsTheDefaults) {
   SetInt(kSectionParameters, "Flag", 1200);
-  prompts.ExpectMessage(FromCp1251(UpgradeMessage(true)), Prompts::Ok, Prompts::Buttons::OkCancel);
+  prompts.ExpectMessage(QString::fromLatin1(UpgradeMessage()), Prompts::Ok, Prompts::Buttons::OkCancel);
   Open();
   EXPECT_FALSE(window->InitFailed());
   EXPECT_EQ(window->SchemeCombo()->count(), 33);

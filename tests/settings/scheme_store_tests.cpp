@@ -289,31 +289,24 @@ TEST_F(SchemeStoreTest, LookupsAmongManyRecordsMatchAPlainWalk) {
   }
 }
 
+// The store speaks English; the programs' catalogues hold the Russian texts (tested there).
 TEST_F(SchemeStoreTest, Messages) {
   struct Case {
     int code;
     const char* english;
-    const char* russian;
   } cases[] = {
-      {0, "", ""},
-      {1, "Scheme with this name already exists", "Схема с таким названием уже существует"},
-      {2, "Scheme with this variant of recoding already exists", "Схема с таким вариантом перекодировки уже существует"},
-      {3, "Scheme with this name and variant of recoding already exists",
-       "Схема с таким названием и вариантом перекодировки уже существует"},
-      {4, "Can't save scheme!", "Невозможно сохранить схему!"},
-      {5, "Can't save scheme!", "Невозможно сохранить схему!"},
-      {6, "Can't save scheme!", "Невозможно сохранить схему!"},
+      {0, ""},
+      {1, "Scheme with this name already exists"},
+      {2, "Scheme with this variant of recoding already exists"},
+      {3, "Scheme with this name and variant of recoding already exists"},
+      {4, "Can't save scheme!"},
+      {5, "Can't save scheme!"},
+      {6, "Can't save scheme!"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SchemeResultMessage(c.code, true), c.english);
-    EXPECT_EQ(SchemeResultMessage(c.code, false), Cp(c.russian));
-  }
-  EXPECT_EQ(SchemeStoreMessage(SchemeMessage::CantDelete, true), "Can't delete this scheme!");
-  EXPECT_EQ(SchemeStoreMessage(SchemeMessage::CantDelete, false), Cp("Невозможно удалить эту схему!"));
-  EXPECT_EQ(SchemeStoreMessage(SchemeMessage::ErrorReadingConfig, true), "Error reading config file");
-  EXPECT_EQ(SchemeStoreMessage(SchemeMessage::ErrorReadingConfig, false), Cp("Ошибка при чтении файла конфигурации"));
-  EXPECT_EQ(SchemeStoreMessage(SchemeMessage::CantReadSchemes, true), "Can't read schemes");
-  EXPECT_EQ(SchemeStoreMessage(SchemeMessage::CantReadSchemes, false), Cp("Невозможно прочитать схемы"));
+  for (const Case& c : cases) EXPECT_STREQ(SchemeResultMessage(c.code), c.english);
+  EXPECT_STREQ(SchemeStoreMessage(SchemeMessage::CantDelete), "Can't delete this scheme!");
+  EXPECT_STREQ(SchemeStoreMessage(SchemeMessage::ErrorReadingConfig), "Error reading config file");
+  EXPECT_STREQ(SchemeStoreMessage(SchemeMessage::CantReadSchemes), "Can't read schemes");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(UpgradeTest, OlderFormatWithConsentRemovesForeignSubkeys) {
   MakeOlderStore();
   ASSERT_TRUE(UpgradeSchemes(Answer(true)));
   ASSERT_EQ(asked_.size(), 1u);
-  EXPECT_EQ(asked_[0], UpgradeMessage(true));
+  EXPECT_EQ(asked_[0], UpgradeMessage());
   EXPECT_EQ(SubKeys("Software\\Tarnwick Labs\\VELTRIX.INI"),
             (std::vector<std::string>{"Parameters", "Schemes", "RECODING PARAMETERS"}));
   EXPECT_EQ(ReadIntSetting("Parameters", "Language", 1), 0);
@@ -113,10 +113,10 @@ TEST_F(UpgradeTest, OlderFormatWithConsentRemovesForeignSubkeys) {
 
 TEST_F(UpgradeTest, OlderFormatRefusedChangesNothing) {
   MakeOlderStore();
-  g_bEnglish = 0;
+  g_bEnglish = 0;  // the question is the store's English in every language; the programs translate it
   EXPECT_FALSE(UpgradeSchemes(Answer(false)));
   ASSERT_EQ(asked_.size(), 1u);
-  EXPECT_EQ(asked_[0], UpgradeMessage(false));
+  EXPECT_EQ(asked_[0], UpgradeMessage());
   EXPECT_EQ(ReadIntSetting("Parameters", "Flag", 0), 1);
   EXPECT_EQ(List(), (std::vector<Record>{{"Mine", "kw wk"}}));
   EXPECT_EQ(SubKeys("Software\\Tarnwick Labs\\VELTRIX.INI").size(), 5u);
@@ -125,15 +125,10 @@ TEST_F(UpgradeTest, OlderFormatRefusedChangesNothing) {
 }
 
 TEST_F(UpgradeTest, MessagesAreExact) {
-  EXPECT_EQ(UpgradeMessage(true),
-            "Previous version of SKARVEN II has been installed on your computer. New format of the recoding-schemes "
-            "is not compatible with old format. New schemes will be created and old schemes will be removed "
-            "(auto-converting is impossible).\n\nTo continue press OK, to exit press Cancel.");
-  EXPECT_EQ(UpgradeMessage(false),
-            Utf8ToCp1251("У Вас была установлена предыдущая версия SKARVEN II. Формат схем перекодировки новой "
-                         "версии не совместим со старым форматом. Будут созданы новые схемы и удалены старые "
-                         "(автоматическое конвертирование невозможно).\n\nДля продолжения нажмите OK, для выхода "
-                         "Отмена."));
+  EXPECT_STREQ(UpgradeMessage(),
+               "Previous version of SKARVEN II has been installed on your computer. New format of the recoding-schemes "
+               "is not compatible with old format. New schemes will be created and old schemes will be removed "
+               "(auto-converting is impossible).\n\nTo continue press OK, to exit press Cancel.");
 }
 
 TEST_F(UpgradeTest, DamagedStoreGoesOnWithoutWriting) {

@@ -3,6 +3,9 @@
 #include "ui/interface_language.h"
 
 #include "ui/run_texts.h"
+#include "ui/store_texts.h"
+#include "settings/scheme_store.h"
+#include "settings/scheme_upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,32 @@ TEST_F(InterfaceLanguageTest, RunTextsComeFromTheCatalogue) {
   UseInterfaceLanguage(1, QLocale::c());
   for (const auto& v : verdicts) EXPECT_EQ(VerdictLabel(v.verdict), QString::fromUtf8(VerdictText(v.verdict)));
   EXPECT_EQ(WayLabel(windows1252), QStringLiteral("Read as Windows-1252"));
+}
+
+// The stores speak English; the windows show their messages from the catalogue.
+TEST_F(InterfaceLanguageTest, StoreTextsComeFromTheCatalogue) {
+  struct {
+    const char* english;
+    const char* russian;
+  } const texts[] = {
+      {SchemeResultMessage(1), "Схема с таким названием уже существует"},
+      {SchemeResultMessage(2), "Схема с таким вариантом перекодировки уже существует"},
+      {SchemeResultMessage(3), "Схема с таким названием и вариантом перекодировки уже существует"},
+      {SchemeResultMessage(4), "Невозможно сохранить схему!"},
+      {SchemeResultMessage(5), "Невозможно сохранить схему!"},
+      {SchemeResultMessage(6), "Невозможно сохранить схему!"},
+      {SchemeStoreMessage(SchemeMessage::CantDelete), "Невозможно удалить эту схему!"},
+      {SchemeStoreMessage(SchemeMessage::ErrorReadingConfig), "Ошибка при чтении файла конфигурации"},
+      {SchemeStoreMessage(SchemeMessage::CantReadSchemes), "Невозможно прочитать схемы"},
+      {UpgradeMessage(),
+       "У Вас была установлена предыдущая версия SKARVEN II. Формат схем перекодировки новой версии не совместим со "
+       "старым форматом. Будут созданы новые схемы и удалены старые (автоматическое конвертирование "
+       "невозможно).\n\nДля продолжения нажмите OK, для выхода Отмена."},
+  };
+  UseInterfaceLanguage(0, QLocale::c());
+  for (const auto& t : texts) EXPECT_EQ(StoreText(t.english), QString::fromUtf8(t.russian)) << t.english;
+  UseInterfaceLanguage(1, QLocale::c());
+  for (const auto& t : texts) EXPECT_EQ(StoreText(t.english), QString::fromLatin1(t.english));
 }
 
 }  // namespace
