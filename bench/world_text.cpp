@@ -419,6 +419,10 @@ std::string Printable(const std::string& bytes, size_t limit) {
   const bool utf8 = IsValidUtf8(bytes);
   std::string out;
   char buf[8];
+  auto escape = [&](unsigned char c) {
+    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+    out += buf;
+  };
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i >= limit) {
       // Do not cut a UTF-8 sequence.
@@ -428,13 +432,19 @@ std::string Printable(const std::string& bytes, size_t limit) {
       }
     }
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\n') out += "\\n";
-    else if (c < 0x20 || c == 0x7F || (!utf8 && c >= 0x80)) {
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
+    if (utf8 && c >= 0x80) {
+      // Characters that show as nothing (C1 controls, the byte-order mark, zero-width blanks) as bytes.
+      char32_t ch = 0;
+      const int n = DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + i, bytes.size() - i, ch);
+      if (n > 0 && ((ch >= 0x80 && ch <= 0x9F) || ch == 0xFEFF || (ch >= 0x200B && ch <= 0x200F))) {
+        for (int k = 0; k < n; ++k) escape(static_cast<unsigned char>(bytes[i + k]));
+        i += static_cast<size_t>(n) - 1;
+        continue;
+      }
     }
+    if (c == '\n') out += "\\n";
+    else if (c < 0x20 || c == 0x7F || (!utf8 && c >= 0x80)) escape(c);
+    else out += static_cast<char>(c);
   }
   return out;
 }
@@ -478,6 +488,7 @@ const std::vector<std::string>& SignFrames() {
       "3×£20 %",      "% …",        "© 2026 · %", "%™",           "% ± 0,5 °C",    "√2 × % = ?",
       "% (£20)",      "$5 · %",     "— %, 1 200 € —", "№ 5: %",   "% • 3 × 4",     "[12:30] % ✓",
       "%: 25 °C",     "€ % ¥300",   "% 👍",       "→ % ★",        "%… 😀",
+      "\uFEFF%",  // a byte-order mark, as Windows editors begin a UTF-8 file
   };
   return frames;
 }

@@ -146,6 +146,8 @@ TEST(Printable, Utf8AsItIsOtherBytesEscaped) {
   EXPECT_EQ(Printable("\xc6\xe0\xe9\xeb", 100), "\\xc6\\xe0\\xe9\\xeb");
   EXPECT_EQ(Printable("abcdef", 3), "abc...");
   EXPECT_EQ(Printable("Жук", 1), "Ж...");  // a character is not cut in two
+  // What shows as nothing shows as its bytes: a byte-order mark, a C1 control, a zero-width blank.
+  EXPECT_EQ(Printable("\uFEFFЖ\u0098к\u200B", 100), "\\xef\\xbb\\xbfЖ\\xc2\\x98к\\xe2\\x80\\x8b");
 }
 
 TEST(Frames, SignsAroundTheText) {
