@@ -146,6 +146,22 @@ std::string InverseChain(const std::string& chain) {
   return out;
 }
 
+// The same chain in the codes of the published tables: "kw " -> "rc ".
+std::string Published(const std::string& chain) {
+  std::string out = chain;
+  for (char& c : out) {
+    switch (c) {
+      case 'a': c = 'd'; break;
+      case 'i': c = 's'; break;
+      case 'k': c = 'r'; break;
+      case 'w': c = 'c'; break;
+      case 'm': c = 'x'; break;
+      default: break;
+    }
+  }
+  return out;
+}
+
 struct Garbled {
   std::string chars;  // the garbled text as characters (UTF-8); empty when it is no text
   std::string bytes;  // as the bytes the last program saved
@@ -170,7 +186,7 @@ bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, 
       const std::vector<Reading> path = RandomPath(form.steps, rng);
       if (!::Garble(cp1251, path, g.bytes) || g.bytes == cp1251) continue;
       g.chars = page_letters::Decode('w', g.bytes);
-      g.how = StepsOf(path) + " (iconv)";
+      g.how = StepsOf(path) + " (iconv; undone by " + Published(InverseChain(OwnTableChain(path))) + ")";
       return true;
     }
     if (form.family == Form::kOwnTables) {
@@ -180,7 +196,7 @@ bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, 
       // Only garbling the tables can undo: a table that drops a byte of the text makes no case.
       if (g.bytes == cp1251 || RecodeVariant(g.bytes, InverseChain(chain), 0, 0).text != cp1251) continue;
       g.chars = page_letters::Decode('w', g.bytes);
-      g.how = StepsOf(path) + " (tables " + chain + ")";
+      g.how = StepsOf(path) + " (tables " + chain + "; undone by " + InverseChain(chain) + ")";
       return true;
     }
     if (form.family == Form::kStrayBytes) {
