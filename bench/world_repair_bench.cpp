@@ -7,9 +7,10 @@
 //
 // Forms: the classic code-page misreadings, garbled by glibc's iconv (the published pages) and by the
 // system's own byte tables; UTF-8 read as Windows-1251, Windows-1252, KOI8-R, DOS 866, ISO 8859-5 or
-// Mac Cyrillic, and as Windows-1251 twice; Windows-1251, KOI8-R, DOS 866, ISO 8859-5 or Mac
-// Cyrillic read as Windows-1252; each alone and on top of one or two code-page misreadings; UTF-8 with
-// one to three stray bytes, given as bytes.
+// Mac Cyrillic, as Windows-1251 twice, as Windows-1251 then 1252; Windows-1251, KOI8-R, DOS 866,
+// ISO 8859-5 or Mac Cyrillic read as Windows-1252; each alone and on top of one or two code-page
+// misreadings; UTF-8 with one to three stray bytes, given as bytes. (UTF-8 read as Windows-1252 or
+// KOI8-R and then as Windows-1251 is no form here: no chain of the program's filters undoes it.)
 //
 //   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--runs FILE]
 //                      [--sources]
@@ -95,7 +96,7 @@ std::vector<Form> Forms() {
       {"UTF-8 read as Windows-1251", "uw", 'w'},  {"UTF-8 read as Windows-1252", "ul", 'l'},
       {"UTF-8 read as KOI8-R", "uk", 'k'},        {"UTF-8 read as DOS 866", "ua", 'a'},
       {"UTF-8 read as ISO 8859-5", "ui", 'i'},    {"UTF-8 read as Mac Cyrillic", "um", 'm'},
-      {"UTF-8 read as Windows-1251 twice", "uw uw", 'w'},
+      {"UTF-8 read as Windows-1251 twice", "uw uw", 'w'}, {"UTF-8 read as Windows-1251, then 1252", "uw ul", 'l'},
       {"Windows-1251 read as Windows-1252", "wl", 'l'}, {"KOI8-R read as Windows-1252", "kl", 'l'},
       {"DOS 866 read as Windows-1252", "al", 'l'},       {"ISO 8859-5 read as Windows-1252", "il", 'l'},
       {"Mac Cyrillic read as Windows-1252", "ml", 'l'},
