@@ -10,7 +10,8 @@
 // Mac Cyrillic, as Windows-1251 twice, as Windows-1251 then 1252; Windows-1251, KOI8-R, DOS 866,
 // ISO 8859-5 or Mac Cyrillic read as Windows-1252; each alone and on top of one or two code-page
 // misreadings; UTF-8 with one to three stray bytes, given as bytes. (UTF-8 read as Windows-1252 or
-// KOI8-R and then as Windows-1251 is no form here: no chain of the program's filters undoes it.)
+// KOI8-R and then as Windows-1251 is left out: the accurate detection repairs neither, none of its
+// readings being the way back; UTF-8 read as Windows-1252 twice likewise.)
 //
 //   world_repair_bench [--size N] [--seed S] [--summary] [--show N] [--whole] [--form TEXT] [--runs FILE]
 //                      [--sources]
