@@ -26,16 +26,16 @@ constexpr int kMaxCodes = 4;
 int NameFromTerminal(const std::string& arg, std::string& name) {
   bool lossless = true;
   name = TrimmedSchemeName(FromTerminal(arg, &lossless));
-  if (!lossless) return UsageError("the name \"" + arg + "\" has characters that Windows-1251 cannot hold");
+  if (!lossless) return UsageError(Tr("the name \"%1\" has characters that Windows-1251 cannot hold", {arg}));
   return kExitOk;
 }
 
 int CheckName(const std::string& arg, std::string& name) {
   if (int r = NameFromTerminal(arg, name); r != kExitOk) return r;
   if (name.size() < kMinName || name.size() > kMaxName)
-    return UsageError("a scheme name has 3 to 25 characters, \"" + arg + "\" has " + std::to_string(name.size()));
+    return UsageError(Tr("a scheme name has 3 to 25 characters, \"%1\" has %2", {arg, std::to_string(name.size())}));
   for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F) return UsageError("a scheme name cannot hold control characters");
+    if (c < 0x20 || c == 0x7F) return UsageError(Tr("a scheme name cannot hold control characters"));
   return kExitOk;
 }
 
@@ -51,12 +51,12 @@ int CheckVariant(const std::string& arg, std::string& variant) {
     size_t end = arg.find_first_of(" \t", i);
     const std::string token = arg.substr(i, end == std::string::npos ? std::string::npos : end - i);
     if (FilterIdOfCode(token) == kNoFilter)
-      return UsageError("\"" + token + "\" is no filter code; the codes are " + FilterCodeList());
-    if (++codes > kMaxCodes) return UsageError("a scheme has 1 to 4 filters");
+      return UsageError(Tr("\"%1\" is no filter code; the codes are %2", {token, FilterCodeList()}));
+    if (++codes > kMaxCodes) return UsageError(Tr("a scheme has 1 to 4 filters"));
     variant += (variant.empty() ? "" : " ") + token;
     i = end == std::string::npos ? arg.size() : end;
   }
-  if (codes == 0) return UsageError("a scheme needs at least one filter code; the codes are " + FilterCodeList());
+  if (codes == 0) return UsageError(Tr("a scheme needs at least one filter code; the codes are %1", {FilterCodeList()}));
   return kExitOk;
 }
 
@@ -113,19 +113,19 @@ int RunSchemesCommand(int argc, char** argv) {
 
   std::string name, newName, variant;
   if (verb == "list") {
-    if (!args.empty()) return UsageError("schemes list takes no arguments");
+    if (!args.empty()) return UsageError(Tr("schemes list takes no arguments"));
     if (!OpenStore()) return kExitFailed;
     return List();
   }
   if (verb == "add") {
-    if (args.size() != 2) return UsageError("usage: schemes add NAME VARIANT");
+    if (args.size() != 2) return UsageError(Tr("usage: schemes add NAME VARIANT"));
     if (int r = CheckName(args[0], name); r != kExitOk) return r;
     if (int r = CheckVariant(args[1], variant); r != kExitOk) return r;
     if (!OpenStoreForChange(true)) return kExitFailed;
     return Report(CreateScheme(name, variant), name);
   }
   if (verb == "edit") {
-    if (args.size() != 3) return UsageError("usage: schemes edit OLD NEW VARIANT");
+    if (args.size() != 3) return UsageError(Tr("usage: schemes edit OLD NEW VARIANT"));
     std::string oldName;
     if (int r = NameFromTerminal(args[0], oldName); r != kExitOk) return r;
     if (int r = CheckName(args[1], newName); r != kExitOk) return r;
@@ -141,7 +141,7 @@ int RunSchemesCommand(int argc, char** argv) {
     return Report(code, oldName);
   }
   if (verb == "rm") {
-    if (args.size() != 1) return UsageError("usage: schemes rm NAME");
+    if (args.size() != 1) return UsageError(Tr("usage: schemes rm NAME"));
     if (int r = NameFromTerminal(args[0], name); r != kExitOk) return r;
     if (!OpenStoreForChange(true)) return kExitFailed;
     std::string stored;
@@ -149,5 +149,5 @@ int RunSchemesCommand(int argc, char** argv) {
     if (!DeleteScheme(name, false)) return Failure(stored, StoreText(SchemeStoreMessage(SchemeMessage::CantDelete)));
     return kExitOk;
   }
-  return UsageError("unknown schemes command \"" + verb + "\" (list, add, edit, rm)");
+  return UsageError(Tr("unknown schemes command \"%1\" (list, add, edit, rm)", {verb}));
 }

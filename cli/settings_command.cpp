@@ -48,13 +48,13 @@ std::string ValueOf(const SettingInfo& s, bool& stored) {
 }
 
 std::string RangeText(const SettingInfo& s) {
-  if (s.rule == IntRule::Switch) return "0 or 1";
-  return std::to_string(s.minValue) + " to " + std::to_string(s.maxValue);
+  if (s.rule == IntRule::Switch) return Tr("0 or 1");
+  return Tr("%1 to %2", {std::to_string(s.minValue), std::to_string(s.maxValue)});
 }
 
 const SettingInfo* Find(const std::string& section, const std::string& key, int& rc) {
   const SettingInfo* s = FindSetting(section, key);
-  rc = s ? kExitOk : UsageError("no setting \"" + key + "\" in section \"" + section + "\" (see 'settings')");
+  rc = s ? kExitOk : UsageError(Tr("no setting \"%1\" in section \"%2\" (see 'settings')", {key, section}));
   return s;
 }
 
@@ -68,7 +68,7 @@ int RunSettingsCommand(int argc, char** argv) {
   if (rc != kExitOk) return rc;
 
   if (verb == "list") {
-    if (!args.empty()) return UsageError("settings list takes no arguments");
+    if (!args.empty()) return UsageError(Tr("settings list takes no arguments"));
     if (!OpenStore()) return kExitFailed;
     std::string out;
     for (const SettingInfo& s : AllSettings()) {
@@ -79,7 +79,7 @@ int RunSettingsCommand(int argc, char** argv) {
     return WriteOut(out);
   }
   if (verb == "get") {
-    if (args.size() != 2) return UsageError("usage: settings get SECTION KEY");
+    if (args.size() != 2) return UsageError(Tr("usage: settings get SECTION KEY"));
     const SettingInfo* s = Find(args[0], args[1], rc);
     if (!s) return rc;
     if (!OpenStore()) return kExitFailed;
@@ -87,21 +87,21 @@ int RunSettingsCommand(int argc, char** argv) {
     return WriteOut(ValueOf(*s, stored) + "\n");
   }
   if (verb == "set") {
-    if (args.size() != 3) return UsageError("usage: settings set SECTION KEY VALUE");
+    if (args.size() != 3) return UsageError(Tr("usage: settings set SECTION KEY VALUE"));
     const SettingInfo* s = Find(args[0], args[1], rc);
     if (!s) return rc;
     int number = 0;
     std::string text;
     // The format marker belongs to the scheme store's upgrade alone.
-    if (!UserMayWrite(*s)) return UsageError(std::string("\"") + s->key + "\" is set by the program itself");
+    if (!UserMayWrite(*s)) return UsageError(Tr("\"%1\" is set by the program itself", {s->key}));
     if (!s->isText && !ParseInt(args[2], number))
-      return UsageError(std::string("\"") + s->key + "\" takes an integer, not \"" + args[2] + "\"");
+      return UsageError(Tr("\"%1\" takes an integer, not \"%2\"", {s->key, args[2]}));
     if (!s->isText && !IntValueAllowed(*s, number))
-      return UsageError(std::string("\"") + s->key + "\" takes " + RangeText(*s) + ", not " + args[2]);
+      return UsageError(Tr("\"%1\" takes %2, not %3", {s->key, RangeText(*s), args[2]}));
     if (s->isText) {
       bool lossless = true;
       text = FromTerminal(args[2], &lossless);
-      if (!lossless) return UsageError("the value has characters that Windows-1251 cannot hold");
+      if (!lossless) return UsageError(Tr("the value has characters that Windows-1251 cannot hold"));
       if (const char* problem = TextSettingProblem(*s, text)) return UsageError(Tr(problem));
     }
     if (!OpenStoreForChange(false)) return kExitFailed;
@@ -109,10 +109,10 @@ int RunSettingsCommand(int argc, char** argv) {
     if (!ok) {
       // The reason, unless the store could not be used at all (said when it was opened).
       const std::string why = RegistryUsable() ? RegistryWriteFailure() : std::string();
-      Say(std::string("cannot write the setting \"") + s->key + "\"" + (why.empty() ? "" : ": " + why));
+      Say(Tr("cannot write the setting \"%1\"", {s->key}) + (why.empty() ? "" : ": " + why));
       return kExitFailed;
     }
     return kExitOk;
   }
-  return UsageError("unknown settings command \"" + verb + "\" (list, get, set)");
+  return UsageError(Tr("unknown settings command \"%1\" (list, get, set)", {verb}));
 }

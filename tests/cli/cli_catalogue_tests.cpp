@@ -85,6 +85,9 @@ TEST_F(CliCatalogueTest, BuiltCatalogueSpeaksRussian) {
   ru.env = {{"LC_ALL", "ru_RU.UTF-8"}};
   CliRun r = RunCli({}, ru);
   EXPECT_EQ(r.err, "veltrix-cli: нужна команда\nПодробнее: «veltrix-cli --help».\n");
+  CliRun range = RunCli({"settings", "set", "Recoding Parameters", "Precision", "12"}, ru);
+  EXPECT_EQ(range.err, "veltrix-cli: «Precision» принимает от 0 до 9, а не 12\n"
+                       "Подробнее: «veltrix-cli settings --help».\n");
   CliRun help = RunCli({"batch", "--help"}, ru);
   EXPECT_EQ(help.out.rfind("Использование: veltrix-cli batch (-s НАЗВАНИЕ | -c ВАРИАНТ | --auto)", 0), 0u)
       << help.out.substr(0, 120);
