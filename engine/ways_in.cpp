@@ -163,6 +163,11 @@ TextWays FindWaysIn(std::string_view utf8) {
 
 bool PrepareTextSource(std::string_view utf8) {
   ForgetRunVerdict();
+  if (utf8.size() > kTextSampleBytes) {
+    std::size_t n = kTextSampleBytes;
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;  // a character's start
+    utf8 = utf8.substr(0, n);
+  }
   Prepared prepared;
   prepared.text = true;
   prepared.ways = FindWaysIn(utf8);

@@ -4,6 +4,7 @@
 // Windows-1251 bytes where every character fits). After a run, the verdict says what the run found.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,15 @@ bool IsUtf8TextSource(std::string_view bytes);
 // letter of the text is one, the other characters it lacks kept aside. Empty `ways` when neither.
 TextWays FindWaysIn(std::string_view utf8);
 
-// Prepares a run on a text source: PrepareSample on the text in Windows-1251 (every character it lacks
-// kept aside: where Windows-1251 is a way, that is the way), and the other ways for the accurate
-// detection. The faithful mode takes the Windows-1251 reading only. False when the text has no way in.
+// What a run reads of a text source: its first MiB (cut at a character), as the programs read at most
+// that much of a byte source's file. The ways in, the sample and how the text reads as it stands are
+// taken from it; the whole text is recoded through the way a run finds (a character further on that
+// the way lacks is dealt with there, see RecodeTextThrough and TextRecodeStream).
+constexpr std::size_t kTextSampleBytes = std::size_t{1} << 20;
+
+// Prepares a run on a text source (at most its first kTextSampleBytes): PrepareSample on the text in
+// Windows-1251 (every character it lacks kept aside: where Windows-1251 is a way, that is the way),
+// and the other ways for the accurate detection. The faithful mode takes the Windows-1251 reading only. False when the text has no way in.
 bool PrepareTextSource(std::string_view utf8);
 // Prepares a run on a byte source: PrepareSample, and no other way. (PrepareSample alone does the same
 // for the faithful mode, but leaves the ways of an earlier text source in place.)

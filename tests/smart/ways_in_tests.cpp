@@ -2,6 +2,7 @@
 // Windows-1251, and today's mojibake comes back exactly, as characters and as the bytes a program saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,32 @@ TEST_F(WaysIn, TheFaithfulModeTakesTheWindows1251WayAndListsTheFaithfulLines) {
   EXPECT_FALSE(text.lines.empty());
   EXPECT_EQ(text.lines, bytes.lines);
   for (const std::string& line : text.lines) EXPECT_EQ(VariantOfLine(line).find(kWayTag), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A run reads the text's first MiB, cut at a character: a letter further on that one of its ways
+// lacks does not change the ways, and the ways and the prepared text are the first MiB's.
+TEST_F(WaysIn, ARunReadsTheFirstMebibyteOfAText) {
+  // "Привет" written in Windows-1251 and read as KOI8-R: a text that KOI8-R holds, among others.
+  std::string line;
+  for (unsigned char b : std::string("\xCF\xF0\xE8\xE2\xE5\xF2 ")) AppendUtf8(line, CharOfByte(CodePage::Koi8r, b));
+  std::string text;
+  while (text.size() < kTextSampleBytes + 1) text += line;
+  const std::string head = text.substr(0, kTextSampleBytes - kTextSampleBytes % line.size());
+  text += "Ђ";  // no KOI8-R letter
+  ASSERT_TRUE(PrepareTextSource(text));
+  const TextWays* prepared = PreparedTextWays();
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_LE(prepared->utf8.size(), kTextSampleBytes);
+  EXPECT_TRUE(IsValidUtf8(prepared->utf8));
+  EXPECT_EQ(prepared->utf8.compare(0, head.size(), head), 0);
+  EXPECT_EQ(prepared->ways, FindWaysIn(prepared->utf8).ways);
+  EXPECT_NE(std::find(prepared->ways.begin(), prepared->ways.end(), CodePage::Koi8r), prepared->ways.end());
+  const std::vector<CodePage> whole = FindWaysIn(text).ways;  // the whole text's
+  EXPECT_EQ(std::find(whole.begin(), whole.end(), CodePage::Koi8r), whole.end());
 }
 
 }  // namespace
