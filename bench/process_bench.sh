@@ -40,6 +40,25 @@ for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
     if re.search("[\u0400-\u04ff]", line): sys.stdout.write(line)' "$work/faq.utf8" >"$work/faq-cyr.utf8"
 iconv -f UTF-8 -t KOI8-R -c "$work/faq-cyr.utf8" >"$work/faq.koi"
 head -c 21024 "$work/faq.koi" | tail -c 1024 >"$work/text1k.koi"
+# 100 B and 1 KB files of one stretch of the FAQ: KOI8-R, UTF-8 read as Windows-1251 and saved as
+# UTF-8 (mojibake), and correct UTF-8, each as long as whole characters allow.
+python3 - "$work/faq-cyr.utf8" "$work" <<'PY'
+import subprocess, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+start = text.find("\n", 20000) + 1
+def iconv(data, f, t):
+    return subprocess.run(["iconv", "-f", f, "-t", t, "-c"], input=data, capture_output=True, check=True).stdout
+forms = {"koi": lambda t: iconv(t.encode(), "UTF-8", "KOI8-R"),
+         "moji": lambda t: iconv(t.encode(), "CP1251", "UTF-8"),
+         "utf8": lambda t: t.encode()}
+for size in (100, 1024):
+    for name, form in forms.items():
+        lo, hi = 1, 4 * size  # the longest stretch whose form fits
+        while lo < hi:
+            mid = (lo + hi + 1) // 2
+            lo, hi = (mid, hi) if len(form(text[start:start + mid])) <= size else (lo, mid - 1)
+        open(f"{sys.argv[2]}/short{size}.{name}", "wb").write(form(text[start:start + lo]))
+PY
 
 chunk=$work/chunk1m.koi  # 1 MiB of KOI8-R text
 : >"$chunk"
@@ -81,6 +100,49 @@ peak_kib() {
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time.txt"
 }
 
+# measure [--setup CMD] [--children] CMD...: "wall processor" in milliseconds, the medians of `runs`
+# runs after a warm-up (processor time: user + system of the command and its children, from wait4);
+# with --children also the most child processes seen at once. --setup runs (untimed) before each run.
+cat >"$work/measure.py" <<'PY'
+import os, statistics, subprocess, sys, time
+runs = int(sys.argv[1]); args = sys.argv[2:]; setup = None; children = False
+while args and args[0] in ("--setup", "--children"):
+    if args[0] == "--setup":
+        setup, args = args[1], args[2:]
+    else:
+        children, args = True, args[1:]
+def kids(pid):
+    n = 0
+    try:
+        for t in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{t}/children") as f:
+                n += len(f.read().split())
+    except OSError:
+        pass
+    return n
+def once():
+    if setup:
+        subprocess.run(setup, shell=True, check=False)
+    t0 = time.perf_counter()
+    p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    most = 0
+    while True:
+        pid, _, ru = os.wait4(p.pid, os.WNOHANG if children else 0)
+        if pid:
+            break
+        most = max(most, kids(p.pid))
+        time.sleep(0.0005)
+    return (time.perf_counter() - t0) * 1000, (ru.ru_utime + ru.ru_stime) * 1000, most
+once()
+got = [once() for _ in range(runs)]
+print("%.2f %.2f%s" % (statistics.median(g[0] for g in got), statistics.median(g[1] for g in got),
+                       " %d" % max(g[2] for g in got) if children else ""))
+PY
+measure() { python3 "$work/measure.py" "$runs" "$@"; }
+first() { echo "${1%% *}"; }
+second() { local rest=${1#* }; echo "${rest%% *}"; }
+third() { local rest=${1#* }; rest=${rest#* }; echo "${rest%% *}"; }
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
 
 # Runs a command with its standard output into a file (so that writing counts, as with -o).
@@ -109,6 +171,25 @@ row "detect 1 KB: veltrix-cli detect --faithful (ms)" "$d_cli_f" "$(ratio "$d_cl
 row "detect 1 KB: uchardet (ms)" "$d_uch"
 row "start-up: veltrix-cli --version (ms)" "$d_ver"
 row "start-up: veltrix-cli settings get (ms)" "$d_get"
+
+# ---------------------------------------------------------------- detect: wall and processor time
+# The whole process on 100 B and 1 KB, beside uchardet on the same file (aimed at: wall within 1.5x
+# and processor time within 2x of uchardet's; 100 B no dearer than 1 KB).
+echo
+printf '%-58s %12s  %s\n' "detect, whole process (wall / processor ms)" "veltrix-cli" "uchardet; ratios"
+for form in koi moji utf8; do
+  for size in 100 1024; do
+    f=$work/short$size.$form
+    v=$(measure "$cli" detect "$f")
+    u=$(measure uchardet "$f")
+    eval "dw_${form}_$size=$(first "$v") dc_${form}_$size=$(second "$v")"
+    row "detect $(stat -c %s "$f") B $form (wall / processor ms)" "$(first "$v") / $(second "$v")" \
+      "$(first "$u") / $(second "$u"); wall $(ratio "$(first "$v")" "$(first "$u")"), processor $(ratio "$(second "$v")" "$(second "$u")")"
+  done
+  row "detect $form: 100 B / 1 KB (wall, processor)" "" \
+    "$(eval ratio "\$dw_${form}_100" "\$dw_${form}_1024"), $(eval ratio "\$dc_${form}_100" "\$dc_${form}_1024")"
+done
+echo
 
 # ---------------------------------------------------------------- 2,000 stored schemes
 # Added by 12 processes at once (none may fail on the store's lock), then the same detection again.
@@ -162,6 +243,27 @@ k_m=$(peak_kib "$cli" detect "$work/text1k.koi")
 row "detect 1 GB (ms)" "$g_t" "$(ratio "$g_t" "$d_cli") of 1 KB"
 row "detect 1 GB: peak RSS (KiB)" "$g_m" "1 KB: $k_m KiB"
 rm -f "$big1g"
+
+# ---------------------------------------------------------------- UTF-8 mojibake, 100 MB and 1 GB
+# UTF-8 read as Windows-1251 and saved as UTF-8; uchardet names the encoding and iconv undoes the
+# wrong reading (aimed at: within 32 MB resident, wall no more than both together).
+iconv -c -f CP1251 -t UTF-8 "$work/faq-cyr.utf8" >"$work/faq.moji"  # 0x98 has no character there
+moji100=$work/text100m.moji
+: >"$moji100"
+while [ "$(stat -c %s "$moji100")" -lt 104857600 ]; do cat "$work/faq.moji" "$work/faq.moji" "$work/faq.moji" >>"$moji100"; done
+moji_fix='uchardet "$0" >/dev/null && iconv -f UTF-8 -t CP1251 "$0" -o "$1"'
+m_auto=$(measure "$cli" recode --auto "$moji100" -o "$out")
+m_fix=$(measure bash -c "$moji_fix" "$moji100" "$out")
+m_auto_kib=$(peak_kib "$cli" recode --auto "$moji100" -o "$out")
+m_fix_kib=$(peak_kib bash -c "$moji_fix" "$moji100" "$out")
+row "recode --auto 100 MB mojibake (wall / processor ms)" "$(first "$m_auto") / $(second "$m_auto")" \
+  "uchardet + iconv $(first "$m_fix") / $(second "$m_fix"); wall $(ratio "$(first "$m_auto")" "$(first "$m_fix")")"
+row "recode --auto 100 MB mojibake: peak RSS (KiB)" "$m_auto_kib" "uchardet + iconv $m_fix_kib KiB"
+moji1g=$work/text1g.moji
+for _ in $(seq 10); do cat "$moji100"; done >"$moji1g"  # whole characters: not cut to size
+g_auto_kib=$(peak_kib "$cli" recode --auto "$moji1g" -o "$out")
+row "recode --auto 1 GB mojibake -o FILE: peak RSS (KiB)" "$g_auto_kib"
+rm -f "$moji1g" "$out"
 
 # ---------------------------------------------------------------- 1,000 files in mixed pages
 src=$work/batch-src
@@ -222,6 +324,21 @@ if "$cli" batch --help 2>&1 | grep -- '--auto' >/dev/null; then
   done
   b_right=$(count_right "$auto_dir")
   row "batch --auto, 1,000 files of 1-4 KB (ms)" "$b_t" "loop / veltrix $(ratio "$l_t" "$b_t"); right $b_right/1000"
+  # Beside enconv converting copies of the files in place (it repairs far fewer of them), and on
+  # two cores, where batch is to start two workers.
+  enconv_dir=$work/batch-enconv
+  b_all=$(measure --children "$cli" batch --auto --overwrite -d "$auto_dir" "$src"/*.txt)
+  e_all=$(measure --setup "rm -rf '$enconv_dir' && cp -r '$src' '$enconv_dir'" \
+    bash -c 'enconv -L ru -x UTF-8 "$0"/*.txt' "$enconv_dir")
+  row "batch --auto, 1,000 files (wall / processor ms)" "$(first "$b_all") / $(second "$b_all")" \
+    "enconv $(first "$e_all") / $(second "$e_all"); wall $(ratio "$(first "$b_all")" "$(first "$e_all")"), processor $(ratio "$(second "$b_all")" "$(second "$e_all")"); $(third "$b_all") workers"
+  if taskset -c 0,1 true 2>/dev/null; then
+    b_two=$(measure --children taskset -c 0,1 "$cli" batch --auto --overwrite -d "$auto_dir" "$src"/*.txt)
+    e_two=$(measure --setup "rm -rf '$enconv_dir' && cp -r '$src' '$enconv_dir'" \
+      taskset -c 0,1 bash -c 'enconv -L ru -x UTF-8 "$0"/*.txt' "$enconv_dir")
+    row "batch --auto on two cores (wall / processor ms)" "$(first "$b_two") / $(second "$b_two")" \
+      "enconv $(first "$e_two") / $(second "$e_two"); $(third "$b_two") workers (taskset -c 0,1)"
+  fi
 else
   row "batch --auto, 1,000 files of 1-4 KB" "skipped" "(this veltrix-cli has no batch --auto yet)"
 fi
