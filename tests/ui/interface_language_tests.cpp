@@ -67,6 +67,16 @@ TEST_F(InterfaceLanguageTest, SettingChoosesTheCatalogues) {
   }
 }
 
+TEST_F(InterfaceLanguageTest, NothingStoredFollowsTheSystemLocale) {
+  const bool russian = QLocale::system().language() == QLocale::Russian;
+  // Run once more under a Russian locale by CTest, which says so.
+  if (qgetenv("VELTRIX_SYSTEM_LOCALE_IS") == "ru") {
+    EXPECT_TRUE(russian) << QLocale::system().name().toStdString();
+  }
+  EXPECT_EQ(ReadInterfaceLanguage(), russian ? 0 : 1);
+  EXPECT_EQ(Tr("CMainDlg", "EXIT"), russian ? QString::fromUtf8("ВЫХОД") : QStringLiteral("EXIT"));
+}
+
 TEST_F(InterfaceLanguageTest, ReadsTheStoredSetting) {
   WriteIntSetting(kSectionParameters, "Language", 0);
   EXPECT_EQ(ReadInterfaceLanguage(), 0);
