@@ -21,8 +21,8 @@ std::string CatalogueFolder();
 #define _(text) TranslatedText(text)
 const char* TranslatedText(const char* english);
 
-// Binds the catalogue once (after setlocale) and sets g_bEnglish, the language of the engine's and the
-// stores' own messages, to the same language.
+// Binds the catalogue once (after setlocale) and sets g_bEnglish (the system's language flag, which the
+// desktop program shares) to the language of the catalogue in force.
 void InitLanguage();
 bool RussianMessages();
 
