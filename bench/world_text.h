@@ -1,7 +1,7 @@
 // Texts from the world for the no-harm and repair benchmarks: interface strings of the installed gettext
-// catalogues (/usr/share/locale/LANG/LC_MESSAGES/*.mo), translated manual pages, and the Russian files
-// the models were not counted from. Every file read is recorded, so that a check can keep the
-// benchmarks' sources apart from the models'.
+// catalogues (/usr/share/locale/LANG/LC_MESSAGES/*.mo), translated manual pages, a program's translated
+// help pages, and the Russian files the models were not counted from. Every file read is recorded, so
+// that a check can keep the benchmarks' sources apart from the models'.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +65,8 @@ const char* ScriptOf(char32_t c);
 std::string ScriptOfText(const std::string& utf8);
 int LettersAboveAscii(const std::string& utf8);
 
-// UTF-8 as it is; anything else, and control characters, as \xNN (at most `limit` bytes, then "...").
+// UTF-8 as it is; anything else, control characters and characters that show as nothing (C1
+// controls, the byte-order mark, zero-width blanks) as \xNN (at most `limit` bytes, then "...").
 std::string Printable(const std::string& bytes, size_t limit);
 
 // Where two UTF-8 texts first differ: "at char N: came \"...\", expected \"...\"" with a few
