@@ -331,7 +331,7 @@ struct Bench {
   std::map<std::string, double> timeMs;  // by way given and length
   FILE* runsOut = nullptr;
 
-  // One run; `expected` the characters the result must have (the text).
+  // One run of `input` (the text itself, or its bytes in `page`); `text` is what it must come back as.
   void Run(const Language& lang, const std::string& path, const char* page, int bucket, const std::string& text,
            const std::string& input, bool asText, Row& row) {
     const auto t0 = std::chrono::steady_clock::now();
