@@ -147,8 +147,8 @@ QString CLinkLabel::OpenErrorMessage(int code, const QString& address) {
   for (const ErrorText& e : kErrorTexts)
     if (e.code == code) reason = tr(e.text);
   if (IsWebAddress(address) && NoProgram(code)) reason = tr("No web browser could be started.");
-  return tr("Unable to open hyperlink:") + QStringLiteral("\n\n") + (address.isEmpty() ? QString() : address + QStringLiteral("\n\n")) +
-         reason;
+  const QString shown = address.isEmpty() ? QString() : address + QStringLiteral("\n\n");
+  return tr("Unable to open hyperlink:") + QStringLiteral("\n\n") + shown + reason;
 }
 
 bool CLinkLabel::OpenAndReport(QWidget* parent, Prompts& prompts, const QString& address) {

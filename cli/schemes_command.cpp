@@ -56,7 +56,8 @@ int CheckVariant(const std::string& arg, std::string& variant) {
     variant += (variant.empty() ? "" : " ") + token;
     i = end == std::string::npos ? arg.size() : end;
   }
-  if (codes == 0) return UsageError(Tr("a scheme needs at least one filter code; the codes are %1", {FilterCodeList()}));
+  if (codes == 0)
+    return UsageError(Tr("a scheme needs at least one filter code; the codes are %1", {FilterCodeList()}));
   return kExitOk;
 }
 

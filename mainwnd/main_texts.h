@@ -15,7 +15,8 @@ struct WindowText {
 inline constexpr WindowText kPlaceholder{QT_TRANSLATE_NOOP("CMainDlg", "No recoding")};
 inline constexpr WindowText kCannotRecodeFile{QT_TRANSLATE_NOOP("CMainDlg", "This text can not be auto-recoding")};
 inline constexpr WindowText kCannotRecodeDrop{QT_TRANSLATE_NOOP("CMainDlg", "This tex can not be auto-recoding")};
-inline constexpr WindowText kCannotRecodeClipboard = QT_TRANSLATE_NOOP3("CMainDlg", "This text can not be auto-recoding", "the clipboard");
+inline constexpr WindowText kCannotRecodeClipboard =
+    QT_TRANSLATE_NOOP3("CMainDlg", "This text can not be auto-recoding", "the clipboard");
 inline constexpr WindowText kErrorFromFile{QT_TRANSLATE_NOOP("CMainDlg", "Error reading from file")};
 inline constexpr WindowText kErrorFile{QT_TRANSLATE_NOOP("CMainDlg", "Error reading file")};
 inline constexpr WindowText kFileEmpty{QT_TRANSLATE_NOOP("CMainDlg", "The file is empty")};
@@ -25,7 +26,8 @@ inline constexpr WindowText kFileDialogTitle{QT_TRANSLATE_NOOP("CMainDlg", "Sele
 inline constexpr WindowText kConfirmDelete{QT_TRANSLATE_NOOP("CMainDlg", "Do you really want to delete this scheme?")};
 inline constexpr WindowText kDeleteFailed{QT_TRANSLATE_NOOP("CMainDlg", "Can't delete this scheme!")};
 inline constexpr WindowText kFileNotFound{QT_TRANSLATE_NOOP("CMainDlg", "File not found:\n%1")};
-inline constexpr WindowText kHelpNotOpened{QT_TRANSLATE_NOOP("CMainDlg", "The help page could not be opened:\n%1\n\nNo web browser could be started.")};
+inline constexpr WindowText kHelpNotOpened{
+    QT_TRANSLATE_NOOP("CMainDlg", "The help page could not be opened:\n%1\n\nNo web browser could be started.")};
 inline constexpr WindowText kAuto{QT_TRANSLATE_NOOP("CMainDlg", "Auto")};
 
 // The desktop's form: "All files (*)" lists files without an extension too.

@@ -137,5 +137,6 @@ void CSchemeNameDlg::accept() {
     QDialog::accept();
     return;
   }
-  m_pPrompts->Message(this, StoreText(SchemeResultMessage(result)) + FromCp1251(HolderOfChain(result, VariantString())));
+  m_pPrompts->Message(this,
+                      StoreText(SchemeResultMessage(result)) + FromCp1251(HolderOfChain(result, VariantString())));
 }

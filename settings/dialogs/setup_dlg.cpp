@@ -42,19 +42,24 @@ const CheckSpec kChecksBefore[] = {
      QT_TRANSLATE_NOOP("CSetupDlg", "Don't show warning message about wrong format of data in clipboard")},
     {1015, &CSetupDlg::m_bAutoRecode, 7, 70, 68, 8, QT_TRANSLATE_NOOP("CSetupDlg", "scheme changed")},
     {1016, &CSetupDlg::m_bSaveLastScheme, 7, 97, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Save last used scheme")},
-    {1017, &CSetupDlg::m_bWAsVe, 7, 165, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Recode \"W\" as \"В\" (otherwise as \"Щ\")")},
+    {1017, &CSetupDlg::m_bWAsVe, 7, 165, 212, 8,
+     QT_TRANSLATE_NOOP("CSetupDlg", "Recode \"W\" as \"В\" (otherwise as \"Щ\")")},
     {1018, &CSetupDlg::m_bNoSj, 7, 177, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Don't recode \"SJ\" as \"Щ\"")},
-    {1019, &CSetupDlg::m_bPreviewOnDblClk, 7, 112, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Show preview window by double click")},
+    {1019, &CSetupDlg::m_bPreviewOnDblClk, 7, 112, 212, 8,
+     QT_TRANSLATE_NOOP("CSetupDlg", "Show preview window by double click")},
 };
 const CheckSpec kChecksAfter[] = {
     {1020, &CSetupDlg::m_bAutoRecodeFile, 76, 70, 70, 8, QT_TRANSLATE_NOOP("CSetupDlg", "read from file")},
     {1021, &CSetupDlg::m_bAutoRecodeClipboard, 147, 70, 70, 8, QT_TRANSLATE_NOOP("CSetupDlg", "read from clipb.")},
 };
 const CheckSpec kChecksLast[] = {
-    {1026, &CSetupDlg::m_bSetClipboardViewer, 7, 83, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Auto-refresh from clipboard")},
+    {1026, &CSetupDlg::m_bSetClipboardViewer, 7, 83, 212, 8,
+     QT_TRANSLATE_NOOP("CSetupDlg", "Auto-refresh from clipboard")},
     {1028, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Separate english words")},
-    {1029, &CSetupDlg::m_bSmartDetection, 7, 141, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Smart detection (dictionary check)")},
-    {1030, &CSetupDlg::m_bNativeFrames, 7, 201, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Window manager's frames (main window: at the next start)")},
+    {1029, &CSetupDlg::m_bSmartDetection, 7, 141, 212, 8,
+     QT_TRANSLATE_NOOP("CSetupDlg", "Smart detection (dictionary check)")},
+    {1030, &CSetupDlg::m_bNativeFrames, 7, 201, 212, 8,
+     QT_TRANSLATE_NOOP("CSetupDlg", "Window manager's frames (main window: at the next start)")},
 };
 
 // "Output encoding": how To file, the preview's write and batch conversion write a result.

@@ -24,7 +24,8 @@ class CliCatalogueTest : public CliTest {
       const std::string folder = locale + "/" + language + "/LC_MESSAGES";
       std::filesystem::create_directories(folder);
       const std::string source = Write(language + ".po", po);
-      const std::string cmd = std::string(VELTRIX_MSGFMT) + " --check -o '" + folder + "/veltrix-cli.mo' '" + source + "'";
+      const std::string cmd =
+          std::string(VELTRIX_MSGFMT) + " --check -o '" + folder + "/veltrix-cli.mo' '" + source + "'";
       EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     return bin + "/veltrix-cli";
