@@ -20,11 +20,12 @@ echo "Installed into $prefix:"
 (cd "$prefix" && find . -path ./.install.log -prune -o -type f -print | sort | sed 's|^\./|  |')
 
 expect=(bin/veltrix-cli share/man/man1/veltrix-cli.1.gz share/doc/veltrix-cli/copyright
-        share/doc/veltrix-cli/changelog.gz)
+        share/doc/veltrix-cli/changelog.gz share/locale/ru/LC_MESSAGES/veltrix-cli.mo)
 if [ "$gui" = ON ]; then
   expect+=(bin/veltrix "share/applications/$id.desktop" share/man/man1/veltrix.1.gz "share/metainfo/$id.metainfo.xml"
            share/doc/veltrix/copyright share/doc/veltrix/changelog.gz
-           "share/icons/hicolor/scalable/apps/$id.svg" share/veltrix/help/index.html)
+           "share/icons/hicolor/scalable/apps/$id.svg" share/veltrix/help/index.html
+           share/veltrix/translations/veltrix_ru.qm)
   for size in 16 32 48 64 128 256; do expect+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 fi
 for f in "${expect[@]}"; do [ -s "$prefix/$f" ] || problem "missing $f"; done
@@ -38,6 +39,9 @@ first=$("$prefix/bin/veltrix-cli" --version | head -1)
 if [ "$gui" = ON ]; then
   [ "$("$prefix/bin/veltrix" --version | head -1)" = "Version $version" ] || problem "veltrix --version"
 fi
+# Its messages come from the catalogue installed beside it.
+said=$(LC_ALL=ru_RU.UTF-8 LANGUAGE= "$prefix/bin/veltrix-cli" 2>&1 | head -1 || true)
+[ "$said" = "veltrix-cli: нужна команда" ] || problem "the installed veltrix-cli says '$said' in a Russian locale"
 # The manual pages, compressed, carry the version too.
 for page in "$prefix"/share/man/man1/*.1.gz; do
   gzip -dc "$page" | head -1 | grep -qF "Skarven II $version" || problem "$page does not name version $version"
