@@ -1,12 +1,13 @@
-// No harm in any script: correct texts of many languages and scripts, from one word to a paragraph, run
+// No harm in any script: correct texts of many languages and scripts, from one word to a page, run
 // through the accurate detection as the programs run it; how many come back changed. Texts are the
 // installed gettext catalogues' interface strings (as shown: accelerators dropped, %d and %s filled),
-// translated manual pages, a program's translated help pages and, for Russian, the files the models
-// were not counted from; also every Russian letter alone, short dialogue lines, and Russian quoting
-// other scripts. Each alone and framed by common signs, digits and prices; each given as a UTF-8 text
-// (the programs' default), as its UTF-8 bytes (veltrix-cli --bytes) and as bytes of each page of its
-// language that holds it. "changed": the verdict is "Repaired" and the characters are not the text's
-// (a byte source recoded to the same characters in Windows-1251 is "recoded", no harm).
+// translated manual pages, a translated guide, a program's translated help pages and, for Russian,
+// the files the models were not counted from; also every Russian letter alone, short dialogue lines,
+// and Russian quoting other scripts. Each alone and framed by common signs, digits and prices; each
+// given as a UTF-8 text (the programs' default), as its UTF-8 bytes (veltrix-cli --bytes) and as bytes
+// of each page of its language that holds it. "changed": the verdict is "Repaired" and the characters
+// are not the text's (a byte source recoded to the same characters in Windows-1251 is "recoded", no
+// harm).
 //
 //   world_no_harm_bench [--size N] [--pages N] [--seed S] [--summary] [--show N] [--whole]
 //                       [--lang a,b,...] [--runs FILE] [--sources]
@@ -207,6 +208,7 @@ Pools GatherTexts(const Language& lang, std::mt19937& rng) {
     paragraphs = ManPageParagraphsOf(lang.locale, kMaxManPages, rng);
   }
   for (std::string& p : HelpPageParagraphs(lang.locale)) paragraphs.push_back(std::move(p));
+  for (std::string& p : DocumentParagraphsOf(lang.locale)) paragraphs.push_back(std::move(p));
   std::string page;  // neighbouring paragraphs, one a line, joined into a page
   for (const std::string& p : paragraphs) {
     const std::string text = Trimmed(p);

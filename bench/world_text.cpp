@@ -339,6 +339,20 @@ std::vector<std::string> HtmlParagraphs(const std::string& html) {
   return out;
 }
 
+std::vector<std::string> DocumentParagraphsOf(const std::string& locale) {
+  // Locale folder names against the guide's file names.
+  static const std::map<std::string, std::string> kNames = {
+      {"de", "de"}, {"fr", "fr"}, {"es", "es"}, {"it", "it"}, {"pt_BR", "pt-br"}, {"ja", "ja"},
+      {"zh_CN", "zh-cn"}, {"zh_TW", "zh-tw"}, {"id", "id"},
+  };
+  const auto it = kNames.find(locale);
+  if (it == kNames.end()) return {};
+  const std::string path = "/usr/share/debian-reference/debian-reference." + it->second + ".txt.gz";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return HeldOutParagraphs(path);  // the same reader of plain, gzip'd text
+}
+
 std::vector<std::string> HelpPageParagraphs(const std::string& lang) {
   std::vector<std::string> out;
   for (const std::string& f : FilesIn("/usr/share/doublecmd/doc/" + lang, ".html", true)) {

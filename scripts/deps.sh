@@ -18,7 +18,9 @@ pkgs_test=(xvfb xauth xclip xdotool openbox python3 desktop-file-utils man-db po
            enca uchardet dpkg-dev file lintian appstream clang libclang-rt-dev locales zsh time gettext)
 # Texts of many languages and scripts for the world benchmarks: gettext catalogues, translated manual pages.
 pkgs_bench=(iso-codes libc-l10n libgtk-3-common xkb-data debian-faq-ru manpages-ru manpages-uk manpages-ja
-            manpages-zh manpages-el manpages-vi manpages-it manpages-tr doublecmd-help-ru doublecmd-help-uk)
+            manpages-zh manpages-el manpages-vi manpages-it manpages-tr doublecmd-help-ru doublecmd-help-uk
+            debian-reference-ja debian-reference-zh-cn debian-reference-zh-tw debian-reference-it
+            debian-reference-pt-br)
 
 want=()
 for group in "${@:-build run test}"; do
