@@ -11,12 +11,14 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QTreeView>
 
 #include "../platform/temp_dir.h"
@@ -75,6 +77,18 @@ TEST_F(InterfaceLanguageTest, NothingStoredFollowsTheSystemLocale) {
   }
   EXPECT_EQ(ReadInterfaceLanguage(), russian ? 0 : 1);
   EXPECT_EQ(Tr("CMainDlg", "EXIT"), russian ? QString::fromUtf8("ВЫХОД") : QStringLiteral("EXIT"));
+}
+
+// The program carries its catalogues, so it speaks Russian wherever it is run from; installed ones (or
+// ones laid out in the build folder) come first.
+TEST_F(InterfaceLanguageTest, CataloguesAreBuiltIn) {
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/i18n/veltrix_ru.qm")));
+  const QStringList folders = CatalogueFolders();
+  ASSERT_FALSE(folders.isEmpty());
+  EXPECT_EQ(folders.last(), QStringLiteral(":/i18n"));
+  QTranslator builtIn;
+  ASSERT_TRUE(builtIn.load(QStringLiteral(":/i18n/veltrix_ru.qm")));
+  EXPECT_EQ(builtIn.translate("CMainDlg", "EXIT"), QString::fromUtf8("ВЫХОД"));
 }
 
 TEST_F(InterfaceLanguageTest, ReadsTheStoredSetting) {
