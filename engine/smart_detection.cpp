@@ -262,6 +262,46 @@ std::u32string Utf8Characters(std::string_view utf8) {
   return out;
 }
 
+// Bytes as the characters they stand for: UTF-8 where they are UTF-8 with a character above ASCII
+// (a sequence cut at the stretch's end aside), else Windows-1251. A correct UTF-8 file taken as bytes
+// is the text it encodes, not what Windows-1251 shows of it.
+bool IsUtf8Stretch(std::string_view bytes) {
+  size_t end = bytes.size();
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - back;
+    if (*p >= 0xC0) {
+      if (IsUtf8Prefix(p, back)) end = bytes.size() - back;
+      break;
+    }
+    if (*p < 0x80) break;
+  }
+  const std::string_view whole = bytes.substr(0, end);
+  return HasNonAscii(whole) && IsValidUtf8(whole);
+}
+
+std::u32string Win1251Characters(std::string_view bytes);
+
+std::u32string ByteCharacters(std::string_view bytes) {
+  return IsUtf8Stretch(bytes) ? Utf8Characters(bytes) : Win1251Characters(bytes);
+}
+
+// A byte source as it stands: its UTF-8 characters where it is UTF-8; else, where Windows-1251 shows
+// damaged words, a page that shows a clean text of its own script instead (a Latin text in
+// Windows-1252 is its Latin letters, not what Windows-1251 shows of them); else Windows-1251.
+std::u32string StandingCharacters(std::string_view bytes) {
+  if (IsUtf8Stretch(bytes)) return Utf8Characters(bytes);
+  std::u32string cyrillic = Win1251Characters(bytes);
+  if (DamagedTokens(cyrillic) == 0) return cyrillic;
+  std::u32string latin;
+  for (unsigned char b : bytes) latin.push_back(CharOfByte(CodePage::Win1252, b));
+  if (ReadsAsLatinText(latin)) return latin;
+  for (const OtherPage& page : OtherScriptPages()) {
+    std::u32string chars = ReadThroughPage(page, bytes);
+    if (ReadsAsOwnScriptText(chars)) return chars;
+  }
+  return cyrillic;
+}
+
 std::u32string Win1251Characters(std::string_view bytes) {
   std::u32string out;
   out.reserve(bytes.size());
@@ -391,9 +431,9 @@ void MakeJudgePart(int part, JudgeParts& j) {
         const TextWays* ways = PreparedTextWays();
         const std::u32string chars =
             ways ? Utf8Characters(TextStretch(ways->utf8))
-                 : Win1251Characters(std::string_view(reinterpret_cast<const char*>(s.text.data()), s.text.size()));
+                 : StandingCharacters(std::string_view(reinterpret_cast<const char*>(s.text.data()), s.text.size()));
         const ScriptCounts scripts = CountScripts(chars);
-        j.a.otherScript = ways && LooksOtherScript(scripts);
+        j.a.otherScript = LooksOtherScript(scripts);
         j.a.characters = true;
         j.a.brokenWords = DamagedTokens(chars);
         j.a.cyrillicLetters = scripts.cyrillic > 0;
@@ -628,7 +668,7 @@ Evidence MakeEvidence() {
     e.asItStands = Utf8Characters(stretch);
   } else {
     const std::vector<unsigned char>& t = g_smartSample.text;
-    e.asItStands = Win1251Characters(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()));
+    e.asItStands = StandingCharacters(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()));
   }
   return e;
 }
@@ -646,7 +686,7 @@ std::u32string ReadingOf(const Evidence& ev, const Entry& e, const Reading& r) {
     return whole.ok ? Utf8Characters(whole.utf8) : std::u32string();
   }
   const std::vector<unsigned char>& t = g_smartSample.text;
-  return Win1251Characters(RecodeBytesThrough(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()), variant));
+  return ByteCharacters(RecodeBytesThrough(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()), variant));
 }
 
 int FiltersOf(const Entry& e, const std::vector<Reading>& readings) {

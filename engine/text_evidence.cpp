@@ -420,6 +420,39 @@ bool SignForACapital(std::u32string_view text, const std::vector<Token>& tokens,
   return sentenceStart && ScriptOf(next) == Script::Cyrillic && CaseOf(next) == Case::Lower;
 }
 
+// The closing quote of an opening one.
+char32_t ClosingQuote(char32_t c) {
+  switch (c) {
+    case 0x2018: return 0x2019;
+    case 0x201C: return 0x201D;
+    case 0x201E: return 0x201C;
+    case 0x201A: return 0x2018;
+    case 0xAB: return 0xBB;
+    case 0x2039: return 0x203A;
+    case '"': return '"';
+    default: return 0;
+  }
+}
+
+// The signs a reading turns into letters in a clean word are a misreading's: each stands between
+// two letters, or starts the word and becomes its capital before small letters (Windows-1251 shows
+// Mac Cyrillic's capitals as signs: "…сли" for "Если"), and is no opening quote the text closes.
+bool SignsMendedAsLetters(std::u32string_view before, std::u32string_view after, const Token& t) {
+  for (int i = t.begin; i < t.end; ++i) {
+    if (before[i] == after[i]) continue;
+    bool letterBefore = false, letterAfter = false;
+    for (int j = t.begin; j < i; ++j) letterBefore = letterBefore || ScriptOf(before[j]) != Script::None;
+    for (int j = i + 1; j < t.end; ++j) letterAfter = letterAfter || ScriptOf(before[j]) != Script::None;
+    if (letterBefore && letterAfter) continue;
+    if (letterBefore || !letterAfter) return false;
+    if (ScriptOf(after[i]) != Script::Cyrillic || CaseOf(after[i]) != Case::Upper) return false;
+    if (i + 1 >= t.end || CaseOf(after[i + 1]) != Case::Lower) return false;
+    const char32_t closing = ClosingQuote(before[i]);
+    if (closing && before.find(closing, i + 1) != std::u32string_view::npos) return false;
+  }
+  return true;
+}
+
 std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view after) {
   const std::vector<Token> tokens = Tokens(before);
   const bool otherCyrillic = WritesOtherCyrillic(before, tokens);
@@ -456,7 +489,9 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
         break;
       case Look::Clean:
         if (changedLetters == 0) {
-          ++mended;  // a sign glued to the word's letters becomes a letter: "…сли" for "Если"
+          // A sign glued to the word's letters becomes a letter: "…сли" for "Если"
+          if (SignsMendedAsLetters(before, after, t)) ++mended;
+          else ++signsToLetters;
         } else if (keptLetters > 0) {
           if (!otherCyrillic && MendsAnUnknownWord(before, after, t)) {
             ++unknownMended;
@@ -512,6 +547,8 @@ int DamagedTokens(std::u32string_view text) {
 constexpr int kOwnScriptLetters = 3;
 constexpr int kOwnScriptTenths = 9;
 constexpr int kOwnLettersPerSign = 4;
+// Latin languages write a few accented letters among many of ASCII.
+constexpr int kAsciiLettersPerAccented = 3;
 
 // Greek as written today puts an accent on every word of two syllables or more; a Cyrillic text read
 // through a Greek page shows words of small letters without one ("λοξτελστ") or with the rare ΰ and
@@ -562,6 +599,12 @@ bool ReadsAsOwnScriptText(std::u32string_view text) {
   return n.greek == 0 || GreekWordsAccented(text);
 }
 
+bool ReadsAsLatinText(std::u32string_view text) {
+  const ScriptCounts n = CountScripts(text);
+  return n.latinHigh > 0 && n.cyrillic == 0 && n.latinHigh * kAsciiLettersPerAccented <= n.latin - n.latinHigh &&
+         DamagedTokens(text) == 0;
+}
+
 int BrokenTokens(std::u32string_view text) {
   int n = 0;
   for (const Token& t : Tokens(text)) n += t.broken;
@@ -608,6 +651,8 @@ bool LooksOtherScript(const ScriptCounts& n) {
 }
 
 std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading) {
+  // UTF-8 bytes read into Windows-1251: the same characters, in another encoding.
+  if (asItStands == reading) return "";
   if (LooksOtherScript(CountScripts(asItStands))) return "the text is of another script";
   // A chain of byte tables, through a way in or not, reads character for character.
   if (asItStands.size() == reading.size()) return WhyNoRepairAligned(asItStands, reading);

@@ -40,6 +40,9 @@ int DamagedTokens(std::u32string_view text);
 // through that page: its letters above ASCII are of that script and no word is damaged.
 bool ReadsAsOwnScriptText(std::u32string_view text);
 
+// Clean text of a Latin script: accented letters few among those of ASCII, no word damaged.
+bool ReadsAsLatinText(std::u32string_view text);
+
 // Why a reading is no repair of the text as it stands ("" when it may be one).
 // `asItStands` and `reading` are the same stretch of text, before and after the reading's chain.
 std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading);
