@@ -276,7 +276,12 @@ bool IsUtf8Stretch(std::string_view bytes) {
     if (*p < 0x80) break;
   }
   const std::string_view whole = bytes.substr(0, end);
-  return HasNonAscii(whole) && IsValidUtf8(whole);
+  if (!HasNonAscii(whole) || !IsValidUtf8(whole)) return false;
+  // Bytes of a Cyrillic page are UTF-8 by chance now and then ("Ёжик" in DOS 866 is one rare
+  // ideograph of the supplementary planes); a text is seldom made of such characters.
+  int high = 0, rare = 0;
+  for (char32_t c : Utf8Characters(whole)) high += c >= 0x80, rare += c >= 0x20000;
+  return 2 * rare < high;
 }
 
 std::u32string Win1251Characters(std::string_view bytes);
@@ -827,7 +832,7 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
       // Every character of the text counts: a reading the characters speak against is no repair.
       if (!reads) break;
       const std::u32string reading = ReadingOf(evidence, e, r);
-      if (!WhyNoRepair(evidence.asItStands, reading).empty()) break;
+      if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
       // Bytes that read as clean Greek, Hebrew or Arabic through that script's page are such a text,
       // unless the repair gives Russian words almost throughout, and a few of them.
       if (as.otherPage && (e.c.known < kOverOtherPageKnown || CountScripts(reading).cyrillic < kOverOtherPageLetters))

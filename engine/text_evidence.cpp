@@ -317,6 +317,8 @@ constexpr int kMinRereadLetters = 6;
 // A reading that changes this many clean words for each it keeps rereads the whole text (a double
 // misreading leaves a short word or two as they were).
 constexpr int kRereadPerKept = 4;
+// Words a reading must change that keep some of their letters, where it changes no word whole.
+constexpr int kMinPartlyRereadWords = 3;
 // Clean words kept as they stand for each unknown word a reading makes known.
 constexpr int kKeptWordsPerMended = 3;
 
@@ -453,9 +455,13 @@ bool SignsMendedAsLetters(std::u32string_view before, std::u32string_view after,
   return true;
 }
 
-std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view after) {
+std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view after, bool characters) {
   const std::vector<Token> tokens = Tokens(before);
   const bool otherCyrillic = WritesOtherCyrillic(before, tokens);
+  // A text given as characters in clean words of another Cyrillic language throughout: the Russian
+  // dictionary cannot vouch for any reading of them. (Bytes shown through Windows-1251 may look so
+  // by chance; there the words decide.)
+  if (otherCyrillic && characters) return "the text is another Cyrillic language";
   int changedClean = 0, keptClean = 0, mended = 0, partial = 0, signsToLetters = 0, lettersToSigns = 0,
       rereadLetters = 0, unknownMended = 0, besideNumbers = 0, breaks = 0;
   for (size_t k = 0; k < tokens.size(); ++k) {
@@ -518,6 +524,8 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
   const int reread = changedClean + unknownMended;
   if (reread > 0 && keptClean * kRereadPerKept <= reread) {
     if (rereadLetters < kMinRereadLetters) return "too short to tell";
+    // Words that keep some of their letters are a misreading's only where many of them change so.
+    if (changedClean == 0 && unknownMended < kMinPartlyRereadWords) return "too few words to tell";
     if (partial >= reread) return "changes only some letters of known words";
     return "";
   }
@@ -650,12 +658,12 @@ bool LooksOtherScript(const ScriptCounts& n) {
   return own >= kOtherScriptLetters && own * kOtherScriptShareDivisor >= n.letters();
 }
 
-std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading) {
+std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading, bool characters) {
   // UTF-8 bytes read into Windows-1251: the same characters, in another encoding.
   if (asItStands == reading) return "";
   if (LooksOtherScript(CountScripts(asItStands))) return "the text is of another script";
   // A chain of byte tables, through a way in or not, reads character for character.
-  if (asItStands.size() == reading.size()) return WhyNoRepairAligned(asItStands, reading);
+  if (asItStands.size() == reading.size()) return WhyNoRepairAligned(asItStands, reading, characters);
   // UTF-8 read back: the reading is shorter; it must leave fewer words broken than it found.
   const int broken = BrokenTokens(asItStands);
   if (broken == 0) return "nothing is broken";

@@ -44,8 +44,9 @@ bool ReadsAsOwnScriptText(std::u32string_view text);
 bool ReadsAsLatinText(std::u32string_view text);
 
 // Why a reading is no repair of the text as it stands ("" when it may be one).
-// `asItStands` and `reading` are the same stretch of text, before and after the reading's chain.
-std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading);
+// `asItStands` and `reading` are the same stretch of text, before and after the reading's chain;
+// `characters`: the source is a text (UTF-8), not bytes shown through a page.
+std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading, bool characters);
 
 // How many characters two readings of the same stretch differ in (at most `limit` + 1 is counted;
 // readings of different lengths count as `limit` + 1).
