@@ -251,13 +251,17 @@ iconv -c -f CP1251 -t UTF-8 "$work/faq-cyr.utf8" >"$work/faq.moji"  # 0x98 has n
 moji100=$work/text100m.moji
 : >"$moji100"
 while [ "$(stat -c %s "$moji100")" -lt 104857600 ]; do cat "$work/faq.moji" "$work/faq.moji" "$work/faq.moji" >>"$moji100"; done
-moji_fix='uchardet "$0" >/dev/null && iconv -f UTF-8 -t CP1251 "$0" -o "$1"'
+moji_fix='uchardet "$0" >/dev/null && iconv -f UTF-8 -t CP1251 "$0" >"$1"'
+m_std=$(measure bash -c '"$0" recode --auto "$1" >"$2"' "$cli" "$moji100" "$out")
 m_auto=$(measure "$cli" recode --auto "$moji100" -o "$out")
 m_fix=$(measure bash -c "$moji_fix" "$moji100" "$out")
 m_auto_kib=$(peak_kib "$cli" recode --auto "$moji100" -o "$out")
 m_fix_kib=$(peak_kib bash -c "$moji_fix" "$moji100" "$out")
-row "recode --auto 100 MB mojibake (wall / processor ms)" "$(first "$m_auto") / $(second "$m_auto")" \
-  "uchardet + iconv $(first "$m_fix") / $(second "$m_fix"); wall $(ratio "$(first "$m_auto")" "$(first "$m_fix")")"
+row "recode --auto 100 MB mojibake >FILE (wall / processor ms)" "$(first "$m_std") / $(second "$m_std")" \
+  "uchardet + iconv $(first "$m_fix") / $(second "$m_fix"); wall $(ratio "$(first "$m_std")" "$(first "$m_fix")")"
+# -o writes a temporary file, makes sure it is on the disk and renames it: what that costs shows here.
+row "recode --auto 100 MB mojibake -o FILE (wall / processor ms)" "$(first "$m_auto") / $(second "$m_auto")" \
+  "wall $(ratio "$(first "$m_auto")" "$(first "$m_fix")") of uchardet + iconv >FILE"
 row "recode --auto 100 MB mojibake: peak RSS (KiB)" "$m_auto_kib" "uchardet + iconv $m_fix_kib KiB"
 moji1g=$work/text1g.moji
 for _ in $(seq 10); do cat "$moji100"; done >"$moji1g"  # whole characters: not cut to size

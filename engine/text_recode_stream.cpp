@@ -1,6 +1,7 @@
 #include "engine/text_recode_stream.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <utility>
@@ -188,9 +189,12 @@ struct TextRecodeStream::State {
       }
       char32_t c;
       int len;
-      if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {  // the commonest case
+      if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {  // the commonest cases
         c = static_cast<char32_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
         len = 2;
+      } else if (b >= 0xE1 && b <= 0xEC && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+        c = static_cast<char32_t>((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+        len = 3;
       } else {
         len = DecodeUtf8(p + i, n - i, c);
         if (len == 0) {
@@ -248,7 +252,8 @@ struct TextRecodeStream::State {
         continue;
       }
       const WinForm& form = forms[b];
-      for (unsigned k = 0; k < form.size; ++k) o[w++] = form.bytes[k];
+      std::memcpy(o + w, form.bytes, 3);  // room for three is always there; `size` of them count
+      w += form.size;
     }
     utf8.resize(w);
     held.erase(0, i);
