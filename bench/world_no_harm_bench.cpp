@@ -1,7 +1,7 @@
 // No harm in any script: correct texts of many languages and scripts, from one word to a page, run
 // through the accurate detection as the programs run it; how many come back changed. Texts are the
 // installed gettext catalogues' interface strings (as shown: accelerators dropped, %d and %s filled),
-// translated manual pages, a translated guide, a program's translated help pages and, for Russian,
+// translated manual pages, Debian's translated guides, a program's translated help pages and, for Russian,
 // the files the models were not counted from; also every Russian letter alone, short dialogue lines,
 // and Russian quoting other scripts. Each alone and framed by common signs, digits and prices; each
 // given as a UTF-8 text (the programs' default), as its UTF-8 bytes (veltrix-cli --bytes) and as bytes

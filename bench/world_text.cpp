@@ -97,8 +97,8 @@ std::vector<std::string> CatalogueStrings(const std::string& path) {
   if (!swap && magic != 0x950412deu) return out;
   const uint32_t count = Word32(data, 8, swap), ids = Word32(data, 12, swap), strs = Word32(data, 16, swap);
   // Both tables of (length, offset) pairs lie within the file.
-  if (static_cast<uint64_t>(ids) + 8ull * count > data.size() || static_cast<uint64_t>(strs) + 8ull * count > data.size())
-    return out;
+  const uint64_t tables = 8ull * count;
+  if (static_cast<uint64_t>(ids) + tables > data.size() || static_cast<uint64_t>(strs) + tables > data.size()) return out;
   std::vector<std::string> raw;
   std::string charset = "UTF-8";
   for (uint32_t i = 0; i < count; ++i) {
@@ -340,17 +340,23 @@ std::vector<std::string> HtmlParagraphs(const std::string& html) {
 }
 
 std::vector<std::string> DocumentParagraphsOf(const std::string& locale) {
-  // Locale folder names against the guide's file names.
+  // Locale folder names against the documents' file names.
   static const std::map<std::string, std::string> kNames = {
       {"de", "de"}, {"fr", "fr"}, {"es", "es"}, {"it", "it"}, {"pt_BR", "pt-br"}, {"ja", "ja"},
-      {"zh_CN", "zh-cn"}, {"zh_TW", "zh-tw"}, {"id", "id"},
+      {"zh_CN", "zh-cn"}, {"zh_TW", "zh-tw"}, {"id", "id"}, {"ko", "ko"}, {"vi", "vi"},
   };
   const auto it = kNames.find(locale);
-  if (it == kNames.end()) return {};
-  const std::string path = "/usr/share/debian-reference/debian-reference." + it->second + ".txt.gz";
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return {};
-  return HeldOutParagraphs(path);  // the same reader of plain, gzip'd text
+  if (it == kNames.end() || locale == "ru") return {};  // Russian ones belong to the models or the held-out set
+  const std::string& name = it->second;
+  std::vector<std::string> out;
+  for (const std::string& path : {"/usr/share/debian-reference/debian-reference." + name + ".txt.gz",
+                                  "/usr/share/doc/debian/FAQ/debian-faq." + name + ".txt.gz",
+                                  "/usr/share/doc/maint-guide-" + name + "/maint-guide." + name + ".txt.gz"}) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) continue;
+    for (std::string& p : HeldOutParagraphs(path)) out.push_back(std::move(p));  // the reader of plain, gzip'd text
+  }
+  return out;
 }
 
 std::vector<std::string> HelpPageParagraphs(const std::string& lang) {

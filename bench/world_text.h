@@ -1,7 +1,7 @@
 // Texts from the world for the no-harm and repair benchmarks: interface strings of the installed gettext
-// catalogues (/usr/share/locale/LANG/LC_MESSAGES/*.mo), translated manual pages, a translated guide
-// and a program's translated help pages, and the Russian files the models were not counted from. Every file read is recorded, so
-// that a check can keep the benchmarks' sources apart from the models'.
+// catalogues (/usr/share/locale/LANG/LC_MESSAGES/*.mo), translated manual pages, Debian's translated
+// guides, a program's translated help pages, and the Russian files the models were not counted from.
+// Every file read is recorded, so that a check can keep the benchmarks' sources apart from the models'.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,9 @@ std::vector<std::string> HeldOutRussianFiles();
 // Paragraphs of one of those files, as UTF-8 (roff or plain text, gzip'd).
 std::vector<std::string> HeldOutParagraphs(const std::string& path);
 
-// Paragraphs of the Debian Reference in a language (/usr/share/debian-reference/debian-reference.LANG.
-// txt.gz, package debian-reference-LANG); nothing for a language it has not been translated into.
+// Paragraphs of Debian's guides translated into a language, where installed: the Debian Reference, the
+// Debian FAQ and the New Maintainers' Guide (packages debian-reference-LANG, debian-faq-LANG,
+// maint-guide-LANG; never the Russian ones, which the models or the held-out set have).
 std::vector<std::string> DocumentParagraphsOf(const std::string& locale);
 
 // Paragraphs of the HTML help pages of a program in a language (/usr/share/doublecmd/doc/LANG/*.html,

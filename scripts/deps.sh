@@ -20,7 +20,8 @@ pkgs_test=(xvfb xauth xclip xdotool openbox python3 desktop-file-utils man-db po
 pkgs_bench=(iso-codes libc-l10n libgtk-3-common xkb-data debian-faq-ru manpages-ru manpages-uk manpages-ja
             manpages-zh manpages-el manpages-vi manpages-it manpages-tr doublecmd-help-ru doublecmd-help-uk
             debian-reference-ja debian-reference-zh-cn debian-reference-zh-tw debian-reference-it
-            debian-reference-pt-br)
+            debian-reference-pt-br debian-faq-ko debian-faq-ja debian-faq-zh-cn debian-faq-de debian-faq-fr
+            debian-faq-it maint-guide-vi)
 
 want=()
 for group in "${@:-build run test}"; do
