@@ -11,6 +11,7 @@
 
 #include "controls/frame_3d.h"
 #include "settings/settings_store.h"
+#include "ui/place_over.h"
 
 namespace {
 
@@ -121,6 +122,24 @@ void CCaptionPainter::MakeRoom() {
   raise();
   // The frame of a window that grows resizes it: the dialog reports the mouse over its edges.
   if (Resizable()) m_dialog->setMouseTracking(true);
+}
+
+void CCaptionPainter::PlaceOverOwner() {
+  // A place of the program's own: the manager keeps it (most managers; CheckPlace sees to the rest).
+  if (!MoveOver(m_dialog, m_dialog->parentWidget())) return;
+  m_placedAt = m_dialog->pos();
+  m_bPlaceToCheck = true;
+}
+
+void CCaptionPainter::CheckPlace() {
+  if (!m_bPlaceToCheck) return;
+  m_bPlaceToCheck = false;
+  if (m_dialog->pos() != m_placedAt) return;  // moved since, by the user or the program
+  // Where the window really is, asked of the display (the cached place is what was asked for).
+  if (m_dialog->mapToGlobal(QPoint(0, 0)) == m_placedAt) return;
+  // The same place again is no change to ask for: a step aside and back is.
+  m_dialog->move(m_placedAt + QPoint(1, 0));
+  m_dialog->move(m_placedAt);
 }
 
 CCaptionPainter::Geometry CCaptionPainter::GradientGeometry(int windowWidth) const {
@@ -275,6 +294,7 @@ void CCaptionPainter::PaintButton(QPainter& p, const QRect& r, int which) const 
 }
 
 void CCaptionPainter::paintEvent(QPaintEvent*) {
+  CheckPlace();
   QPainter p(this);
   const QPalette& pal = m_dialog->palette();
   const int W = width();
@@ -394,6 +414,7 @@ bool CCaptionPainter::eventFilter(QObject* watched, QEvent* event) {
         // event first, then move what it placed.
         static_cast<QObject*>(m_dialog)->event(event);
         MakeRoom();
+        PlaceOverOwner();
         m_bActive = m_dialog->isActiveWindow();
         return true;
       }

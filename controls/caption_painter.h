@@ -94,6 +94,14 @@ class CCaptionPainter : public QWidget {
  private:
   CCaptionPainter(QDialog* dialog, CaptionKind kind, int buttons);
   void MakeRoom();
+  // A dialog with an owner is placed over its owner's middle, on the owner's screen, and says so to
+  // the window manager: a window without the manager's frame is otherwise put where the manager
+  // likes (the screen's corner).
+  void PlaceOverOwner();
+  // At the first paint, once the manager has mapped the window: a window it put elsewhere (some
+  // managers place the first unframed window of a program at the screen's corner whatever it asked,
+  // and do not say so) is sent to its place again.
+  void CheckPlace();
   void PaintFrame(QPainter& painter, const QRect& outer) const;
   void PaintButton(QPainter& painter, const QRect& r, int which) const;
   int ButtonAt(const QPoint& pos) const;
@@ -106,6 +114,8 @@ class CCaptionPainter : public QWidget {
   Metrics m_metrics;
   bool m_bActive = false;
   bool m_bRoomMade = false;
+  QPoint m_placedAt;            // where PlaceOverOwner put the dialog
+  bool m_bPlaceToCheck = false;  // until the first paint: whether the manager kept that place
   int m_nPressedButton = 0;
   bool m_bPressedOnButton = false;
   bool m_bDragging = false;

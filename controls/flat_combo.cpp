@@ -1,9 +1,12 @@
 #include "controls/flat_combo.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimerEvent>
+#include <algorithm>
 
 #include "controls/frame_3d.h"
 
@@ -22,6 +25,33 @@ CFlatCombo::CFlatCombo(QWidget* parent) : QComboBox(parent) {
 CFlatCombo::~CFlatCombo() { ReleaseHot(); }
 
 bool CFlatCombo::HotFlag() { return g_bHot; }
+
+void CFlatCombo::showPopup() {
+  QComboBox::showPopup();
+  QWidget* popup = view() ? view()->window() : nullptr;
+  if (!popup || popup == window()) return;
+  const QScreen* box = screen();
+  const QRect room = box ? box->availableGeometry() : QRect(QPoint(0, 0), QSize(100000, 100000));
+  const QPoint below = mapToGlobal(QPoint(0, height()));
+  const QPoint above = mapToGlobal(QPoint(0, 0));
+  const int rowHeight = std::max(1, view()->sizeHintForRow(0));
+  // The template's open height: at most as many rows as fit into it, and no more than there are.
+  const int rows = std::min(count(), maxVisibleItems());
+  const int frame = popup->height() - view()->viewport()->height();
+  int wanted = rows * rowHeight + std::max(0, frame);
+  const int roomBelow = room.bottom() + 1 - below.y(), roomAbove = above.y() - room.top();
+  QRect placed(below, QSize(std::max(popup->width(), width()), wanted));
+  if (wanted > roomBelow && roomAbove > roomBelow) {
+    wanted = std::min(wanted, roomAbove);
+    placed = QRect(QPoint(above.x(), above.y() - wanted), QSize(placed.width(), wanted));
+  } else {
+    placed.setHeight(std::min(wanted, roomBelow));
+  }
+  if (placed.right() > room.right()) placed.moveRight(room.right());
+  if (placed.left() < room.left()) placed.moveLeft(room.left());
+  popup->setGeometry(placed);
+  if (currentIndex() >= 0) view()->scrollTo(view()->model()->index(currentIndex(), modelColumn()));
+}
 
 void CFlatCombo::ReleaseHot() {
   m_timer.stop();

@@ -27,6 +27,9 @@ class CFlatCombo : public QComboBox {
   // Width of the drop button.
   static constexpr int kButtonWidth = 16;
 
+  // The list drops down under the box (over it when there is no room below), as wide as the box at
+  // least, and never in the style's own place over the current item, which may be anywhere.
+  void showPopup() override;
   void hidePopup() override;
 
  protected:

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "ui/place_over.h"
+
 namespace {
 
 QMessageBox::StandardButton ButtonOf(int answer) {
@@ -83,6 +85,12 @@ class QtPromptsImpl final : public Prompts {
     QMessageBox box(IconOf(icon), caption.isEmpty() ? ProgramCaption() : caption, text,
                     ButtonsOf(buttons), parent);
     box.setDefaultButton(ButtonOf(defaultAnswer));
+    // Over the owner's middle: the framework would go by the owner's frame, which a window with a
+    // caption bar of its own reports as a point, and put the box at the screen's corner.
+    if (parent) {
+      box.adjustSize();
+      MoveOver(&box, parent);
+    }
     box.setTextFormat(Qt::PlainText);  // texts from outside (an update's description) are never markup
     // Escape answers Cancel where there is one, No in a Yes/No box, OK in an OK box.
     if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);

@@ -1,15 +1,23 @@
 // The main window's place over several starts, on a real X server with a window manager (openbox)
 // that frames the windows: with the manager's frames and with the window's own caption bar.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
+#include "controls/flat_combo.h"
+#include "output/batch_dlg.h"
+#include "settings/dialogs/setup_dlg.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
 #include "tests/support/gui_wait.h"
+#include "ui/prompts.h"
 
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
@@ -96,6 +104,104 @@ TEST_F(WindowPlace, TheWindowComesBackWhereItWasWithEitherFrame) {
       EXPECT_EQ(window->size(), size);
       window.reset();
     }
+  }
+}
+
+// Where a window really is, asked of the display (its cached place is only what it asked for).
+QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// Runs `check` on the modal window that `open` opens, once it is on screen, then closes it.
+void WhenModalOpen(const std::function<void(QWidget*)>& check, const std::function<void()>& open) {
+  bool checked = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || checked) return;
+    // Painted once: the manager has placed it.
+    QTest::qWait(100);
+    check(modal);
+    checked = true;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  poll.start();
+  open();
+  EXPECT_TRUE(checked);
+}
+
+// Dialogs and message boxes open over their owner's middle, with either frame; drop-downs open
+// right under their box.
+TEST_F(WindowPlace, DialogsMessagesAndDropDownsOpenOverTheirOwner) {
+  for (const int native : {0, 1}) {
+    SCOPED_TRACE(native ? "the manager's frames" : "the window's own caption bar");
+    SetInt(kSectionParameters, "Native frames", native);
+    SetInt(kSectionParameters, "Window width", 0);
+    Start();
+    window->move(250, 180);
+    VELTRIX_TRY_COMPARE(window->frameGeometry().topLeft(), QPoint(250, 180));
+    const QRect owner = OnScreen(window.get());
+    ASSERT_GT(owner.width(), 300) << owner.width() << "x" << owner.height();
+    const auto overOwner = [&](QWidget* w) {
+      SCOPED_TRACE(w->metaObject()->className());
+      EXPECT_TRUE(owner.contains(OnScreen(w).center()))
+          << OnScreen(w).center().x() << "," << OnScreen(w).center().y() << " owner " << owner.x() << "," << owner.y() << " "
+          << owner.width() << "x" << owner.height() << " real " << OnScreen(window.get()).x() << "," << OnScreen(window.get()).y();
+    };
+    for (int round = 0; round < 2; ++round) {
+      WhenModalOpen(overOwner, [&] {
+        CSetupDlg setup(window.get());
+        setup.exec();
+      });
+      WhenModalOpen(overOwner, [&] {
+        CBatchDlg batch(window.get(), &QtPrompts());
+        batch.exec();
+      });
+      WhenModalOpen(overOwner, [&] { QtPrompts().Message(window.get(), QStringLiteral("Over the window")); });
+    }
+    // The batch's summary over the batch; the setup dialog stays where it is when its language changes.
+    {
+      CBatchDlg batch(window.get(), &QtPrompts());
+      batch.show();
+      VELTRIX_TRY_VERIFY(batch.isVisible());
+      QTest::qWait(100);
+      const QRect dialog = OnScreen(&batch);
+      WhenModalOpen([&](QWidget* box) { EXPECT_TRUE(dialog.contains(OnScreen(box).center())); },
+                    [&] { QtPrompts().Message(&batch, QStringLiteral("Batch convert finished.")); });
+      CFlatCombo* combo = batch.SchemeCombo();
+      combo->showPopup();
+      QWidget* popup = combo->view()->window();
+      VELTRIX_TRY_VERIFY(popup->isVisible());
+      QTest::qWait(100);
+      EXPECT_EQ(OnScreen(popup).topLeft(), combo->mapToGlobal(QPoint(0, combo->height())));
+      combo->hidePopup();
+    }
+    {
+      CSetupDlg setup(window.get());
+      setup.show();
+      VELTRIX_TRY_VERIFY(setup.isVisible());
+      QTest::qWait(100);
+      const QPoint before = OnScreen(&setup).topLeft();
+      for (QRadioButton* language : setup.findChildren<QRadioButton*>())
+        if (!language->isChecked()) {
+          language->click();
+          break;
+        }
+      QTest::qWait(100);
+      EXPECT_EQ(OnScreen(&setup).topLeft(), before);
+      setup.reject();
+    }
+    CFlatCombo* combo = window->SchemeCombo();
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    VELTRIX_TRY_VERIFY(popup->isVisible());
+    QTest::qWait(100);
+    const QRect list = OnScreen(popup);
+    // Under the box, or over it where the screen has no room below.
+    const bool under = list.topLeft() == combo->mapToGlobal(QPoint(0, combo->height()));
+    const bool over = list.bottomLeft() + QPoint(0, 1) == combo->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(under || over) << list.x() << "," << list.y();
+    combo->hidePopup();
+    window.reset();
   }
 }
 
