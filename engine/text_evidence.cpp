@@ -45,7 +45,7 @@ bool IsOtherScriptLetter(char32_t c) {
       {0xF900, 0xFAFF},   // CJK compatibility
       {0xFB1D, 0xFB4F},   // Hebrew presentation forms
       {0xFB50, 0xFDFF},   // Arabic presentation forms
-      {0xFE70, 0xFEFF},
+      {0xFE70, 0xFEFC},
       {0xFF21, 0xFF3A},   // full-width Latin, as CJK text writes it
       {0xFF41, 0xFF5A},
       {0xFF66, 0xFFDC},   // half-width Kana and Hangul
@@ -56,9 +56,9 @@ bool IsOtherScriptLetter(char32_t c) {
   return false;
 }
 
-// Combining marks and joiners belong to the letter before them.
+// Combining marks and joiners belong to the letter before them; a byte order mark to nothing.
 bool IsMark(char32_t c) {
-  return InRange(c, 0x0300, 0x036F) || InRange(c, 0x0483, 0x0489) || c == 0x200C || c == 0x200D ||
+  return InRange(c, 0x0300, 0x036F) || InRange(c, 0x0483, 0x0489) || c == 0x200C || c == 0x200D || c == 0xFEFF ||
          InRange(c, 0xFE00, 0xFE0F) || InRange(c, 0x1AB0, 0x1AFF) || InRange(c, 0x1DC0, 0x1DFF);
 }
 
@@ -659,8 +659,9 @@ bool LooksOtherScript(const ScriptCounts& n) {
 }
 
 std::string WhyNoRepair(std::u32string_view asItStands, std::u32string_view reading, bool characters) {
-  // UTF-8 bytes read into Windows-1251: the same characters, in another encoding.
-  if (asItStands == reading) return "";
+  // UTF-8 bytes read into Windows-1251: the same characters, in another encoding. A text that a
+  // reading leaves as it stands here is changed only further on, where nothing was judged.
+  if (asItStands == reading) return characters ? "changes nothing of the judged stretch" : "";
   if (LooksOtherScript(CountScripts(asItStands))) return "the text is of another script";
   // A chain of byte tables, through a way in or not, reads character for character.
   if (asItStands.size() == reading.size()) return WhyNoRepairAligned(asItStands, reading, characters);
