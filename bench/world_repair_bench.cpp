@@ -180,9 +180,16 @@ bool Matches(const std::string& result, const std::string& target, const std::ve
   return true;
 }
 
+// True for UTF-8 mojibake alone, which takes a text Windows-1251 cannot hold (an emoji, ×, √) as well:
+// it comes back as characters only.
+bool TakesAnyText(const Form& form) {
+  return form.family == Form::kMojibake && form.mojibake[0] == 'u' &&
+         form.steps == (form.mojibake.size() > 2 ? 2 : 1);
+}
+
 bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, Garbled& g) {
   std::string cp1251;
-  if (!page_letters::Encode('w', original, cp1251)) return false;
+  if (!page_letters::Encode('w', original, cp1251) && !TakesAnyText(form)) return false;
   for (int attempt = 0; attempt < 20; ++attempt) {
     if (form.family == Form::kIconvPages) {
       const std::vector<Reading> path = RandomPath(form.steps, rng);
@@ -430,6 +437,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> failures;
   int runs = 0;
   // Frames of signs and prices that Windows-1251 holds, so that the text still has one exact target.
+  // (UTF-8 mojibake alone takes every frame: a text with signs Windows-1251 lacks comes back as
+  // characters only.)
   std::vector<std::string> frames;
   for (const std::string& frame : SignFrames()) {
     std::string bytes;
@@ -460,14 +469,17 @@ int main(int argc, char** argv) {
         std::string original = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng)];
         // Every fourth text stands among signs and prices.
         const bool framed = k % 4 == 3 && !frames.empty();
-        if (framed) original = Framed(frames[std::uniform_int_distribution<size_t>(0, frames.size() - 1)(rng)], original);
+        const std::vector<std::string>& choice = TakesAnyText(form) ? SignFrames() : frames;
+        if (framed) original = Framed(choice[std::uniform_int_distribution<size_t>(0, choice.size() - 1)(rng)],
+                                      original);
         Garbled g;
         if (!GarbleAs(form, original, rng, g)) continue;
         std::string target1251 = g.target;
-        if (target1251.empty()) page_letters::Encode('w', original, target1251);
+        // A text Windows-1251 cannot hold has no byte target: it runs as characters only.
+        const bool bytesToo = !target1251.empty() || page_letters::Encode('w', original, target1251);
         std::vector<bool> textKinds = KindsOf(original);
         textKinds[kWithSigns] = framed;
-        for (int asText = g.chars.empty() ? 0 : 1; asText >= 0; --asText) {
+        for (int asText = g.chars.empty() ? 0 : 1; asText >= (bytesToo ? 0 : 1); --asText) {
           const std::string& input = asText ? g.chars : g.bytes;
           const std::string& target = asText ? original : target1251;
           const bench_text::Outcome o = bench_text::RunAccurate(input, asText);
