@@ -741,6 +741,7 @@ SearchWarmUp::SearchWarmUp() {
   if (started.exchange(true)) return;  // once per process
   // No thread of the pool is started here: a run starts those its jobs are worth.
   started_ = StartThreadNow(&thread_, nullptr, [] {
+               const PoolWidth alone(1);  // beside the caller's reading, on this thread only
                InitDetectionTables();
                const Families& families = TheFamilies();
                // The lane tables' and the dictionary's pages mapped now, by one thread, rather than
