@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The world benchmarks run through on a few texts: each exits 0, prints its tables, and writes one
-# line per run it counted (--runs), the same texts at the same seed.
+# line per run it counted (--runs), the same texts at the same seed; bench/compare_runs.sh reads them.
 # Usage: bench_smoke_test.sh NO_HARM_BENCH REPAIR_BENCH   (exit 77: no texts installed to run on)
 set -euo pipefail
 no_harm=$1 repair=$2
@@ -24,6 +24,14 @@ done
   fail "no-harm: $(runs_of "$work/nh.out") runs counted, $(wc -l <"$work/nh.tsv") written"
 "$no_harm" --size 1 --pages 1 --lang ru,el,ja --summary --runs "$work/nh2.tsv" >/dev/null 2>&1
 cmp -s "$work/nh.tsv" "$work/nh2.tsv" || fail "no-harm: two runs at one seed differ"
+# The comparison of two builds' runs: the same runs are neither fixed nor broken.
+compare=$(bash "$(dirname "$0")/../../bench/compare_runs.sh" "$work/nh.tsv" "$work/nh2.tsv") ||
+  fail "compare_runs.sh exited $?"
+grep -q 'fixed 0, broken 0$' <<<"$compare" || fail "compare_runs.sh on the same runs: $compare"
+# ... and a run whose outcome turned is one or the other.
+awk -F '\t' -v OFS='\t' 'NR == 1 { $4 = ($4 == "CHANGED" ? "correct" : "CHANGED") } { print }' "$work/nh.tsv" >"$work/nh3.tsv"
+compare=$(bash "$(dirname "$0")/../../bench/compare_runs.sh" "$work/nh.tsv" "$work/nh3.tsv") || true
+grep -Eq 'fixed 1, broken 0$|fixed 0, broken 1$' <<<"$compare" || fail "compare_runs.sh on one turned run: $compare"
 
 "$repair" --size 1 --form KOI8-R --summary --runs "$work/rep.tsv" >"$work/rep.out" 2>&1 ||
   { fail "repair benchmark exited $?"; cat "$work/rep.out"; }
