@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <algorithm>
@@ -44,6 +45,8 @@
 #include "auxiliary/update_check.h"
 
 namespace {
+
+int NeededWidth(const QLineEdit* label);
 
 // Template 102 in dialog units.
 constexpr int kTemplateWidth = 404;
@@ -169,6 +172,10 @@ void CMainDlg::BuildControls() {
   connect(m_pList, &CVariantList::RightButtonReport, this, &CMainDlg::OnListRightButton);
   connect(m_pList, &CVariantList::FilesDropped, this, &CMainDlg::OnDropFiles);
   connect(m_pTotalShow, &QLineEdit::textEdited, this, [this] { OnTotalShowChanged(); });
+  for (QLineEdit* figure : {m_pFound, m_pTime})
+    connect(figure, &QLineEdit::textChanged, this, [this, figure] {
+      if (NeededWidth(figure) > figure->width() || figure->width() > DialogUnits(font()).X(16)) LayoutControls();
+    });
   connect(m_pCombo, &QComboBox::activated, this, [this] { OnSchemeActivated(); });
 
   LayoutControls();
@@ -217,7 +224,10 @@ void CMainDlg::LayoutControls() {
   std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.templ.x() < b.templ.x(); });
 
   // Labels that need more room widen; what follows them on their line moves right by as much.
-  const auto isLabel = [this](const QWidget* w) { return std::find(std::begin(m_pLabels), std::end(m_pLabels), w) != std::end(m_pLabels); };
+  // The count and the time widen as well: a count of six digits is shown whole.
+  const auto isLabel = [this](const QWidget* w) {
+    return w == m_pFound || w == m_pTime || std::find(std::begin(m_pLabels), std::end(m_pLabels), w) != std::end(m_pLabels);
+  };
   int lineShift[2] = {0, 0};
   for (Placed& p : placed) {
     const int y = p.templ.y();
@@ -464,7 +474,13 @@ bool CMainDlg::ModalOpen() const {
 int CMainDlg::exec() {
   if (!m_bInitDone && !OnInitDialog()) return QDialog::Rejected;
   if (m_bInitFailed) return QDialog::Rejected;
-  return QDialog::exec();
+  // The program's own window: an ordinary one, not modal (a modal window is marked so for the window
+  // manager, which then treats it as a dialog over nothing). It runs until it is done.
+  QEventLoop loop;
+  connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  show();
+  if (isVisible()) loop.exec(QEventLoop::DialogExec);
+  return result();
 }
 
 void CMainDlg::showEvent(QShowEvent* event) {
@@ -580,6 +596,12 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) m_pLastKey = nullptr;
   if (event->type() == QEvent::MouseButtonPress && m_pList && watched == m_pList->viewport()) m_bListChosenByMouse = true;
   if (event->type() == QEvent::KeyPress && watched == m_pList) m_bListChosenByMouse = false;
+  if (event->type() == QEvent::WindowBlocked && watched == this) {
+    // A dialog or a question over the window: no tip of the window's stays on top of it.
+    m_wndTip.hide();
+    m_bTipShown = 0;
+    QToolTip::hideText();
+  }
   if (event->type() == QEvent::FocusOut && watched == m_pTotalShow) {
     // Leaving the field for another control checks it; the window losing the focus does not.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

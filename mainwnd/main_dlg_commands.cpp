@@ -1,5 +1,7 @@
 // The commands of the toolbar, the context menu, the lower panel's buttons and the keys.
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -72,13 +74,18 @@ bool CMainDlg::Trigger(int command) {
 }
 
 void CMainDlg::OnFromFile() {
-  const QStringList files = [this] {
+  // The dialog starts in the folder the last file came from (a setting of our own, the path's bytes
+  // as the file system has them).
+  const QString lastFolder = QFile::decodeName(QByteArray::fromStdString(ReadStringSetting(kSectionParameters, "Last source dir", "")));
+  const QStringList files = [this, &lastFolder] {
     ModalScope busy(m_nModalDepth);
     return PromptsOf(m_pPrompts)
         .OpenFiles(this, Text(main_texts::kFileDialogTitle),
-                   QString(), Text(main_texts::kFileFilter), false);
+                   lastFolder, Text(main_texts::kFileFilter), false);
   }();
   if (files.isEmpty()) return;
+  WriteStringSetting(kSectionParameters, "Last source dir",
+                     QFile::encodeName(QFileInfo(files.first()).absolutePath()).toStdString());
   m_nViewerState = 0;
   m_strSourcePath = files.first();
   LoadFrom(Entry::FromFile);

@@ -345,7 +345,8 @@ void CPreviewDlg::FinishView() {
 }
 
 void CPreviewDlg::OnWriteFile() {
-  const QString name = m_bSourceIsFile ? QFileInfo(m_strSourcePath).fileName()
+  // A file's result is offered beside its source, under the source's name; the dialog starts there.
+  const QString name = m_bSourceIsFile ? QFileInfo(m_strSourcePath).absoluteFilePath()
                                        : QStringLiteral("newfile_%1").arg(m_pNewFileCounter ? *m_pNewFileCounter : 0);
   QWidget* owner = m_bActAndClose ? parentWidget() : this;
   const QString path = m_pPrompts->SaveFile(owner, tr("Save result"), name, true);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -77,6 +78,25 @@ TEST_F(SourceLoading, EmptyFileFromTheFileDialogIsSaidAndAMissingOneIsAnErrorRea
   prompts.ExpectMessage("Error reading file");
   window->OnCommand(32778);
   EXPECT_FALSE(Enabled(1000));
+}
+
+// "From file" starts in the folder the last file came from, also in the next window.
+TEST_F(SourceLoading, TheFileDialogRemembersTheLastFolder) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  QDir(files.path()).mkpath("letters");
+  const QString path = WriteSource("letters/koi8.txt", Koi8Text());
+  Open();
+  prompts.ExpectOpenFiles({path});
+  window->OnCommand(32778);
+  EXPECT_EQ(prompts.Log().back().dir, QString());
+  prompts.ExpectOpenFiles({});
+  window->OnCommand(32778);
+  EXPECT_EQ(prompts.Log().back().dir, files.filePath("letters"));
+  window.reset();
+  Open();
+  prompts.ExpectOpenFiles({});
+  window->OnCommand(32778);
+  EXPECT_EQ(prompts.Log().back().dir, files.filePath("letters"));
 }
 
 TEST_F(SourceLoading, CancelledFileDialogChangesNothing) {

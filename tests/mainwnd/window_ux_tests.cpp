@@ -483,6 +483,46 @@ TEST_F(WindowUx, TheBestLineIsReadyAfterEachRun) {
   expectReady("a paste");
 }
 
+// The program's window is an ordinary one while it runs, not a modal one.
+TEST_F(WindowUx, TheWindowRunsWithoutBeingModal) {
+  window = std::make_unique<CMainDlg>(nullptr, nullptr, QString::fromLatin1(kProgramPath));
+  window->SetCommandLine({});
+  bool checked = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(window->testAttribute(Qt::WA_ShowModal));
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    checked = true;
+    window->OnCommand(1028);  // EXIT
+  });
+  EXPECT_EQ(window->exec(), QDialog::Accepted);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(window->isVisible());
+}
+
+// A count of many digits is shown whole; the variant tip goes when a dialog opens over the window.
+TEST_F(WindowUx, LargeCountsShowWholeAndTipsGiveWayToDialogs) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  auto* found = Control<QLineEdit>(1005);
+  for (const int count : {7, 123456, 9}) {
+    found->setText(QString::number(count));
+    EXPECT_GE(found->width(), QFontMetrics(found->font()).horizontalAdvance(found->text())) << count;
+  }
+  ClickLine(0);
+  ASSERT_TRUE(window->TipShown());
+  bool tipWhileOpen = true;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    tipWhileOpen = window->VariantTip()->isVisible();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  window->OnCommand(32787);
+  EXPECT_FALSE(tipWhileOpen);
+}
+
 class StartUpMessages : public MainWindowTest, public ::testing::WithParamInterface<int> {};
 
 // What the start-up has to say comes once the window is on screen, in its language.

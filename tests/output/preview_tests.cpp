@@ -81,7 +81,8 @@ TEST_F(PreviewTest, FileGetsTheWholeDocumentRecodingUnderTheSourcesOwnName) {
   Act(0, "kw", true, QString::fromStdString(Dir("in") + "/letter.txt"));
   EXPECT_EQ(ReadFileBytes(out), Iconv(kLetter, "CP1251"));
   ASSERT_EQ(prompts().Log().size(), 1u);
-  EXPECT_EQ(Suggested(0), QStringLiteral("letter.txt"));
+  // The source's own name, in the source's folder: the dialog opens there.
+  EXPECT_EQ(Suggested(0), QString::fromStdString(Dir("in") + "/letter.txt"));
   EXPECT_TRUE(prompts().Log()[0].confirmOverwrite);
   EXPECT_EQ(counter_, 0);  // a file source never advances the counter
 }
