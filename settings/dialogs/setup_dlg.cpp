@@ -58,12 +58,17 @@ const CheckSpec kChecksLast[] = {
     {1028, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Separate english words")},
     {1029, &CSetupDlg::m_bSmartDetection, 7, 141, 212, 8,
      QT_TRANSLATE_NOOP("CSetupDlg", "Smart detection (dictionary check)")},
-    {1030, &CSetupDlg::m_bNativeFrames, 7, 201, 212, 8,
+    // Below the output encoding, away from the "Latinica" group, with room for two lines in the
+    // dialog's own font.
+    {1030, &CSetupDlg::m_bNativeFrames, 7, 217, 212, 16,
      QT_TRANSLATE_NOOP("CSetupDlg", "Window manager's frames (main window: at the next start)")},
 };
 
 // "Output encoding": how To file, the preview's write and batch conversion write a result.
-constexpr int kEncodingTop = 213;
+constexpr int kEncodingTop = 201;
+// The buttons' line, and the dialog's height, below the window's own settings.
+constexpr int kButtonsTop = 237;
+constexpr int kDialogHeight = 262;
 const char* const kEncodings[] = {QT_TRANSLATE_NOOP("CSetupDlg", "As the source"), "UTF-8", "Windows-1251"};
 
 template <typename F>
@@ -108,7 +113,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
     : QDialog(parent), m_pPrompts(prompts ? prompts : &CurrentPrompts()) {
   setFont(DialogFont());
   const DialogUnits du(font());
-  setFixedSize(du.Size(226, 252));
+  setFixedSize(du.Size(226, kDialogHeight));
   setWindowTitle(QString::fromUtf8("Установки программы"));
 
   m_pLanguageLabel = MakeLabel(this, QString(), Qt::AlignLeft | Qt::AlignVCenter, du, 7, 6, 81, 8);
@@ -155,7 +160,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   fonts->setObjectName(QStringLiteral("1027"));
   fonts->SetIcons(163, 162);
   fonts->setAutoDefault(false);
-  PlaceAt(fonts, du, 7, 227, 70, 20);
+  PlaceAt(fonts, du, 7, kButtonsTop, 70, 20);
   m_pFonts = fonts;
   connect(m_pFonts, &QPushButton::clicked, this, &CSetupDlg::OnFonts);
 
@@ -163,7 +168,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   close->setObjectName(QStringLiteral("1"));
   close->SetIcons(159, 158);
   close->setDefault(true);
-  PlaceAt(close, du, 149, 227, 70, 20);
+  PlaceAt(close, du, 149, kButtonsTop, 70, 20);
   m_pClose = close;
   connect(m_pClose, &QPushButton::clicked, this, &CSetupDlg::accept);
   CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);

@@ -262,6 +262,32 @@ TEST_F(SetupTest, StaticTextsAndLanguageNamesFollowTheLanguage) {
   EXPECT_EQ(Label(*dlg, "1030"), QString::fromUtf8("Рамки окон системы (главное окно — при следующем запуске)"));
 }
 
+// The window manager's frames are the window's own setting, not one of the "Latinica" group: below
+// the output encoding, in the dialog's font, whole, in both languages.
+TEST_F(SetupTest, FramesSettingStandsApartInTheDialogsFont) {
+  for (const int language : {1, 0}) {
+    SCOPED_TRACE(language);
+    WriteIntSetting(kSectionParameters, "Language", language);
+    auto dlg = Open();
+    auto* frames = dlg->findChild<QCheckBox*>(QStringLiteral("1030"));
+    auto* encoding = dlg->findChild<QComboBox*>(QStringLiteral("1031"));
+    ASSERT_NE(frames, nullptr);
+    ASSERT_NE(encoding, nullptr);
+    EXPECT_GE(frames->geometry().top(), encoding->geometry().bottom());
+    EXPECT_EQ(frames->font().pointSizeF(), dlg->font().pointSizeF());
+    for (QCheckBox* other : dlg->findChildren<QCheckBox*>()) {
+      if (other != frames) {
+        EXPECT_FALSE(other->geometry().intersects(frames->geometry())) << other->objectName().toStdString();
+      }
+    }
+    for (QPushButton* button : dlg->findChildren<QPushButton*>()) {
+      if (button->isVisible()) {
+        EXPECT_GE(button->geometry().top(), frames->geometry().bottom()) << button->objectName().toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(SetupTest, RussianValidationMessages) {
   WriteIntSetting(kSectionParameters, "Language", 0);
   auto dlg = Open();
