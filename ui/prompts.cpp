@@ -4,14 +4,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
 
 #include "ui/place_over.h"
 
 namespace {
+
+// What a title bar takes beside the caption: its buttons (close, and often more) and margins.
+constexpr int kTitleBarButtonsRoom = 120;
 
 QMessageBox::StandardButton ButtonOf(int answer) {
   switch (answer) {
@@ -85,6 +91,16 @@ class QtPromptsImpl final : public Prompts {
     QMessageBox box(IconOf(icon), caption.isEmpty() ? ProgramCaption() : caption, text,
                     ButtonsOf(buttons), parent);
     box.setDefaultButton(ButtonOf(defaultAnswer));
+    // Wide enough for its caption whole in the manager's title bar, beside the bar's buttons (a narrow
+    // box showed "S... II"). A box keeps no minimum width of its own; a spacer in its grid does.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+      const QString title = box.windowTitle();
+      QFont titleFont = box.font();
+      titleFont.setBold(true);
+      const int wanted = QFontMetrics(titleFont).horizontalAdvance(title) * 3 / 2 + kTitleBarButtonsRoom;
+      grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                    grid->columnCount());
+    }
     // Over the owner's middle: the framework would go by the owner's frame, which a window with a
     // caption bar of its own reports as a point, and put the box at the screen's corner.
     if (parent) {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
@@ -156,7 +157,13 @@ TEST_F(WindowPlace, DialogsMessagesAndDropDownsOpenOverTheirOwner) {
         CBatchDlg batch(window.get(), &QtPrompts());
         batch.exec();
       });
-      WhenModalOpen(overOwner, [&] { QtPrompts().Message(window.get(), QStringLiteral("Over the window")); });
+      WhenModalOpen(
+          [&](QWidget* box) {
+            overOwner(box);
+            // Room for the caption beside the title bar's buttons: "Skarven II" whole, not "S... II".
+            EXPECT_GE(box->width(), QFontMetrics(box->font()).horizontalAdvance(box->windowTitle()) + 100);
+          },
+          [&] { QtPrompts().Message(window.get(), QStringLiteral("OK")); });
     }
     // The batch's summary over the batch; the setup dialog stays where it is when its language changes.
     {
