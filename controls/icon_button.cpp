@@ -133,16 +133,8 @@ void CIconButton::paintEvent(QPaintEvent*) {
   } else if (m_bHot && m_bHoverFrame) {
     DrawFrame3d(p, r, highlight, shadow);
   }
-  if (!m_bFlat && focused) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = r.adjusted(3, 3, -3, -3);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
-  } else if (focused) {
-    // Flat buttons show the focus too, so that Tab can be followed: a dotted frame inside the edge.
-    p.setPen(QPen(pal.color(QPalette::ButtonText), 1, Qt::DotLine));
-    p.drawRect(r.adjusted(2, 2, -3, -3));
-  }
+  // Flat buttons show the focus too, so that Tab can be followed.
+  if (focused) DrawFocusMark(p, r, pal);
 
   // The icon, and what room it leaves for the text.
   const QSize iconSize = this->iconSize();

@@ -59,6 +59,8 @@ void CToolBarEx::actionEvent(QActionEvent* event) {
     if (QWidget* widget = widgetForAction(event->action())) {
       widget->installEventFilter(this);
       widget->setMouseTracking(false);
+      // The buttons are in the Tab order, as every command of the window is reachable by keys.
+      if (qobject_cast<QToolButton*>(widget)) widget->setFocusPolicy(Qt::TabFocus);
     }
   } else if (event->type() == QEvent::ActionRemoved) {
     if (m_hot && m_hot->defaultAction() == event->action()) m_hot = nullptr;
@@ -225,6 +227,7 @@ void CToolBarEx::PaintButton(QToolButton* button) {
       p.drawImage(at + offset, mask);
     }
   }
+  if (button->hasFocus()) DrawFocusMark(p, r, pal);
   if (button->toolButtonStyle() != Qt::ToolButtonIconOnly && action) {
     p.setPen(enabled ? pal.color(QPalette::ButtonText) : shadow);
     p.drawText(QRect(0, at.y() + size.height(), r.width(), r.height() - at.y() - size.height()),

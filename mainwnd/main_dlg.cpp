@@ -527,11 +527,10 @@ void CMainDlg::ShowTotalShowProblem(const QString& text) {
 }
 
 void CMainDlg::OnTotalShowLeft() {
+  // A good value was taken as it was typed; the list follows it on Enter (passing through the field
+  // with Tab starts no search).
   int value = 0;
-  if (ValidateTotalShow(true, &value)) {
-    ApplyTotalShow();
-    return;
-  }
+  if (ValidateTotalShow(true, &value)) return;
   // The field never stays on a value the window does not use.
   m_pTotalShow->setText(QString::number(m_nTotalShow));
 }

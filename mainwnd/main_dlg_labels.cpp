@@ -101,6 +101,14 @@ void CMainDlg::CreateToolBar() {
   LayoutControls();
   resize(minimumSize());
   m_pToolBar->show();
+  // Tab goes as the eye does: the toolbar's buttons, the list, then the lower panel left to right.
+  QList<QWidget*> order;
+  for (QAction* action : m_pToolBar->actions())
+    if (QWidget* button = m_pToolBar->widgetForAction(action); button && button->focusPolicy() & Qt::TabFocus)
+      order << button;
+  order << m_pList << m_pButtons[3] << m_pButtons[4] << m_pButtons[1] << m_pButtons[2] << m_pCombo << m_pButtons[0]
+        << m_pTotalShow << m_pButtons[5];
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void CMainDlg::ApplyLabels() {

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -96,3 +97,53 @@ TEST(FlatCombo, FindsTheFirstEntryByPrefixIgnoringCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the selection colour in a picture of `w`.
+int HighlightPixels(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  const QRgb mark = w->palette().color(QPalette::Highlight).rgb();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == mark;
+  return n;
+}
+
+}  // namespace
+
+// The keyboard focus is plain to see on the buttons the program paints itself, flat or not, and on
+// the toolbar's buttons, which Tab reaches.
+TEST(FocusMark, PaintedButtonsShowTheFocusPlainly) {
+  QWidget window;
+  window.resize(300, 120);
+  auto* flat = new CIconButton(&window);
+  flat->SetIcons(165, 164);
+  flat->setGeometry(10, 10, 80, 40);
+  auto* raised = new CIconButton(&window);
+  raised->SetIcons(159, 158);
+  raised->SetFlatLook(false);
+  raised->setGeometry(100, 10, 80, 40);
+  auto* elsewhere = new QLineEdit(&window);  // holds the focus while a button is painted without it
+  elsewhere->setGeometry(200, 10, 90, 20);
+  CToolBarEx bar(&window);
+  bar.setGeometry(0, 60, 300, 50);
+  bar.AddButton(32778, ProgramIcon(32778), QStringLiteral("From file"));
+  auto* tool = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Action(32778)));
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->focusPolicy() & Qt::TabFocus);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  for (QWidget* button : std::initializer_list<QWidget*>{flat, raised, tool}) {
+    SCOPED_TRACE(button->metaObject()->className());
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(button->hasFocus());
+    const int before = HighlightPixels(button);
+    button->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (!button->hasFocus()) GTEST_SKIP() << "the platform gives no focus here";
+    EXPECT_GT(HighlightPixels(button), before + 40);
+  }
+}

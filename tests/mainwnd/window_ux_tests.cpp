@@ -1,10 +1,12 @@
 // The main window as a user lives with it: it grows, its list reads, its keys work, it says what
 // goes wrong, and what it shows is always up to date.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 
 #include "auxiliary/about_dlg.h"
 #include "controls/icon_button.h"
@@ -521,6 +523,30 @@ TEST_F(WindowUx, LargeCountsShowWholeAndTipsGiveWayToDialogs) {
   });
   window->OnCommand(32787);
   EXPECT_FALSE(tipWhileOpen);
+}
+
+// Tab goes through the toolbar's buttons too: from the last control back to the first toolbar
+// button, through every enabled one in the bar's order, then to the list.
+TEST_F(WindowUx, TabReachesTheToolbar) {
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  ASSERT_TRUE(WaitRunOver());
+  QStringList enabledButtons;
+  for (QAction* action : window->ToolBar()->actions()) {
+    QWidget* button = window->ToolBar()->widgetForAction(action);
+    if (qobject_cast<QToolButton*>(button) && action->isEnabled()) enabledButtons << button->objectName();
+  }
+  ASSERT_GE(enabledButtons.size(), 5);
+  List()->setFocus(Qt::TabFocusReason);
+  QStringList visited;
+  for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+  }
+  const qsizetype first = visited.indexOf(enabledButtons.first());
+  ASSERT_GE(first, 0) << visited.join(' ').toStdString();
+  EXPECT_EQ(visited.mid(first, enabledButtons.size()), enabledButtons) << visited.join(' ').toStdString();
+  EXPECT_EQ(visited.value(first + enabledButtons.size()), "1003") << visited.join(' ').toStdString();
+  EXPECT_FALSE(window->IsRunning());  // passing through the limit field starts nothing
 }
 
 class StartUpMessages : public MainWindowTest, public ::testing::WithParamInterface<int> {};
