@@ -17,11 +17,11 @@ inline void DrawFrame3d(QPainter& p, const QRect& r, const QColor& topLeft, cons
   p.drawLine(r.right(), r.top(), r.right(), r.bottom());
 }
 
-// The keyboard focus on a control the program paints itself: a frame in the selection colour inside
-// the edge, plain enough to follow Tab at a glance (the style's dotted mark is hard to see).
+// The keyboard focus on a control the program paints itself: a solid frame in the selection colour
+// inside the edge, plain enough to follow Tab at a glance (the style's dotted mark is hard to see).
 inline void DrawFocusMark(QPainter& p, const QRect& r, const QPalette& pal) {
   p.save();
-  p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+  p.setPen(QPen(pal.color(QPalette::Highlight), 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(r.adjusted(2, 2, -3, -3));
   p.restore();
