@@ -17,7 +17,8 @@ runs_of() { sed -n 's/.* \([0-9][0-9]*\) runs .*/\1/p' "$1" | head -n 1; }
 if grep -q '^No harm: 0 texts' "$work/nh.out"; then
   echo "no texts of Russian, Greek or Japanese installed (scripts/deps.sh bench): skipped"; exit 77
 fi
-for row in '^script ' '^Cyrillic ' '^Greek ' '^Japanese ' '^all ' '^given as '; do
+# (Greek and Japanese may have no texts where few packages are installed; Russian always has some.)
+for row in '^script ' '^Cyrillic ' '^all ' '^given as '; do
   grep -q "$row" "$work/nh.out" || fail "no-harm table lacks a row matching '$row'"
 done
 [ "$(runs_of "$work/nh.out")" = "$(wc -l <"$work/nh.tsv")" ] ||
