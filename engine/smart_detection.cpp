@@ -718,17 +718,18 @@ double LogFrequencyOf(std::u32string_view word) {
 }
 
 // The words of the reading with more steps are among the frequent ones and those of the other are
-// not ("Это" against "Ото"): there the words tell, and the path does not. Not for words of one or two
-// letters: the counts come from documentation, which says "Вы" and hardly ever "Ты" or "Я".
-constexpr double kFrequentOver = 3.0;  // natural log: twenty times as often
+// not ("Это" against "Ото"), by more for each step more: there the words tell, and the path does
+// not. Not for words of one or two letters: the counts come from documentation, which says "Вы" and
+// hardly ever "Ты" or "Я".
+constexpr double kFrequentOver = 3.0;  // natural log a step: twenty times as often
 constexpr size_t kFrequencyTellsFrom = 3;  // letters
-bool WordsTellApart(std::u32string_view more, std::u32string_view fewer) {
+bool WordsTellApart(std::u32string_view more, std::u32string_view fewer, int moreSteps) {
   const auto words = DifferingWords(more, fewer);
   if (words.empty()) return false;
   for (const auto& [m, f] : words) {
     if (m.size() < kFrequencyTellsFrom || f.size() < kFrequencyTellsFrom) return false;
     const double fm = LogFrequencyOf(m), ff = LogFrequencyOf(f);
-    if (ff > RareWordLogFrequency() || fm < ff + kFrequentOver) return false;
+    if (ff > RareWordLogFrequency() || fm < ff + kFrequentOver * moreSteps) return false;
   }
   return true;
 }
@@ -748,7 +749,9 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
     if (FiltersOf(e, readings) >= FiltersOf(entries[best], readings)) continue;
     if (e.c.known < entries[top].c.known - kTieKnown) continue;
     const std::u32string text = ReadingOf(ev, e, readings[e.reading]);
-    if (ReadingDistance(topText, text, limit) > limit || WordsTellApart(topText, text)) continue;
+    if (ReadingDistance(topText, text, limit) > limit ||
+        WordsTellApart(topText, text, FiltersOf(entries[top], readings) - FiltersOf(e, readings)))
+      continue;
     best = eligible[i];
   }
   return best;
