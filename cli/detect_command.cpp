@@ -35,6 +35,13 @@ std::string BriefLine(const DetectedVariant& v) {
   return v.variant + (otherWay ? std::string("\t") + CodePageName(v.way.page) : std::string()) + "\n";
 }
 
+// "2 lost letters given back, 1 unknown (U+FFFD)".
+std::string LostNote(const LostLetters& lost) {
+  std::string note = std::to_string(lost.guessed) + (lost.guessed == 1 ? " lost letter" : " lost letters") + " given back";
+  if (lost.unknown > 0) note += ", " + std::to_string(lost.unknown) + " unknown (U+FFFD)";
+  return note;
+}
+
 // Variant string, filter names, score, sample; for a text source also the page it was read through.
 std::string TextLines(const std::vector<DetectedVariant>& list) {
   std::string out;
@@ -42,6 +49,7 @@ std::string TextLines(const std::vector<DetectedVariant>& list) {
     out += v.variant + "\t" + JoinNames(v.names) + "\t" + FormatNumber(v.score, std::chars_format::fixed, 4) + "\t" +
            ToTerminal(v.sample);
     if (v.way.throughPage) out += "\t" + WayName(v);
+    if (v.lost.guessed + v.lost.unknown > 0) out += "\t" + LostNote(v.lost);
     out += "\n";
   }
   return out;
@@ -61,6 +69,9 @@ std::string Json(const std::vector<DetectedVariant>& list, bool smart, DetectOut
     for (size_t k = 0; k < v.names.size(); ++k) out += (k ? ", " : "") + JsonString(v.names[k]);
     out += "], \"score\": " + JsonNumber(v.score);
     if (v.way.throughPage) out += ", \"way\": " + JsonString(WayName(v));
+    if (v.lost.guessed + v.lost.unknown > 0)
+      out += ", \"lettersGuessed\": " + std::to_string(v.lost.guessed) +
+             ", \"lettersUnknown\": " + std::to_string(v.lost.unknown);
     if (v.hasSmart)
       out += ", \"smart\": {\"knownShare\": " + JsonNumber(v.smart.knownShare) +
              ", \"ngram\": " + JsonNumber(v.smart.ngram) + "}";

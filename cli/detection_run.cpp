@@ -90,6 +90,7 @@ DetectedVariant Describe(const std::string& line) {
   DetectedVariant v;
   v.line = line;
   v.way = WayOfLine(line);
+  v.lost = LostLettersOfLine(line);
   v.variant = TrimRight(VariantOfListedLine(line));
   v.sample = TrimRight(line.substr(0, std::min<size_t>(line.size(), kLineSampleBytes)));
   int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};

@@ -20,6 +20,7 @@ struct DetectedVariant {
   bool hasSmart = false;           // a line of the accurate detection, with its scores
   SmartScores smart;
   WayIn way;                       // how the line took a text source's characters
+  LostLetters lost;                // letters it gives back where the way in lost a byte
   std::string line;                // the listed line as the run left it
 };
 

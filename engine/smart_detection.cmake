@@ -34,6 +34,7 @@ target_sources(veltrix_engine PRIVATE
   smart_exact.cpp
   smart_language.cpp
   text_evidence.cpp
+  lost_bytes.cpp
   other_pages.cpp
   smart_ngram.cpp
   smart_rank.cpp

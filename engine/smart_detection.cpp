@@ -11,6 +11,7 @@
 
 #include "engine/detection.h"
 #include "engine/listed_samples.h"
+#include "engine/lost_bytes.h"
 #include "engine/other_pages.h"
 #include "engine/scoring.h"
 #include "engine/smart_rank.h"
@@ -177,11 +178,21 @@ Reading Derived(const Reading& from, const std::string& prefix, int filters, con
   return r;
 }
 
+// "uw" straight after the way in, where the way's page lost bytes of the UTF-8: the letters given back.
+std::vector<unsigned char> ThroughUwRestoring(const std::vector<unsigned char>& bytes, CodePage page) {
+  const std::string out = Utf8SequencesToWin1251Restoring(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), page, kAsideByte, nullptr, nullptr);
+  return std::vector<unsigned char>(out.begin(), out.end());
+}
+
 void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
   const std::vector<unsigned char>& text = from.sample.text;
   if (text.empty()) return;
   if (HoldsUtf8(text.data(), text.size())) {
-    Reading once = Derived(from, "uw ", 1, ThroughUw(text), ThroughUw(from.lineSource));
+    const CodePage page = from.way.throughPage ? from.way.page : CodePage::Win1251;
+    const bool restore = from.prefixCount == 0 && PageLosesBytes(page);
+    Reading once = restore ? Derived(from, "uw ", 1, ThroughUwRestoring(text, page), ThroughUwRestoring(from.lineSource, page))
+                           : Derived(from, "uw ", 1, ThroughUw(text), ThroughUw(from.lineSource));
     once.strayLeads = HoldsStrayLeads(text);
     if (HoldsUtf8(once.sample.text.data(), once.sample.text.size())) {
       Reading twice = Derived(once, "uw ", 1, ThroughUw(once.sample.text), ThroughUw(once.lineSource));

@@ -1,5 +1,6 @@
 #include "engine/text_recode_stream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/filters.h"
+#include "engine/lost_bytes.h"
 #include "engine/recode_stream.h"
 #include "engine/utf8_filters.h"
 #include "engine/ways_in.h"
@@ -116,6 +118,10 @@ class ByteStage {
     });
   }
   ByteStage() : uw_(true) {}
+  // "uw" straight after the way in, giving back the letters whose second byte `page` lost; `aside`
+  // holds the kept-aside characters of every kAsideByte not yet written out, this stage's last.
+  ByteStage(CodePage page, std::deque<char32_t>* aside, LostLetters* counts)
+      : uw_(true), restore_(true), page_(page), aside_(aside), counts_(counts) {}
 
   // Recodes `in` (the last piece when `final`) into `out`. False when memory ran out.
   bool Feed(std::string& in, bool final, std::string& out) {
@@ -131,6 +137,7 @@ class ByteStage {
       in.swap(carry_);
     }
     carry_.clear();
+    if (restore_) return Restore(in, final, out);
     out.resize(in.size());
     std::size_t written = 0, kept = 0;
     auto* p = reinterpret_cast<const unsigned char*>(in.data());
@@ -142,7 +149,42 @@ class ByteStage {
   }
 
  private:
+  // A lost letter is told by its word: the piece is recoded up to its last blank (a word is whole
+  // there, and no sequence is cut), the rest waits for the next piece.
+  static constexpr std::size_t kLongestWait = std::size_t{1} << 20;
+  bool Restore(std::string& in, bool final, std::string& out) {
+    std::size_t cut = in.size();
+    if (!final) {
+      const std::size_t blank = in.find_last_of(" \t\r\n");
+      if (blank != std::string::npos) {
+        cut = blank + 1;
+      } else if (in.size() < kLongestWait) {
+        cut = 0;
+      } else {
+        while (cut > 0 && (static_cast<unsigned char>(in[cut - 1]) & 0xC0) == 0x80) --cut;
+        if (cut > 0) --cut;  // before the lead of a sequence the piece may cut
+      }
+    }
+    const std::size_t waiting = static_cast<std::size_t>(std::count(in.begin(), in.end(), static_cast<char>(kAsideByte)));
+    const std::size_t mine = static_cast<std::size_t>(std::count(in.begin(), in.begin() + static_cast<long>(cut), static_cast<char>(kAsideByte)));
+    const std::size_t start = aside_->size() >= waiting ? aside_->size() - waiting : 0;
+    const std::size_t end = std::min(aside_->size(), start + mine);
+    std::vector<char32_t> kept(aside_->begin() + static_cast<long>(start), aside_->begin() + static_cast<long>(end));
+    LostLetters found;
+    out = Utf8SequencesToWin1251Restoring(std::string_view(in).substr(0, cut), page_, kAsideByte, &kept, &found);
+    aside_->erase(aside_->begin() + static_cast<long>(start), aside_->begin() + static_cast<long>(end));
+    aside_->insert(aside_->begin() + static_cast<long>(start), kept.begin(), kept.end());
+    counts_->guessed += found.guessed;
+    counts_->unknown += found.unknown;
+    carry_.assign(in, cut, std::string::npos);
+    return true;
+  }
+
   bool uw_;
+  bool restore_ = false;
+  CodePage page_ = CodePage::Win1251;
+  std::deque<char32_t>* aside_ = nullptr;
+  LostLetters* counts_ = nullptr;
   std::unique_ptr<RecodeStream> stream_;
   std::string out_;    // what the stream gives while it is fed
   std::string carry_;  // "uw": a sequence cut at the piece's end
@@ -163,6 +205,7 @@ struct TextRecodeStream::State {
   std::string bytes, next, utf8;
   std::size_t unfit = 0;
   char32_t firstUnfit = 0;
+  LostLetters lost;
   char32_t failedChar = 0;
   unsigned long long failedOffset = 0;
   Stop stop = Stop::None;
@@ -314,7 +357,10 @@ TextRecodeStream::TextRecodeStream(CodePage way, const std::string& variant, int
     if (token.empty()) continue;
     if (token == "uw") {
       flush();
-      s.stages.push_back(std::make_unique<ByteStage>());
+      if (tokens == 0 && PageLosesBytes(way))
+        s.stages.push_back(std::make_unique<ByteStage>(way, &s.aside, &s.lost));
+      else
+        s.stages.push_back(std::make_unique<ByteStage>());
     } else if (FilterIdOfCode(token) != kNoFilter) {
       run += token + ' ';
     } else {
@@ -351,5 +397,6 @@ bool TextRecodeStream::WayInDoubt() const {
 
 std::size_t TextRecodeStream::unfitCount() const { return m_state->unfit; }
 char32_t TextRecodeStream::firstUnfit() const { return m_state->firstUnfit; }
+LostLetters TextRecodeStream::lostLetters() const { return m_state->lost; }
 unsigned long long TextRecodeStream::failedOffset() const { return m_state->failedOffset; }
 char32_t TextRecodeStream::failedChar() const { return m_state->failedChar; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/lost_bytes.h"
 #include "engine/unicode_pages.h"
 
 class TextRecodeStream {
@@ -52,6 +53,8 @@ class TextRecodeStream {
   // and the first.
   std::size_t unfitCount() const;
   char32_t firstUnfit() const;
+  // Letters given back where the way in lost a byte (a variant that starts with "uw").
+  LostLetters lostLetters() const;
   // Where the text stopped being UTF-8, in bytes from its start; the letter the way lacks.
   unsigned long long failedOffset() const;
   char32_t failedChar() const;

@@ -264,7 +264,24 @@ std::string RecodeBytesThrough(std::string_view bytes, const std::string& varian
   return RecodeBytesThrough(bytes, variant, g_bWAsVe.load(), g_bNoSj.load());
 }
 
-std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj) {
+namespace {
+
+// How the first "uw" of a chain treats the bytes a way in lost.
+struct LostBytesOfWay {
+  CodePage page = CodePage::Win1251;
+  unsigned char unknownMark = '?';
+  std::vector<char32_t>* aside = nullptr;
+  LostLetters* counts = nullptr;
+};
+
+bool StartsWithUw(const std::string& variant) {
+  size_t pos = variant.find_first_not_of(' ');
+  return pos != std::string::npos && variant.compare(pos, 2, "uw") == 0 &&
+         (pos + 2 == variant.size() || variant[pos + 2] == ' ');
+}
+
+std::string RecodeThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj,
+                          const LostBytesOfWay& lost) {
   // "uw" here, each run of other filters by the whole-document recoding.
   std::string text(bytes);
   std::string run;
@@ -283,7 +300,10 @@ std::string RecodeBytesThrough(std::string_view bytes, const std::string& varian
     if (token.empty()) continue;
     if (token == "uw") {
       flush();
-      text = Utf8SequencesToWin1251(text);
+      if (tokens == 0 && PageLosesBytes(lost.page))
+        text = Utf8SequencesToWin1251Restoring(text, lost.page, lost.unknownMark, lost.aside, lost.counts);
+      else
+        text = Utf8SequencesToWin1251(text);
     } else if (FilterIdOfCode(token) != kNoFilter) {
       run += token + ' ';
     } else {
@@ -295,6 +315,32 @@ std::string RecodeBytesThrough(std::string_view bytes, const std::string& varian
   return text;
 }
 
+}  // namespace
+
+std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj) {
+  return RecodeThrough(bytes, variant, wAsVe, noSj, LostBytesOfWay{});
+}
+
+LostLetters LostLettersOfLine(const std::string& line) {
+  LostLetters counts;
+  const std::string variant = VariantOfListedLine(line);
+  if (!StartsWithUw(variant)) return counts;
+  const WayIn way = WayOfLine(line);
+  const TextWays* text = PreparedTextWays();
+  if (text) {
+    std::string bytes;
+    std::vector<char32_t> aside;
+    const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
+    if (WayText(*text, page, bytes, aside) && PageLosesBytes(page))
+      Utf8SequencesToWin1251Restoring(bytes, page, kAsideByte, &aside, &counts);
+    return counts;
+  }
+  const std::vector<unsigned char>& t = g_smartSample.text;
+  Utf8SequencesToWin1251Restoring(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()),
+                                  CodePage::Win1251, '?', nullptr, &counts);
+  return counts;
+}
+
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant) {
   return RecodeTextThrough(text, way, variant, g_bWAsVe.load(), g_bNoSj.load());
 }
@@ -303,8 +349,9 @@ WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& 
   WholeText out;
   std::string bytes;
   std::vector<char32_t> aside;
-  if (!WayText(text, way.throughPage ? way.page : CodePage::Win1251, bytes, aside)) return out;
-  const std::string result = RecodeBytesThrough(bytes, variant, wAsVe, noSj);
+  const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
+  if (!WayText(text, page, bytes, aside)) return out;
+  const std::string result = RecodeThrough(bytes, variant, wAsVe, noSj, {page, kAsideByte, &aside, &out.lost});
   out.ok = true;
   size_t next = 0;
   for (unsigned char b : result) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/lost_bytes.h"
 #include "engine/unicode_pages.h"
 
 // A character that no page of a way holds is written as this byte on the way in (no filter moves an
@@ -81,14 +82,19 @@ struct WholeText {
   std::string utf8;             // the result as UTF-8, kept-aside characters at their places
   std::string cp1251;           // the result as Windows-1251 bytes (a character it lacks: "?" here)
   std::vector<char32_t> unfit;  // the characters of the result that Windows-1251 lacks, in order
+  LostLetters lost;             // letters given back where the way in lost a byte (a chain that starts with "uw")
 };
 // "lw" takes the transliteration options given, or those of the detection run (g_bWAsVe, g_bNoSj).
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant, int wAsVe, int noSj);
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant);
 WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line);
+// The letters a listed line gives back where its way in lost a byte: over the prepared text source's
+// characters (its first kTextSampleBytes), or the scored stretch of a byte source.
+LostLetters LostLettersOfLine(const std::string& line);
 
 // A byte text along a variant string that may hold "uw" (UTF-8 read as Windows-1251) among the byte
-// tables: exactly the bytes the chain gives.
+// tables: exactly the bytes the chain gives. A "uw" first gives back the letters whose second byte
+// Windows-1251 lost (see Utf8SequencesToWin1251Restoring; "?" where the word does not tell).
 std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj);
 std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant);
 // "uw" done here: every well-formed UTF-8 sequence whose character Windows-1251 holds becomes that
