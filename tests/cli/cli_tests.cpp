@@ -391,6 +391,27 @@ TEST_F(CliTest, Utf8TextIsRepairedAsCharactersAndWrittenBackAsUtf8) {
   EXPECT_EQ(bytes.err.find("UTF-8"), std::string::npos) << bytes.err;
 }
 
+// UTF-8 read as Windows-1251, the second byte of "И" (D0 98) written as "?": the letters come back,
+// and detect says how many it gave back.
+TEST_F(CliTest, LostLettersAreGivenBackAndCounted) {
+  const std::string original = "Иван и Ирина пришли домой, и мы сели обедать все вместе.\n";
+  std::string shown;  // each byte of the UTF-8 as Windows-1251 shows it
+  for (size_t i = 0; i < original.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(original[i]);
+    shown += b == 0x98 ? std::string("?") : Iconv("UTF-8", "CP1251", std::string(1, static_cast<char>(b)));
+  }
+  CliRun r = RunCli({"recode", "--auto", "-"}, WithInput(shown));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, original);
+  CliRun d = RunCli({"detect", "--json", "-"}, WithInput(shown));
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_NE(d.out.find("\"lettersGuessed\": 2, \"lettersUnknown\": 0"), std::string::npos) << d.out.substr(0, 300);
+  CliRun t = RunCli({"detect", "-"}, WithInput(shown));
+  ASSERT_EQ(t.status, 0) << t.err;
+  const std::string first = t.out.substr(0, t.out.find('\n'));
+  EXPECT_NE(first.find("\t2 lost letters given back"), std::string::npos) << first;
+}
+
 TEST_F(CliTest, EightBitTextsAreNeverTakenForUtf8) {
   // Every page's bytes of the same text, and a text cut inside a UTF-8 sequence, stay bytes.
   for (const char* page : {"KOI8-R", "CP1251", "CP866", "ISO-8859-5", "MACCYRILLIC"}) {
