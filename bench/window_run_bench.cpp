@@ -1,0 +1,143 @@
+// The window's run against the detection's own: for a KOI8-R letter of 1 KB, 100 KB and 5 MB, the
+// time from the window being given the file (its command line, as at start-up) to the final list in
+// it, beside the time of the same detection run in-process without a window, in one run, best of
+// several. The window's part (reading, its list, the end of the run delivered to it) is the difference.
+//
+//   window_run_bench [RUNS]   (default 5; needs a display: xvfb-run -a window_run_bench)
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/detection.h"
+#include "engine/filter_algebra.h"
+#include "engine/ways_in.h"
+#include "mainwnd/main_dlg.h"
+#include "mainwnd/variant_list.h"
+#include "platform/file_io.h"
+#include "settings/scheme_store.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+class Lines : public VariantList {
+ public:
+  std::vector<std::string> lines;
+  int Count() override { return static_cast<int>(lines.size()); }
+  void InsertAt(int index, const std::string& line) override {
+    if (index < 0 || index > Count()) index = Count();
+    lines.insert(lines.begin() + index, line);
+  }
+  void DeleteAt(int index) override {
+    if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
+  }
+};
+
+// "Auto" and the stored schemes, as the window's combo offers them.
+class StoredSchemes : public SchemeSource {
+ public:
+  StoredSchemes() {
+    names_.push_back("Auto");
+    std::string name, variant;
+    bool more = true;
+    for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) names_.push_back(name);
+  }
+  int ItemCount() override { return static_cast<int>(names_.size()); }
+  bool ItemText(int index, std::string& name) override {
+    if (index < 0 || index >= ItemCount()) return false;
+    name = names_[static_cast<size_t>(index)];
+    return true;
+  }
+  bool FindVariantByName(const std::string& name, std::string& variant) override {
+    return FindSchemeByName(name, variant);
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// A Russian letter in KOI8-R, repeated to `bytes`.
+std::string Koi8Letter(size_t bytes) {
+  // "Привет! Сообщаем, что заседание клуба состоится в пятницу вечером. " in KOI8-R.
+  static const unsigned char kPiece[] = {
+      0xF0, 0xD2, 0xC9, 0xD7, 0xC5, 0xD4, 0x21, 0x20, 0xF3, 0xCF, 0xCF, 0xC2, 0xDD, 0xC1, 0xC5, 0xCD, 0x2C, 0x20,
+      0xDE, 0xD4, 0xCF, 0x20, 0xDA, 0xC1, 0xD3, 0xC5, 0xC4, 0xC1, 0xCE, 0xC9, 0xC5, 0x20, 0xCB, 0xCC, 0xD5, 0xC2,
+      0xC1, 0x20, 0xD3, 0xCF, 0xD3, 0xD4, 0xCF, 0xC9, 0xD4, 0xD3, 0xD1, 0x20, 0xD7, 0x20, 0xD0, 0xD1, 0xD4, 0xCE,
+      0xC9, 0xC3, 0xD5, 0x20, 0xD7, 0xC5, 0xDE, 0xC5, 0xD2, 0xCF, 0xCD, 0x2E, 0x0A};
+  const std::string piece(reinterpret_cast<const char*>(kPiece), sizeof kPiece);
+  std::string text;
+  while (text.size() < bytes) text += piece;
+  text.resize(bytes);
+  return text;
+}
+
+// The detection alone, as the window's run does it (the source prepared, then the worker).
+double DetectionMs(const std::string& path) {
+  const auto start = Clock::now();
+  const MappedFile file(path);
+  const std::string bytes(file.bytes());
+  PrepareByteSource(reinterpret_cast<const unsigned char*>(bytes.c_str()), static_cast<int>(bytes.size()));
+  Lines list;
+  StoredSchemes schemes;
+  ResetRunState(&list);
+  DetectionWorker(&schemes);
+  g_hVariantList = nullptr;
+  return MsSince(start);
+}
+
+// The window given the file on its command line, until its final list is there.
+double WindowMs(const std::string& path, int* lines) {
+  const auto start = Clock::now();
+  CMainDlg window(nullptr, nullptr, QStringLiteral("/usr/bin/veltrix"));
+  window.SetCommandLine({QString::fromStdString(path)});
+  window.OnInitDialog();
+  window.show();
+  auto* recode = window.findChild<QPushButton*>(QStringLiteral("1000"));
+  // The run's end arrives as an event: wait for events, never sleep.
+  while (window.IsRunning() || !recode->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const double ms = MsSince(start);
+  *lines = window.VariantListBox()->count();
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  SetRegistryKey("Tarnwick Labs");
+  SetProfileFromProgram("/usr/bin/veltrix");
+  InitDetectionTables();
+  std::printf("%-8s %14s %14s %12s %6s\n", "size", "detection ms", "window ms", "window - det", "lines");
+  for (const size_t size : {size_t{1024}, size_t{100 * 1024}, size_t{5 * 1024 * 1024}}) {
+    const std::string path = home.filePath(QStringLiteral("letter-%1.txt").arg(size)).toStdString();
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    const std::string text = Koi8Letter(size);
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+    double bestDetection = 1e9, bestWindow = 1e9;
+    int lines = 0;
+    for (int r = 0; r < runs; ++r) {
+      // Side by side in each round, so that both see the same machine.
+      bestDetection = std::min(bestDetection, DetectionMs(path));
+      bestWindow = std::min(bestWindow, WindowMs(path, &lines));
+    }
+    std::printf("%-8s %14.1f %14.1f %12.1f %6d\n",
+                size >= 1024 * 1024 ? (std::to_string(size >> 20) + " MB").c_str() : (std::to_string(size >> 10) + " KB").c_str(),
+                bestDetection, bestWindow, bestWindow - bestDetection, lines);
+  }
+  return 0;
+}
