@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSet>
 #include <QTimer>
 #include <cerrno>
@@ -763,6 +764,43 @@ TEST_F(BatchAutoTest, TheDialogStaysLiveWhileAFileIsWorkedOn) {
   Run(dlg, Sources({"big.txt"}), dst_, {1, 0, 0});
   EXPECT_GT(ticksWhileRunning, 1);
   EXPECT_EQ(ReadFileBytes(T("big.txt")), repaired);
+}
+
+// Pictures of the summary of an Auto run over the mixed folder, in both languages, for a person to
+// look at: the box as the program shows it, over the batch dialog.
+TEST_F(BatchAutoTest, SummaryPicturesInBothLanguages) {
+  for (const int language : {1, 0}) {
+    SCOPED_TRACE(language);
+    WriteIntSetting(kSectionParameters, "Language", language);
+    std::filesystem::remove_all(dst_);
+    dst_ = Dir("dst");
+    CBatchDlg dlg(nullptr, &prompts());
+    dlg.show();
+    const QStringList files = AllSources();
+    const QString reason = language ? UnreadableReason()
+                                    : QStringLiteral("unreadable.txt: ошибка (не открывается: %1)")
+                                          .arg(QString::fromLocal8Bit(std::strerror(geteuid() == 0 ? EISDIR : EACCES)));
+    const CBatchDlg::Summary expected{
+        1, 3, 1, 2, 0,
+        language ? QStringList{"utf8.txt: left alone (correct as it stands)", "cp1251.txt: left alone (correct as it stands)",
+                               "empty.txt: skipped (empty)", "image.png: skipped (not text)", "program: skipped (not text)",
+                               reason}
+                 : QStringList{QString::fromUtf8("utf8.txt: оставлен как есть (текст правильный)"),
+                               QString::fromUtf8("cp1251.txt: оставлен как есть (текст правильный)"),
+                               QString::fromUtf8("empty.txt: пропущен (пустой)"), QString::fromUtf8("image.png: пропущен (не текст)"),
+                               QString::fromUtf8("program: пропущен (не текст)"), reason}};
+    prompts().ExpectOpenFiles(files).ExpectFolder(QString::fromStdString(dst_));
+    prompts().ExpectMessage(QString::fromUtf8(language ? "Can't open file " : "Не могу открыть файл ") + files.last() +
+                                QString::fromUtf8(language ? ". Terminate convert?" : ". Прекратить преобразование?"),
+                            Prompts::No);
+    prompts().ExpectMessage(dlg.SummaryText(expected), Prompts::Ok, Prompts::Buttons::Ok, Prompts::Icon::Information);
+    Click(&dlg, "1014");
+    EXPECT_TRUE(prompts().Verify());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Skarven II"), dlg.SummaryText(expected), QMessageBox::Ok, &dlg);
+    box.setTextFormat(Qt::PlainText);
+    SaveScreenshot(box, language ? QStringLiteral("batch-summary-en") : QStringLiteral("batch-summary-ru"));
+    SaveScreenshot(dlg, language ? QStringLiteral("batch-after-run-en") : QStringLiteral("batch-after-run-ru"));
+  }
 }
 
 TEST(BatchFileTest, BinaryAndUtf16AreToldFromText) {
