@@ -338,4 +338,22 @@ TEST_F(MojibakeWindowRun, CharactersNoPageHoldsComeBackAtTheirPlaces) {
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), original);
 }
 
+// The list draws every character of the text too: the ones no page holds stand at their places in
+// the row, as in the preview and the outputs, never as a box.
+TEST_F(MojibakeWindowRun, TheRowShowsEveryCharacter) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  Open();
+  const std::string garbled = Misread("Привет ", "CP1251") + "😀 Straße " + Misread(", мир! Сегодня пишем ", "CP1251") +
+                              "漢字" + Misread(" и смеёмся.", "CP1251");
+  QGuiApplication::clipboard()->setText(QString::fromStdString(garbled));
+  window->OnCommand(32779);
+  ASSERT_TRUE(WaitRunOver());
+  ASSERT_GE(List()->count(), 1);
+  const QString row = SplitVariantRow(List()->item(0)->text()).sample;
+  EXPECT_TRUE(row.startsWith(QString::fromUtf8("Привет 😀 Straße , мир! Сегодня пишем 漢字 и смеёмся."))) << row.toStdString();
+  EXPECT_FALSE(row.contains(QChar(0x1A)));
+  // The line itself, which the commands read, is as the run left it.
+  EXPECT_NE(List()->Line(0).find('\x1a'), std::string::npos);
+}
+
 }  // namespace
