@@ -1,11 +1,13 @@
 #include "ui/prompts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -122,10 +124,31 @@ class QtPromptsImpl final : public Prompts {
 
   QStringList OpenFiles(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
                         bool multiple) override {
-    const auto options = QFileDialog::HideNameFilterDetails | QFileDialog::ReadOnly;
-    if (multiple) return QFileDialog::getOpenFileNames(parent, title, dir, QtFileFilter(filter), nullptr, options);
-    const QString one = QFileDialog::getOpenFileName(parent, title, dir, QtFileFilter(filter), nullptr, options);
-    return one.isEmpty() ? QStringList() : QStringList{one};
+    QFileDialog dialog(parent, title, dir, QtFileFilter(filter));
+    dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::ReadOnly);
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    QStringList files = dialog.selectedFiles();
+    if (multiple) files = WithTypedNames(dialog, files);
+    return files;
+  }
+
+  // Several names typed into the framework's own dialog ("a.txt" "notes.md") come back only where the
+  // active filter lists them; the others are dropped without a word. Every typed name of an existing
+  // file is taken, in the order typed. (A desktop's own dialog has no such field and loses none.)
+  static QStringList WithTypedNames(const QFileDialog& dialog, const QStringList& selected) {
+    const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit || !edit->text().contains(QLatin1Char('"'))) return selected;
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    QStringList files;
+    for (const QRegularExpressionMatch& m : quoted.globalMatch(edit->text())) {
+      const QString path = QDir(dialog.directory()).absoluteFilePath(m.captured(1));
+      if (QFileInfo(path).isFile() && !files.contains(path)) files << path;
+    }
+    for (const QString& path : selected)
+      if (!files.contains(path)) files << path;
+    return files;
   }
 
   QString SaveFile(QWidget* parent, const QString& title, const QString& suggestedPath,

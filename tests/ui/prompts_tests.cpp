@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include "ui/prompts.h"
 #include "ui/scripted_prompts.h"
 
@@ -101,3 +108,29 @@ TEST(Prompts, FileFiltersTakeTheDesktopsForm) {
 TEST(Prompts, CaptionIsTheProgramsName) { EXPECT_EQ(ProgramCaption(), "Skarven II"); }
 
 }  // namespace
+// Names typed into the file dialog are all taken, also those the active filter does not list.
+TEST(QtPromptsOpenFiles, TypedNamesOutsideTheFilterAreKept) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.txt", "notes.md", "b.txt"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  bool typed = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QLineEdit* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!edit) {
+      if (dialog) dialog->reject();
+      return;
+    }
+    edit->setText(QStringLiteral("\"notes.md\" \"a.txt\""));
+    typed = true;
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  const QStringList files =
+      QtPrompts().OpenFiles(nullptr, QStringLiteral("Select"), dir.path(),
+                            QStringLiteral("Text files (*.txt *.eml);;All files (*)"), true);
+  if (!typed) GTEST_SKIP() << "the desktop's own file dialog is in use";
+  EXPECT_EQ(files, (QStringList{dir.filePath(QStringLiteral("notes.md")), dir.filePath(QStringLiteral("a.txt"))}));
+}
