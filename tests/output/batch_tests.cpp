@@ -293,6 +293,23 @@ TEST_F(BatchTest, FolderThatRefusesNewFiles) {
   EXPECT_EQ(dlg.LastRunTop(), 2);  // the third was not done
 }
 
+// A target folder typed with a slash at its end is that folder; a name that is no folder is said.
+TEST_F(BatchTest, TargetFolderWithATrailingSlashOrNoFolderAtAll) {
+  CBatchDlg dlg(nullptr, &prompts());
+  Run(dlg, Sources({"a.txt"}), dst_ + "/", {1, 0, 0});
+  EXPECT_EQ(Entries(dst_), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(ReadFileBytes(T("a.txt")), Win(kA));
+  EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch target dir", nullptr), dst_);
+
+  const std::string notFolder = src_ + "/b.txt";
+  prompts().ExpectOpenFiles(Sources({"c.txt"})).ExpectFolder(QString::fromStdString(notFolder));
+  prompts().ExpectMessage(QString::fromStdString(notFolder) + QStringLiteral(" is not a folder."), Prompts::Ok,
+                          Prompts::Buttons::Ok, Prompts::Icon::Warning);
+  dlg.OnConvert();
+  EXPECT_TRUE(prompts().Verify());
+  EXPECT_EQ(Entries(dst_), std::vector<std::string>{"a.txt"});
+}
+
 TEST_F(BatchTest, RunRemembersFoldersAndScheme) {
   CBatchDlg dlg(nullptr, &prompts());
   dlg.show();
