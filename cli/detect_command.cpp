@@ -26,13 +26,13 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 // The page a line read a text source's characters through; "" for a byte source.
-std::string WayName(const DetectedVariant& v) { return v.way.throughPage ? CodePageName(v.way.page) : ""; }
+std::string WayName(const DetectedVariant& v) { return WayPagesName(v.way); }
 
 // The codes as recode -c takes them; a text read through another page than Windows-1251 adds the
 // page, as recode --through takes it.
 std::string BriefLine(const DetectedVariant& v) {
-  const bool otherWay = v.way.throughPage && v.way.page != CodePage::Win1251;
-  return v.variant + (otherWay ? std::string("\t") + CodePageName(v.way.page) : std::string()) + "\n";
+  const bool otherWay = v.way.throughPage && (v.way.page != CodePage::Win1251 || !v.way.steps.empty());
+  return v.variant + (otherWay ? std::string("\t") + WayPagesName(v.way) : std::string()) + "\n";
 }
 
 // "2 lost letters given back, 1 unknown (U+FFFD)".

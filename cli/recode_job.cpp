@@ -39,7 +39,26 @@ std::string AfterDirectOutput(std::string message, bool direct) {
 // come back as UTF-8, then go into the encoding asked for. A file's result takes its place only when
 // all is well, so what is found wrong further on leaves nothing written; a result written straight
 // out ends where that is found, and while the way is in doubt (see TextRecodeStream) it is held back.
+// A text misread through a page and undone by its characters (the way names the steps): the words
+// need the whole text, which is read first.
+JobFailure RecodeMisreadSource(Input& input, const RecodeJob& job, OutputFile& out, const std::string& outName) {
+  std::string text;
+  if (!input.Stream([&](std::string_view block) {
+        text.append(block);
+        return true;
+      }))
+    return {input.path(), SystemReason(input.error())};
+  const WholeText whole = RecodeMisreadText(text, job.way);
+  if (!whole.ok) return {input.path(), Tr("the text as a whole cannot be read through %1", {WayPagesName(job.way)})};
+  EncodingConverter conv({true, CodePage::Win1251}, job.to);
+  std::string converted;
+  if (!conv.Feed(whole.utf8, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, false);
+  if (!converted.empty() && !out.Write(converted)) return {outName, SystemReason(out.error())};
+  return {};
+}
+
 JobFailure RecodeTextSource(Input& input, const RecodeJob& job, OutputFile& out, const std::string& outName) {
+  if (!job.way.steps.empty()) return RecodeMisreadSource(input, job, out, outName);
   const bool direct = out.isDirect();
   const CodePage way = job.way.throughPage ? job.way.page : CodePage::Win1251;
   const bool to1251 = !job.to.utf8 && job.to.page == CodePage::Win1251;

@@ -35,6 +35,7 @@ target_sources(veltrix_engine PRIVATE
   smart_language.cpp
   text_evidence.cpp
   lost_bytes.cpp
+  misread_text.cpp
   other_pages.cpp
   smart_ngram.cpp
   smart_rank.cpp

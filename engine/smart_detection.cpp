@@ -12,6 +12,7 @@
 #include "engine/detection.h"
 #include "engine/listed_samples.h"
 #include "engine/lost_bytes.h"
+#include "engine/misread_text.h"
 #include "engine/other_pages.h"
 #include "engine/scoring.h"
 #include "engine/smart_rank.h"
@@ -772,7 +773,7 @@ constexpr double kOverOtherPageKnown = 0.9;
 constexpr int kOverOtherPageLetters = 12;
 
 void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
-                 double minShare) {
+                 double minShare, std::u32string& firstReading, double& firstKnown) {
   std::vector<ListedScores> listed;
   int shown = 0;
   // A reading that differs from the text as it stands only in the case of letters is no repair.
@@ -847,6 +848,8 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
       if (!reads) break;
       const std::u32string reading = ReadingOf(evidence, e, r);
       if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
+      firstReading = reading;
+      firstKnown = e.c.known;
       // Bytes that read as clean Greek, Hebrew or Arabic through that script's page are such a text,
       // unless the repair gives Russian words almost throughout, and a few of them.
       if (as.otherPage && (e.c.known < kOverOtherPageKnown || CountScripts(reading).cyrillic < kOverOtherPageLetters))
@@ -868,6 +871,90 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
   }
   std::lock_guard<std::mutex> lock(g_listedScoresMutex);
   g_listedScores.swap(listed);
+}
+
+// A text source misread through a page and undone by its characters (UTF-8 of any script read as a
+// Western, Central European, Cyrillic, Mac or console page; DOS 866 shown by a console page): listed
+// first when the characters speak for it, unless the first line reads the text alike, or with fewer
+// broken or damaged words, or as alike and in words the dictionary knows almost throughout (the
+// repairs of Russian through the byte tables stay as they are).
+constexpr double kFirstLineKnown = 0.6;
+constexpr size_t kVouchingSequences = 2;
+constexpr double kTakenBackShare = 0.9;
+
+// Of the characters above ASCII of a text, the share in words a reading changed (the reading keeps
+// the blanks, so the words pair up).
+double TakenBackShare(std::u32string_view standing, std::u32string_view reading) {
+  auto words = [](std::u32string_view t) {
+    std::vector<std::u32string_view> out;
+    for (size_t i = 0; i < t.size();) {
+      while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\t' || t[i] == '\r')) ++i;
+      size_t end = i;
+      while (end < t.size() && !(t[end] == ' ' || t[end] == '\n' || t[end] == '\t' || t[end] == '\r')) ++end;
+      if (end > i) out.push_back(t.substr(i, end - i));
+      i = end;
+    }
+    return out;
+  };
+  const auto a = words(standing), b = words(reading);
+  if (a.size() != b.size()) return 0;
+  size_t high = 0, taken = 0;
+  for (size_t w = 0; w < a.size(); ++w) {
+    size_t h = 0;
+    for (char32_t c : a[w]) h += c >= 0x80;
+    high += h;
+    if (a[w] != b[w]) taken += h;
+  }
+  return high ? static_cast<double>(taken) / static_cast<double>(high) : 0;
+}
+void ListMisreading(const std::u32string& firstReading, double firstKnown) {
+  const TextWays* ways = PreparedTextWays();
+  if (!ways) return;
+  const std::u32string standing = Utf8Characters(TextStretch(ways->utf8));
+  const std::vector<MisreadStep> steps = FindMisreading(standing);
+  if (steps.empty()) return;
+  const std::u32string reading = UndoSteps(standing, steps);
+  if (reading == standing) return;
+  if (!WhyNoRepair(standing, reading, true).empty()) {
+    // Signs alone show no broken word ("×©×œ×•×" is "שלום" read as Windows-1252), and a text of
+    // Greek or Han misread through a console page shows Greek letters: UTF-8 sequences given back vouch
+    // for the reading where it leaves no word broken, and either mends every broken word or takes
+    // back almost every character above ASCII.
+    bool utf8 = true;
+    for (const MisreadStep& s : steps) utf8 = utf8 && !s.truly;
+    const bool vouched = utf8 && standing.size() >= reading.size() + kVouchingSequences && BrokenTokens(reading) == 0 &&
+                         (BrokenTokens(standing) > 0 || TakenBackShare(standing, reading) >= kTakenBackShare);
+    if (!vouched) return;
+  }
+  const bool listed = g_nFound.load() > 0;
+  if (listed) {
+    if (firstReading == reading) return;
+    const int broken = BrokenTokens(reading), firstBroken = BrokenTokens(firstReading);
+    const int damaged = DamagedTokens(reading), firstDamaged = DamagedTokens(firstReading);
+    if (firstBroken < broken || (firstBroken == broken && firstDamaged < damaged)) return;
+    if (firstBroken == broken && firstDamaged == damaged && firstKnown >= kFirstLineKnown) return;
+    // Letters a page lost: the first line's dictionary tells them, or leaves U+FFFD where it cannot.
+    if (firstReading.size() == reading.size()) {
+      bool onlyLost = true;
+      for (size_t i = 0; i < reading.size() && onlyLost; ++i)
+        onlyLost = firstReading[i] == reading[i] || firstReading[i] == 0xFFFD;
+      if (onlyLost) return;
+    }
+  }
+  const WayIn way = MisreadWay(StepsName(steps));
+  std::string line;
+  for (char32_t c : reading) {
+    if (static_cast<int>(line.size()) >= kLineSampleBytes) break;
+    const int b = ByteOfChar(CodePage::Win1251, c);
+    line.push_back(c == '\n' || c == '\r' || c == '\t' ? ' ' : b >= 0 ? static_cast<char>(b) : '?');
+  }
+  line.resize(kLineSampleBytes, ' ');
+  line += kLineMarker;
+  line += WayTagOf(way);
+  if (g_hVariantList) g_hVariantList->InsertAt(0, line);
+  g_nFound.fetch_add(1);
+  std::lock_guard<std::mutex> lock(g_listedScoresMutex);
+  g_listedScores.insert(g_listedScores.begin(), {WayTagOf(way), {1.0, 0.0}});
 }
 
 void RunReadings(SchemeSource* schemes) {
@@ -932,7 +1019,10 @@ void RunReadings(SchemeSource* schemes) {
     lists.push_back(std::move(list));
   }
   std::vector<Entry> merged = Merge(lists);
-  ListEntries(merged, readings, as, MinKnownShare(precision));
+  std::u32string firstReading;
+  double firstKnown = 0;
+  ListEntries(merged, readings, as, MinKnownShare(precision), firstReading, firstKnown);
+  if (!RunOver() || g_nFound.load() == 0) ListMisreading(firstReading, firstKnown);
   StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as));
 }
 
@@ -950,7 +1040,8 @@ int SmartDetectionWorker(SchemeSource* schemes) {
   if (g_smartSample.hasHighBytes) {
     RunReadings(schemes);  // a stopped run still ranks and lists what it scored
   } else {
-    StoreVerdict(RunVerdict::NothingToRepair);
+    ListMisreading(std::u32string(), 0);  // no Cyrillic to read, but maybe a misread text of another script
+    StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : RunVerdict::NothingToRepair);
   }
   g_dProgress = 0.0;
   g_bRunOver = 1;

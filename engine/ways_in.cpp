@@ -6,6 +6,7 @@
 
 #include "engine/detection.h"
 #include "engine/filters.h"
+#include "engine/misread_text.h"
 #include "engine/recode_text.h"
 #include "engine/scoring.h"
 #include "engine/smart_sample.h"
@@ -213,13 +214,27 @@ StandingWords PreparedStanding() {
 
 bool PreparedIsText() { return StillPrepared(); }
 
+WayIn MisreadWay(const std::string& steps) { return {true, CodePage::Win1251, steps}; }
+
+std::string WayPagesName(const WayIn& way) {
+  if (!way.throughPage) return "";
+  std::vector<MisreadStep> steps;
+  if (way.steps.empty() || !ParseSteps(way.steps, steps)) return CodePageName(way.page);
+  std::string out;
+  for (const MisreadStep& s : steps) out += (out.empty() ? "" : ",") + std::string(s.through->name);
+  return out;
+}
+
 WayIn WayOfLine(const std::string& line) {
   const std::string variant = VariantOfLine(line);
   const std::size_t tag = variant.find(kWayTag);
   if (tag != std::string::npos) {
+    const std::string_view name = std::string_view(variant).substr(tag + std::strlen(kWayTag));
     CodePage page;
-    if (ParseCodePageName(std::string_view(variant).substr(tag + std::strlen(kWayTag)), page))
-      return {true, page};
+    if (ParseCodePageName(name, page)) return {true, page};
+    const std::string steps(name.substr(0, name.find_last_not_of(' ') + 1));
+    std::vector<MisreadStep> parsed;
+    if (ParseSteps(steps, parsed)) return MisreadWay(steps);
   }
   return {PreparedIsText(), CodePage::Win1251};
 }
@@ -232,12 +247,14 @@ std::string VariantOfListedLine(const std::string& line) {
 }
 
 std::string WayTagOf(WayIn way) {
+  if (way.throughPage && !way.steps.empty()) return std::string(kWayTag) + way.steps;
   if (!way.throughPage || way.page == CodePage::Win1251) return "";
   return std::string(kWayTag) + CodePageName(way.page);
 }
 
 std::string WayDisplayText(WayIn way) {
   if (!way.throughPage) return "";
+  if (!way.steps.empty()) return "Read as " + WayPagesName(way);
   return std::string("Read as ") + PageDisplayName(way.page);
 }
 
@@ -324,9 +341,10 @@ std::string RecodeBytesThrough(std::string_view bytes, const std::string& varian
 LostLetters LostLettersOfLine(const std::string& line) {
   LostLetters counts;
   const std::string variant = VariantOfListedLine(line);
-  if (!StartsWithUw(variant)) return counts;
+  if (!StartsWithUw(variant) && WayOfLine(line).steps.empty()) return counts;
   const WayIn way = WayOfLine(line);
   const TextWays* text = PreparedTextWays();
+  if (text && !way.steps.empty()) return RecodeMisreadText(text->utf8, way).lost;
   if (text) {
     std::string bytes;
     std::vector<char32_t> aside;
@@ -345,7 +363,35 @@ WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& 
   return RecodeTextThrough(text, way, variant, g_bWAsVe.load(), g_bNoSj.load());
 }
 
+namespace {
+
+// A misreading undone by characters: the whole text, and its Windows-1251 form.
+WholeText UndoMisreading(std::string_view utf8, const std::string& stepsName) {
+  WholeText out;
+  std::vector<MisreadStep> steps;
+  if (!ParseSteps(stepsName, steps)) return out;
+  const std::vector<char32_t> chars = Characters(utf8);
+  const std::u32string undone = UndoSteps(std::u32string(chars.begin(), chars.end()), steps, nullptr, &out.lost);
+  out.ok = true;
+  for (char32_t c : undone) {
+    AppendUtf8(out.utf8, c);
+    const int w = c == kAsideByte ? -1 : ByteOfChar(CodePage::Win1251, c);
+    if (w >= 0) {
+      out.cp1251.push_back(static_cast<char>(w));
+    } else {
+      out.cp1251.push_back('?');
+      out.unfit.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+WholeText RecodeMisreadText(std::string_view utf8, const WayIn& way) { return UndoMisreading(utf8, way.steps); }
+
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant, int wAsVe, int noSj) {
+  if (!way.steps.empty()) return UndoMisreading(text.utf8, way.steps);
   WholeText out;
   std::string bytes;
   std::vector<char32_t> aside;

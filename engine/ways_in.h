@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/lost_bytes.h"
@@ -52,10 +53,19 @@ const TextWays* PreparedTextWays();
 // How a listed line took its text: the bytes of the source, or a text source's characters written in
 // `page`.
 struct WayIn {
+  WayIn() = default;
+  WayIn(bool through, CodePage p, std::string misread = {}) : throughPage(through), page(p), steps(std::move(misread)) {}
   bool throughPage = false;
   CodePage page = CodePage::Win1251;
+  // A text misread through a page and undone by its characters, not by byte tables: the steps as
+  // StepsName writes them ("windows-1252>utf-8"); empty for the other ways.
+  std::string steps;
   bool operator==(const WayIn&) const = default;
 };
+// The way of a misreading undone by characters.
+WayIn MisreadWay(const std::string& steps);
+// The pages a way reads through, as iconv spells them, joined by "," ("windows-1252").
+std::string WayPagesName(const WayIn& way);
 
 // A listed line is sample + kLineMarker + variant string, as the faithful lines are. A line of a way
 // other than the source's bytes read as Windows-1251 ends in kWayTag and the page's name after the
@@ -88,6 +98,8 @@ struct WholeText {
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant, int wAsVe, int noSj);
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant);
 WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line);
+// A text along a way whose misreading is undone by characters (way.steps).
+WholeText RecodeMisreadText(std::string_view utf8, const WayIn& way);
 // The letters a listed line gives back where its way in lost a byte: over the prepared text source's
 // characters (its first kTextSampleBytes), or the scored stretch of a byte source.
 LostLetters LostLettersOfLine(const std::string& line);
