@@ -19,6 +19,7 @@
 #include "engine/smart_sample.h"
 #include "engine/smart_exact.h"
 #include "engine/smart_ngram.h"
+#include "engine/smart_word_forms.h"
 #include "engine/smart_word_frequency.h"
 #include "engine/text_evidence.h"
 #include "engine/thread_pool.h"
@@ -773,7 +774,7 @@ constexpr double kOverOtherPageKnown = 0.9;
 constexpr int kOverOtherPageLetters = 12;
 
 void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
-                 double minShare, std::u32string& firstReading, double& firstKnown) {
+                 double minShare, std::u32string& firstReading) {
   std::vector<ListedScores> listed;
   int shown = 0;
   // A reading that differs from the text as it stands only in the case of letters is no repair.
@@ -849,7 +850,6 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
       const std::u32string reading = ReadingOf(evidence, e, r);
       if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
       firstReading = reading;
-      firstKnown = e.c.known;
       // Bytes that read as clean Greek, Hebrew or Arabic through that script's page are such a text,
       // unless the repair gives Russian words almost throughout, and a few of them.
       if (as.otherPage && (e.c.known < kOverOtherPageKnown || CountScripts(reading).cyrillic < kOverOtherPageLetters))
@@ -876,10 +876,28 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
 // A text source misread through a page and undone by its characters (UTF-8 of any script read as a
 // Western, Central European, Cyrillic, Mac or console page; DOS 866 shown by a console page): listed
 // first when the characters speak for it, unless the first line reads the text alike, or with fewer
-// broken or damaged words, or as alike and in words the dictionary knows almost throughout (the
-// repairs of Russian through the byte tables stay as they are).
-constexpr double kFirstLineKnown = 0.6;
+// broken or damaged words, or (where the reading is Russian) in words the dictionary mostly knows: the
+// repairs of Russian through the byte tables stay as they are.
+// How many of a reading's Russian letters stand in words of two letters or more that the dictionary
+// knows (a letter alone in a misreading, "Р" or "и", is a word of it too).
+size_t KnownLetters(std::u32string_view text) {
+  size_t known = 0;
+  std::string word;
+  auto flush = [&] {
+    if (word.size() >= 2 && WordFormClasses(reinterpret_cast<const unsigned char*>(word.data()), static_cast<int>(word.size())))
+      known += word.size();
+    word.clear();
+  };
+  for (char32_t c : text) {
+    const int b = ByteOfChar(CodePage::Win1251, c);
+    if (b >= 0xC0 || b == 0xA8 || b == 0xB8) word.push_back(static_cast<char>(b));
+    else flush();
+  }
+  flush();
+  return known;
+}
 constexpr size_t kVouchingSequences = 2;
+constexpr int kCyrillicToJudge = 4;
 constexpr double kTakenBackShare = 0.9;
 
 // Of the characters above ASCII of a text, the share in words a reading changed (the reading keeps
@@ -907,7 +925,7 @@ double TakenBackShare(std::u32string_view standing, std::u32string_view reading)
   }
   return high ? static_cast<double>(taken) / static_cast<double>(high) : 0;
 }
-void ListMisreading(const std::u32string& firstReading, double firstKnown) {
+void ListMisreading(const std::u32string& firstReading) {
   const TextWays* ways = PreparedTextWays();
   if (!ways) return;
   const std::u32string standing = Utf8Characters(TextStretch(ways->utf8));
@@ -929,10 +947,16 @@ void ListMisreading(const std::u32string& firstReading, double firstKnown) {
   const bool listed = g_nFound.load() > 0;
   if (listed) {
     if (firstReading == reading) return;
+    // Russian is the dictionary's to judge; other scripts' letters it does not know.
+    // As many known letters, and the same length (a table changed letters after the way in: "і" to
+    // "ы"): the characters as they came back stand.
+    if (CountScripts(reading).cyrillic >= kCyrillicToJudge) {
+      const size_t firstKnown = KnownLetters(firstReading), known = KnownLetters(reading);
+      if (firstKnown > known || (firstKnown == known && firstReading.size() != reading.size())) return;
+    }
     const int broken = BrokenTokens(reading), firstBroken = BrokenTokens(firstReading);
     const int damaged = DamagedTokens(reading), firstDamaged = DamagedTokens(firstReading);
     if (firstBroken < broken || (firstBroken == broken && firstDamaged < damaged)) return;
-    if (firstBroken == broken && firstDamaged == damaged && firstKnown >= kFirstLineKnown) return;
     // Letters a page lost: the first line's dictionary tells them, or leaves U+FFFD where it cannot.
     if (firstReading.size() == reading.size()) {
       bool onlyLost = true;
@@ -1020,9 +1044,8 @@ void RunReadings(SchemeSource* schemes) {
   }
   std::vector<Entry> merged = Merge(lists);
   std::u32string firstReading;
-  double firstKnown = 0;
-  ListEntries(merged, readings, as, MinKnownShare(precision), firstReading, firstKnown);
-  if (!RunOver() || g_nFound.load() == 0) ListMisreading(firstReading, firstKnown);
+  ListEntries(merged, readings, as, MinKnownShare(precision), firstReading);
+  if (!RunOver() || g_nFound.load() == 0) ListMisreading(firstReading);
   StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as));
 }
 
@@ -1040,7 +1063,7 @@ int SmartDetectionWorker(SchemeSource* schemes) {
   if (g_smartSample.hasHighBytes) {
     RunReadings(schemes);  // a stopped run still ranks and lists what it scored
   } else {
-    ListMisreading(std::u32string(), 0);  // no Cyrillic to read, but maybe a misread text of another script
+    ListMisreading(std::u32string());  // no Cyrillic to read, but maybe a misread text of another script
     StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : RunVerdict::NothingToRepair);
   }
   g_dProgress = 0.0;
