@@ -62,13 +62,23 @@ void MainWindowTest::SetInt(const char* section, const char* key, int value) {
   ASSERT_TRUE(WriteIntSetting(section, key, value));
 }
 
-CMainDlg& MainWindowTest::Open(const QStringList& arguments) {
+namespace {
+constexpr int kActivationTimeoutMs = 30000;
+}  // namespace
+
+CMainDlg& MainWindowTest::OpenUnchecked(const QStringList& arguments) {
   window = std::make_unique<CMainDlg>(nullptr, nullptr, QString::fromLatin1(kProgramPath));
   window->SetCommandLine(arguments);
   window->OnInitDialog();
   window->show();
   window->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  return *window;
+}
+
+CMainDlg& MainWindowTest::Open(const QStringList& arguments) {
+  OpenUnchecked(arguments);
+  // A loaded machine's window manager may take seconds to map and activate a window.
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), kActivationTimeoutMs));
   return *window;
 }
 

@@ -42,6 +42,8 @@ class MainWindowTest : public ::testing::Test {
   void SetInt(const char* section, const char* key, int value);
   // Creates and shows the window with this command line.
   CMainDlg& Open(const QStringList& arguments = {});
+  // The same without waiting for the window to be active (the caller judges the window manager).
+  CMainDlg& OpenUnchecked(const QStringList& arguments = {});
   QString WriteSource(const QString& name, const std::string& bytes);
 
   template <class T = QWidget>
