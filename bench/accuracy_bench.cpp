@@ -41,24 +41,13 @@ const char* const kBucketNames[kBuckets] = {"<80", "80-300", ">300"};
 
 int BucketOf(size_t bytes) { return bytes < 80 ? 0 : bytes <= 300 ? 1 : 2; }
 
-struct MemoryList : VariantList {
-  std::vector<std::string> lines;
-  int Count() override { return static_cast<int>(lines.size()); }
-  void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index >= static_cast<int>(lines.size())) lines.push_back(line);
-    else lines.insert(lines.begin() + index, line);
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < static_cast<int>(lines.size())) lines.erase(lines.begin() + index);
-  }
-};
 
 // The variant of the best line of a run in the given mode ("" when no run or no line).
 std::string BestVariant(const std::string& garbled, int smart) {
   g_bSmartDetection = smart;
   PrepareSample(reinterpret_cast<const unsigned char*>(garbled.c_str()), static_cast<int>(garbled.size()));
   if (!DetectionPossible()) return "";
-  MemoryList list;
+  MemoryVariantList list;
   ResetRunState(&list);
   DetectionWorker(nullptr);
   return list.lines.empty() ? "" : VariantOfLine(list.lines[0]);

@@ -262,18 +262,6 @@ inline std::vector<std::string> CutTexts(const std::vector<std::string>& paragra
   return out;
 }
 
-// Runs of the accurate detection, as the window and the command line make them.
-struct MemoryList : VariantList {
-  std::vector<std::string> lines;
-  int Count() override { return static_cast<int>(lines.size()); }
-  void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index >= Count()) lines.push_back(line);
-    else lines.insert(lines.begin() + index, line);
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
-  }
-};
 
 struct Outcome {
   RunVerdict verdict = RunVerdict::NothingToRepair;
@@ -285,7 +273,7 @@ inline Outcome RunAccurate(const std::string& input, bool asText) {
   g_bSmartDetection = 1;
   if (asText) PrepareTextSource(input);
   else PrepareByteSource(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()));
-  MemoryList list;
+  MemoryVariantList list;
   if (DetectionPossible()) {
     ResetRunState(&list);
     DetectionWorker(nullptr);

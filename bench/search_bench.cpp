@@ -18,22 +18,10 @@
 
 namespace {
 
-class Lines : public VariantList {
- public:
-  std::vector<std::string> lines;
-  int Count() override { return static_cast<int>(lines.size()); }
-  void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index > Count()) index = Count();
-    lines.insert(lines.begin() + index, line);
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
-  }
-};
 
 std::vector<std::string> Run(bool fast) {
   g_bSmartDetection = 0;
-  Lines list;
+  MemoryVariantList list;
   ResetRunState(&list);
   if (fast) {
     FaithfulDetectionWorker(nullptr);
@@ -45,7 +33,7 @@ std::vector<std::string> Run(bool fast) {
 
 std::vector<std::string> RunSmart() {
   g_bSmartDetection = 1;
-  Lines list;
+  MemoryVariantList list;
   ResetRunState(&list);
   DetectionWorker(nullptr);
   g_bSmartDetection = 0;

@@ -20,18 +20,6 @@
 
 namespace {
 
-class Lines : public VariantList {
- public:
-  std::vector<std::string> lines;
-  int Count() override { return static_cast<int>(lines.size()); }
-  void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index > Count()) index = Count();
-    lines.insert(lines.begin() + index, line);
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
-  }
-};
 
 double ProcessorMs() {
   rusage r{};
@@ -79,7 +67,7 @@ int main(int argc, char** argv) {
     clock.Print("looked at (a text source?)");
     const bool prepared = text && PrepareTextSource(held);
     clock.Print("prepared");
-    Lines list;
+    MemoryVariantList list;
     g_bSmartDetection = 1;
     ResetRunState(&list);
     if (prepared && DetectionPossible()) DetectionWorker(nullptr);

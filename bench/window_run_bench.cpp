@@ -30,18 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-class Lines : public VariantList {
- public:
-  std::vector<std::string> lines;
-  int Count() override { return static_cast<int>(lines.size()); }
-  void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index > Count()) index = Count();
-    lines.insert(lines.begin() + index, line);
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
-  }
-};
 
 // "Auto" and the stored schemes, as the window's combo offers them.
 class StoredSchemes : public SchemeSource {
@@ -87,7 +75,7 @@ double DetectionMs(const std::string& path) {
   const MappedFile file(path);
   const std::string bytes(file.bytes());
   PrepareByteSource(reinterpret_cast<const unsigned char*>(bytes.c_str()), static_cast<int>(bytes.size()));
-  Lines list;
+  MemoryVariantList list;
   StoredSchemes schemes;
   ResetRunState(&list);
   DetectionWorker(&schemes);

@@ -16,22 +16,6 @@
 
 namespace {
 
-// The list of the run kept in memory, in the order the worker leaves it.
-class MemoryVariantList : public VariantList {
- public:
-  int Count() override { return static_cast<int>(lines_.size()); }
-  void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index > Count()) index = Count();
-    lines_.insert(lines_.begin() + index, line);
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < Count()) lines_.erase(lines_.begin() + index);
-  }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-};
 
 // The scheme list as the window fills it: "Auto", then every record the listing reaches, read once
 // per process; lookups by name go over that listing in store order, with the store's case rule.
@@ -182,7 +166,7 @@ DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& opt
   } else {
     ResetRunState(nullptr);
   }
-  for (const std::string& line : list.lines()) {
+  for (const std::string& line : list.lines) {
     DetectedVariant v = Describe(line);
     if (options.smart) v.hasSmart = SmartScoresOf(VariantOfLine(line), v.smart);
     out.push_back(std::move(v));

@@ -351,3 +351,14 @@ std::string VariantOfLine(const std::string& line) {
   }
   return at == std::string::npos ? std::string() : line.substr(at + markerSize);
 }
+
+int MemoryVariantList::Count() { return static_cast<int>(lines.size()); }
+
+void MemoryVariantList::InsertAt(int index, const std::string& line) {
+  if (index < 0 || index > Count()) index = Count();
+  lines.insert(lines.begin() + index, line);
+}
+
+void MemoryVariantList::DeleteAt(int index) {
+  if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
+}

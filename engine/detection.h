@@ -4,6 +4,7 @@
 #include <atomic>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "filters.h"
 
@@ -16,6 +17,16 @@ class VariantList {
   virtual void InsertAt(int index, const std::string& line) = 0;
   // An index beyond the list deletes nothing.
   virtual void DeleteAt(int index) = 0;
+};
+
+// The list a run leaves, kept in memory: for programs that format the lines themselves.
+class MemoryVariantList : public VariantList {
+ public:
+  std::vector<std::string> lines;
+
+  int Count() override;
+  void InsertAt(int index, const std::string& line) override;
+  void DeleteAt(int index) override;
 };
 
 // The scheme list of the run: item 0 is "Auto", the others are scheme names.

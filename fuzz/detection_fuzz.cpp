@@ -16,18 +16,6 @@
 
 namespace {
 
-class MemoryList : public VariantList {
- public:
-  int Count() override { return static_cast<int>(lines.size()); }
-  void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index > Count()) index = Count();
-    lines.insert(lines.begin() + index, line);
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
-  }
-  std::vector<std::string> lines;
-};
 
 class TwoSchemes : public SchemeSource {
  public:
@@ -68,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrepareSample(source.data(), static_cast<int>(text.size()));
   if (!DetectionPossible()) return 0;
 
-  MemoryList list;
+  MemoryVariantList list;
   TwoSchemes schemes;
   ResetRunState(&list);
   DetectionWorker(&schemes);

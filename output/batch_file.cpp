@@ -22,22 +22,6 @@ constexpr size_t kDetectionBytes = size_t{1} << 20;
 constexpr size_t kBinaryProbeBytes = 8192;
 constexpr size_t kMostControlPerTen = 1;
 
-// The run's list, kept in memory in the order the worker leaves it.
-class MemoryList : public VariantList {
- public:
-  int Count() override { return static_cast<int>(lines_.size()); }
-  void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index > Count()) index = Count();
-    lines_.insert(lines_.begin() + index, line);
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < Count()) lines_.erase(lines_.begin() + index);
-  }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-};
 
 // The scheme list as the window had it when the run began; variants are looked up in the store.
 class NamedSchemes : public SchemeSource {
@@ -95,7 +79,7 @@ Judged Judge(std::string_view source, bool asText, const BatchJob& job) {
     const std::string head(source.substr(0, kDetectionBytes));
     PrepareByteSource(reinterpret_cast<const unsigned char*>(head.c_str()), static_cast<int>(head.size()));
   }
-  MemoryList list;
+  MemoryVariantList list;
   if (DetectionPossible()) {
     ResetRunState(&list);
     NamedSchemes schemes(job.schemeNames);
@@ -110,7 +94,7 @@ Judged Judge(std::string_view source, bool asText, const BatchJob& job) {
     judged.verdict = RunVerdict::CorrectAsItStands;  // the faithful list never weighs the text as it stands
   if (judged.verdict != RunVerdict::Repaired) return judged;
   // The first line that stands for a variant, read as the window reads a selected line.
-  for (const std::string& line : list.lines()) {
+  for (const std::string& line : list.lines) {
     const size_t marker = line.find(kLineMarker);
     if (marker == std::string::npos || marker == 0) continue;
     std::string names = VariantOfListedLine(line);

@@ -8,19 +8,14 @@
 
 #include "engine/detection.h"
 
-class MemoryList : public VariantList {
+// The run's list in memory, with a hook after each insertion.
+class MemoryList : public MemoryVariantList {
  public:
-  std::vector<std::string> lines;
   std::function<void()> onInsert;  // called after each insertion
 
-  int Count() override { return static_cast<int>(lines.size()); }
   void InsertAt(int index, const std::string& line) override {
-    if (index < 0 || index > Count()) index = Count();
-    lines.insert(lines.begin() + index, line);
+    MemoryVariantList::InsertAt(index, line);
     if (onInsert) onInsert();
-  }
-  void DeleteAt(int index) override {
-    if (index >= 0 && index < Count()) lines.erase(lines.begin() + index);
   }
 };
 

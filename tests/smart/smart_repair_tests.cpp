@@ -240,7 +240,7 @@ TEST_P(PublishedPagesRepair, TheFaithfulModeListsWhatTheLiteralSearchLists) {
       if (!Garble(original, path, garbled) || garbled == original) continue;
       const std::vector<std::string> faithful = RunDetection(garbled, 0);
       const int found = g_nFound.load();
-      MemoryList literal;
+      MemoryVariantList literal;
       ResetRunState(&literal);
       LiteralDetectionWorker(nullptr);
       EXPECT_EQ(faithful, literal.lines) << kHardSentences[t] << " along " << PathText(path);

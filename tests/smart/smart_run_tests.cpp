@@ -118,7 +118,7 @@ TEST_F(SmartRun, EndStateIsThatOfTheFaithfulWorker) {
 TEST_F(SmartRun, AStoppedRunEndsAtOnceAndListsWhatItScored) {
   g_bSmartDetection = 1;
   PrepareSample(reinterpret_cast<const unsigned char*>(garbled_.c_str()), static_cast<int>(garbled_.size()));
-  MemoryList list;
+  MemoryVariantList list;
   ResetRunState(&list);
   g_bRunOver = 1;  // the user pressed Stop before the first chain
   DetectionWorker(nullptr);
@@ -150,7 +150,7 @@ TEST_F(SmartRun, SmartZeroGivesTheFaithfulListLineForLine) {
   for (const std::string& text : texts) {
     const std::vector<std::string> viaSetting = RunDetection(text, 0);
     const int found = g_nFound.load();
-    MemoryList literal;
+    MemoryVariantList literal;
     ResetRunState(&literal);
     LiteralDetectionWorker(nullptr);
     EXPECT_EQ(viaSetting, literal.lines);

@@ -46,15 +46,6 @@ bool SomeChainRepairs(const std::string& original, const std::string& garbled, b
   return false;
 }
 
-void MemoryList::InsertAt(int index, const std::string& line) {
-  if (index < 0 || index >= static_cast<int>(lines.size())) lines.push_back(line);
-  else lines.insert(lines.begin() + index, line);
-}
-
-void MemoryList::DeleteAt(int index) {
-  if (index >= 0 && index < static_cast<int>(lines.size())) lines.erase(lines.begin() + index);
-}
-
 bool FixedSchemes::ItemText(int index, std::string& name) {
   if (index <= 0 || index > static_cast<int>(schemes.size())) return false;
   name = schemes[index - 1].first;
@@ -74,7 +65,7 @@ std::vector<std::string> RunDetection(const std::string& text, int smart, Scheme
   InitDetectionTables();
   g_bSmartDetection = smart;
   PrepareSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
-  MemoryList list;
+  MemoryVariantList list;
   ResetRunState(&list);
   DetectionWorker(schemes);
   return list.lines;
@@ -84,7 +75,7 @@ SourceRun RunSource(const std::string& input, bool asText, int smart) {
   g_bSmartDetection = smart;
   if (asText) PrepareTextSource(input);
   else PrepareByteSource(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()));
-  MemoryList list;
+  MemoryVariantList list;
   if (DetectionPossible()) {
     ResetRunState(&list);
     DetectionWorker(nullptr);

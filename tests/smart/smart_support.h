@@ -17,13 +17,6 @@ std::string Hex(const std::string& bytes);
 // Some chain of the search gives every letter back.
 bool SomeChainRepairs(const std::string& original, const std::string& garbled, bool throughIso);
 
-struct MemoryList : VariantList {
-  std::vector<std::string> lines;
-  int Count() override { return static_cast<int>(lines.size()); }
-  void InsertAt(int index, const std::string& line) override;
-  void DeleteAt(int index) override;
-};
-
 struct FixedSchemes : SchemeSource {
   std::vector<std::pair<std::string, std::string>> schemes;  // name, variant; item 0 is "Auto"
   int ItemCount() override { return static_cast<int>(schemes.size()) + 1; }

@@ -70,7 +70,7 @@ TEST(SmartSample, EmptyTextCannotBeAutoRecodedAndListsNothing) {
   Prepare("", 1);
   EXPECT_FALSE(DetectionPossible());
   EXPECT_FALSE(SourceReadsAsRussian());
-  MemoryList list;
+  MemoryVariantList list;
   ResetRunState(&list);
   DetectionWorker(nullptr);
   EXPECT_TRUE(list.lines.empty());
