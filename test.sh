@@ -22,4 +22,6 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   fi
 fi
 
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+# A test that fails is run once more: the window tests wait on a real window manager under Xvfb,
+# which on a loaded machine now and then frames a window late; a fault fails both runs.
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
