@@ -155,7 +155,9 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
     }
     if (above == 0) return false;
   }
-  if (BrokenTokens(WithoutReplacements(out)) != 0) {
+  // Clean, or at least with fewer marks than before ("showauto”-t." keeps a sign between letters).
+  const int marks = BrokenTokens(WithoutReplacements(out));
+  if (marks != 0 && marks > BrokenTokens(word)) {
     std::u32string again;
     LostLetters ignored;
     bool vouches = false;
@@ -168,11 +170,14 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
 
 // One step over a text: each word it takes back (every byte above ASCII of it in a UTF-8 sequence
 // again, or of a DOS 866 letter), the rest as it stands; `words` counts those.
-std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, int& words, LostLetters& lost) {
+std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, int& words, LostLetters& lost,
+                        int* highWords = nullptr, int* changed = nullptr) {
   std::u32string out;
   out.reserve(text.size());
   std::u32string undone;
   words = 0;
+  if (highWords) *highWords = 0;
+  if (changed) *changed = 0;
   for (size_t i = 0; i < text.size();) {
     if (IsBlank(text[i])) {
       out.push_back(text[i++]);
@@ -185,9 +190,11 @@ std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, int& 
     for (char32_t c : word) high = high || c >= 0x80;
     LostLetters wordLost;
     bool evidence = false;
+    if (high && highWords) ++*highWords;
     if (high && UndoWord(word, step, undone, wordLost, evidence)) {
       out += undone;
       words += evidence;
+      if (changed) ++*changed;
       lost.guessed += wordLost.guessed;
       lost.unknown += wordLost.unknown;
     } else {
@@ -208,13 +215,17 @@ std::vector<MisreadStep> CandidateSteps() {
 // Between steps that take back as many words (ISO 8859-2 and Windows-1250 differ in a few letters
 // only), the one that gives the letters Europe's languages write most.
 int CommonLetters(std::u32string_view text) {
-  static const std::u32string kCommon = U"éáóíúüöäñçèàâêôîûëïßãõčšžřěůýłąęśćńźżőűğışøæ";
   int n = 0;
-  for (char32_t c : text) n += kCommon.find(c) != std::u32string::npos;
+  for (char32_t c : text) n += IsCommonAccentedLetter(c);
   return n;
 }
 
 }  // namespace
+
+bool IsCommonAccentedLetter(char32_t c) {
+  static const std::u32string kCommon = U"éáóíúüöäñçèàâêôîûëïßãõčšžřěůýłąęśćńźżőűğışøæåÉÁÓÍÚÜÖÄÑÇÈÀ";
+  return kCommon.find(c) != std::u32string::npos;
+}
 
 std::span<const MisreadPage> MisreadPages() { return kPages; }
 
@@ -276,9 +287,11 @@ std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
     MisreadStep bestStep;
     std::u32string bestText;
     for (const MisreadStep& s : candidates) {
-      int words = 0;
+      int words = 0, high = 0, changed = 0;
       LostLetters lost;
-      std::u32string undone = UndoStep(current, s, words, lost);
+      std::u32string undone = UndoStep(current, s, words, lost, &high, &changed);
+      // DOS 866 has no UTF-8 to vouch for it: most words above ASCII must come back as Cyrillic.
+      if (s.truly && 2 * changed < high) continue;
       if (words > best || (words == best && words > 0 && !bestText.empty() &&
                            CommonLetters(undone) > CommonLetters(bestText)))
         best = words, bestStep = s, bestText = std::move(undone);

@@ -40,5 +40,8 @@ bool ParseSteps(std::string_view name, std::vector<MisreadStep>& steps);
 std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep>& steps, int* words = nullptr,
                          LostLetters* lost = nullptr);
 
+// A letter with a diacritic that Europe's languages write often ("é", "ü", "ñ", "ł"...).
+bool IsCommonAccentedLetter(char32_t c);
+
 // The steps (one or two) that take back the most words of a text; empty when no step takes one back.
 std::vector<MisreadStep> FindMisreading(std::u32string_view text);

@@ -940,7 +940,12 @@ void ListMisreading(const std::u32string& firstReading) {
     // back almost every character above ASCII.
     bool utf8 = true;
     for (const MisreadStep& s : steps) utf8 = utf8 && !s.truly;
-    const bool vouched = utf8 && standing.size() >= reading.size() + kVouchingSequences && BrokenTokens(reading) == 0 &&
+    // One sequence alone vouches only for a common accented letter ("ГЁ" is "è"; "3×£20" is a price).
+    bool commonOnly = true;
+    for (char32_t c : reading)
+      if (c >= 0x80 && standing.find(c) == std::u32string::npos) commonOnly = commonOnly && IsCommonAccentedLetter(c);
+    const bool enough = standing.size() >= reading.size() + kVouchingSequences || (standing.size() > reading.size() && commonOnly);
+    const bool vouched = utf8 && enough && BrokenTokens(reading) == 0 &&
                          (BrokenTokens(standing) > 0 || TakenBackShare(standing, reading) >= kTakenBackShare);
     if (!vouched) return;
   }

@@ -191,8 +191,18 @@ bool PrepareTextSource(std::string_view utf8) {
                 static_cast<int>(prepared.base.size()));
   // A text that Windows-1251 cannot show ("Ïðèâåò") is still to be searched through its other ways.
   if (anyHigh) g_smartSample.hasHighBytes = true;
+  // A text that shows no byte above ASCII through its ways (every such character kept aside) may
+  // still be one misread through a page the byte tables do not cross ("gefĂĽllt" is "gefüllt" read
+  // as Windows-1250): the run looks for that.
+  bool hasWay = !prepared.ways.ways.empty();
+  if (!g_smartSample.hasHighBytes) {
+    const std::vector<char32_t> chars = Characters(utf8.substr(0, std::min<std::size_t>(utf8.size(), kSmartTextBytes)));
+    if (!FindMisreading(std::u32string(chars.begin(), chars.end())).empty()) {
+      hasWay = true;
+      g_smartSample.hasHighBytes = true;
+    }
+  }
   prepared.baseStretch = g_smartSample.text;
-  const bool hasWay = !prepared.ways.ways.empty();
   g_prepared = std::move(prepared);
   return hasWay;
 }
