@@ -949,6 +949,11 @@ void ListMisreading(const std::u32string& firstReading) {
                          (BrokenTokens(standing) > 0 || TakenBackShare(standing, reading) >= kTakenBackShare);
     if (!vouched) return;
   }
+  // DOS 866 through a console page has no UTF-8 to vouch for it: the dictionary must know most of
+  // its Russian words.
+  bool dos = false;
+  for (const MisreadStep& s : steps) dos = dos || s.truly;
+  if (dos && KnownLetters(reading) * 2 < static_cast<size_t>(CountScripts(reading).cyrillic)) return;
   const bool listed = g_nFound.load() > 0;
   if (listed) {
     if (firstReading == reading) return;
