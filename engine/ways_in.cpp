@@ -235,17 +235,25 @@ std::string WayPagesName(const WayIn& way) {
   return out;
 }
 
+bool ParseWayName(std::string_view name, WayIn& way) {
+  CodePage page;
+  if (ParseCodePageName(name, page)) {
+    way = {true, page};
+    return true;
+  }
+  const std::string steps(name.substr(0, name.find_last_not_of(' ') + 1));
+  std::vector<MisreadStep> parsed;
+  if (!ParseSteps(steps, parsed)) return false;
+  way = MisreadWay(steps);
+  return true;
+}
+
 WayIn WayOfLine(const std::string& line) {
   const std::string variant = VariantOfLine(line);
   const std::size_t tag = variant.find(kWayTag);
-  if (tag != std::string::npos) {
-    const std::string_view name = std::string_view(variant).substr(tag + std::strlen(kWayTag));
-    CodePage page;
-    if (ParseCodePageName(name, page)) return {true, page};
-    const std::string steps(name.substr(0, name.find_last_not_of(' ') + 1));
-    std::vector<MisreadStep> parsed;
-    if (ParseSteps(steps, parsed)) return MisreadWay(steps);
-  }
+  WayIn way;
+  if (tag != std::string::npos && ParseWayName(std::string_view(variant).substr(tag + std::strlen(kWayTag)), way))
+    return way;
   return {PreparedIsText(), CodePage::Win1251};
 }
 

@@ -73,6 +73,8 @@ std::string WayPagesName(const WayIn& way);
 // as it always did. Lines of the faithful mode never carry a tag.
 constexpr const char* kWayTag = " ~>~";
 
+// The way a tag's name gives ("koi8-r", or misreading steps "windows-1252>utf-8"); false for neither.
+bool ParseWayName(std::string_view name, WayIn& way);
 // The line's way: the page named after kWayTag; without a tag, Windows-1251 when the prepared source
 // is a text, else the source's bytes.
 WayIn WayOfLine(const std::string& line);

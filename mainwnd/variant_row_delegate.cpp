@@ -39,9 +39,9 @@ VariantRowParts SplitVariantRow(const QString& itemText) {
   QString way;
   const qsizetype tag = rest.indexOf(QString::fromLatin1(kWayTag));
   if (tag >= 0) {
-    CodePage page;
-    if (ParseCodePageName(rest.mid(tag + static_cast<qsizetype>(std::strlen(kWayTag))).trimmed().toStdString(), page)) {
-      way = WayLabel(WayIn{true, page});
+    WayIn named;
+    if (ParseWayName(rest.mid(tag + static_cast<qsizetype>(std::strlen(kWayTag))).trimmed().toStdString(), named)) {
+      way = WayLabel(named);
       rest.truncate(tag);
     }
   }

@@ -161,9 +161,8 @@ void CPreviewDlg::InitDialog() {
   const size_t tag = m_strChainNames.find(kWayTag);
   m_way = WayIn{true, CodePage::Win1251};
   if (tag != std::string::npos) {
-    CodePage page;
-    if (ParseCodePageName(std::string_view(m_strChainNames).substr(tag + std::strlen(kWayTag)), page))
-      m_way.page = page;
+    WayIn named;
+    if (ParseWayName(std::string_view(m_strChainNames).substr(tag + std::strlen(kWayTag)), named)) m_way = named;
     m_strChainNames.erase(tag);
   }
 
@@ -191,7 +190,7 @@ void CPreviewDlg::InitDialog() {
     m_pRecodingLabel->setText(tr("Recoding :"));
     // The chain, and for a text the way it came in.
     QString names = FromCp1251(m_strChainNames);
-    if (SourceIsText() && m_way.page != CodePage::Win1251)
+    if (SourceIsText() && (m_way.page != CodePage::Win1251 || !m_way.steps.empty()))
       names += QStringLiteral("(") + WayLabel(m_way) + QStringLiteral(")");
     m_pChainField->setText(names);
     ShowRecoded();
@@ -420,7 +419,7 @@ void CPreviewDlg::OnSaveAsScheme() {
   if (m_nChain[0] == kNoFilter) {
     QWidget* owner = m_bActAndClose ? parentWidget() : this;
     const QString text =
-        m_way.page != CodePage::Win1251
+        m_way.page != CodePage::Win1251 || !m_way.steps.empty()
             ? tr("This line needs no recoding chain: reading the text this way alone repairs it (%1). "
                    "A scheme holds only a chain, so there is nothing to save.")
                   .arg(WayLabel(m_way))

@@ -18,5 +18,6 @@ QString VerdictLabel(RunVerdict verdict) { return QCoreApplication::translate("R
 
 QString WayLabel(WayIn way) {
   if (!way.throughPage) return QString();
-  return QCoreApplication::translate("RunTexts", "Read as %1").arg(QString::fromLatin1(PageDisplayName(way.page)));
+  const std::string pages = way.steps.empty() ? std::string(PageDisplayName(way.page)) : WayPagesName(way);
+  return QCoreApplication::translate("RunTexts", "Read as %1").arg(QString::fromLatin1(pages.c_str()));
 }

@@ -205,3 +205,20 @@ TEST_F(MisreadRun, AMisreadLineInsideACorrectTextIsRepairedWhereItStands) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line's tag names the steps, and the way read back from it is the same.
+TEST(MisreadWayTag, TheTagReadsBack) {
+  const WayIn way = MisreadWay("windows-1252>utf-8,windows-1252>utf-8");
+  WayIn parsed;
+  ASSERT_TRUE(ParseWayName(WayTagOf(way).substr(std::string(kWayTag).size()), parsed));
+  EXPECT_EQ(parsed, way);
+  EXPECT_EQ(WayPagesName(parsed), "windows-1252,windows-1252");
+  EXPECT_EQ(WayDisplayText(parsed), "Read as windows-1252,windows-1252");
+  EXPECT_FALSE(ParseWayName("windows-1252>utf-9", parsed));
+  ASSERT_TRUE(ParseWayName("koi8-r", parsed));
+  EXPECT_EQ(parsed, (WayIn{true, CodePage::Koi8r}));
+}
+
+}  // namespace
