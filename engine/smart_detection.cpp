@@ -263,17 +263,6 @@ SmartCandidate IdentityCandidate(const SmartSample& sample) {
   return c;
 }
 
-std::u32string Utf8Characters(std::string_view utf8) {
-  std::u32string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t c = 0;
-    const int n = DecodeUtf8(p + i, utf8.size() - i, c);
-    out.push_back(n ? c : p[i]);
-    i += n ? static_cast<size_t>(n) : 1;
-  }
-  return out;
-}
 
 // Bytes as the characters they stand for: UTF-8 where they are UTF-8 with a character above ASCII
 // (a sequence cut at the stretch's end aside), else Windows-1251. A correct UTF-8 file taken as bytes

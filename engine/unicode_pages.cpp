@@ -382,3 +382,15 @@ bool ParseCodePageName(std::string_view name, CodePage& page) {
   }
   return false;
 }
+
+std::u32string Utf8Characters(std::string_view utf8) {
+  std::u32string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    const int n = DecodeUtf8(p + i, utf8.size() - i, c);
+    out.push_back(n ? c : p[i]);
+    i += n ? static_cast<std::size_t>(n) : 1;
+  }
+  return out;
+}

@@ -28,6 +28,10 @@ bool IsUtf8Prefix(const unsigned char* p, std::size_t n);
 // Appends the UTF-8 form of `c` (a valid scalar value).
 void AppendUtf8(std::string& out, char32_t c);
 
+// A text's characters; a byte that starts no well-formed sequence stands for the character of its
+// number (a C1 control or Latin-1 letter), so every byte is read.
+std::u32string Utf8Characters(std::string_view utf8);
+
 bool IsValidUtf8(std::string_view text);
 bool HasNonAscii(std::string_view text);
 

@@ -19,17 +19,7 @@
 
 namespace {
 
-std::u32string U32(const std::string& utf8) {
-  std::u32string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t c = 0;
-    const int n = DecodeUtf8(p + i, utf8.size() - i, c);
-    out.push_back(n ? c : p[i]);
-    i += n ? static_cast<size_t>(n) : 1;
-  }
-  return out;
-}
+std::u32string U32(const std::string& utf8) { return Utf8Characters(utf8); }
 std::string U8(const std::u32string& s) {
   std::string out;
   for (char32_t c : s) AppendUtf8(out, c);
