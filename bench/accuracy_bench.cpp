@@ -23,15 +23,15 @@
 
 #include "bench/accuracy_corpus.h"
 #include "bench/accuracy_garble.h"
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/recode_text.h"
-#include "engine/scoring.h"
-#include "engine/smart_detection.h"
-#include "engine/smart_rank.h"
-#include "engine/smart_sample.h"
-#include "engine/smart_search.h"
-#include "engine/thread_pool.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/recode/recode_text.h"
+#include "engine/faithful/scoring.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/accurate/rank.h"
+#include "engine/accurate/sample.h"
+#include "engine/accurate/search.h"
+#include "engine/threads/thread_pool.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int BucketOf(size_t bytes) { return bytes < 80 ? 0 : bytes <= 300 ? 1 : 2; }
 
 // The variant of the best line of a run in the given mode ("" when no run or no line).
 std::string BestVariant(const std::string& garbled, int smart) {
-  g_bSmartDetection = smart;
+  g_bAccurateDetection = smart;
   PrepareSample(reinterpret_cast<const unsigned char*>(garbled.c_str()), static_cast<int>(garbled.size()));
   if (!DetectionPossible()) return "";
   MemoryVariantList list;
@@ -65,28 +65,28 @@ std::string Utf8(const std::string& cp1251) {
   return out;
 }
 
-std::string VariantOf(const SmartCandidate& c) {
+std::string VariantOf(const AccurateCandidate& c) {
   return c.variant.empty() ? SearchVariantOf(c.slots, c.count) : c.variant;
 }
 
 // The first reading of the accurate search's own ranking, before the run weighs it against the text
 // as it stands: "" when there is none.
 std::string BestRanked(const std::string& garbled) {
-  SmartSample sample;
-  BuildSmartSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
+  AccurateSample sample;
+  BuildAccurateSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
   if (!sample.hasHighBytes) return "";
   g_bRunOver = 0;
-  const std::vector<SmartCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20));
+  const std::vector<AccurateCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20));
   g_bRunOver = 1;
   return ranked.empty() ? "" : VariantOf(ranked.front());
 }
 
-// The smart ranking of a missed case, best first, with the first right candidate's place.
+// The accurate ranking of a missed case, best first, with the first right candidate's place.
 void Explain(const std::string& original, const std::string& garbled) {
-  SmartSample sample;
-  BuildSmartSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
+  AccurateSample sample;
+  BuildAccurateSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
   g_bRunOver = 0;
-  std::vector<SmartCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20));
+  std::vector<AccurateCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20));
   g_bRunOver = 1;
   int right = -1;
   for (size_t i = 0; i < ranked.size() && right < 0; ++i)
@@ -94,7 +94,7 @@ void Explain(const std::string& original, const std::string& garbled) {
       right = static_cast<int>(i);
   std::printf("  original: %.110s\n", Utf8(original).c_str());
   for (size_t i = 0; i < ranked.size() && i < 4; ++i) {
-    const SmartCandidate& c = ranked[i];
+    const AccurateCandidate& c = ranked[i];
     const std::string v = VariantOf(c);
     const std::string repaired = RecodeVariant(garbled, v, 0, 0).text;
     std::string diff;
@@ -105,7 +105,7 @@ void Explain(const std::string& original, const std::string& garbled) {
                 Utf8(repaired).c_str(), diff.c_str());
   }
   if (right >= 4) {
-    const SmartCandidate& c = ranked[right];
+    const AccurateCandidate& c = ranked[right];
     std::printf("  right #%d %-13s known %.3f pairs %8.2f\n", right, VariantOf(c).c_str(),
                 c.known, c.pairScore);
   } else if (right < 0) {

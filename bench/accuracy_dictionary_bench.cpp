@@ -11,7 +11,7 @@
 
 #include "bench/accuracy_corpus.h"
 #include "bench/accuracy_garble.h"
-#include "engine/smart_word_forms.h"
+#include "engine/accurate/word_forms.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/win1251_literal.h"
+#include "engine/pages/win1251_literal.h"
 
 // Ordinary Russian with more than five words of two, three and four letters (Windows-1251).
 inline std::string BenchRussianText() {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/smart_detection.h"
-#include "engine/unicode_pages.h"
-#include "engine/ways_in.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/pages/unicode_pages.h"
+#include "engine/recode/ways_in.h"
 
 namespace bench_text {
 
@@ -270,7 +270,7 @@ struct Outcome {
 };
 
 inline Outcome RunAccurate(const std::string& input, bool asText) {
-  g_bSmartDetection = 1;
+  g_bAccurateDetection = 1;
   if (asText) PrepareTextSource(input);
   else PrepareByteSource(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()));
   MemoryVariantList list;

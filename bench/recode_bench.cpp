@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "bench/engine_bench_common.h"
-#include "engine/filters.h"
-#include "engine/recode_stream.h"
-#include "engine/recode_text.h"
+#include "engine/pages/filters.h"
+#include "engine/recode/recode_stream.h"
+#include "engine/recode/recode_text.h"
 
 namespace {
 

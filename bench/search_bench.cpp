@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "bench/engine_bench_common.h"
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/literal_search.h"
-#include "engine/scoring.h"
-#include "engine/smart_detection.h"
-#include "engine/thread_pool.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/faithful/literal_search.h"
+#include "engine/faithful/scoring.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/threads/thread_pool.h"
 
 namespace {
 
 
 std::vector<std::string> Run(bool fast) {
-  g_bSmartDetection = 0;
+  g_bAccurateDetection = 0;
   MemoryVariantList list;
   ResetRunState(&list);
   if (fast) {
@@ -32,11 +32,11 @@ std::vector<std::string> Run(bool fast) {
 }
 
 std::vector<std::string> RunSmart() {
-  g_bSmartDetection = 1;
+  g_bAccurateDetection = 1;
   MemoryVariantList list;
   ResetRunState(&list);
   DetectionWorker(nullptr);
-  g_bSmartDetection = 0;
+  g_bAccurateDetection = 0;
   return list.lines;
 }
 
@@ -46,7 +46,7 @@ void BM_SearchFast(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Run(true));
   SetPoolThreadCount(0);
 }
-void BM_SmartRun(benchmark::State& state) {
+void BM_AccurateRun(benchmark::State& state) {
   SetPoolThreadCount(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(RunSmart());
   SetPoolThreadCount(0);
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
       ->ReportAggregatesOnly(true)
       ->MeasureProcessCPUTime()
       ->UseRealTime();
-  auto* smart = benchmark::RegisterBenchmark("BM_SmartRun", BM_SmartRun);
+  auto* smart = benchmark::RegisterBenchmark("BM_AccurateRun", BM_AccurateRun);
   for (int t = 1; t < all; t *= 2) smart->Arg(t);
   // The processor time of every thread, beside the wall time: what the threads cost.
   smart->Arg(all)
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
                 l / 1e6, f1 / 1e6, all, fn / 1e6);
     std::printf("literal / real (1 thread) = %.1fx; 1 thread / %d threads = %.2fx\n", l / f1, all, f1 / fn);
   }
-  const double s1 = reporter.medianNs["BM_SmartRun/1"];
-  const double sn = reporter.medianNs["BM_SmartRun/" + std::to_string(all)];
+  const double s1 = reporter.medianNs["BM_AccurateRun/1"];
+  const double sn = reporter.medianNs["BM_AccurateRun/" + std::to_string(all)];
   if (s1 > 0 && sn > 0)
     std::printf("accurate run on 1 KB, median: 1 thread %.2f ms, %d threads %.2f ms; 1 thread / %d threads = %.2fx\n",
                 s1 / 1e6, all, sn / 1e6, all, s1 / sn);

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/smart_detection.h"
-#include "engine/unicode_pages.h"
-#include "engine/ways_in.h"
-#include "engine/win1251_literal.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/pages/unicode_pages.h"
+#include "engine/recode/ways_in.h"
+#include "engine/pages/win1251_literal.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     const bool prepared = text && PrepareTextSource(held);
     clock.Print("prepared");
     MemoryVariantList list;
-    g_bSmartDetection = 1;
+    g_bAccurateDetection = 1;
     ResetRunState(&list);
     if (prepared && DetectionPossible()) DetectionWorker(nullptr);
     clock.Print("accurate run");

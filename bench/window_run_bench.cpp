@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/ways_in.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/recode/ways_in.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/variant_list.h"
 #include "platform/file_io.h"

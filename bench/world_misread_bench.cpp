@@ -21,8 +21,8 @@
 
 #include "bench/manpage_text.h"
 #include "bench/world_text.h"
-#include "engine/filter_algebra.h"
-#include "engine/unicode_pages.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/pages/unicode_pages.h"
 
 using namespace world_text;
 

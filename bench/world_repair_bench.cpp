@@ -34,7 +34,7 @@
 #include "bench/accuracy_garble.h"
 #include "bench/manpage_text.h"
 #include "bench/world_text.h"
-#include "engine/recode_text.h"
+#include "engine/recode/recode_text.h"
 #include "tests/support/page_letters.h"
 
 using namespace world_text;

@@ -22,7 +22,7 @@
 #include "cli/recode_job.h"
 #include "cli/source_text.h"
 #include "cli/standing_output.h"
-#include "engine/thread_pool.h"
+#include "engine/threads/thread_pool.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
 

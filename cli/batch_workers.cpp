@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/messages.h"
-#include "engine/thread_pool.h"
+#include "engine/threads/thread_pool.h"
 #include "platform/interrupt_cleanup.h"
 
 namespace {

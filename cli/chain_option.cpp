@@ -6,8 +6,8 @@
 
 #include "cli/cli_common.h"
 #include "cli/terminal_text.h"
-#include "engine/detection.h"
-#include "engine/filters.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filters.h"
 #include "platform/codepage.h"
 #include "settings/scheme_store.h"
 

@@ -1,7 +1,7 @@
 #include "cli/chain_recoder.h"
 
-#include "engine/filters.h"
-#include "engine/recode_stream.h"
+#include "engine/pages/filters.h"
+#include "engine/recode/recode_stream.h"
 
 ChainRecoder::ChainRecoder(const std::string& variant, int wAsVe, int noSj) {
   int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};

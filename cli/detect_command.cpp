@@ -10,9 +10,9 @@
 #include "cli/option_parsing.h"
 #include "cli/source_text.h"
 #include "cli/terminal_text.h"
-#include "engine/smart_search.h"
-#include "engine/thread_pool.h"
-#include "engine/unicode_pages.h"
+#include "engine/accurate/search.h"
+#include "engine/threads/thread_pool.h"
+#include "engine/pages/unicode_pages.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "cli/cli_common.h"
 #include "cli/option_parsing.h"
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/filters.h"
-#include "engine/scoring.h"
-#include "engine/word_lists.h"
-#include "engine/ways_in.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/pages/filters.h"
+#include "engine/faithful/scoring.h"
+#include "engine/faithful/word_lists.h"
+#include "engine/recode/ways_in.h"
 #include "cli/store_access.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
@@ -143,7 +143,7 @@ DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& opt
                            std::vector<DetectedVariant>& out) {
   out.clear();
   InitDetectionTables();
-  g_bSmartDetection = options.smart ? 1 : 0;
+  g_bAccurateDetection = options.smart ? 1 : 0;
   if (source.utf8) {
     // A text with no way in at all (no page holds its letters) is left as it is.
     if (!PrepareTextSource(source.text)) return DetectOutcome::NothingToRepair;
@@ -161,14 +161,14 @@ DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& opt
   MemoryVariantList list;
   if (DetectionPossible()) {
     ResetRunState(&list);
-    DetectionWorker(&StoredSchemes());  // the accurate or the faithful run, as g_bSmartDetection says
+    DetectionWorker(&StoredSchemes());  // the accurate or the faithful run, as g_bAccurateDetection says
     g_hVariantList = nullptr;
   } else {
     ResetRunState(nullptr);
   }
   for (const std::string& line : list.lines) {
     DetectedVariant v = Describe(line);
-    if (options.smart) v.hasSmart = SmartScoresOf(VariantOfLine(line), v.smart);
+    if (options.smart) v.hasSmart = AccurateScoresOf(VariantOfLine(line), v.smart);
     out.push_back(std::move(v));
   }
   switch (LastRunVerdict()) {

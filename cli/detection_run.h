@@ -9,8 +9,8 @@
 
 #include "cli/messages.h"
 #include "cli/source_text.h"
-#include "engine/smart_detection.h"
-#include "engine/ways_in.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/recode/ways_in.h"
 
 struct DetectedVariant {
   std::string variant;             // the variant string of the line, trailing blanks removed
@@ -18,7 +18,7 @@ struct DetectedVariant {
   double score = 0;
   std::string sample;              // recoded sample (Windows-1251), trailing blanks removed
   bool hasSmart = false;           // a line of the accurate detection, with its scores
-  SmartScores smart;
+  AccurateScores smart;
   WayIn way;                       // how the line took a text source's characters
   LostLetters lost;                // letters it gives back where the way in lost a byte
   std::string line;                // the listed line as the run left it

@@ -17,8 +17,8 @@
 #include "cli/input_text.h"
 #include "cli/terminal_text.h"
 #include "engine/engine_messages.h"
-#include "engine/smart_search.h"
-#include "engine/thread_pool.h"
+#include "engine/accurate/search.h"
+#include "engine/threads/thread_pool.h"
 #include "settings/settings_store.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "cli/cli_common.h"
 #include "cli/quoted_name.h"
 #include "cli/terminal_text.h"
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 
 namespace {
 

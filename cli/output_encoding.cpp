@@ -4,8 +4,8 @@
 
 #include "cli/cli_common.h"
 #include "cli/terminal_text.h"
-#include "engine/detection.h"
-#include "engine/filters.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filters.h"
 #include "settings/settings_store.h"
 
 namespace {

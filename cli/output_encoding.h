@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/unicode_pages.h"
+#include "engine/pages/unicode_pages.h"
 
 // An encoding the text is in or is written in: UTF-8 or one of the pages.
 struct Encoding {

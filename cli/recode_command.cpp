@@ -13,8 +13,8 @@
 #include "cli/recode_job.h"
 #include "cli/source_text.h"
 #include "cli/standing_output.h"
-#include "engine/smart_search.h"
-#include "engine/unicode_pages.h"
+#include "engine/accurate/search.h"
+#include "engine/pages/unicode_pages.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
 

@@ -4,8 +4,8 @@
 
 #include "cli/chain_recoder.h"
 #include "cli/cli_common.h"
-#include "engine/text_recode_stream.h"
-#include "engine/ways_in.h"
+#include "engine/recode/text_recode_stream.h"
+#include "engine/recode/ways_in.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli_common.h"
-#include "engine/unicode_pages.h"
+#include "engine/pages/unicode_pages.h"
 
 size_t WithoutCutSequence(const std::string& bytes, bool whole) {
   size_t n = bytes.size();

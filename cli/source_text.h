@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/input_text.h"
-#include "engine/ways_in.h"
+#include "engine/recode/ways_in.h"
 
 struct SourceText {
   bool utf8 = false;                // taken as characters

@@ -1,7 +1,7 @@
 #include "cli/standing_output.h"
 
 #include "cli/cli_common.h"
-#include "engine/smart_language.h"
+#include "engine/accurate/language.h"
 #include "settings/settings_store.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/terminal_text.h"
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "platform/registry.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/unicode_pages.h"
+#include "engine/pages/unicode_pages.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/filters.h"
-#include "engine/scoring.h"
-#include "engine/smart_detection.h"
-#include "engine/thread_pool.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/pages/filters.h"
+#include "engine/faithful/scoring.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/threads/thread_pool.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   fuzz::Input input(data, size);
   const uint8_t options = input.Byte();
-  g_bSmartDetection = options & 1;
+  g_bAccurateDetection = options & 1;
   g_nPrecision = (options >> 1) % 10;
   g_nTotalShow = 1 + (options >> 5) * 3;  // 1..22
   g_bWAsVe = 0;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 
 namespace fuzz {
 

@@ -2,7 +2,7 @@
 // the codes of the parsed chain parse back to the same chain.
 #include <string>
 
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/quoted_printable.h"
+#include "engine/pages/quoted_printable.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection.h"
-#include "engine/filters.h"
-#include "engine/recode_stream.h"
-#include "engine/recode_text.h"
-#include "engine/transliteration.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filters.h"
+#include "engine/recode/recode_stream.h"
+#include "engine/recode/recode_text.h"
+#include "engine/pages/transliteration.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/transliteration.h"
+#include "engine/pages/transliteration.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/unicode_pages.h"
-#include "engine/ways_in.h"
+#include "engine/pages/unicode_pages.h"
+#include "engine/recode/ways_in.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

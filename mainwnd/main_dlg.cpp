@@ -24,9 +24,9 @@
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
 #include "controls/toolbar_ex.h"
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/smart_detection.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/accurate/accurate_detection.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/modal_scope.h"
 #include "mainwnd/variant_list.h"
@@ -426,7 +426,7 @@ void CMainDlg::ReadSettings(bool atStart) {
   if (m_bSaveLastScheme) m_strLastScheme = ReadStringSetting(kSectionParameters, "Last scheme", "Auto");
   g_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
   g_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
-  g_bSmartDetection = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
+  g_bAccurateDetection = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
 }
 
 void CMainDlg::InitDetectionTables() { ::InitDetectionTables(); }

@@ -13,7 +13,7 @@
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/toolbar_ex.h"
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/modal_scope.h"

@@ -16,12 +16,12 @@
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
 #include "controls/toolbar_ex.h"
-#include "engine/detection.h"
-#include "engine/filters.h"
-#include "engine/scoring.h"
-#include "engine/smart_detection.h"
-#include "engine/ways_in.h"
-#include "engine/ways_in_run.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filters.h"
+#include "engine/faithful/scoring.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/recode/ways_in.h"
+#include "engine/accurate/ways_in_run.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/variant_list.h"
@@ -135,7 +135,7 @@ void CMainDlg::LoadFrom(Entry entry) {
   if (LoadSource()) {
     m_pButtons[3]->setEnabled(true);
     m_pToolBar->SetButtonEnabled(cmd::kViewSource, true);
-    if (!CanRunDetection() && g_bSmartDetection) {
+    if (!CanRunDetection() && g_bAccurateDetection) {
       // Nothing to search: the list says what the text is as it stands (correct, or nothing to repair).
       m_pList->clear();
       ShowRunVerdict(m_pList);
@@ -269,7 +269,7 @@ void CMainDlg::FinishRun() {
   m_pToolBar->SetButtonEnabled(cmd::kBatch, true);
   m_pButtons[3]->setEnabled(true);
   m_pButtons[4]->setEnabled(false);
-  if (g_bSmartDetection) ShowRunVerdict(m_pList);
+  if (g_bAccurateDetection) ShowRunVerdict(m_pList);
   if (g_nFound > 0 && m_bMinimized) showNormal();
   SelectBestLine();
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "mainwnd/variant_list.h"
 
 class UiVariantList : public VariantList {

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/detection.h"
-#include "engine/unicode_pages.h"
-#include "engine/ways_in.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/unicode_pages.h"
+#include "engine/recode/ways_in.h"
 #include "ui/text.h"
 
 namespace {

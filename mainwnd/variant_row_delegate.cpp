@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <cstring>
 
-#include "engine/detection.h"
-#include "engine/filters.h"
-#include "engine/ways_in.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filters.h"
+#include "engine/recode/ways_in.h"
 #include "ui/run_texts.h"
 #include "ui/text.h"
 

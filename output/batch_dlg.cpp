@@ -14,7 +14,7 @@
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "output/file_exists_dlg.h"
 #include "output/output_encoding.h"
 #include "platform/file_io.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "output/batch_file.h"
 #include "output/output_encoding.h"
 

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <new>
 
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/recode_text.h"
-#include "engine/smart_detection.h"
-#include "engine/ways_in.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/recode/recode_text.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/recode/ways_in.h"
 #include "output/detection_gate.h"
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
@@ -90,7 +90,7 @@ Judged Judge(std::string_view source, bool asText, const BatchJob& job) {
   }
   judged.verdict = LastRunVerdict();
   judged.readsAsRussian = SourceReadsAsRussian();
-  if (judged.verdict == RunVerdict::Repaired && !g_bSmartDetection.load() && judged.readsAsRussian)
+  if (judged.verdict == RunVerdict::Repaired && !g_bAccurateDetection.load() && judged.readsAsRussian)
     judged.verdict = RunVerdict::CorrectAsItStands;  // the faithful list never weighs the text as it stands
   if (judged.verdict != RunVerdict::Repaired) return judged;
   // The first line that stands for a variant, read as the window reads a selected line.

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "output/output_encoding.h"
 
 enum class BatchFate { Converted, LeftAlone, Skipped, Failed };

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "engine/unicode_pages.h"
+#include "engine/pages/unicode_pages.h"
 #include "settings/settings_store.h"
 
 bool ChainWritesUtf8(const int chain[kChainSlots]) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 
 enum class OutputEncoding {
   AsSource = 0,  // a text source (UTF-8) as UTF-8, an 8-bit source as its recoded bytes

@@ -18,7 +18,7 @@
 
 #include "controls/caption_painter.h"
 #include "controls/icon_button.h"
-#include "engine/recode_text.h"
+#include "engine/recode/recode_text.h"
 #include "output/output_encoding.h"
 #include "output/print_view.h"
 #include "platform/file_io.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/filters.h"
-#include "engine/ways_in.h"
+#include "engine/pages/filters.h"
+#include "engine/recode/ways_in.h"
 
 class QComboBox;
 class QLineEdit;

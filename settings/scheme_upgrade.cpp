@@ -1,6 +1,6 @@
 #include "settings/scheme_upgrade.h"
 
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "settings/scheme_store.h"

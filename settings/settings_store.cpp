@@ -11,7 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/transliteration.h"
+#include "engine/pages/transliteration.h"
 #include "platform/registry.h"
 
 namespace {

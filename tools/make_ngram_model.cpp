@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/smart_symbols.h"
+#include "engine/accurate/symbols.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   FILE* out = std::fopen((dir + "/ngram_model.inc").c_str(), "w");
   if (!out) { std::cerr << "cannot write into " << dir << "\n"; return 1; }
   WriteHeader(out, "Letter-pair model of Russian: log P(next symbol | symbol), natural log, symbols of "
-                   "engine/smart_symbols.h, smoothed towards the next symbol's frequency.",
+                   "engine/accurate/symbols.h, smoothed towards the next symbol's frequency.",
               provenance.size(), totalBytes, totalLetters, provenance);
   WriteTable(out, LogProbabilities(pairs));
   std::fclose(out);

@@ -32,5 +32,5 @@ for f in "${files[@]}"; do
   n=$((n + 1))
 done
 
-g++ -std=c++20 -O2 -I"$repo" "$repo/tools/make_ngram_model.cpp" "$repo/engine/smart_symbols.cpp" -o "$work/make_ngram_model"
+g++ -std=c++20 -O2 -I"$repo" "$repo/tools/make_ngram_model.cpp" "$repo/engine/accurate/symbols.cpp" -o "$work/make_ngram_model"
 "$work/make_ngram_model" "$repo/engine/model" "${args[@]}"

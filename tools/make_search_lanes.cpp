@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/filters.h"
-#include "engine/published_tables.h"
-#include "engine/search_lanes.h"
+#include "engine/pages/filters.h"
+#include "engine/pages/published_tables.h"
+#include "engine/accurate/search_lanes.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(out, "// Made by tools/make_search_lanes.cpp from the byte tables and the letter-pair model.\n");
-  std::fprintf(out, "#include \"engine/search_lanes.h\"\n\nnamespace {\n");
+  std::fprintf(out, "#include \"engine/accurate/search_lanes.h\"\n\nnamespace {\n");
   bool ok = WriteArray(out, "kOwn", ComputeSearchLanes(own)) && WriteArray(out, "kPublished", ComputeSearchLanes(published));
   std::fprintf(out, "}  // namespace\n\nconst float* OwnSearchLanes() { return kOwn; }\n"
                     "const float* PublishedSearchLanes() { return kPublished; }\n");

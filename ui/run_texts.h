@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/ways_in.h"
+#include "engine/recode/ways_in.h"
 
 // "Repaired", "The text is correct as it stands", ...
 QString VerdictLabel(RunVerdict verdict);

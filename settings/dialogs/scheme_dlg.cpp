@@ -6,7 +6,7 @@
 #include "controls/flat_combo.h"
 #include "controls/caption_painter.h"
 #include "controls/icon_button.h"
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "settings/dialogs/length_limit.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"

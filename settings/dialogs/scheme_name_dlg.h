@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <string>
 
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 
 class QLineEdit;
 class QPushButton;

@@ -56,7 +56,7 @@ const CheckSpec kChecksLast[] = {
     {1026, &CSetupDlg::m_bSetClipboardViewer, 7, 83, 212, 8,
      QT_TRANSLATE_NOOP("CSetupDlg", "Auto-refresh from clipboard")},
     {1028, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Separate english words")},
-    {1029, &CSetupDlg::m_bSmartDetection, 7, 141, 212, 8,
+    {1029, &CSetupDlg::m_bAccurateDetection, 7, 141, 212, 8,
      QT_TRANSLATE_NOOP("CSetupDlg", "Smart detection (dictionary check)")},
     // Below the output encoding, away from the "Latinica" group, with room for two lines in the
     // dialog's own font.
@@ -208,7 +208,7 @@ void CSetupDlg::InitDialog() {
   m_bPreviewOnDblClk = ReadIntSetting(kSectionParameters, "Show preview on dblckl", 0);
   m_bSetClipboardViewer = ReadIntSetting(kSectionParameters, "Set clipboard viewer", 1);
   m_bSeparateEnglish = ReadIntSetting(kSectionParameters, "Sparate english", 0);
-  m_bSmartDetection = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
+  m_bAccurateDetection = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
   m_bNativeFrames = ReadIntSetting(kSectionParameters, "Native frames", 0) == 1 ? 1 : 0;
   m_nOutputEncoding = std::clamp(ReadIntSetting(kSectionParameters, "Output encoding", 0), 0,
                                  static_cast<int>(std::size(kEncodings)) - 1);
@@ -344,7 +344,7 @@ void CSetupDlg::WriteSettings(bool withPrecision) {
   WriteIntSetting(kSectionParameters, "Language", m_nLanguageChoice);
   WriteIntSetting(kSectionParameters, "Set clipboard viewer", m_bSetClipboardViewer);
   WriteIntSetting(kSectionParameters, "Sparate english", m_bSeparateEnglish);
-  WriteIntSetting(kSectionRecoding, "Smart detection", m_bSmartDetection);
+  WriteIntSetting(kSectionRecoding, "Smart detection", m_bAccurateDetection);
   WriteIntSetting(kSectionParameters, "Native frames", m_bNativeFrames);
   WriteIntSetting(kSectionParameters, "Output encoding", m_nOutputEncoding);
 }

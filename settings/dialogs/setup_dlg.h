@@ -38,7 +38,7 @@ class CSetupDlg : public QDialog {
   int m_nLanguageChoice = -1;           // 1023 Russian = 0, 1024 English = 1
   int m_bSetClipboardViewer = 0;        // 1026 "Set clipboard viewer"
   int m_bSeparateEnglish = 0;           // 1028 "Sparate english"
-  int m_bSmartDetection = 0;            // 1029 "Smart detection" (Recoding Parameters)
+  int m_bAccurateDetection = 0;            // 1029 "Smart detection" (Recoding Parameters)
   int m_bNativeFrames = 0;              // 1030 "Native frames"
   int m_nOutputEncoding = 0;            // 1031 "Output encoding": 0 as the source, 1 UTF-8, 2 Windows-1251
   int m_nLabelLanguage = 1;

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "cli_fixture.h"
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "platform/registry.h"
 #include "pty_shell.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "cli_fixture.h"
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "platform/registry.h"
 
 namespace {

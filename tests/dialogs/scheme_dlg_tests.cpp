@@ -11,7 +11,7 @@
 #include "../output/gui_test_support.h"
 #include "tests/dialogs/scheme_dlg_fixture.h"
 #include "controls/flat_combo.h"
-#include "engine/recode_text.h"
+#include "engine/recode/recode_text.h"
 #include "platform/codepage.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"

@@ -12,8 +12,8 @@
 
 #include "../output/gui_test_support.h"
 #include "tests/dialogs/scheme_dlg_fixture.h"
-#include "engine/filters.h"
-#include "engine/recode_text.h"
+#include "engine/pages/filters.h"
+#include "engine/recode/recode_text.h"
 #include "platform/codepage.h"
 #include "settings/dialogs/scheme_dlg.h"
 #include "settings/scheme_store.h"

@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "tests/engine/test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "engine/filter_algebra.h"
+#include "engine/pages/filter_algebra.h"
 #include "tests/engine/test_support.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "engine/engine_messages.h"
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "tests/engine/test_support.h"
 
 TEST(Filters, CodesIdsAndNames) {

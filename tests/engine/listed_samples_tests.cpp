@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "engine/listed_samples.h"
+#include "engine/faithful/listed_samples.h"
 #include "tests/engine/test_support.h"
 
 namespace {

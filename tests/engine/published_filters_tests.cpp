@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/filter_algebra.h"
-#include "engine/filters.h"
-#include "engine/recode_text.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/pages/filters.h"
+#include "engine/recode/recode_text.h"
 #include "tests/engine/test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // "qw".
 #include <string>
 
-#include "engine/quoted_printable.h"
+#include "engine/pages/quoted_printable.h"
 #include "tests/engine/test_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/recode_stream.h"
-#include "engine/recode_text.h"
-#include "engine/transliteration.h"
+#include "engine/recode/recode_stream.h"
+#include "engine/recode/recode_text.h"
+#include "engine/pages/transliteration.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/detection.h"
-#include "engine/quoted_printable.h"
-#include "engine/recode_text.h"
-#include "engine/transliteration.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/quoted_printable.h"
+#include "engine/recode/recode_text.h"
+#include "engine/pages/transliteration.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection.h"
-#include "engine/scoring.h"
-#include "engine/word_lists.h"
+#include "engine/faithful/detection.h"
+#include "engine/faithful/scoring.h"
+#include "engine/faithful/word_lists.h"
 #include "tests/engine/test_support.h"
 
 namespace {

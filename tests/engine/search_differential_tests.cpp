@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/detection.h"
-#include "engine/scoring.h"
-#include "engine/thread_pool.h"
+#include "engine/faithful/detection.h"
+#include "engine/faithful/scoring.h"
+#include "engine/threads/thread_pool.h"
 #include "tests/engine/search_fixtures.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"

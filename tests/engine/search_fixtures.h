@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 
 // The run's list in memory, with a hook after each insertion.
 class MemoryList : public MemoryVariantList {

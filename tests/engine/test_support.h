@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/win1251_literal.h"
+#include "engine/pages/win1251_literal.h"
 
 // "\xC0\xE0..." form of any bytes, for failure messages and replay.
 std::string HexBytes(std::string_view bytes);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/filter_algebra.h"
+#include "engine/pages/filter_algebra.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"
 
@@ -51,8 +51,8 @@ std::string Bytes(const unsigned char* p, std::size_t n) { return std::string(re
 
 // ---- texts ----
 
-#include "engine/filters.h"
-#include "engine/scoring.h"
+#include "engine/pages/filters.h"
+#include "engine/faithful/scoring.h"
 
 const std::vector<std::string>& RealTexts() {
   static const std::vector<std::string> texts = {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/text_recode_stream.h"
-#include "engine/ways_in.h"
+#include "engine/recode/text_recode_stream.h"
+#include "engine/recode/ways_in.h"
 #include "tests/engine/test_texts.h"
 
 namespace {

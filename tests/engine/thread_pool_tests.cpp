@@ -1,6 +1,6 @@
 // The process's thread pool: every index once, the caller helping, exceptions carried back, nested
 // and concurrent calls, and the thread count set for tests.
-#include "engine/thread_pool.h"
+#include "engine/threads/thread_pool.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

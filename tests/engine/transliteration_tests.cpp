@@ -1,7 +1,7 @@
 // "lw" and "wl".
 #include <string>
 
-#include "engine/transliteration.h"
+#include "engine/pages/transliteration.h"
 #include "tests/engine/test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The six pages' characters against glibc iconv, UTF-8 validation and the crossings both ways.
 #include <string>
 
-#include "engine/unicode_pages.h"
+#include "engine/pages/unicode_pages.h"
 #include "tests/engine/test_support.h"
 
 namespace {

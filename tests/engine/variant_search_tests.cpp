@@ -6,13 +6,13 @@
 #include <string>
 #include <thread>
 
-#include "engine/candidate_list.h"
-#include "engine/detection.h"
-#include "engine/filter_algebra.h"
-#include "engine/listed_samples.h"
-#include "engine/literal_search.h"
-#include "engine/scoring.h"
-#include "engine/thread_pool.h"
+#include "engine/faithful/candidate_list.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/faithful/listed_samples.h"
+#include "engine/faithful/literal_search.h"
+#include "engine/faithful/scoring.h"
+#include "engine/threads/thread_pool.h"
 #include "tests/engine/search_fixtures.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"

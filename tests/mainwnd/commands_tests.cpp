@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "auxiliary/update_check.h"
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"

@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 
 #include "controls/percent_progress.h"
-#include "engine/detection.h"
-#include "engine/filters.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filters.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "auxiliary/about_dlg.h"
-#include "engine/filters.h"
+#include "engine/pages/filters.h"
 #include "output/batch_dlg.h"
 #include "output/preview_dlg.h"
 #include "settings/dialogs/scheme_dlg.h"

@@ -3,8 +3,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "engine/detection.h"
-#include "engine/scoring.h"
+#include "engine/faithful/detection.h"
+#include "engine/faithful/scoring.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
 #include "ui/text.h"

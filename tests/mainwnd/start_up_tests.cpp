@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "settings/dialogs/setup_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"

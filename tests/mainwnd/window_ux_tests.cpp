@@ -10,8 +10,8 @@
 
 #include "auxiliary/about_dlg.h"
 #include "controls/icon_button.h"
-#include "engine/detection.h"
-#include "engine/filters.h"
+#include "engine/faithful/detection.h"
+#include "engine/pages/filters.h"
 #include "mainwnd/variant_row_delegate.h"
 #include "output/batch_dlg.h"
 #include "output/preview_dlg.h"

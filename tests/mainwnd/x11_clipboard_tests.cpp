@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
 #include "tests/support/gui_wait.h"

@@ -16,7 +16,7 @@
 
 #include "controls/flat_combo.h"
 #include "controls/percent_progress.h"
-#include "engine/recode_text.h"
+#include "engine/recode/recode_text.h"
 #include "gui_test_support.h"
 #include "output/batch_file.h"
 #include "output/file_exists_dlg.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "engine/recode_text.h"
+#include "engine/recode/recode_text.h"
 #include "gui_test_support.h"
 #include "output/preview_dlg.h"
 #include "tests/support/gui_wait.h"

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <map>
 
-#include "engine/recode_text.h"
+#include "engine/recode/recode_text.h"
 #include "gui_test_support.h"
 #include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/scheme_store.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/detection.h"
+#include "engine/faithful/detection.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "settings/scheme_store.h"

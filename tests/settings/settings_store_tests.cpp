@@ -9,7 +9,7 @@
 #include <random>
 #include <set>
 
-#include "engine/transliteration.h"
+#include "engine/pages/transliteration.h"
 #include "platform/registry.h"
 #include "../platform/temp_dir.h"
 

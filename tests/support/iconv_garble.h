@@ -1,6 +1,6 @@
 // Garbling a Windows-1251 text along wrong readings between the five Cyrillic code pages, by glibc's
 // iconv (the published code pages, independent of the engine's tables), and the check that a repair
-// gave the letters back. Shared by the smart detection tests and the accuracy benchmark.
+// gave the letters back. Shared by the accurate detection tests and the accuracy benchmark.
 #pragma once
 
 #include <iconv.h>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/unicode_pages.h"
+#include "engine/pages/unicode_pages.h"
 
 namespace page_letters {
 

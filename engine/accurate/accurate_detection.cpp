@@ -1,0 +1,1101 @@
+// The run of the accurate detection: every candidate scored by the letter-pair model, the best few
+// dozen re-scored on their words, listed best first.
+#include "engine/accurate/accurate_detection.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+#include "engine/faithful/detection.h"
+#include "engine/faithful/listed_samples.h"
+#include "engine/recode/lost_bytes.h"
+#include "engine/recode/misread_text.h"
+#include "engine/pages/other_pages.h"
+#include "engine/faithful/scoring.h"
+#include "engine/accurate/rank.h"
+#include "engine/accurate/sample.h"
+#include "engine/accurate/exact.h"
+#include "engine/accurate/ngram.h"
+#include "engine/accurate/word_forms.h"
+#include "engine/accurate/word_frequency.h"
+#include "engine/accurate/text_evidence.h"
+#include "engine/threads/thread_pool.h"
+#include "engine/recode/ways_in.h"
+#include "engine/accurate/ways_in_run.h"
+
+std::atomic<int> g_bAccurateDetection{1};
+
+namespace {
+
+// "Precision" 0..9 as the least share of known letters; 7, the default, still lets through the
+// repair of a short text of slang, names and foreign words, and keeps out most readings of gibberish.
+constexpr double kMinKnownShare[10] = {0.0, 0.05, 0.1, 0.15, 0.2, 0.22, 0.25, 0.3, 0.5, 0.7};
+
+constexpr int kWindowBytes = kLineSampleBytes + 1;
+
+struct ListedScores {
+  std::string variant;
+  AccurateScores scores;
+};
+std::vector<ListedScores> g_listedScores;  // the lines of the last accurate run
+std::mutex g_listedScoresMutex;
+
+bool RunOver() { return g_bRunOver.load(std::memory_order_relaxed) != 0; }
+
+std::vector<AccurateCandidate> StoredSchemes(SchemeSource* schemes) {
+  std::vector<AccurateCandidate> out;
+  if (!schemes) return out;
+  const int items = schemes->ItemCount();
+  for (int i = 1; i < items && !RunOver(); ++i) {
+    std::string name, variant;
+    if (!schemes->ItemText(i, name) || !schemes->FindVariantByName(name, variant)) continue;
+    AccurateCandidate c;
+    std::string parsed = variant;
+    int lengthChanging = 0;
+    c.count = ParseVariant(c.slots, parsed, &lengthChanging, false);
+    if (c.count < 2 || lengthChanging) continue;  // single filters are in the search anyway
+    c.variant = variant;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+// Readings of the source that the chains are tried on: the prepared bytes, the text through its other
+// ways in, and each of these with "uw" (UTF-8 read as Windows-1251) once or twice in front, or behind
+// one byte table, where the bytes then hold UTF-8.
+struct Reading {
+  WayIn way;
+  std::string prefix;  // the filters before the chain, as a variant string ("uw ", "kw uw ")
+  int prefixCount = 0;
+  AccurateSample sample;
+  // The 500 bytes the lines are made of, after the prefix; g_sample itself for the first reading.
+  std::vector<unsigned char> lineSource;
+  bool base = false;
+  // "uw" left lead bytes without their second byte (a reader lost 0x98 of "И", or showed it as "?"):
+  // they stand as "Р", "С" in the text, and no chain may turn them into other letters.
+  bool strayLeads = false;
+};
+
+bool HoldsStrayLeads(const std::vector<unsigned char>& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != 0xD0 && text[i] != 0xD1) continue;
+    if (i + 1 >= text.size() || text[i + 1] < 0x80 || text[i + 1] > 0xBF) return true;
+  }
+  return false;
+}
+
+// The chain keeps the bytes of "Р" and "С".
+bool KeepsLeads(const AccurateCandidate& c) {
+  unsigned char table[128];
+  ComposeHigh(table, c.slots, c.count);
+  return table[0xD0 - 0x80] == 0xD0 && table[0xD1 - 0x80] == 0xD1;
+}
+
+// "uw" is worth trying where most bytes above ASCII stand in UTF-8 sequences of Windows-1251 characters.
+constexpr double kUtf8ShareForUw = 0.6;
+// A way or "uw" in front adds no filters past the chain slots.
+constexpr int kMaxFilters = kChainSlots;
+
+// Across readings, candidates compare on the share of known letters and the letter model per pair.
+constexpr double kCrossPairWeight = 0.3;
+// A repair reads better than the text as it stands, and either makes more of its letters known words
+// (a broken capital mended) or reads clearly better by the letter model too; where the text reads as
+// another Cyrillic language (whose words the Russian dictionary does not know) it must do much more.
+constexpr double kMoreKnown = 0.002;
+constexpr double kUndamagedGain = 0.1;
+constexpr double kSmallLoss = 0.02;
+constexpr double kLettersLost = 2.0;
+constexpr double kClearMargin = 0.1;
+constexpr double kOtherLanguageMargin = 0.3;
+constexpr double kOtherLanguageMinKnown = 0.75;
+// The text as it stands looks right (so no repair is "hopeless"): this share of known letters, or
+// words of clean Russian letters only (names, rare words).
+constexpr double kPlausibleKnown = 0.5;
+constexpr double kNoReading = -1e9;
+
+bool HoldsUtf8(const unsigned char* text, size_t n) {
+  size_t high = 0, inSequences = 0;
+  for (size_t i = 0; i < n;) {
+    if (text[i] < 0x80) { ++i; continue; }
+    char32_t c = 0;
+    const int len = DecodeUtf8(text + i, n - i, c);
+    if (len > 1 && ByteOfChar(CodePage::Win1251, c) >= 0) {
+      high += len, inSequences += len, i += len;
+    } else {
+      ++high, ++i;
+    }
+  }
+  return inSequences > 0 && inSequences >= kUtf8ShareForUw * high;
+}
+
+// Whether a text whose high bytes occur `count` times each could pass HoldsUtf8 after `table`: a
+// sequence of n bytes has one lead byte and n - 1 continuation bytes, so the bytes in sequences are at
+// most twice the continuation bytes, four times the lead bytes, and both together. Most tables fail
+// this at once, without being applied and decoded.
+bool MayHoldUtf8(const int count[128], const unsigned char table[128]) {
+  long high = 0, leads = 0, continuations = 0;
+  for (int i = 0; i < 128; ++i) {
+    const unsigned char b = table[i];
+    if (!count[i] || b < 0x80) continue;
+    high += count[i];
+    if (b <= 0xBF) continuations += count[i];
+    else if (b >= 0xC2 && b <= 0xF4) leads += count[i];
+  }
+  const long most = std::min({2 * continuations, 4 * leads, leads + continuations});
+  return most > 0 && most >= kUtf8ShareForUw * high;
+}
+
+std::vector<unsigned char> ThroughTable(const std::vector<unsigned char>& bytes, int table) {
+  std::vector<unsigned char> out(bytes);
+  for (unsigned char& b : out)
+    if (b >= 0x80) b = g_codePageTables[table][b - 0x80];
+  return out;
+}
+
+std::vector<unsigned char> ThroughUw(const std::vector<unsigned char>& bytes) {
+  const std::string out = Utf8SequencesToWin1251(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return std::vector<unsigned char>(out.begin(), out.end());
+}
+
+// The line source after "uw": shorter, filled up with blanks, ending in a zero as g_sample does.
+std::vector<unsigned char> LineSourceOf(std::vector<unsigned char> bytes) {
+  const auto nul = std::find(bytes.begin(), bytes.end(), 0);
+  bytes.erase(nul, bytes.end());
+  bytes.resize(kSampleSize - 1, ' ');
+  bytes.push_back(0);
+  return bytes;
+}
+
+Reading Derived(const Reading& from, const std::string& prefix, int filters, const std::vector<unsigned char>& stretch,
+                std::vector<unsigned char> lineSource) {
+  Reading r;
+  r.way = from.way;
+  r.prefix = from.prefix + prefix;
+  r.prefixCount = from.prefixCount + filters;
+  BuildAccurateSample(stretch.data(), static_cast<int>(stretch.size()), r.sample);
+  r.lineSource = LineSourceOf(std::move(lineSource));
+  return r;
+}
+
+// "uw" straight after the way in, where the way's page lost bytes of the UTF-8: the letters given back.
+std::vector<unsigned char> ThroughUwRestoring(const std::vector<unsigned char>& bytes, CodePage page) {
+  const std::string out = Utf8SequencesToWin1251Restoring(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), page, kAsideByte, nullptr, nullptr);
+  return std::vector<unsigned char>(out.begin(), out.end());
+}
+
+void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
+  const std::vector<unsigned char>& text = from.sample.text;
+  if (text.empty()) return;
+  if (HoldsUtf8(text.data(), text.size())) {
+    const CodePage page = from.way.throughPage ? from.way.page : CodePage::Win1251;
+    const bool restore = from.prefixCount == 0 && PageLosesBytes(page);
+    Reading once = restore ? Derived(from, "uw ", 1, ThroughUwRestoring(text, page), ThroughUwRestoring(from.lineSource, page))
+                           : Derived(from, "uw ", 1, ThroughUw(text), ThroughUw(from.lineSource));
+    once.strayLeads = HoldsStrayLeads(text);
+    if (HoldsUtf8(once.sample.text.data(), once.sample.text.size())) {
+      Reading twice = Derived(once, "uw ", 1, ThroughUw(once.sample.text), ThroughUw(once.lineSource));
+      twice.strayLeads = once.strayLeads || HoldsStrayLeads(once.sample.text);
+      out.push_back(std::move(twice));
+    }
+    out.push_back(std::move(once));
+    return;
+  }
+  // A UTF-8 text read through a wrong page before it was saved: one byte table gives the UTF-8 back.
+  int count[128] = {};
+  for (unsigned char b : text)
+    if (b >= 0x80) ++count[b - 0x80];
+  for (int f = 0; f < kTableCount; ++f) {
+    if (!MayHoldUtf8(count, g_codePageTables[f])) continue;
+    const std::vector<unsigned char> mapped = ThroughTable(text, f);
+    if (!HoldsUtf8(mapped.data(), mapped.size())) continue;
+    out.push_back(Derived(from, std::string(FilterCode(f)) + " uw ", 2, ThroughUw(mapped),
+                          ThroughUw(ThroughTable(from.lineSource, f))));
+  }
+}
+
+std::vector<Reading> Readings() {
+  std::vector<Reading> pages;
+  Reading base;
+  base.way = {PreparedIsText(), CodePage::Win1251};
+  base.sample = g_accurateSample;
+  base.lineSource.assign(g_sample, g_sample + kSampleSize);
+  base.base = true;
+  pages.push_back(std::move(base));
+  for (const WayReading& w : PreparedOtherWays()) {
+    Reading r;
+    r.way = {true, w.page};
+    r.sample = w.sample;
+    r.lineSource.assign(w.lineSample, w.lineSample + kSampleSize);
+    pages.push_back(std::move(r));
+  }
+  std::vector<Reading> all;
+  for (Reading& r : pages) {
+    std::vector<Reading> derived;
+    AddUtf8Readings(r, derived);
+    all.push_back(std::move(r));
+    for (Reading& d : derived) all.push_back(std::move(d));
+  }
+  return all;
+}
+
+struct Entry {
+  AccurateCandidate c;
+  int reading = 0;
+  double cross = 0;
+  bool vouched = false;  // the letter model alone vouches for it (ClearBestByLetters)
+};
+
+double CrossScore(const AccurateCandidate& c, const AccurateSample& sample) {
+  return c.known + kCrossPairWeight * c.letterPairs / SamplePairCount(sample);
+}
+
+AccurateCandidate IdentityCandidate(const AccurateSample& sample) {
+  AccurateCandidate c;
+  const WordScores words = ScoreWords(sample, IdentityTable());
+  c.known = words.known;
+  c.frequency = words.frequency;
+  c.letterPairs = PairScore(sample.pairs, IdentityTable(), g_letterPairLogP);
+  c.pairScore = PairScore(sample.pairs, IdentityTable());
+  return c;
+}
+
+
+// Bytes as the characters they stand for: UTF-8 where they are UTF-8 with a character above ASCII
+// (a sequence cut at the stretch's end aside), else Windows-1251. A correct UTF-8 file taken as bytes
+// is the text it encodes, not what Windows-1251 shows of it.
+bool IsUtf8Stretch(std::string_view bytes) {
+  size_t end = bytes.size();
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - back;
+    if (*p >= 0xC0) {
+      if (IsUtf8Prefix(p, back)) end = bytes.size() - back;
+      break;
+    }
+    if (*p < 0x80) break;
+  }
+  const std::string_view whole = bytes.substr(0, end);
+  if (!HasNonAscii(whole) || !IsValidUtf8(whole)) return false;
+  // Bytes of a Cyrillic page are UTF-8 by chance now and then ("Ёжик" in DOS 866 is one rare
+  // ideograph of the supplementary planes); a text is seldom made of such characters.
+  int high = 0, rare = 0;
+  for (char32_t c : Utf8Characters(whole)) high += c >= 0x80, rare += c >= 0x20000;
+  return 2 * rare < high;
+}
+
+std::u32string Win1251Characters(std::string_view bytes);
+
+std::u32string ByteCharacters(std::string_view bytes) {
+  return IsUtf8Stretch(bytes) ? Utf8Characters(bytes) : Win1251Characters(bytes);
+}
+
+// A byte source as it stands: its UTF-8 characters where it is UTF-8; else, where Windows-1251 shows
+// damaged words, a page that shows a clean text of its own script instead (a Latin text in
+// Windows-1252 is its Latin letters, not what Windows-1251 shows of them); else Windows-1251.
+std::u32string StandingCharacters(std::string_view bytes) {
+  if (IsUtf8Stretch(bytes)) return Utf8Characters(bytes);
+  std::u32string cyrillic = Win1251Characters(bytes);
+  if (DamagedTokens(cyrillic) == 0) return cyrillic;
+  std::u32string latin;
+  for (unsigned char b : bytes) latin.push_back(CharOfByte(CodePage::Win1252, b));
+  if (ReadsAsLatinText(latin)) return latin;
+  for (const OtherPage& page : OtherScriptPages()) {
+    std::u32string chars = ReadThroughPage(page, bytes);
+    if (ReadsAsOwnScriptText(chars)) return chars;
+  }
+  return cyrillic;
+}
+
+std::u32string Win1251Characters(std::string_view bytes) {
+  std::u32string out;
+  out.reserve(bytes.size());
+  for (unsigned char b : bytes) out.push_back(CharOfByte(CodePage::Win1251, b));
+  return out;
+}
+
+// A text source's first characters, about as many bytes as the scored stretch, cut at a character.
+std::string_view TextStretch(std::string_view utf8) {
+  size_t end = std::min(utf8.size(), static_cast<size_t>(kAccurateTextBytes));
+  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return utf8.substr(0, end);
+}
+
+// The text as it stands, as the first reading shows it.
+struct AsItStands {
+  double known = 0;
+  double cross = kNoReading;
+  double perPair = kNoReading;
+  StandingWords standing;
+  bool latin = false, otherCyrillic = false;
+  bool hasHighBytes = false;
+  bool empty = true;  // the first reading shows nothing of the text (Windows-1251 holds none of it)
+  double foldedKnown = 0;  // the share of known letters with the case of every letter set aside
+  double foldedLetters = 0;  // and their number
+  int damage = 0;            // damage the scored stretch shows (StandingWords::damagedWords)
+  double foldedCross = kNoReading;
+  bool otherScript = false;  // most letters are of a script no Cyrillic misreading shows
+  bool characters = false;   // the stretch was read as characters: the two below count
+  int brokenWords = 0;       // words that show a misreading's marks (DamagedTokens)
+  bool cyrillicLetters = false;
+  bool otherPage = false;    // a byte source that reads as clean Greek, Hebrew or Arabic in its page
+};
+
+// A stretch of text after a byte table, Windows-1251 capitals made small.
+std::vector<unsigned char> FoldedText(const std::vector<unsigned char>& text, const unsigned char table[128]) {
+  std::vector<unsigned char> out(text);
+  for (unsigned char& b : out) {
+    if (b < 0x80) continue;
+    b = table[b - 0x80];
+    if (b >= 0xC0 && b <= 0xDF) b += 0x20;
+    if (b == 0xA8) b = 0xB8;
+  }
+  return out;
+}
+
+// The share of known letters of a reading's text after `table`, every letter made small: the case of
+// letters is not what tells a repair from the text as it stands (people write a sentence in small
+// letters, and a reading that only raises a capital is no repair).
+struct FoldedWords {
+  double share = 0;    // of the word bytes, known letters
+  double letters = 0;  // known letters
+};
+FoldedWords FoldedKnown(const AccurateSample& sample, const unsigned char table[128]) {
+  const std::vector<unsigned char> text = FoldedText(sample.text, table);
+  AccurateSample folded;
+  BuildAccurateSample(text.data(), static_cast<int>(text.size()), folded);
+  const double share = KnownShare(folded, IdentityTable());
+  return {share, share * folded.wordBytes};
+}
+
+// Damage shown by a reading's stretch after `table`, as Windows-1251 shows it.
+int DamageAfter(const AccurateSample& sample, const unsigned char table[128]) {
+  std::vector<unsigned char> text(sample.text);
+  for (unsigned char& b : text)
+    if (b >= 0x80) b = table[b - 0x80];
+  return ReadStandingWin1251(text.data(), text.size()).damagedWords;
+}
+
+// Bytes that KOI8 shows as clean Cyrillic words ("Встановити випереджальне читання") which are not
+// Russian ones (few known words): Ukrainian or another language saved in KOI8-U, correct as it stands.
+// Russian saved in KOI8 reads as known words and writes ы or э; a few names are no sentence of
+// another language; nor is a text whose Windows-1251 reading is the better Russian.
+constexpr double kKoi8RussianKnown = 0.5;
+constexpr int kKoi8MinWords = 4;
+bool CleanKoi8ButNotRussian(const std::vector<unsigned char>& text, const StandingWords& koi, double asItStands) {
+  const int ownWords = koi.highWords - koi.mixedWords;
+  if (koi.damagedWords > 0 || koi.cyrillicWords < kKoi8MinWords || koi.russianOnly > 0 ||
+      2 * koi.capitalizedWords >= koi.cyrillicWords ||
+      koi.cyrillicWords * 10 < ownWords * 9)
+    return false;
+  std::vector<unsigned char> win(text);
+  for (unsigned char& b : win) {
+    if (b < 0x80) continue;
+    const int w = ByteOfChar(CodePage::Win1251, CharOfByte(CodePage::Koi8r, b));
+    if (w >= 0) b = static_cast<unsigned char>(w);
+  }
+  AccurateSample sample;
+  BuildAccurateSample(win.data(), static_cast<int>(win.size()), sample);
+  const double known = KnownShare(sample, IdentityTable());
+  return known < kKoi8RussianKnown && known >= asItStands;
+}
+
+// The judging of the text as it stands, in parts that need nothing of each other: the run makes
+// them beside each other and beside its readings, and JudgeAsItStands one after another.
+enum JudgePart { kJudgeStanding, kJudgeWin1252, kJudgeIdentity, kJudgeFolded, kJudgeDamage, kJudgeKoi8u, kJudgeParts };
+
+struct JudgeParts {
+  AsItStands a;              // standing, latin, otherCyrillic as the text shows, hasHighBytes
+  bool scored = false;       // the stretch is scored (not empty, not projected)
+  AccurateCandidate identity;
+  FoldedWords folded;
+  int damage = 0;
+  bool koi8uRead = false;    // a byte source: its KOI8-U reading
+  StandingWords koi8u;
+  bool win1252Signs = false;  // a byte source whose Windows-1252 reading is typographic signs only
+};
+
+bool ScoresStretch() {
+  // A text that Windows-1251 cannot hold has no Russian reading as it stands; its Windows-1251
+  // projection keeps only the few signs it shares with the page it was read through.
+  const TextWays* ways = PreparedTextWays();
+  const bool projected =
+      ways && std::find(ways->ways.begin(), ways->ways.end(), CodePage::Win1251) == ways->ways.end();
+  return !g_accurateSample.text.empty() && !projected;
+}
+
+void MakeJudgePart(int part, JudgeParts& j) {
+  const AccurateSample& s = g_accurateSample;
+  switch (part) {
+    case kJudgeStanding:
+      j.a.standing = PreparedStanding();
+      j.a.latin = LooksLatinScript(j.a.standing) || OnlyTypographicSigns(j.a.standing);
+      j.a.otherCyrillic = LooksOtherCyrillic(j.a.standing);
+      j.a.hasHighBytes = s.hasHighBytes;
+      {
+        const TextWays* ways = PreparedTextWays();
+        const std::u32string chars =
+            ways ? Utf8Characters(TextStretch(ways->utf8))
+                 : StandingCharacters(std::string_view(reinterpret_cast<const char*>(s.text.data()), s.text.size()));
+        const ScriptCounts scripts = CountScripts(chars);
+        j.a.otherScript = LooksOtherScript(scripts);
+        j.a.characters = true;
+        j.a.brokenWords = DamagedTokens(chars);
+        j.a.cyrillicLetters = scripts.cyrillic > 0;
+        const std::string_view bytes(reinterpret_cast<const char*>(s.text.data()), s.text.size());
+        for (const OtherPage& page : OtherScriptPages())
+          j.a.otherPage = j.a.otherPage || (!ways && ReadsAsOwnScriptText(ReadThroughPage(page, bytes)));
+      }
+      break;
+    case kJudgeWin1252:
+      // Bytes of Windows-1252 punctuation ("50 €" shows "Ђ" in Windows-1251).
+      if (!PreparedIsText()) {
+        std::vector<char32_t> chars(s.text.size());
+        for (size_t i = 0; i < chars.size(); ++i) chars[i] = CharOfByte(CodePage::Win1252, s.text[i]);
+        j.win1252Signs = OnlyTypographicSigns(ReadStanding(chars));
+      }
+      break;
+    case kJudgeIdentity:
+      j.scored = ScoresStretch();
+      if (j.scored) j.identity = IdentityCandidate(s);
+      break;
+    case kJudgeFolded:
+      if (ScoresStretch()) j.folded = FoldedKnown(s, IdentityTable());
+      break;
+    case kJudgeDamage:
+      if (ScoresStretch()) j.damage = DamageAfter(s, IdentityTable());
+      break;
+    case kJudgeKoi8u:
+      j.koi8uRead = !PreparedIsText();
+      if (j.koi8uRead) j.koi8u = ReadStandingKoi8u(s.text.data(), s.text.size());
+      break;
+  }
+}
+
+AsItStands CombineJudgeParts(const JudgeParts& j) {
+  AsItStands a = j.a;
+  a.latin = a.latin || j.win1252Signs;
+  const AccurateSample& s = g_accurateSample;
+  if (j.scored) {
+    a.empty = false;
+    const AccurateCandidate& c = j.identity;
+    a.known = c.known;
+    a.perPair = c.letterPairs / SamplePairCount(s);
+    a.cross = CrossScore(c, s);
+    a.foldedKnown = j.folded.share;
+    a.foldedLetters = j.folded.letters;
+    a.damage = j.damage;
+    a.foldedCross = a.foldedKnown + kCrossPairWeight * a.perPair;
+  }
+  // Bytes may be another Cyrillic language in KOI8 as they stand, unless Windows-1251 reads them as
+  // Russian words: there small Russian letters read as KOI8 capitals, and "я" as a Bulgarian "Ъ"
+  // before a consonant ("ЪБКЪЕРЯЪ" for "является").
+  if (j.koi8uRead && !a.otherCyrillic) {
+    if (a.known < kKoi8RussianKnown) a.otherCyrillic = LooksOtherCyrillic(j.koi8u);
+    if (!a.otherCyrillic && !a.latin) a.otherCyrillic = CleanKoi8ButNotRussian(s.text, j.koi8u, a.known);
+  }
+  return a;
+}
+
+AsItStands JudgeAsItStands() {
+  JudgeParts j;
+  for (int part = 0; part < kJudgeParts; ++part) MakeJudgePart(part, j);
+  return CombineJudgeParts(j);
+}
+
+RunVerdict VerdictWithoutRepair(const AsItStands& a) {
+  if (!a.hasHighBytes || a.latin) return RunVerdict::NothingToRepair;
+  if (a.otherScript || a.otherPage) return RunVerdict::CorrectAsItStands;
+  // No word shows a misreading's marks: the text stands as it was written.
+  if (a.characters && a.brokenWords == 0)
+    return a.cyrillicLetters ? RunVerdict::CorrectAsItStands : RunVerdict::NothingToRepair;
+  const bool cleanWords =
+      a.standing.damagedWords == 0 && a.standing.cyrillicWords > 0 && a.standing.impossibleWords == 0;
+  if (a.otherCyrillic || a.known >= kPlausibleKnown || cleanWords) return RunVerdict::CorrectAsItStands;
+  return RunVerdict::Hopeless;
+}
+
+struct StoredVerdict {
+  bool valid = false;
+  std::vector<unsigned char> stretch;  // g_accurateSample.text of the run
+  RunVerdict verdict = RunVerdict::NothingToRepair;
+};
+StoredVerdict g_lastVerdict;
+std::mutex g_lastVerdictMutex;
+
+void StoreVerdict(RunVerdict verdict) {
+  std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
+  g_lastVerdict = {true, g_accurateSample.text, verdict};
+}
+
+// Each reading's candidates best first, merged by their heads' cross scores (ties: the earlier reading),
+// so that each reading keeps its own order.
+std::vector<Entry> Merge(std::vector<std::vector<Entry>>& lists) {
+  std::vector<Entry> out;
+  std::vector<size_t> at(lists.size(), 0);
+  for (;;) {
+    int pick = -1;
+    for (size_t r = 0; r < lists.size(); ++r) {
+      if (at[r] >= lists[r].size()) continue;
+      if (pick < 0 || lists[r][at[r]].cross > lists[pick][at[pick]].cross) pick = static_cast<int>(r);
+    }
+    if (pick < 0) return out;
+    out.push_back(std::move(lists[pick][at[pick]++]));
+  }
+}
+
+// A reading that gives the text as it stands is no repair, nor one that differs from it only in the
+// case of letters where the text shows no damage (a capital inside a word is damage: Mac Cyrillic
+// shows "я" as "Я"). Compared over the scored stretch, the same text for every reading of the source.
+bool GivesTheTextAsItStands(const AccurateCandidate& c, const Reading& r, const std::vector<unsigned char>& standing,
+                            bool folded) {
+  unsigned char table[128];
+  ComposeHigh(table, c.slots, c.count);
+  if (r.base) {
+    // The reading's sample is the text's own stretch: what the table makes of each of its distinct
+    // bytes decides for every place of that byte.
+    auto fold = [](unsigned char b) -> unsigned char { return b >= 0xC0 && b <= 0xDF ? b + 0x20 : b == 0xA8 ? 0xB8 : b; };
+    for (uint8_t b : r.sample.highBytes) {
+      const unsigned char x = table[b - 0x80];
+      if (folded ? fold(x) != fold(b) : x != b) return false;
+    }
+    return true;
+  }
+  if (folded) return FoldedText(r.sample.text, table) == standing;
+  std::vector<unsigned char> text(r.sample.text);
+  for (unsigned char& b : text)
+    if (b >= 0x80) b = table[b - 0x80];
+  return text == standing;
+}
+
+bool IsLetterByte(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
+
+// Known words as they stand for each mended word that the text keeps as it is.
+constexpr int kKeptWordsPerMended = 3;
+
+// Does the table change only words that are no known words in any case as they stand, and make each
+// of them a known word of letters only in a case that fits, while the text keeps known words of its
+// own many times over? That is a capital a misreading moved in text that otherwise reads right
+// ("Исли он будет выбран"): no word the text has right is touched, nor turned into signs.
+bool MendsOnlyUnknownWords(const AccurateSample& sample, const unsigned char table[128]) {
+  const std::vector<unsigned char> foldedText = FoldedText(sample.text, IdentityTable());
+  AccurateSample folded;
+  BuildAccurateSample(foldedText.data(), static_cast<int>(foldedText.size()), folded);
+  std::vector<double> foldedBefore, before, after;
+  ScoreWords(folded, IdentityTable(), &foldedBefore);
+  ScoreWords(sample, IdentityTable(), &before);
+  ScoreWords(sample, table, &after);
+  if (folded.words.size() != sample.words.size()) return false;
+  int mended = 0, kept = 0;
+  for (size_t k = 0; k < sample.words.size(); ++k) {
+    const SourceWord& w = sample.words[k];
+    bool changed = false, letters = true;
+    for (int i = 0; i < w.length; ++i) {
+      const unsigned char b = sample.text[w.begin + i];
+      changed = changed || table[b - 0x80] != b;
+      letters = letters && IsLetterByte(table[b - 0x80]);
+    }
+    if (!changed) {
+      kept += before[k] > 0;
+      continue;
+    }
+    if (!letters || foldedBefore[k] > 0 || after[k] < w.length) return false;
+    ++mended;
+  }
+  return mended > 0 && kept >= kKeptWordsPerMended * mended;
+}
+
+// Is the reading clearly better than the text as it stands? Where the text shows damage (words that
+// are no clean Russian words), it must make more of the letters known words (case aside) and read
+// better, or read about as many known words and clearly better by the letter model (names, rare
+// words, a capital mended where a sign shows as a letter). A text without damage is repaired only where far more of it
+// becomes known words: a chain that turns a dash into "с" mends nothing.
+// What ReadsBetter weighs of a reading, in parts that need nothing of each other, so that they can
+// be made beside each other; a part the reading's case does not ask for is left as it is.
+enum BetterPart { kBetterWords, kBetterDamage, kBetterMends, kBetterParts };
+struct BetterParts {
+  FoldedWords words;
+  int damage = 0;
+  bool mends = false;
+};
+
+void MakeBetterPart(int part, const Entry& e, const Reading& r, const AsItStands& as, BetterParts& out) {
+  if (as.otherCyrillic) return;
+  unsigned char table[128];
+  ComposeHigh(table, e.c.slots, e.c.count);
+  switch (part) {
+    case kBetterWords: out.words = FoldedKnown(r.sample, table); break;
+    case kBetterDamage:
+      if (as.damage > 0) out.damage = DamageAfter(r.sample, table);
+      break;
+    case kBetterMends:
+      if (r.base && as.standing.damagedWords == 0) out.mends = MendsOnlyUnknownWords(r.sample, table);
+      break;
+  }
+}
+
+bool ReadsBetterWith(const Entry& e, const Reading& r, const AsItStands& as, const BetterParts& parts) {
+  if (as.otherCyrillic) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
+  const FoldedWords& words = parts.words;
+  const double known = words.share;
+  const double cross = known + kCrossPairWeight * e.c.letterPairs / SamplePairCount(r.sample);
+  // Mends damage and keeps the known words (a letter or two that a sign showed as aside).
+  if (as.damage > 0 && parts.damage < as.damage && words.letters >= as.foldedLetters - kLettersLost) return true;
+  const double gain = known - as.foldedKnown;
+  if (cross <= as.foldedCross) return false;
+  if (as.standing.damagedWords == 0) return gain >= kUndamagedGain || (r.base && parts.mends);
+  if (gain > kMoreKnown) return true;
+  // A damaged text may lose a letter or two to a sign it showed as a letter ("—" read as "С").
+  return gain >= -kSmallLoss && cross >= as.foldedCross + kClearMargin;
+}
+
+bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
+  BetterParts parts;
+  for (int part = 0; part < kBetterParts; ++part) MakeBetterPart(part, e, r, as, parts);
+  return ReadsBetterWith(e, r, as, parts);
+}
+
+// The stretch the decision reads as characters: a text source's own characters (as far as the
+// scored stretch goes), or a byte source's bytes as Windows-1251 shows them.
+struct Evidence {
+  bool text = false;
+  TextWays ways;                // a text source's stretch through its ways in
+  std::u32string asItStands;
+};
+
+Evidence MakeEvidence() {
+  Evidence e;
+  const TextWays* ways = PreparedTextWays();
+  if (ways) {
+    e.text = true;
+    const std::string_view stretch = TextStretch(ways->utf8);
+    e.ways = FindWaysIn(stretch);
+    e.asItStands = Utf8Characters(stretch);
+  } else {
+    const std::vector<unsigned char>& t = g_accurateSample.text;
+    e.asItStands = StandingCharacters(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()));
+  }
+  return e;
+}
+
+std::string VariantOfEntry(const Entry& e, const Reading& r) {
+  const AccurateCandidate& c = e.c;
+  return r.prefix + (c.variant.empty() && c.count > 0 ? SearchVariantOf(c.slots, c.count) : c.variant);
+}
+
+// The stretch as the entry reads it, in the characters the programs write out.
+std::u32string ReadingOf(const Evidence& ev, const Entry& e, const Reading& r) {
+  const std::string variant = VariantOfEntry(e, r);
+  if (ev.text) {
+    const WholeText whole = RecodeTextThrough(ev.ways, r.way, variant);
+    return whole.ok ? Utf8Characters(whole.utf8) : std::u32string();
+  }
+  const std::vector<unsigned char>& t = g_accurateSample.text;
+  return ByteCharacters(RecodeBytesThrough(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()), variant));
+}
+
+int FiltersOf(const Entry& e, const std::vector<Reading>& readings) {
+  return readings[e.reading].prefixCount + e.c.count;
+}
+
+// Readings the dictionary cannot tell apart: they differ in this many characters at most (a capital,
+// a one-letter word), or in one of this many letters, and know as many words.
+constexpr int kTieCharacters = 2;
+constexpr int kTieLettersPerCharacter = 50;
+constexpr double kTieKnown = 0.01;
+// How many of the entries after the first are looked at for such a reading.
+constexpr int kTieLook = 8;
+
+// How often running text writes a word of a reading (Windows-1251 letters; anything else is rare).
+double LogFrequencyOf(std::u32string_view word) {
+  std::string bytes;
+  for (char32_t c : word) {
+    const int b = ByteOfChar(CodePage::Win1251, c);
+    if (b >= 0xC0 || b == 0xA8 || b == 0xB8) bytes.push_back(static_cast<char>(b));
+  }
+  if (bytes.empty()) return RareWordLogFrequency();
+  return WordLogFrequency(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+// The words of the reading with more steps are among the frequent ones and those of the other are
+// not ("Это" against "Ото"), by more for each step more: there the words tell, and the path does
+// not. Not for words of one or two letters: the counts come from documentation, which says "Вы" and
+// hardly ever "Ты" or "Я".
+constexpr double kFrequentOver = 3.0;  // natural log a step: twenty times as often
+constexpr size_t kFrequencyTellsFrom = 3;  // letters
+bool WordsTellApart(std::u32string_view more, std::u32string_view fewer, int moreSteps) {
+  const auto words = DifferingWords(more, fewer);
+  if (words.empty()) return false;
+  for (const auto& [m, f] : words) {
+    if (m.size() < kFrequencyTellsFrom || f.size() < kFrequencyTellsFrom) return false;
+    const double fm = LogFrequencyOf(m), ff = LogFrequencyOf(f);
+    if (ff > RareWordLogFrequency() || fm < ff + kFrequentOver * moreSteps) return false;
+  }
+  return true;
+}
+
+// Of the first entry and the few after it that read the stretch almost alike, the one whose path
+// texts travel more often: fewer steps (the bare way in over the way in with tables that change only
+// a capital). Returns the index of the entry to put first.
+int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& entries,
+                    const std::vector<Reading>& readings, const Evidence& ev) {
+  if (eligible.size() < 2) return eligible.empty() ? -1 : eligible[0];
+  const int top = eligible[0];
+  const std::u32string topText = ReadingOf(ev, entries[top], readings[entries[top].reading]);
+  const int limit = std::max<int>(kTieCharacters, static_cast<int>(topText.size()) / kTieLettersPerCharacter);
+  int best = top;
+  for (size_t i = 1; i < eligible.size() && static_cast<int>(i) <= kTieLook; ++i) {
+    const Entry& e = entries[eligible[i]];
+    if (FiltersOf(e, readings) >= FiltersOf(entries[best], readings)) continue;
+    if (e.c.known < entries[top].c.known - kTieKnown) continue;
+    const std::u32string text = ReadingOf(ev, e, readings[e.reading]);
+    if (ReadingDistance(topText, text, limit) > limit ||
+        WordsTellApart(topText, text, FiltersOf(entries[top], readings) - FiltersOf(e, readings)))
+      continue;
+    best = eligible[i];
+  }
+  return best;
+}
+
+constexpr double kOverOtherPageKnown = 0.9;
+constexpr int kOverOtherPageLetters = 12;
+
+void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
+                 double minShare, std::u32string& firstReading) {
+  std::vector<ListedScores> listed;
+  int shown = 0;
+  // A reading that differs from the text as it stands only in the case of letters is no repair.
+  const std::vector<unsigned char> standing = FoldedText(g_accurateSample.text, IdentityTable());
+  const std::vector<unsigned char>& unfolded = g_accurateSample.text;
+  // Each entry's line window and whether it gives the text as it stands, over the pool: neither
+  // depends on the entries before it.
+  struct Shown {
+    std::array<unsigned char, kWindowBytes> window;
+    bool asItStands = false;
+  };
+  std::vector<Shown> shownAs(as.latin ? 0 : entries.size());
+  auto shareEnough = [&](const Entry& e) { return e.c.known >= minShare || e.vouched; };
+  // And whether the first few that may come first read better than the text as it stands, which
+  // only the first line needs to know (the dearest check of all, so made beside the others).
+  constexpr size_t kFirstGuesses = 3;
+  std::vector<int> guessed;
+  for (size_t k = 0; k < shownAs.size() && guessed.size() < kFirstGuesses; ++k)
+    if (shareEnough(entries[k])) guessed.push_back(static_cast<int>(k));
+  std::vector<BetterParts> better(guessed.size());
+  const int windows = static_cast<int>(shownAs.size());
+  ParallelFor(windows + static_cast<int>(guessed.size()) * kBetterParts, [&](int task) {
+    if (task >= windows) {
+      const int guess = (task - windows) / kBetterParts;
+      const Entry& e = entries[guessed[guess]];
+      MakeBetterPart((task - windows) % kBetterParts, e, readings[e.reading], as, better[guess]);
+      return;
+    }
+    const int k = task;
+    const Entry& e = entries[k];
+    const AccurateCandidate& c = e.c;
+    if (!shareEnough(e)) return;
+    const Reading& r = readings[e.reading];
+    unsigned char* window = shownAs[k].window.data();
+    ApplyChain(window, r.lineSource.data(), c.count, c.slots, kWindowBytes, true);
+    for (int i = 0; i < kWindowBytes - 1; ++i)
+      if (window[i] < 15) window[i] = ' ';  // as the chain's tables blank them
+    shownAs[k].asItStands =
+        !as.empty && GivesTheTextAsItStands(c, r, as.damage == 0 ? standing : unfolded, as.damage == 0);
+  });
+  // Between readings that read alike, the likelier path comes first.
+  const Evidence evidence = MakeEvidence();
+  {
+    std::vector<int> eligible;
+    for (size_t k = 0; k < shownAs.size() && static_cast<int>(eligible.size()) <= kTieLook; ++k) {
+      if (!shareEnough(entries[k]) || shownAs[k].asItStands || g_listedSamples.Contains(shownAs[k].window.data()))
+        continue;
+      eligible.push_back(static_cast<int>(k));
+    }
+    const int pick = LikeliestOfTies(eligible, entries, readings, evidence);
+    if (pick >= 0 && pick != eligible[0]) {
+      std::rotate(entries.begin() + eligible[0], entries.begin() + pick, entries.begin() + pick + 1);
+      std::rotate(shownAs.begin() + eligible[0], shownAs.begin() + pick, shownAs.begin() + pick + 1);
+      guessed.clear();  // the parts made for the old order
+    }
+  }
+  // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
+  bool first = true;
+  for (size_t k = 0; k < shownAs.size(); ++k) {
+    Entry& e = entries[k];
+    AccurateCandidate& c = e.c;
+    if (!shareEnough(e)) continue;
+    const Reading& r = readings[e.reading];
+    const unsigned char* window = shownAs[k].window.data();
+    if (g_listedSamples.Contains(window)) continue;
+    if (shownAs[k].asItStands) continue;
+    if (first) {
+      const auto guess = std::find(guessed.begin(), guessed.end(), static_cast<int>(k));
+      const bool reads = guess != guessed.end() ? ReadsBetterWith(e, r, as, better[guess - guessed.begin()])
+                                                : ReadsBetter(e, r, as);
+      // Every character of the text counts: a reading the characters speak against is no repair.
+      if (!reads) break;
+      const std::u32string reading = ReadingOf(evidence, e, r);
+      if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
+      firstReading = reading;
+      // Bytes that read as clean Greek, Hebrew or Arabic through that script's page are such a text,
+      // unless the repair gives Russian words almost throughout, and a few of them.
+      if (as.otherPage && (e.c.known < kOverOtherPageKnown || CountScripts(reading).cyrillic < kOverOtherPageLetters))
+        break;
+    }
+    first = false;
+    g_listedSamples.Append(window);
+    if (c.variant.empty() && c.count > 0) c.variant = SearchVariantOf(c.slots, c.count);
+    const std::string variant = r.prefix + c.variant + WayTagOf(r.way);
+    if (g_hVariantList && shown < g_nTotalShow.load()) {
+      std::string line(reinterpret_cast<const char*>(window), kLineSampleBytes);
+      line += kLineMarker;
+      line += variant;
+      g_hVariantList->InsertAt(-1, line);
+      ++shown;
+    }
+    listed.push_back({variant, {c.known, c.pairScore / SamplePairCount(r.sample)}});
+    g_nFound.fetch_add(1);
+  }
+  std::lock_guard<std::mutex> lock(g_listedScoresMutex);
+  g_listedScores.swap(listed);
+}
+
+// A text source misread through a page and undone by its characters (UTF-8 of any script read as a
+// Western, Central European, Cyrillic, Mac or console page; DOS 866 shown by a console page): listed
+// first when the characters speak for it, unless the first line reads the text alike, or with fewer
+// broken or damaged words, or (where the reading is Russian) in words the dictionary mostly knows: the
+// repairs of Russian through the byte tables stay as they are.
+// How many of a reading's Russian letters stand in words of two letters or more that the dictionary
+// knows (a letter alone in a misreading, "Р" or "и", is a word of it too).
+size_t KnownLetters(std::u32string_view text) {
+  size_t known = 0;
+  std::string word;
+  auto flush = [&] {
+    if (word.size() >= 2 && WordFormClasses(reinterpret_cast<const unsigned char*>(word.data()), static_cast<int>(word.size())))
+      known += word.size();
+    word.clear();
+  };
+  for (char32_t c : text) {
+    const int b = ByteOfChar(CodePage::Win1251, c);
+    if (b >= 0xC0 || b == 0xA8 || b == 0xB8) word.push_back(static_cast<char>(b));
+    else flush();
+  }
+  flush();
+  return known;
+}
+constexpr size_t kVouchingSequences = 2;
+constexpr int kCyrillicToJudge = 4;
+constexpr double kTakenBackShare = 0.9;
+
+// Of the characters above ASCII of a text, the share in words a reading changed (the reading keeps
+// the blanks, so the words pair up).
+double TakenBackShare(std::u32string_view standing, std::u32string_view reading) {
+  auto words = [](std::u32string_view t) {
+    std::vector<std::u32string_view> out;
+    for (size_t i = 0; i < t.size();) {
+      while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\t' || t[i] == '\r')) ++i;
+      size_t end = i;
+      while (end < t.size() && !(t[end] == ' ' || t[end] == '\n' || t[end] == '\t' || t[end] == '\r')) ++end;
+      if (end > i) out.push_back(t.substr(i, end - i));
+      i = end;
+    }
+    return out;
+  };
+  const auto a = words(standing), b = words(reading);
+  if (a.size() != b.size()) return 0;
+  size_t high = 0, taken = 0;
+  for (size_t w = 0; w < a.size(); ++w) {
+    size_t h = 0;
+    for (char32_t c : a[w]) h += c >= 0x80;
+    high += h;
+    if (a[w] != b[w]) taken += h;
+  }
+  return high ? static_cast<double>(taken) / static_cast<double>(high) : 0;
+}
+void ListMisreading(const std::u32string& firstReading) {
+  const TextWays* ways = PreparedTextWays();
+  if (!ways) return;
+  const std::u32string standing = Utf8Characters(TextStretch(ways->utf8));
+  const std::vector<MisreadStep> steps = FindMisreading(standing);
+  if (steps.empty()) return;
+  const std::u32string reading = UndoSteps(standing, steps);
+  if (reading == standing) return;
+  if (!WhyNoRepair(standing, reading, true).empty()) {
+    // Signs alone show no broken word ("×©×œ×•×" is "שלום" read as Windows-1252), and a text of
+    // Greek or Han misread through a console page shows Greek letters: UTF-8 sequences given back vouch
+    // for the reading where it leaves no word broken, and either mends every broken word or takes
+    // back almost every character above ASCII.
+    bool utf8 = true;
+    for (const MisreadStep& s : steps) utf8 = utf8 && !s.truly;
+    // One sequence alone vouches only for a common accented letter ("ГЁ" is "è"; "3×£20" is a price).
+    bool commonOnly = true;
+    for (char32_t c : reading)
+      if (c >= 0x80 && standing.find(c) == std::u32string::npos) commonOnly = commonOnly && IsCommonAccentedLetter(c);
+    const bool enough = standing.size() >= reading.size() + kVouchingSequences || (standing.size() > reading.size() && commonOnly);
+    const bool vouched = utf8 && enough && BrokenTokens(reading) == 0 &&
+                         (BrokenTokens(standing) > 0 || TakenBackShare(standing, reading) >= kTakenBackShare);
+    if (!vouched) return;
+  }
+  // DOS 866 through a console page has no UTF-8 to vouch for it: the dictionary must know most of
+  // its Russian words.
+  bool dos = false;
+  for (const MisreadStep& s : steps) dos = dos || s.truly;
+  if (dos && KnownLetters(reading) * 2 < static_cast<size_t>(CountScripts(reading).cyrillic)) return;
+  const bool listed = g_nFound.load() > 0;
+  if (listed) {
+    if (firstReading == reading) return;
+    // Russian is the dictionary's to judge; other scripts' letters it does not know.
+    // As many known letters, and the same length (a table changed letters after the way in: "і" to
+    // "ы"): the characters as they came back stand.
+    if (CountScripts(reading).cyrillic >= kCyrillicToJudge) {
+      const size_t firstKnown = KnownLetters(firstReading), known = KnownLetters(reading);
+      if (firstKnown > known || (firstKnown == known && firstReading.size() != reading.size())) return;
+    }
+    const int broken = BrokenTokens(reading), firstBroken = BrokenTokens(firstReading);
+    const int damaged = DamagedTokens(reading), firstDamaged = DamagedTokens(firstReading);
+    if (firstBroken < broken || (firstBroken == broken && firstDamaged < damaged)) return;
+    // Letters a page lost: the first line's dictionary tells them, or leaves U+FFFD where it cannot.
+    if (firstReading.size() == reading.size()) {
+      bool onlyLost = true;
+      for (size_t i = 0; i < reading.size() && onlyLost; ++i)
+        onlyLost = firstReading[i] == reading[i] || firstReading[i] == 0xFFFD;
+      if (onlyLost) return;
+    }
+  }
+  const WayIn way = MisreadWay(StepsName(steps));
+  std::string line;
+  for (char32_t c : reading) {
+    if (static_cast<int>(line.size()) >= kLineSampleBytes) break;
+    const int b = ByteOfChar(CodePage::Win1251, c);
+    line.push_back(c == '\n' || c == '\r' || c == '\t' ? ' ' : b >= 0 ? static_cast<char>(b) : '?');
+  }
+  line.resize(kLineSampleBytes, ' ');
+  line += kLineMarker;
+  line += WayTagOf(way);
+  if (g_hVariantList) g_hVariantList->InsertAt(0, line);
+  g_nFound.fetch_add(1);
+  std::lock_guard<std::mutex> lock(g_listedScoresMutex);
+  g_listedScores.insert(g_listedScores.begin(), {WayTagOf(way), {1.0, 0.0}});
+}
+
+void RunReadings(SchemeSource* schemes) {
+  // The text as it stands is judged, in its parts, beside the making of its readings: none needs
+  // another.
+  JudgeParts judged;
+  std::vector<Reading> readings;
+  const AsideWork aside{[&](int task) {
+                          if (task == kJudgeParts)
+                            readings = Readings();
+                          else
+                            MakeJudgePart(task, judged);
+                        },
+                        kJudgeParts + 1};
+  // The source's own reading (the first) is ranked at once, with the judging and the readings
+  // beside its search: none of them needs another.
+  const std::vector<AccurateCandidate> baseStored = StoredSchemes(schemes);
+  std::vector<AccurateCandidate> baseRanked;
+  if (RunOver()) {
+    ParallelFor(aside.count, aside.task);
+  } else {
+    baseRanked = RankCandidates(g_accurateSample, baseStored, ExactCandidateCount(g_accurateSample, g_nTotalShow.load()),
+                                &aside);
+  }
+  const AsItStands as = CombineJudgeParts(judged);
+  const int precision = g_nPrecision.load();
+  std::vector<std::vector<Entry>> lists;
+  // A stopped run still lists what the first reading's search scored.
+  for (size_t i = 0; i < readings.size() && (i == 0 || !RunOver()); ++i) {
+    const Reading& r = readings[i];
+    std::vector<Entry> list;
+    if (!r.sample.text.empty()) {
+      if (!r.base) {
+        Entry identity{IdentityCandidate(r.sample), static_cast<int>(i), 0, false};
+        identity.cross = CrossScore(identity.c, r.sample);
+        list.push_back(identity);
+      }
+      const std::vector<AccurateCandidate> stored = r.base ? baseStored : std::vector<AccurateCandidate>{};
+      if (i > 0) g_dProgress = 0.0;  // each reading runs the whole search
+      std::vector<AccurateCandidate> ranked =
+          r.base ? std::move(baseRanked)
+                 : RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, g_nTotalShow.load()));
+      // Only a search that ran to its end knows the runner-up.
+      const bool vouch =
+          !RunOver() && ClearBestByLetters(r.sample, ranked, static_cast<int>(stored.size()), precision);
+      for (size_t k = 0; k < ranked.size(); ++k) {
+        if (ranked[k].count + r.prefixCount > kMaxFilters) continue;
+        if (r.strayLeads && !KeepsLeads(ranked[k])) continue;
+        Entry e{std::move(ranked[k]), static_cast<int>(i), 0, vouch && k == 0};
+        e.cross = CrossScore(e.c, r.sample);
+        list.push_back(std::move(e));
+      }
+      // The identity goes where its cross score puts it among the reading's own order.
+      if (!r.base && list.size() > 1) {
+        Entry identity = std::move(list.front());
+        list.erase(list.begin());
+        size_t at = 0;
+        while (at < list.size() && list[at].cross > identity.cross) ++at;
+        list.insert(list.begin() + static_cast<long>(at), std::move(identity));
+      }
+    }
+    lists.push_back(std::move(list));
+  }
+  std::vector<Entry> merged = Merge(lists);
+  std::u32string firstReading;
+  ListEntries(merged, readings, as, MinKnownShare(precision), firstReading);
+  if (!RunOver() || g_nFound.load() == 0) ListMisreading(firstReading);
+  StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as));
+}
+
+}  // namespace
+
+double MinKnownShare(int precision) { return kMinKnownShare[ClampPrecision(precision)]; }
+
+int AccurateDetectionWorker(SchemeSource* schemes) {
+  for (float& s : g_topScores) s = 0.0f;
+  g_tRunStart = std::time(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(g_listedScoresMutex);
+    g_listedScores.clear();
+  }
+  if (g_accurateSample.hasHighBytes) {
+    RunReadings(schemes);  // a stopped run still ranks and lists what it scored
+  } else {
+    ListMisreading(std::u32string());  // no Cyrillic to read, but maybe a misread text of another script
+    StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : RunVerdict::NothingToRepair);
+  }
+  g_dProgress = 0.0;
+  g_bRunOver = 1;
+  g_bWorkerDone = 1;  // the very last act: the window may go on once it sees this
+  return 0;
+}
+
+void ForgetRunVerdict() {
+  std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
+  g_lastVerdict.valid = false;
+}
+
+RunVerdict LastRunVerdict() {
+  if (g_bAccurateDetection.load()) {
+    {
+      std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
+      if (g_lastVerdict.valid && g_lastVerdict.stretch == g_accurateSample.text) return g_lastVerdict.verdict;
+    }
+    return VerdictWithoutRepair(JudgeAsItStands());  // no run since the source was prepared
+  }
+  const AsItStands as = JudgeAsItStands();
+  if (DetectionPossible() && g_nFound.load() > 0 && !as.latin) return RunVerdict::Repaired;
+  return VerdictWithoutRepair(as);
+}
+
+bool AccurateScoresOf(const std::string& variant, AccurateScores& out) {
+  std::lock_guard<std::mutex> lock(g_listedScoresMutex);
+  for (const ListedScores& l : g_listedScores) {
+    if (l.variant == variant) {
+      out = l.scores;
+      return true;
+    }
+  }
+  return false;
+}

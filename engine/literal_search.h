@@ -1,9 +1,0 @@
-// The detection run written as plainly as it is described: per chain, ApplyChain on each probe word,
-// a search of the list texts, ApplyChain on the sample, a search of the listed text. Slow, and the
-// measure of the real run: both must give the same list, line for line.
-#pragma once
-
-#include "engine/detection.h"
-
-// Same inputs and outputs as DetectionWorker (run state reset by the caller with ResetRunState).
-int LiteralDetectionWorker(SchemeSource* schemes);

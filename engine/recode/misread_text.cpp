@@ -1,0 +1,305 @@
+#include "engine/recode/misread_text.h"
+
+#include <array>
+#include <unordered_map>
+
+#include "engine/accurate/text_evidence.h"
+#include "engine/pages/unicode_pages.h"
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+const MisreadPage kPages[] = {
+#include "engine/model/mojibake_pages.inc"
+};
+constexpr size_t kPageCount = sizeof kPages / sizeof kPages[0];
+// The pages UTF-8 is read through (all but the last, DOS 866, which is only a page text is written in).
+constexpr size_t kThroughPages = kPageCount - 1;
+// DOS 866 shown by these console pages.
+constexpr const char* kConsolePages[] = {"ibm437", "ibm850"};
+
+size_t IndexOf(const MisreadPage* page) { return static_cast<size_t>(page - kPages); }
+
+// The byte of a character in a page; a C1 control stands for the byte of its number where the page
+// leaves that byte undefined (as Windows reads it). -1: the page lacks it.
+int ByteIn(const MisreadPage* page, char32_t c) {
+  static const std::array<std::unordered_map<char32_t, unsigned char>, kPageCount> bytes = [] {
+    std::array<std::unordered_map<char32_t, unsigned char>, kPageCount> out;
+    for (size_t p = 0; p < kPageCount; ++p)
+      for (int b = 0x80; b <= 0xFF; ++b) {
+        const char32_t u = kPages[p].upper[b - 0x80];
+        out[p][u == kReplacement ? static_cast<char32_t>(b) : u] = static_cast<unsigned char>(b);
+      }
+    return out;
+  }();
+  if (c < 0x80) return static_cast<int>(c);
+  const auto& map = bytes[IndexOf(page)];
+  const auto it = map.find(c);
+  if (it == map.end() || (c >= 0xA0 && c <= 0xFF && page->upper[c - 0x80] == kReplacement && it->second == c))
+    return -1;
+  return it->second;
+}
+
+bool Undefined(const MisreadPage* page, int b) { return b >= 0x80 && page->upper[b - 0x80] == kReplacement; }
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+int SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool IsHebrewFinal(char32_t c) { return c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5; }
+
+std::u32string WithoutReplacements(const std::u32string& s) {
+  std::u32string out;
+  for (char32_t c : s)
+    if (c != kReplacement) out.push_back(c);
+  return out;
+}
+
+// A byte of the written word: a byte, or a place where the page lost one (-1).
+constexpr int kLostByte = -1;
+
+// The word with one step undone; false when the step does not take it back.
+// The word comes back clean, or misread once more through the same page (twice over), which the step
+// then takes back clean.
+// `evidence`: the word vouches for the step (UTF-8 sequences, or a word with a misreading's marks that
+// comes back as Cyrillic); other words of the text follow the words that do.
+bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
+              bool& evidence, int depth = 0) {
+  evidence = true;
+  std::vector<int> bytes;
+  bytes.reserve(word.size() + 2);
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    const int b = ByteIn(step.through, c);
+    if (b >= 0) {
+      bytes.push_back(b);
+      continue;
+    }
+    if (c == kReplacement && !step.truly) {
+      bytes.push_back(kLostByte);
+      continue;
+    }
+    return false;
+  }
+  out.clear();
+  LostLetters found;
+  if (step.truly) {
+    // No UTF-8 to vouch for it: only a word that shows a misreading's marks does.
+    evidence = BrokenTokens(word) > 0;
+    bool cyrillic = false;
+    for (int b : bytes) {
+      const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : step.truly->upper[b - 0x80];
+      if (c == kReplacement) return false;
+      cyrillic = cyrillic || ScriptOf(c) == Script::Cyrillic;
+      out.push_back(c);
+    }
+    if (!cyrillic) return false;
+  } else {
+    int above = 0;
+    for (size_t i = 0; i < bytes.size();) {
+      const int b = bytes[i];
+      if (b >= 0 && b < 0x80) {
+        out.push_back(static_cast<char32_t>(b));
+        ++i;
+        continue;
+      }
+      const int n = b < 0 ? 0 : SequenceLength(static_cast<unsigned char>(b));
+      if (n == 0) return false;
+      // The continuation bytes; a lost one is marked, or missing ("?" or nothing in its place).
+      unsigned char seq[4] = {static_cast<unsigned char>(b), 0, 0, 0};
+      int lostAt = -1;
+      bool marked = false;  // the lost byte's place holds "?" or U+FFFD
+      size_t j = i + 1;
+      for (int k = 1; k < n; ++k) {
+        if (j < bytes.size() && bytes[j] >= 0x80 && bytes[j] <= 0xBF) {
+          seq[k] = static_cast<unsigned char>(bytes[j++]);
+        } else if (lostAt < 0 && j < bytes.size() && (bytes[j] == kLostByte || bytes[j] == '?')) {
+          lostAt = k, marked = true, ++j;
+        } else if (lostAt < 0 && k == n - 1 && (j >= bytes.size() || bytes[j] < 0x80 || SequenceLength(static_cast<unsigned char>(bytes[j])))) {
+          lostAt = k;  // dropped: the next character starts here
+        } else {
+          return false;
+        }
+      }
+      char32_t c = 0;
+      if (lostAt < 0) {
+        if (DecodeUtf8(seq, static_cast<size_t>(n), c) != n) return false;
+      } else {
+        // The letters the lost byte could have made: of a script, and at a word's end a final letter
+        // of Hebrew over its other forms.
+        const bool atEnd = j >= bytes.size();
+        std::vector<char32_t> letters;
+        for (int u = 0x80; u <= 0xBF; ++u) {
+          if (!Undefined(step.through, u)) continue;
+          seq[lostAt] = static_cast<unsigned char>(u);
+          char32_t t = 0;
+          if (DecodeUtf8(seq, static_cast<size_t>(n), t) == n && ScriptOf(t) != Script::None) letters.push_back(t);
+        }
+        std::vector<char32_t> finals, inner;
+        for (char32_t t : letters) (IsHebrewFinal(t) ? finals : inner).push_back(t);
+        if (!finals.empty()) letters = atEnd ? finals : inner;
+        // A dropped byte is given back only where one letter fits; a marked one stands as U+FFFD.
+        if (letters.size() != 1 && !marked) return false;
+        c = letters.size() == 1 ? letters[0] : kReplacement;
+        ++(c == kReplacement ? found.unknown : found.guessed);
+      }
+      out.push_back(c);
+      above += lostAt < 0;  // a guessed letter is no evidence
+      i = j;
+    }
+    if (above == 0) return false;
+  }
+  // Clean, or at least with fewer marks than before ("showauto”-t." keeps a sign between letters).
+  const int marks = BrokenTokens(WithoutReplacements(out));
+  if (marks != 0 && marks > BrokenTokens(word)) {
+    std::u32string again;
+    LostLetters ignored;
+    bool vouches = false;
+    if (depth > 0 || !UndoWord(out, step, again, ignored, vouches, depth + 1)) return false;
+  }
+  lost.guessed += found.guessed;
+  lost.unknown += found.unknown;
+  return true;
+}
+
+// One step over a text: each word it takes back (every byte above ASCII of it in a UTF-8 sequence
+// again, or of a DOS 866 letter), the rest as it stands; `words` counts those.
+std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, int& words, LostLetters& lost,
+                        int* highWords = nullptr, int* changed = nullptr) {
+  std::u32string out;
+  out.reserve(text.size());
+  std::u32string undone;
+  words = 0;
+  if (highWords) *highWords = 0;
+  if (changed) *changed = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (IsBlank(text[i])) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    const std::u32string_view word = text.substr(i, end - i);
+    bool high = false;
+    for (char32_t c : word) high = high || c >= 0x80;
+    LostLetters wordLost;
+    bool evidence = false;
+    if (high && highWords) ++*highWords;
+    if (high && UndoWord(word, step, undone, wordLost, evidence)) {
+      out += undone;
+      words += evidence;
+      if (changed) ++*changed;
+      lost.guessed += wordLost.guessed;
+      lost.unknown += wordLost.unknown;
+    } else {
+      out += word;
+    }
+    i = end;
+  }
+  return out;
+}
+
+std::vector<MisreadStep> CandidateSteps() {
+  std::vector<MisreadStep> out;
+  for (size_t p = 0; p < kThroughPages; ++p) out.push_back({&kPages[p], nullptr});
+  for (const char* console : kConsolePages) out.push_back({MisreadPageNamed(console), MisreadPageNamed("ibm866")});
+  return out;
+}
+
+// Between steps that take back as many words (ISO 8859-2 and Windows-1250 differ in a few letters
+// only), the one that gives the letters Europe's languages write most.
+int CommonLetters(std::u32string_view text) {
+  int n = 0;
+  for (char32_t c : text) n += IsCommonAccentedLetter(c);
+  return n;
+}
+
+}  // namespace
+
+bool IsCommonAccentedLetter(char32_t c) {
+  static const std::u32string kCommon = U"éáóíúüöäñçèàâêôîûëïßãõčšžřěůýłąęśćńźżőűğışøæåÉÁÓÍÚÜÖÄÑÇÈÀ";
+  return kCommon.find(c) != std::u32string::npos;
+}
+
+std::span<const MisreadPage> MisreadPages() { return kPages; }
+
+const MisreadPage* MisreadPageNamed(std::string_view name) {
+  for (const MisreadPage& p : kPages)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+std::string StepsName(const std::vector<MisreadStep>& steps) {
+  std::string out;
+  for (const MisreadStep& s : steps) {
+    if (!out.empty()) out += ',';
+    out += std::string(s.through->name) + ">" + (s.truly ? s.truly->name : "utf-8");
+  }
+  return out;
+}
+
+bool ParseSteps(std::string_view name, std::vector<MisreadStep>& steps) {
+  steps.clear();
+  while (!name.empty()) {
+    const size_t comma = name.find(',');
+    const std::string_view step = name.substr(0, comma);
+    name = comma == std::string_view::npos ? std::string_view() : name.substr(comma + 1);
+    const size_t arrow = step.find('>');
+    if (arrow == std::string_view::npos) return false;
+    MisreadStep s;
+    s.through = MisreadPageNamed(step.substr(0, arrow));
+    const std::string_view truly = step.substr(arrow + 1);
+    if (truly != "utf-8") {
+      s.truly = MisreadPageNamed(truly);
+      if (!s.truly) return false;
+    }
+    if (!s.through) return false;
+    steps.push_back(s);
+  }
+  return !steps.empty();
+}
+
+std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep>& steps, int* words,
+                         LostLetters* lost) {
+  std::u32string out(text);
+  LostLetters counts;
+  int taken = 0;
+  for (const MisreadStep& s : steps) out = UndoStep(out, s, taken, counts);
+  if (words) *words = taken;
+  if (lost) *lost = counts;
+  return out;
+}
+
+std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
+  std::vector<MisreadStep> steps;
+  std::u32string current(text);
+  static const std::vector<MisreadStep> candidates = CandidateSteps();
+  // Twice over, most words the first step took back are misread still.
+  int first = 0;
+  for (int round = 0; round < 2; ++round) {
+    int best = round == 0 ? 0 : (first + 1) / 2 - 1;
+    MisreadStep bestStep;
+    std::u32string bestText;
+    for (const MisreadStep& s : candidates) {
+      int words = 0, high = 0, changed = 0;
+      LostLetters lost;
+      std::u32string undone = UndoStep(current, s, words, lost, &high, &changed);
+      // DOS 866 has no UTF-8 to vouch for it: most words above ASCII must come back as Cyrillic.
+      if (s.truly && 2 * changed < high) continue;
+      if (words > best || (words == best && words > 0 && !bestText.empty() &&
+                           CommonLetters(undone) > CommonLetters(bestText)))
+        best = words, bestStep = s, bestText = std::move(undone);
+    }
+    if (bestText.empty()) break;
+    if (round == 0) first = best;
+    steps.push_back(bestStep);
+    current = std::move(bestText);
+  }
+  return steps;
+}

@@ -1,0 +1,47 @@
+// Text that one program wrote and another read through the wrong page, undone by its characters: UTF-8
+// read as Windows-1252, ISO 8859-1, Windows-1250, ISO 8859-2, Windows-1251, Mac Roman or a console page
+// (IBM 437, IBM 850), once or twice over ("CafÃ© rÃ©sumÃ©", "Î•Î»Î»Î·Î½Î¹ÎºÎ¬", "╨┐╤Ç╨░╨▓╨╕╨╗╤î╨╜╨╛"),
+// and DOS 866 shown by a console page. The evidence needs no dictionary: the characters written back in
+// the page make valid UTF-8 sequences of characters above ASCII, which chance almost never gives.
+// Word by word: a word that shows a misreading's marks and comes back clean is taken back, every other
+// word stays as it is, so a misread line or field inside a correct text is repaired where it stands.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/recode/lost_bytes.h"
+
+struct MisreadPage {
+  const char* name;     // as iconv spells it, in small letters
+  char16_t upper[128];  // bytes 0x80..0xFF; U+FFFD where the page leaves a byte undefined
+};
+// In the order they are tried.
+std::span<const MisreadPage> MisreadPages();
+const MisreadPage* MisreadPageNamed(std::string_view name);
+
+// One misreading undone: the characters written in `through`, the bytes read as UTF-8 (`truly` null)
+// or through `truly`.
+struct MisreadStep {
+  const MisreadPage* through = nullptr;
+  const MisreadPage* truly = nullptr;
+  bool operator==(const MisreadStep&) const = default;
+};
+
+// "windows-1252>utf-8", "ibm437>ibm866"; several joined by ",", the first undone first.
+std::string StepsName(const std::vector<MisreadStep>& steps);
+bool ParseSteps(std::string_view name, std::vector<MisreadStep>& steps);
+
+// The text with the steps undone, word by word. `words` (when given) counts the words taken back by
+// the last step; `lost` the letters given back where the page had lost a byte (U+FFFD where the
+// characters do not tell).
+std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep>& steps, int* words = nullptr,
+                         LostLetters* lost = nullptr);
+
+// A letter with a diacritic that Europe's languages write often ("é", "ü", "ñ", "ł"...).
+bool IsCommonAccentedLetter(char32_t c);
+
+// The steps (one or two) that take back the most words of a text; empty when no step takes one back.
+std::vector<MisreadStep> FindMisreading(std::u32string_view text);

@@ -1,0 +1,402 @@
+#include "engine/recode/text_recode_stream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "engine/pages/filters.h"
+#include "engine/recode/lost_bytes.h"
+#include "engine/recode/recode_stream.h"
+#include "engine/pages/utf8_filters.h"
+#include "engine/recode/ways_in.h"
+
+namespace {
+
+constexpr unsigned kAllPages = (1u << kCodePageCount) - 1;
+
+// Letters of the scripts a garbled text shows: Latin above ASCII, Greek, Cyrillic (as FindWaysIn).
+bool IsLetterAboveAscii(char32_t c) {
+  return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF) ||
+         (c >= 0x400 && c <= 0x52F);
+}
+
+// What FindWaysIn asks of a character above ASCII, and its byte in the way's page, in one word looked
+// up once per character of the Basic Multilingual Plane (no page holds one beyond it): the pages that
+// may be ways of a text holding it, strictly (those that hold it; all when no page does) and when only
+// its letters must be held, and the byte plus one (0: the way's page lacks it).
+class CharFacts {
+ public:
+  explicit CharFacts(CodePage way) : way_(way), facts_(0x10000, 0) {}
+
+  static unsigned Strict(std::uint32_t f) { return f & kAllPages; }
+  static unsigned Relaxed(std::uint32_t f) { return (f >> 6) & kAllPages; }
+  static int WayByte(std::uint32_t f) { return static_cast<int>((f >> 12) & 0x1FF) - 1; }
+
+  std::uint32_t Of(char32_t c) {
+    if (c > 0xFFFF) return kAllPages | kAllPages << 6;  // kept aside on every way
+    const std::uint32_t f = facts_[c];
+    return f ? f : Learn(c);
+  }
+
+ private:
+  std::uint32_t Learn(char32_t c) {
+    unsigned holders = 0;
+    for (int p = 0; p < kCodePageCount; ++p)
+      if (ByteOfChar(static_cast<CodePage>(p), c) >= 0) holders |= 1u << p;
+    if (holders == 0 || c == kAsideByte) holders = kAllPages;
+    const unsigned relaxed = IsLetterAboveAscii(c) ? holders : kAllPages;
+    const int b = c == kAsideByte ? -1 : ByteOfChar(way_, c);
+    const std::uint32_t f = holders | relaxed << 6 | static_cast<std::uint32_t>(b + 1) << 12 | 1u << 31;
+    facts_[c] = f;
+    return f;
+  }
+
+  CodePage way_;
+  std::vector<std::uint32_t> facts_;  // 0: not yet looked up
+};
+
+// Writes the UTF-8 form of `c` (a character of a valid text) at `o`; returns its length.
+std::size_t PutUtf8(unsigned char* o, char32_t c) {
+  if (c < 0x80) {
+    o[0] = static_cast<unsigned char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    o[0] = static_cast<unsigned char>(0xC0 | c >> 6);
+    o[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    o[0] = static_cast<unsigned char>(0xE0 | c >> 12);
+    o[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+    o[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  o[0] = static_cast<unsigned char>(0xF0 | c >> 18);
+  o[1] = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
+  o[2] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+  o[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// The UTF-8 form of each Windows-1251 byte (0x98, undefined there, as U+0098), as "wu" writes it.
+struct WinForm {
+  unsigned char size;
+  unsigned char bytes[3];
+};
+const WinForm* WinForms() {
+  static const std::vector<WinForm> forms = [] {
+    std::vector<WinForm> f(256);
+    for (int b = 0; b < 256; ++b) {
+      std::string s;
+      AppendUtf8(s, CharOfByte(CodePage::Win1251, static_cast<unsigned char>(b)));
+      f[b].size = static_cast<unsigned char>(s.size());
+      for (std::size_t k = 0; k < s.size(); ++k) f[b].bytes[k] = static_cast<unsigned char>(s[k]);
+    }
+    return f;
+  }();
+  return forms.data();
+}
+
+// One step of the variant's byte recoding: a run of filters as the whole-document recoding applies
+// it, or "uw" alone (as RecodeBytesThrough splits the variant).
+class ByteStage {
+ public:
+  ByteStage(const ByteStage&) = delete;  // its stream's sink knows where it is
+  ByteStage& operator=(const ByteStage&) = delete;
+  explicit ByteStage(const std::string& run, int wAsVe, int noSj) : uw_(false) {
+    int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+    std::string parsed = run;
+    ParseVariant(slots, parsed, nullptr, false);
+    stream_ = std::make_unique<RecodeStream>(slots, wAsVe, noSj, [this](std::string_view bytes) {
+      out_.append(bytes);
+      return true;
+    });
+  }
+  ByteStage() : uw_(true) {}
+  // "uw" straight after the way in, giving back the letters whose second byte `page` lost; `aside`
+  // holds the kept-aside characters of every kAsideByte not yet written out, this stage's last.
+  ByteStage(CodePage page, std::deque<char32_t>* aside, LostLetters* counts)
+      : uw_(true), restore_(true), page_(page), aside_(aside), counts_(counts) {}
+
+  // Recodes `in` (the last piece when `final`) into `out`. False when memory ran out.
+  bool Feed(std::string& in, bool final, std::string& out) {
+    out.clear();
+    if (!uw_) {
+      out_.swap(out);
+      const bool ok = stream_->Feed(in) && (!final || stream_->Finish());
+      out_.swap(out);
+      return ok && !stream_->OutOfMemory();
+    }
+    if (!carry_.empty()) {
+      carry_.append(in);
+      in.swap(carry_);
+    }
+    carry_.clear();
+    if (restore_) return Restore(in, final, out);
+    out.resize(in.size());
+    std::size_t written = 0, kept = 0;
+    auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t consumed =
+        Utf8ToWin(p, in.size(), final, false, reinterpret_cast<unsigned char*>(out.data()), written, kept);
+    carry_.assign(in, consumed, std::string::npos);
+    out.resize(written);
+    return true;
+  }
+
+ private:
+  // A lost letter is told by its word: the piece is recoded up to its last blank (a word is whole
+  // there, and no sequence is cut), the rest waits for the next piece.
+  static constexpr std::size_t kLongestWait = std::size_t{1} << 20;
+  bool Restore(std::string& in, bool final, std::string& out) {
+    std::size_t cut = in.size();
+    if (!final) {
+      const std::size_t blank = in.find_last_of(" \t\r\n");
+      if (blank != std::string::npos) {
+        cut = blank + 1;
+      } else if (in.size() < kLongestWait) {
+        cut = 0;
+      } else {
+        while (cut > 0 && (static_cast<unsigned char>(in[cut - 1]) & 0xC0) == 0x80) --cut;
+        if (cut > 0) --cut;  // before the lead of a sequence the piece may cut
+      }
+    }
+    const std::size_t waiting = static_cast<std::size_t>(std::count(in.begin(), in.end(), static_cast<char>(kAsideByte)));
+    const std::size_t mine = static_cast<std::size_t>(std::count(in.begin(), in.begin() + static_cast<long>(cut), static_cast<char>(kAsideByte)));
+    const std::size_t start = aside_->size() >= waiting ? aside_->size() - waiting : 0;
+    const std::size_t end = std::min(aside_->size(), start + mine);
+    std::vector<char32_t> kept(aside_->begin() + static_cast<long>(start), aside_->begin() + static_cast<long>(end));
+    LostLetters found;
+    out = Utf8SequencesToWin1251Restoring(std::string_view(in).substr(0, cut), page_, kAsideByte, &kept, &found);
+    aside_->erase(aside_->begin() + static_cast<long>(start), aside_->begin() + static_cast<long>(end));
+    aside_->insert(aside_->begin() + static_cast<long>(start), kept.begin(), kept.end());
+    counts_->guessed += found.guessed;
+    counts_->unknown += found.unknown;
+    carry_.assign(in, cut, std::string::npos);
+    return true;
+  }
+
+  bool uw_;
+  bool restore_ = false;
+  CodePage page_ = CodePage::Win1251;
+  std::deque<char32_t>* aside_ = nullptr;
+  LostLetters* counts_ = nullptr;
+  std::unique_ptr<RecodeStream> stream_;
+  std::string out_;    // what the stream gives while it is fed
+  std::string carry_;  // "uw": a sequence cut at the piece's end
+};
+
+}  // namespace
+
+struct TextRecodeStream::State {
+  CodePage way;
+  CharFacts facts;
+  Sink sink;
+  std::vector<std::unique_ptr<ByteStage>> stages;
+  unsigned strict = kAllPages, relaxed = kAllPages;
+  std::string carry;             // a UTF-8 sequence cut at the end of the last piece
+  unsigned long long consumed = 0;
+  std::deque<char32_t> aside;    // kept-aside characters whose byte has not come out yet
+  std::string held;              // result bytes from a kept-aside byte whose character is not yet read
+  std::string bytes, next, utf8;
+  std::size_t unfit = 0;
+  char32_t firstUnfit = 0;
+  LostLetters lost;
+  char32_t failedChar = 0;
+  unsigned long long failedOffset = 0;
+  Stop stop = Stop::None;
+  bool finished = false;
+
+  explicit State(CodePage w) : way(w), facts(w) {}
+
+  unsigned WayBit() const { return 1u << static_cast<int>(way); }
+
+  // The text in the way's page: characters it lacks become kAsideByte and wait in `aside`.
+  bool ToPage(const unsigned char* p, std::size_t n, bool final) {
+    bytes.resize(n);
+    auto* o = reinterpret_cast<unsigned char*>(bytes.data());
+    std::size_t i = 0, w = 0;
+    const unsigned wayBit = WayBit();
+    const bool mayFail = way != CodePage::Win1251;
+    while (i < n) {
+      const unsigned char b = p[i];
+      if (b < 0x80) {
+        if (b == kAsideByte) aside.push_back(b);
+        o[w++] = b;
+        ++i;
+        continue;
+      }
+      char32_t c;
+      int len;
+      if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {  // the commonest cases
+        c = static_cast<char32_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
+        len = 2;
+      } else if (b >= 0xE1 && b <= 0xEC && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+        c = static_cast<char32_t>((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+        len = 3;
+      } else {
+        len = DecodeUtf8(p + i, n - i, c);
+        if (len == 0) {
+          if (!final && IsUtf8Prefix(p + i, n - i)) break;  // the rest comes with the next piece
+          failedOffset = consumed + i;
+          stop = Stop::NotUtf8;
+          bytes.resize(w);
+          return false;
+        }
+      }
+      const std::uint32_t f = facts.Of(c);
+      strict &= CharFacts::Strict(f);
+      relaxed &= CharFacts::Relaxed(f);
+      if (mayFail && !(relaxed & wayBit)) {
+        failedChar = c;
+        stop = Stop::WayLacks;
+        bytes.resize(w);
+        return false;
+      }
+      const int in = CharFacts::WayByte(f);
+      if (in < 0) {
+        aside.push_back(c);
+        o[w++] = kAsideByte;
+      } else {
+        o[w++] = static_cast<unsigned char>(in);
+      }
+      i += static_cast<std::size_t>(len);
+    }
+    bytes.resize(w);
+    carry.assign(reinterpret_cast<const char*>(p) + i, n - i);
+    consumed += i;
+    return true;
+  }
+
+  // Result bytes (Windows-1251) as UTF-8, each kept-aside byte given back its character.
+  void FromResult(bool final) {
+    const WinForm* forms = WinForms();
+    const auto* p = reinterpret_cast<const unsigned char*>(held.data());
+    const std::size_t n = held.size();
+    utf8.resize(n * 4);  // a kept-aside character takes at most four bytes, any other three
+    auto* o = reinterpret_cast<unsigned char*>(utf8.data());
+    std::size_t i = 0, w = 0;
+    for (; i < n; ++i) {
+      const unsigned char b = p[i];
+      if (b < 0x80 && b != kAsideByte) {
+        o[w++] = b;
+        continue;
+      }
+      if (b == kAsideByte) {
+        if (aside.empty() && !final) break;  // its character is further on in the text
+        const char32_t c = aside.empty() ? char32_t{kAsideByte} : aside.front();
+        if (!aside.empty()) aside.pop_front();
+        if (ByteOfChar(CodePage::Win1251, c) < 0 && unfit++ == 0) firstUnfit = c;
+        w += PutUtf8(o + w, c);
+        continue;
+      }
+      const WinForm& form = forms[b];
+      std::memcpy(o + w, form.bytes, 3);  // room for three is always there; `size` of them count
+      w += form.size;
+    }
+    utf8.resize(w);
+    held.erase(0, i);
+  }
+
+  bool Run(std::string_view piece, bool final) {
+    if (stop != Stop::None || finished) return false;
+    try {
+      std::string joined;
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(piece.data());
+      std::size_t n = piece.size();
+      if (!carry.empty()) {
+        joined = carry;
+        joined.append(piece);
+        p = reinterpret_cast<const unsigned char*>(joined.data());
+        n = joined.size();
+      }
+      if (!ToPage(p, n, final)) return false;
+      for (const std::unique_ptr<ByteStage>& stage : stages) {
+        if (!stage->Feed(bytes, final, next)) {
+          stop = Stop::OutOfMemory;
+          return false;
+        }
+        bytes.swap(next);
+      }
+      held.append(bytes);
+      FromResult(final);
+      if (!utf8.empty() && !sink(utf8)) {
+        stop = Stop::Sink;
+        return false;
+      }
+    } catch (const std::bad_alloc&) {
+      stop = Stop::OutOfMemory;
+      return false;
+    }
+    return true;
+  }
+};
+
+TextRecodeStream::TextRecodeStream(CodePage way, const std::string& variant, int wAsVe, int noSj, Sink sink)
+    : m_state(std::make_unique<State>(way)) {
+  State& s = *m_state;
+  s.sink = std::move(sink);
+  // As RecodeBytesThrough reads the variant: "uw" by itself, each run of other filters as one.
+  std::string run;
+  auto flush = [&] {
+    if (run.empty()) return;
+    s.stages.push_back(std::make_unique<ByteStage>(run, wAsVe, noSj));
+    run.clear();
+  };
+  const std::string v = variant.substr(0, variant.find(kWayTag));
+  std::size_t pos = 0;
+  int tokens = 0;
+  while (pos < v.size() && tokens < kChainSlots) {
+    const std::size_t blank = v.find(' ', pos);
+    const std::string token = v.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
+    pos = blank == std::string::npos ? v.size() : blank + 1;
+    if (token.empty()) continue;
+    if (token == "uw") {
+      flush();
+      if (tokens == 0 && PageLosesBytes(way))
+        s.stages.push_back(std::make_unique<ByteStage>(way, &s.aside, &s.lost));
+      else
+        s.stages.push_back(std::make_unique<ByteStage>());
+    } else if (FilterIdOfCode(token) != kNoFilter) {
+      run += token + ' ';
+    } else {
+      break;
+    }
+    ++tokens;
+  }
+  flush();
+}
+
+TextRecodeStream::~TextRecodeStream() = default;
+
+bool TextRecodeStream::Feed(std::string_view utf8) { return m_state->Run(utf8, false); }
+
+bool TextRecodeStream::Finish() {
+  const bool ok = m_state->Run({}, true);
+  m_state->finished = true;
+  return ok;
+}
+
+TextRecodeStream::Stop TextRecodeStream::stop() const { return m_state->stop; }
+
+bool TextRecodeStream::WayHolds() const {
+  const State& s = *m_state;
+  if (s.way == CodePage::Win1251) return true;
+  const unsigned ways = s.strict ? s.strict : s.relaxed;
+  return (ways & s.WayBit()) != 0;
+}
+
+bool TextRecodeStream::WayInDoubt() const {
+  const State& s = *m_state;
+  return s.way != CodePage::Win1251 && s.strict != 0 && !(s.strict & s.WayBit());
+}
+
+std::size_t TextRecodeStream::unfitCount() const { return m_state->unfit; }
+char32_t TextRecodeStream::firstUnfit() const { return m_state->firstUnfit; }
+LostLetters TextRecodeStream::lostLetters() const { return m_state->lost; }
+unsigned long long TextRecodeStream::failedOffset() const { return m_state->failedOffset; }
+char32_t TextRecodeStream::failedChar() const { return m_state->failedChar; }

@@ -1,0 +1,452 @@
+#include "engine/recode/ways_in.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/faithful/detection.h"
+#include "engine/pages/filters.h"
+#include "engine/recode/misread_text.h"
+#include "engine/recode/recode_text.h"
+#include "engine/faithful/scoring.h"
+#include "engine/accurate/sample.h"
+#include "engine/accurate/ways_in_run.h"
+
+namespace {
+
+std::vector<char32_t> Characters(std::string_view utf8) {
+  std::vector<char32_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    const int n = DecodeUtf8(p + i, utf8.size() - i, c);
+    if (n == 0) {  // not UTF-8 here: the byte as the C1 control or Latin-1 letter of its number
+      c = p[i];
+      ++i;
+    } else {
+      i += static_cast<std::size_t>(n);
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+bool HeldBySomePage(char32_t c) {
+  for (int p = 0; p < kCodePageCount; ++p)
+    if (ByteOfChar(static_cast<CodePage>(p), c) >= 0) return true;
+  return false;
+}
+
+// Letters of the scripts a garbled text shows: Latin above ASCII, Greek, Cyrillic.
+bool IsLetterAboveAscii(char32_t c) {
+  return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF) ||
+         (c >= 0x400 && c <= 0x52F);
+}
+
+// ByteOfChar for one page, each character of the Basic Multilingual Plane looked up once: a text
+// holds few distinct characters, and most of them many times.
+class PageBytes {
+ public:
+  explicit PageBytes(CodePage page) : page_(page), bytes_(0x10000, kUnknown) {}
+  int Of(char32_t c) {
+    if (c < 0x80) return static_cast<int>(c);
+    if (c > 0xFFFF) return -1;
+    std::int16_t& b = bytes_[c];
+    if (b == kUnknown) b = static_cast<std::int16_t>(ByteOfChar(page_, c));
+    return b;
+  }
+
+ private:
+  static constexpr std::int16_t kUnknown = -2;
+  CodePage page_;
+  std::vector<std::int16_t> bytes_;
+};
+
+// The text in `page`; characters for which `aside` says so become kAsideByte and are kept.
+template <typename Aside>
+void WriteInPage(const std::vector<char32_t>& chars, CodePage page, Aside&& asideOf, std::string& bytes,
+                 std::vector<char32_t>& aside) {
+  bytes.clear();
+  aside.clear();
+  bytes.reserve(chars.size());
+  PageBytes inPage(page);
+  for (char32_t c : chars) {
+    const int b = c == kAsideByte ? -1 : inPage.Of(c);
+    if (b < 0 || asideOf(c)) {
+      bytes.push_back(static_cast<char>(kAsideByte));
+      aside.push_back(c);
+    } else {
+      bytes.push_back(static_cast<char>(b));
+    }
+  }
+}
+
+// The prepared text source.
+struct Prepared {
+  bool text = false;
+  TextWays ways;
+  std::string base;                      // the bytes PrepareSample took: the text in Windows-1251
+  std::vector<unsigned char> baseStretch;  // g_accurateSample.text as prepared from `base`
+  std::vector<WayReading> others;
+  StandingWords standing;
+};
+Prepared g_prepared;
+const std::vector<WayReading> kNoWays;
+
+bool StillPrepared() {
+  return g_prepared.text && g_accurateSample.text == g_prepared.baseStretch;
+}
+
+// The text of a way as bytes: the way's own when it is one of the text's, Windows-1251's projection
+// otherwise (for the lines without a tag).
+bool WayText(const TextWays& text, CodePage page, std::string& bytes, std::vector<char32_t>& aside) {
+  for (size_t i = 0; i < text.ways.size(); ++i) {
+    if (text.ways[i] == page) {
+      bytes = text.bytes[i];
+      aside = text.aside[i];
+      return true;
+    }
+  }
+  if (page != CodePage::Win1251) return false;
+  WriteInPage(Characters(text.utf8), page, [](char32_t) { return false; }, bytes, aside);
+  return true;
+}
+
+}  // namespace
+
+const char* PageDisplayName(CodePage page) {
+  switch (page) {
+    case CodePage::Win1251: return "Windows-1251";
+    case CodePage::Win1252: return "Windows-1252";
+    case CodePage::Koi8r: return "KOI8-R";
+    case CodePage::Ibm866: return "DOS 866";
+    case CodePage::Iso88595: return "ISO 8859-5";
+    case CodePage::MacCyrillic: return "Mac Cyrillic";
+  }
+  return "";
+}
+
+bool IsUtf8TextSource(std::string_view bytes) { return HasNonAscii(bytes) && IsValidUtf8(bytes); }
+
+TextWays FindWaysIn(std::string_view utf8) {
+  TextWays out;
+  out.utf8 = std::string(utf8);
+  const std::vector<char32_t> chars = Characters(utf8);
+  // The distinct characters above ASCII (in the order met: only whether a page holds all of them
+  // matters), each with the pages that hold it.
+  std::vector<char32_t> distinct;
+  std::vector<bool> seen(0x110000);
+  for (char32_t c : chars)
+    if ((c >= 0x80 || c == kAsideByte) && c < 0x110000 && !seen[c]) {
+      seen[c] = true;
+      distinct.push_back(c);
+    }
+  for (int relaxed = 0; relaxed < 2 && out.ways.empty(); ++relaxed) {
+    for (int p = 0; p < kCodePageCount; ++p) {
+      const CodePage page = static_cast<CodePage>(p);
+      bool holds = true;
+      for (char32_t c : distinct) {
+        if (c == kAsideByte || ByteOfChar(page, c) >= 0) continue;
+        if (!HeldBySomePage(c)) continue;            // kept aside on every way
+        if (relaxed && !IsLetterAboveAscii(c)) continue;  // a sign this page lacks, kept aside
+        holds = false;
+        break;
+      }
+      if (!holds) continue;
+      out.ways.push_back(page);
+      out.bytes.emplace_back();
+      out.aside.emplace_back();
+      WriteInPage(chars, page, [](char32_t) { return false; }, out.bytes.back(), out.aside.back());
+    }
+  }
+  return out;
+}
+
+bool PrepareTextSource(std::string_view utf8) {
+  ForgetRunVerdict();
+  if (utf8.size() > kTextSampleBytes) {
+    std::size_t n = kTextSampleBytes;
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;  // a character's start
+    utf8 = utf8.substr(0, n);
+  }
+  Prepared prepared;
+  prepared.text = true;
+  prepared.ways = FindWaysIn(utf8);
+  prepared.standing = ReadStandingUtf8(utf8);
+  std::vector<char32_t> aside;
+  WayText(prepared.ways, CodePage::Win1251, prepared.base, aside);
+  bool anyHigh = false;
+  for (size_t i = 0; i < prepared.ways.ways.size(); ++i) {
+    const std::string& bytes = prepared.ways.bytes[i];
+    anyHigh = anyHigh || std::any_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; });
+    if (prepared.ways.ways[i] == CodePage::Win1251) continue;
+    WayReading r;
+    r.page = prepared.ways.ways[i];
+    PrepareSample(reinterpret_cast<const unsigned char*>(bytes.c_str()), static_cast<int>(bytes.size()));
+    std::memcpy(r.lineSample, g_sample, sizeof r.lineSample);
+    r.sample = g_accurateSample;
+    prepared.others.push_back(std::move(r));
+  }
+  PrepareSample(reinterpret_cast<const unsigned char*>(prepared.base.c_str()),
+                static_cast<int>(prepared.base.size()));
+  // A text that Windows-1251 cannot show ("Ïðèâåò") is still to be searched through its other ways.
+  if (anyHigh) g_accurateSample.hasHighBytes = true;
+  // A text that shows no byte above ASCII through its ways (every such character kept aside) may
+  // still be one misread through a page the byte tables do not cross ("gefĂĽllt" is "gefüllt" read
+  // as Windows-1250): the run looks for that.
+  bool hasWay = !prepared.ways.ways.empty();
+  if (!g_accurateSample.hasHighBytes) {
+    const std::vector<char32_t> chars = Characters(utf8.substr(0, std::min<std::size_t>(utf8.size(), kAccurateTextBytes)));
+    if (!FindMisreading(std::u32string(chars.begin(), chars.end())).empty()) {
+      hasWay = true;
+      g_accurateSample.hasHighBytes = true;
+    }
+  }
+  prepared.baseStretch = g_accurateSample.text;
+  g_prepared = std::move(prepared);
+  return hasWay;
+}
+
+void PrepareByteSource(const unsigned char* text, int length) {
+  ForgetRunVerdict();
+  g_prepared = Prepared{};
+  PrepareSample(text, length);
+}
+
+const TextWays* PreparedTextWays() { return StillPrepared() ? &g_prepared.ways : nullptr; }
+
+const std::vector<WayReading>& PreparedOtherWays() { return StillPrepared() ? g_prepared.others : kNoWays; }
+
+StandingWords PreparedStanding() {
+  if (StillPrepared()) return g_prepared.standing;
+  return ReadStandingWin1251(g_accurateSample.text.data(), g_accurateSample.text.size());
+}
+
+bool PreparedIsText() { return StillPrepared(); }
+
+WayIn MisreadWay(const std::string& steps) { return {true, CodePage::Win1251, steps}; }
+
+std::string WayPagesName(const WayIn& way) {
+  if (!way.throughPage) return "";
+  std::vector<MisreadStep> steps;
+  if (way.steps.empty() || !ParseSteps(way.steps, steps)) return CodePageName(way.page);
+  std::string out;
+  for (const MisreadStep& s : steps) out += (out.empty() ? "" : ",") + std::string(s.through->name);
+  return out;
+}
+
+bool ParseWayName(std::string_view name, WayIn& way) {
+  CodePage page;
+  if (ParseCodePageName(name, page)) {
+    way = {true, page};
+    return true;
+  }
+  const std::string steps(name.substr(0, name.find_last_not_of(' ') + 1));
+  std::vector<MisreadStep> parsed;
+  if (!ParseSteps(steps, parsed)) return false;
+  way = MisreadWay(steps);
+  return true;
+}
+
+WayIn WayOfLine(const std::string& line) {
+  const std::string variant = VariantOfLine(line);
+  const std::size_t tag = variant.find(kWayTag);
+  WayIn way;
+  if (tag != std::string::npos && ParseWayName(std::string_view(variant).substr(tag + std::strlen(kWayTag)), way))
+    return way;
+  return {PreparedIsText(), CodePage::Win1251};
+}
+
+std::string VariantOfListedLine(const std::string& line) {
+  std::string variant = VariantOfLine(line);
+  const std::size_t tag = variant.find(kWayTag);
+  if (tag != std::string::npos) variant.erase(tag);
+  return variant;
+}
+
+std::string WayTagOf(WayIn way) {
+  if (way.throughPage && !way.steps.empty()) return std::string(kWayTag) + way.steps;
+  if (!way.throughPage || way.page == CodePage::Win1251) return "";
+  return std::string(kWayTag) + CodePageName(way.page);
+}
+
+std::string WayDisplayText(WayIn way) {
+  if (!way.throughPage) return "";
+  if (!way.steps.empty()) return "Read as " + WayPagesName(way);
+  return std::string("Read as ") + PageDisplayName(way.page);
+}
+
+std::string Utf8SequencesToWin1251(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    const int n = p[i] >= 0x80 ? DecodeUtf8(p + i, bytes.size() - i, c) : 0;
+    const int b = n > 1 ? ByteOfChar(CodePage::Win1251, c) : -1;
+    if (b >= 0) {
+      out.push_back(static_cast<char>(b));
+      i += static_cast<std::size_t>(n);
+    } else {
+      out.push_back(static_cast<char>(p[i]));
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant) {
+  return RecodeBytesThrough(bytes, variant, g_bWAsVe.load(), g_bNoSj.load());
+}
+
+namespace {
+
+// How the first "uw" of a chain treats the bytes a way in lost.
+struct LostBytesOfWay {
+  CodePage page = CodePage::Win1251;
+  unsigned char unknownMark = '?';
+  std::vector<char32_t>* aside = nullptr;
+  LostLetters* counts = nullptr;
+};
+
+bool StartsWithUw(const std::string& variant) {
+  size_t pos = variant.find_first_not_of(' ');
+  return pos != std::string::npos && variant.compare(pos, 2, "uw") == 0 &&
+         (pos + 2 == variant.size() || variant[pos + 2] == ' ');
+}
+
+std::string RecodeThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj,
+                          const LostBytesOfWay& lost) {
+  // "uw" here, each run of other filters by the whole-document recoding.
+  std::string text(bytes);
+  std::string run;
+  auto flush = [&] {
+    if (run.empty()) return;
+    text = RecodeVariant(text, run, wAsVe, noSj).text;
+    run.clear();
+  };
+  std::size_t pos = 0;
+  const std::string v = variant.substr(0, variant.find(kWayTag));
+  int tokens = 0;
+  while (pos < v.size() && tokens < kChainSlots) {
+    const std::size_t blank = v.find(' ', pos);
+    const std::string token = v.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
+    pos = blank == std::string::npos ? v.size() : blank + 1;
+    if (token.empty()) continue;
+    if (token == "uw") {
+      flush();
+      if (tokens == 0 && PageLosesBytes(lost.page))
+        text = Utf8SequencesToWin1251Restoring(text, lost.page, lost.unknownMark, lost.aside, lost.counts);
+      else
+        text = Utf8SequencesToWin1251(text);
+    } else if (FilterIdOfCode(token) != kNoFilter) {
+      run += token + ' ';
+    } else {
+      break;
+    }
+    ++tokens;
+  }
+  flush();
+  return text;
+}
+
+}  // namespace
+
+std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj) {
+  return RecodeThrough(bytes, variant, wAsVe, noSj, LostBytesOfWay{});
+}
+
+LostLetters LostLettersOfLine(const std::string& line) {
+  LostLetters counts;
+  const std::string variant = VariantOfListedLine(line);
+  if (!StartsWithUw(variant) && WayOfLine(line).steps.empty()) return counts;
+  const WayIn way = WayOfLine(line);
+  const TextWays* text = PreparedTextWays();
+  if (text && !way.steps.empty()) return RecodeMisreadText(text->utf8, way).lost;
+  if (text) {
+    std::string bytes;
+    std::vector<char32_t> aside;
+    const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
+    if (WayText(*text, page, bytes, aside) && PageLosesBytes(page))
+      Utf8SequencesToWin1251Restoring(bytes, page, kAsideByte, &aside, &counts);
+    return counts;
+  }
+  const std::vector<unsigned char>& t = g_accurateSample.text;
+  Utf8SequencesToWin1251Restoring(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()),
+                                  CodePage::Win1251, '?', nullptr, &counts);
+  return counts;
+}
+
+WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant) {
+  return RecodeTextThrough(text, way, variant, g_bWAsVe.load(), g_bNoSj.load());
+}
+
+namespace {
+
+// A misreading undone by characters: the whole text, and its Windows-1251 form.
+WholeText UndoMisreading(std::string_view utf8, const std::string& stepsName) {
+  WholeText out;
+  std::vector<MisreadStep> steps;
+  if (!ParseSteps(stepsName, steps)) return out;
+  const std::vector<char32_t> chars = Characters(utf8);
+  const std::u32string undone = UndoSteps(std::u32string(chars.begin(), chars.end()), steps, nullptr, &out.lost);
+  out.ok = true;
+  for (char32_t c : undone) {
+    AppendUtf8(out.utf8, c);
+    const int w = c == kAsideByte ? -1 : ByteOfChar(CodePage::Win1251, c);
+    if (w >= 0) {
+      out.cp1251.push_back(static_cast<char>(w));
+    } else {
+      out.cp1251.push_back('?');
+      out.unfit.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+WholeText RecodeMisreadText(std::string_view utf8, const WayIn& way) { return UndoMisreading(utf8, way.steps); }
+
+WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant, int wAsVe, int noSj) {
+  if (!way.steps.empty()) return UndoMisreading(text.utf8, way.steps);
+  WholeText out;
+  std::string bytes;
+  std::vector<char32_t> aside;
+  const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
+  if (!WayText(text, page, bytes, aside)) return out;
+  const std::string result = RecodeThrough(bytes, variant, wAsVe, noSj, {page, kAsideByte, &aside, &out.lost});
+  out.ok = true;
+  size_t next = 0;
+  for (unsigned char b : result) {
+    if (b == kAsideByte && next < aside.size()) {
+      const char32_t c = aside[next++];
+      AppendUtf8(out.utf8, c);
+      const int w = ByteOfChar(CodePage::Win1251, c);
+      if (w >= 0) {
+        out.cp1251.push_back(static_cast<char>(w));
+      } else {
+        out.cp1251.push_back('?');
+        out.unfit.push_back(c);
+      }
+      continue;
+    }
+    AppendUtf8(out.utf8, CharOfByte(CodePage::Win1251, b));
+    out.cp1251.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line) {
+  return RecodeTextThrough(text, WayOfLine(line), VariantOfListedLine(line));
+}
+
+const char* VerdictText(RunVerdict verdict) {
+  switch (verdict) {
+    case RunVerdict::Repaired: return "Repaired";
+    case RunVerdict::CorrectAsItStands: return "The text is correct as it stands";
+    case RunVerdict::NothingToRepair: return "Nothing to repair: the text has no Cyrillic to recode";
+    case RunVerdict::Hopeless: return "The text looks damaged, but no repair was found";
+  }
+  return "";
+}

@@ -1,0 +1,212 @@
+// Every character of a text counts in the decision: signs between words of another script, beside
+// digits and prices, clean words of other Cyrillic languages, another script's own 8-bit page and
+// short Russian are left as they stand; where two readings both make words, the likelier path wins.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/faithful/detection.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/accurate/text_evidence.h"
+#include "engine/recode/ways_in.h"
+#include "tests/accurate/accurate_support.h"
+
+namespace {
+
+class EveryCharacter : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitDetectionTables();
+    g_nPrecision = 7;
+    g_nTotalShow = 20;
+  }
+  void TearDown() override {
+    g_bAccurateDetection = 1;
+    PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0);
+  }
+
+  // The text is left as it stands: no line is offered and the verdict is no repair and no failure.
+  static void ExpectLeftAlone(const std::string& input, bool asText, const std::string& label) {
+    const SourceRun run = RunSource(input, asText);
+    EXPECT_TRUE(run.lines.empty()) << label << ": offered " << (run.lines.empty() ? "" : BestVariant(run.lines));
+    EXPECT_NE(run.verdict, RunVerdict::Repaired) << label;
+    EXPECT_NE(run.verdict, RunVerdict::Hopeless) << label;
+  }
+
+  // The garbled UTF-8 text comes back as `original`, whole.
+  static void ExpectRepairedTo(const std::string& garbled, const std::string& original) {
+    const SourceRun run = RunSource(garbled, true);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << original;
+    ASSERT_FALSE(run.lines.empty()) << original;
+    const WholeText whole = RecodeTextThroughLine(FindWaysIn(garbled), run.lines[0]);
+    ASSERT_TRUE(whole.ok) << original;
+    EXPECT_EQ(whole.utf8, original) << "chain " << BestVariant(run.lines);
+  }
+};
+
+std::string Through(const char* page, const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(IconvConvert(page, "UTF-8", utf8, out)) << page << ": " << utf8;
+  return out;
+}
+
+// UTF-8 bytes of a text as a reader of `page` shows them, saved again as UTF-8.
+std::string Mojibake(const char* page, const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(IconvConvert("UTF-8", page, utf8, out)) << page << ": " << utf8;
+  return out;
+}
+
+// Correct UTF-8 texts whose letters are of a script no Cyrillic page holds, with the signs that a
+// Cyrillic page turns into letters around them.
+TEST_F(EveryCharacter, OtherScriptsKeepTheirSigns) {
+  const char* texts[] = {
+      "ಭಾರತ » ಕನ್ನಡ",
+      "يناير × 10,85 د.إ.",
+      "“中文网页”——测试页面，欢迎访问。",
+      "‘한국어’ 페이지 · 테스트",
+      "日本語のテキスト「こんにちは」… ©2026",
+      "हिन्दी « पाठ » — ±5 °C",
+      "ภาษาไทย “สวัสดี” ™",
+      "ኢትዮጵያ · አዲስ አበባ",
+      "עברית – „שלום“ √2",
+      "Ελληνικά: «Καλημέρα» — 3×4",
+  };
+  for (const char* t : texts) ExpectLeftAlone(t, true, t);
+}
+
+// Short Latin and Russian texts with signs beside digits and prices, in UTF-8 and in their own page.
+TEST_F(EveryCharacter, SignsBesideDigitsStaySigns) {
+  struct Case {
+    const char* text;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"3×£20 each", "CP1252"},
+      {"Ciao à tutti, è così", "CP1252"},
+      {"Prix : 10,85 € · TVA ±5 %", "CP1252"},
+      {"© 2026 · Всё", "CP1251"},
+      {"Итого: 5 × 3 = 15 ± 0,5 °C", nullptr},  // Windows-1251 lacks ×
+      {"Цена «500 ₽» — №12", nullptr},
+  };
+  for (const Case& c : cases) {
+    ExpectLeftAlone(c.text, true, c.text);
+    if (c.page) ExpectLeftAlone(Through(c.page, c.text), false, std::string(c.page) + ": " + c.text);
+  }
+}
+
+// Correct text of the other Cyrillic languages, in UTF-8 and, where one holds it, in Windows-1251.
+TEST_F(EveryCharacter, OtherCyrillicLanguagesAreLeftAlone) {
+  struct Case {
+    const char* language;
+    const char* text;
+    bool inCp1251;
+  };
+  const Case cases[] = {
+      {"Ukrainian", "Файл не знайдено.", true},
+      {"Ukrainian", "Їжак зʼїв яблуко, а ґава побачила.", false},
+      {"Belarusian", "Беларуская мова і ўсе яе гукі.", true},
+      {"Bulgarian", "Файлът не беше намерен.", true},
+      {"Serbian", "Ђорђе је нашао датотеку у фасцикли.", true},
+      {"Macedonian", "Ѓорѓи ја отвори ѕидната врата.", true},
+      {"Kazakh", "Қаңтар айы", false},
+      {"Kazakh", "Файл табылмады, қайта көріңіз.", false},
+      {"Uzbek", "Ўзбек тили", true},
+      {"Kyrgyz", "Кыргыз тили өтө кооз.", false},
+      {"Tatar", "Татар теле һәм әдәбияты.", false},
+      {"Bashkir", "Башҡорт теле ҙур.", false},
+      {"Tajik", "Забони тоҷикӣ хеле зебо аст.", false},
+      {"Mongolian", "Монгол Улс — Өвөр", false},
+  };
+  for (const Case& c : cases) {
+    ExpectLeftAlone(c.text, true, std::string(c.language) + ": " + c.text);
+    if (c.inCp1251) ExpectLeftAlone(Through("CP1251", c.text), false, std::string(c.language) + " 1251: " + c.text);
+  }
+}
+
+// Correct text saved in its own script's 8-bit page is correct, with no repair and no failure.
+TEST_F(EveryCharacter, AnotherScriptsPageIsLeftAlone) {
+  struct Case {
+    const char* page;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"CP1253", "Η Ελλάδα είναι μια χώρα της νότιας Ευρώπης."},
+      {"CP1253", "Καλημέρα"},
+      {"ISO-8859-7", "Το αρχείο δεν βρέθηκε."},
+      {"CP1255", "שלום עולם, זהו טקסט בעברית."},
+      {"CP1256", "مرحبا بالعالم، هذا نص باللغة العربية."},
+      {"CP1254", "Türkiye'nin başkenti Ankara'dır, İstanbul değil."},
+      {"CP1257", "Lietuvos sostinė yra Vilnius, o Latvijos – Rīga."},
+  };
+  for (const Case& c : cases) ExpectLeftAlone(Through(c.page, c.text), false, std::string(c.page) + ": " + c.text);
+}
+
+// Short correct Russian is no text for a chain to reread.
+TEST_F(EveryCharacter, ShortRussianIsLeftAlone) {
+  const char* texts[] = {"Иван Б.", "ГОСТ Р 52633", "ЖЖ", "Ок", "Ё-моё", "Ну и ну!", "Я"};
+  for (const char* t : texts) {
+    ExpectLeftAlone(t, true, t);
+    ExpectLeftAlone(Through("CP1251", t), false, std::string("1251: ") + t);
+  }
+}
+
+// Every letter alone in a Windows-1251 file stands as it is.
+TEST_F(EveryCharacter, OneLetterFilesAreLeftAlone) {
+  for (int b = 0xC0; b <= 0xFF; ++b) ExpectLeftAlone(std::string(1, static_cast<char>(b)), false, "byte " + std::to_string(b));
+  ExpectLeftAlone("\xA8", false, "Ё");
+  ExpectLeftAlone("\xB8", false, "ё");
+}
+
+// Where two readings both make words, the bare way in wins over the way in and tables that change
+// only a capital or a one-letter word.
+TEST_F(EveryCharacter, TheLikelierPathWinsATieOfWords) {
+  const char* texts[] = {"Честный человек не боится правды.", "Ты забыл ключи", "Чем дальше в лес"};
+  for (const char* t : texts) {
+    ExpectRepairedTo(Mojibake("CP1251", t), t);
+    ExpectRepairedTo(Mojibake("CP1252", Through("CP1251", t)), t);  // Windows-1251 read as Windows-1252
+  }
+  // Stray bytes amid UTF-8: the bare reading keeps "ё".
+  const std::string stray = Mojibake("CP1251", "Привет мир, как дела") + Mojibake("CP1251", "\xFF\xFE\xC0") +
+                            Mojibake("CP1251", "ещё текст");
+  const SourceRun run = RunSource(stray, true);
+  ASSERT_EQ(run.verdict, RunVerdict::Repaired);
+  const WholeText whole = RecodeTextThroughLine(FindWaysIn(stray), run.lines[0]);
+  EXPECT_NE(whole.utf8.find("ещё текст"), std::string::npos) << whole.utf8;
+}
+
+// What the characters say, on their own.
+TEST(TextEvidence, ScriptsAndBrokenWords) {
+  EXPECT_EQ(ScriptOf(U'ж'), Script::Cyrillic);
+  EXPECT_EQ(ScriptOf(U'é'), Script::Latin);
+  EXPECT_EQ(ScriptOf(U'λ'), Script::Greek);
+  EXPECT_EQ(ScriptOf(U'中'), Script::Other);
+  EXPECT_EQ(ScriptOf(U'×'), Script::None);
+  EXPECT_TRUE(LooksOtherScript(CountScripts(U"“中文网页”——测试")));
+  EXPECT_FALSE(LooksOtherScript(CountScripts(U"Привет, 中 мир")));
+  struct Case {
+    const char32_t* text;
+    int broken;
+  };
+  const Case cases[] = {
+      {U"Привет, как дела?", 0},
+      {U"РџСЂРёРІРµС‚ РјРёСЂ", 2},    // UTF-8 read as Windows-1251
+      {U"ÐŸÑ€Ð¸Ð²ÐµÑ‚", 1},          // UTF-8 read as Windows-1252
+      {U"Ïðèâåò", 1},                  // Windows-1251 read as Windows-1252
+      {U"лПЗДБ ФЕЛУФ", 1},             // KOI8-R read as Windows-1251: a capital after a small letter
+      {U"--tabsize=РАЗМЕР cosо", 1},   // scripts may meet at a sign, not inside a run of letters
+      {U"Ελληνικά λέξεις", 0},
+      {U"λέξειςα", 1},                 // final sigma inside a word
+      {U"שלום עולם", 0},
+      {U"שלוםעולם", 1},                // a final form inside a word
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const char32_t* p = c.text; *p; ++p) AppendUtf8(label, *p);
+    EXPECT_EQ(BrokenTokens(c.text), c.broken) << label;
+  }
+}
+
+}  // namespace

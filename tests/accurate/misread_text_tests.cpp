@@ -1,0 +1,214 @@
+// Text misread through the wrong page, undone by its characters: UTF-8 of every script read through
+// the Western, Central European, Cyrillic, Mac and console pages, once and twice over; DOS 866 shown by
+// a console page; a misread field inside a correct text; correct text of every script left alone.
+// glibc's iconv garbles the texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/pages/filter_algebra.h"
+#include "engine/recode/misread_text.h"
+#include "engine/accurate/accurate_detection.h"
+#include "engine/accurate/text_evidence.h"
+#include "engine/pages/unicode_pages.h"
+#include "engine/recode/ways_in.h"
+#include "tests/accurate/accurate_support.h"
+
+namespace {
+
+std::u32string U32(const std::string& utf8) { return Utf8Characters(utf8); }
+std::string U8(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) AppendUtf8(out, c);
+  return out;
+}
+
+// Bytes read through a page by iconv, one at a time; a byte the page leaves undefined reads as the
+// C1 control of its number, as Windows reads it.
+std::string ReadThrough(const char* page, const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    std::string one;
+    if (b < 0x80 || !IconvConvert("UTF-8", page, std::string(1, static_cast<char>(b)), one)) {
+      AppendUtf8(out, b);
+      continue;
+    }
+    out += one;
+  }
+  return out;
+}
+// The characters written in a page by iconv (false when it lacks one).
+bool WriteIn(const char* page, const std::string& utf8, std::string& bytes) {
+  return IconvConvert(page, "UTF-8", utf8, bytes);
+}
+
+struct Script {
+  const char* name;
+  const char* text;
+};
+// A few sentences of each script, written for these tests.
+const Script kScripts[] = {
+    {"French", "Le café est très bon. Nous avons déjà commandé un gâteau à la crème."},
+    {"German", "Die Größe des Gebäudes überrascht jeden Besucher. Schöne Grüße aus München."},
+    {"Spanish", "¿Dónde está la estación? El niño compró un libro en la señal de la calle."},
+    {"Polish", "Zażółć gęślą jaźń. Świętość łąki była widoczna z daleka."},
+    {"Czech", "Příliš žluťoučký kůň úpěl ďábelské ódy."},
+    {"Greek", "Η ελληνική γλώσσα είναι πολύ όμορφη. Καλημέρα σε όλους."},
+    {"Hebrew", "שלום עולם. הספר נמצא על השולחן בחדר."},
+    {"Japanese", "日本語のテキストです。今日はいい天気ですね。"},
+    {"Chinese", "这是一个中文句子。我们今天去公园散步。"},
+    {"Arabic", "مرحبا بالعالم. الكتاب على الطاولة في الغرفة."},
+    {"Russian", "Завтра утром мы поедем на дачу к бабушке, а вечером вернёмся домой."},
+    {"Ukrainian", "Привіт, як справи? Ми їдемо до Києва завтра вранці."},
+};
+
+const char* const kPages[] = {"CP1252", "ISO-8859-1", "CP1250", "ISO-8859-2", "CP1251", "MACINTOSH", "IBM437", "IBM850"};
+
+TEST(MisreadText, EveryScriptThroughEveryPageOnceAndTwiceComesBack) {
+  int tried = 0;
+  for (const Script& s : kScripts) {
+    for (const char* page : kPages) {
+      const std::string once = ReadThrough(page, s.text);
+      const std::string twice = ReadThrough(page, once);
+      for (const std::string* garbled : std::vector<const std::string*>{&once, &twice}) {
+        ++tried;
+        const std::u32string text = U32(*garbled);
+        const std::vector<MisreadStep> steps = FindMisreading(text);
+        const std::string what = std::string(s.name) + " through " + page + (garbled == &twice ? " twice" : "") + ": " + *garbled;
+        ASSERT_FALSE(steps.empty()) << what;
+        EXPECT_EQ(steps.size(), garbled == &twice ? 2u : 1u) << what;
+        EXPECT_EQ(U8(UndoSteps(text, steps)), s.text) << what << " [" << StepsName(steps) << "]";
+        std::vector<MisreadStep> parsed;
+        ASSERT_TRUE(ParseSteps(StepsName(steps), parsed));
+        EXPECT_EQ(parsed, steps);
+      }
+    }
+  }
+  EXPECT_EQ(tried, 12 * 8 * 2);
+}
+
+TEST(MisreadText, CorrectTextOfEveryScriptHasNoMisreading) {
+  for (const Script& s : kScripts) EXPECT_TRUE(FindMisreading(U32(s.text)).empty()) << s.name;
+}
+
+TEST(MisreadText, DosTextShownByAConsolePageComesBack) {
+  const std::string russian = "Завтра утром мы поедем на дачу к бабушке, а вечером вернёмся домой.";
+  for (const char* console : {"IBM437", "IBM850"}) {
+    std::string dos;
+    ASSERT_TRUE(WriteIn("IBM866", russian, dos));
+    const std::string shown = ReadThrough(console, dos);
+    const std::vector<MisreadStep> steps = FindMisreading(U32(shown));
+    ASSERT_EQ(steps.size(), 1u) << shown;
+    EXPECT_EQ(U8(UndoSteps(U32(shown), steps)), russian) << shown;
+    EXPECT_EQ(steps[0].truly, MisreadPageNamed("ibm866"));
+  }
+}
+
+TEST(MisreadText, AMisreadFieldInsideCorrectTextIsRepairedWhereItStands) {
+  const std::string field = "Größe: 12 cm, Farbe: grün";
+  const std::string text = "Имя: Иван Петров\nАдрес: ул. Ленина, 5\nОписание: " + ReadThrough("CP1252", field) +
+                           "\nΕλληνικά: Καλημέρα";
+  const std::vector<MisreadStep> steps = FindMisreading(U32(text));
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(U8(UndoSteps(U32(text), steps)),
+            "Имя: Иван Петров\nАдрес: ул. Ленина, 5\nОписание: " + field + "\nΕλληνικά: Καλημέρα");
+}
+
+// A byte the page lacks, dropped or written as U+FFFD: the letter comes back where one letter of the
+// word's script fits ("ם" at a word's end, the final form), else U+FFFD stands in its place.
+TEST(MisreadText, LostBytesOfOtherScripts) {
+  struct Case {
+    std::string garbled, expected;
+    LostLetters lost;
+  };
+  const Case cases[] = {
+      {"×©×œ×•×", "שלום", {1, 0}},                  // "ם" is D7 9D; Windows-1252 lacks 0x9D
+      {"×©×œ×•×\xEF\xBF\xBD", "שלום", {1, 0}},
+      {"Ð¡Ð»Ð¾Ð²Ð¾ Ñ?Ñ‚Ð¾", "Слово \xEF\xBF\xBDто", {0, 1}},  // "э" or "с": the characters do not tell
+      {"Ð¡Ð»Ð¾Ð²Ð¾ ÑÑ‚Ð¾", "Слово ÑÑ‚Ð¾", {0, 0}},  // dropped, and not told: the word stands
+  };
+  for (const Case& c : cases) {
+    const std::vector<MisreadStep> steps = FindMisreading(U32(c.garbled));
+    ASSERT_EQ(steps.size(), 1u) << c.garbled;
+    LostLetters lost;
+    EXPECT_EQ(U8(UndoSteps(U32(c.garbled), steps, nullptr, &lost)), c.expected) << c.garbled;
+    EXPECT_EQ(lost, c.lost) << c.garbled;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class MisreadRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitDetectionTables();
+    g_nPrecision = 7;
+    g_nTotalShow = 20;
+    g_bAccurateDetection = 1;
+  }
+  void TearDown() override { PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0); }
+};
+
+// The whole run: the first line gives the text back, and names the page it was read through.
+TEST_F(MisreadRun, TheFirstLineGivesEveryScriptBack) {
+  const char* const pages[] = {"CP1252", "CP1250", "CP1251", "MACINTOSH", "IBM437", "IBM850"};
+  const char* const names[] = {"windows-1252", "windows-1250", "windows-1251", "macintosh", "ibm437", "ibm850"};
+  for (const Script& s : kScripts) {
+    for (size_t p = 0; p < std::size(pages); ++p) {
+      const std::string garbled = ReadThrough(pages[p], s.text);
+      const SourceRun run = RunSource(garbled, true);
+      const std::string what = std::string(s.name) + " through " + pages[p] + ": " + garbled;
+      ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
+      ASSERT_FALSE(run.lines.empty()) << what;
+      EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8, s.text) << what;
+      const WayIn way = WayOfLine(run.lines.front());
+      // Russian read through Windows-1251 or Windows-1252 keeps its way through the byte tables.
+      // The page named garbles the text so (IBM 437 and IBM 850 share most of their letters).
+      if (!way.steps.empty()) {
+        const size_t named = static_cast<size_t>(std::find(std::begin(names), std::end(names), WayPagesName(way)) - names);
+        ASSERT_LT(named, std::size(names)) << what;
+        EXPECT_EQ(ReadThrough(pages[named], s.text), garbled) << what << ": " << WayPagesName(way);
+      }
+    }
+  }
+}
+
+TEST_F(MisreadRun, CorrectTextOfEveryScriptIsLeftAlone) {
+  for (const Script& s : kScripts) {
+    const SourceRun run = RunSource(s.text, true);
+    EXPECT_NE(run.verdict, RunVerdict::Repaired) << s.name;
+  }
+}
+
+TEST_F(MisreadRun, AMisreadLineInsideACorrectTextIsRepairedWhereItStands) {
+  const std::string text = std::string("Η ελληνική γλώσσα είναι πολύ όμορφη.\n") + ReadThrough("CP1252", "Le café est très bon.") +
+                           "\nשלום עולם.";
+  const SourceRun run = RunSource(text, true);
+  ASSERT_EQ(run.verdict, RunVerdict::Repaired) << text;
+  EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8,
+            "Η ελληνική γλώσσα είναι πολύ όμορφη.\nLe café est très bon.\nשלום עולם.");
+}
+
+}  // namespace
+
+namespace {
+
+// A line's tag names the steps, and the way read back from it is the same.
+TEST(MisreadWayTag, TheTagReadsBack) {
+  const WayIn way = MisreadWay("windows-1252>utf-8,windows-1252>utf-8");
+  WayIn parsed;
+  ASSERT_TRUE(ParseWayName(WayTagOf(way).substr(std::string(kWayTag).size()), parsed));
+  EXPECT_EQ(parsed, way);
+  EXPECT_EQ(WayPagesName(parsed), "windows-1252,windows-1252");
+  EXPECT_EQ(WayDisplayText(parsed), "Read as windows-1252,windows-1252");
+  EXPECT_FALSE(ParseWayName("windows-1252>utf-9", parsed));
+  ASSERT_TRUE(ParseWayName("koi8-r", parsed));
+  EXPECT_EQ(parsed, (WayIn{true, CodePage::Koi8r}));
+}
+
+}  // namespace
