@@ -4,6 +4,8 @@
 #include <atomic>
 #include <string>
 
+#include "engine/accurate/accurate_scores.h"
+
 class SchemeSource;
 
 // The setting "Smart detection" (section "Recoding Parameters", default 1), copied in by the caller.
@@ -17,10 +19,6 @@ bool DetectionPossible();
 // True when the prepared source already reads as Russian in Windows-1251.
 bool SourceReadsAsRussian();
 
-struct AccurateScores {
-  double knownShare = 0;  // share of Cyrillic letters that stand in known word forms, 0..1
-  double ngram = 0;       // n-gram log-probability per letter pair
-};
 // Scores of a line listed by the last accurate run, found by its variant string.
 bool AccurateScoresOf(const std::string& variant, AccurateScores& out);
 

@@ -1,0 +1,95 @@
+// engine/: the recoding engine. pages/ the code pages and filters, recode/ whole texts and the ways a
+// text enters, faithful/ the dictionary search and its literal oracle, accurate/ the accurate
+// detection and its oracle, model/ the generated models, threads/ the worker pool.
+//
+// A detection as a value: a Detector holds one source, prepared once; Run() searches it with the
+// options and stored schemes given and returns what it found. Nothing of a run lives outside the
+// Detector and the RunControl the caller passes, so any number of detections may run at once on as
+// many threads, each giving exactly what it gives alone. The byte tables, the models and the thread
+// pool are shared by all and only read.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/accurate/accurate_scores.h"
+#include "engine/recode/lost_bytes.h"
+#include "engine/recode/ways_in.h"
+
+class VariantList;
+
+// What a source is: bytes in some 8-bit page, or text (valid UTF-8) that enters through the pages
+// that hold its characters.
+enum class SourceKind { Bytes, Text };
+
+// A scheme of the store, tried before the search: its name and its variant string. Where two schemes
+// share a name, the first one's variant string stands for both, as the window's scheme list does.
+struct StoredScheme {
+  std::string name;
+  std::string variant;
+};
+
+struct DetectOptions {
+  int precision = 7;       // "Precision", 0..9 (clamped)
+  int totalShow = 20;      // "Total Show": at most this many lines are listed
+  bool accurate = true;    // the accurate detection; false: the faithful dictionary search alone
+  int noSj = 0;            // "No Sj" and "W as Ve": the transliteration switches of "lw"
+  int wAsVe = 0;
+};
+
+// What the caller and a running detection share: the stop request, and how far the run has come.
+// One per run; the caller may read it from another thread while Run() works.
+struct RunControl {
+  std::atomic<bool> stop{false};       // set by the caller: the run ends soon, keeping what it listed
+  std::atomic<double> progress{0.0};   // 0 .. kProgressRange
+  std::atomic<int> found{0};           // lines found so far (listed or not)
+  std::atomic<int> totalShow{-1};      // when >= 0, the limit of listed lines from now on (the window's field)
+  VariantList* live = nullptr;         // optional: each line as it is listed and dropped, during the run
+};
+
+// One listed line.
+struct Candidate {
+  std::string sample;               // the recoded sample (Windows-1251), trailing blanks removed
+  std::string variant;              // the variant string, without the way tag, trailing blanks removed
+  std::vector<std::string> names;   // the filter names of the chain
+  double score = 0;                 // the faithful score of the chain over the probe words
+  bool hasAccurate = false;         // a line of the accurate detection, with its scores
+  AccurateScores accurate;
+  WayIn way;                        // how the line took a text source's characters
+  LostLetters lost;                 // letters given back where the way in lost a byte
+  std::string line;                 // the line as the window lists it: sample, marker, variant, way tag
+};
+
+struct DetectResult {
+  RunVerdict verdict = RunVerdict::NothingToRepair;
+  int found = 0;                      // lines found (the list holds at most totalShow of them)
+  bool readsAsRussian = false;        // the source reads as Russian as it stands
+  bool stopped = false;               // the run was stopped before its end
+  std::vector<Candidate> candidates;  // in list order, best first
+};
+
+class Detector {
+ public:
+  // At most the first kTextSampleBytes of a text (cut at a character) and the first MiB of bytes are
+  // read; the whole text is recoded afterwards along the chosen line (RecodeTextThrough).
+  Detector(std::string_view source, SourceKind kind);
+  ~Detector();
+  Detector(Detector&&) noexcept;
+  Detector& operator=(Detector&&) noexcept;
+
+  // False when the text has no way in at all (no page holds its letters): Run() then lists nothing.
+  bool HasWayIn() const;
+  // The ways in of a text source; nullptr for bytes.
+  const TextWays* Ways() const;
+
+  DetectResult Run(const DetectOptions& options, std::span<const StoredScheme> schemes, RunControl& control) const;
+  DetectResult Run(const DetectOptions& options, std::span<const StoredScheme> schemes = {}) const;
+
+ private:
+  struct Prepared;
+  std::unique_ptr<Prepared> prepared_;
+};
