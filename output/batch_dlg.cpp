@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/control_ids.h"
 #include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
@@ -57,7 +58,7 @@ CBatchDlg::CBatchDlg(QWidget* parent, Prompts* prompts)
   setFixedSize(du.Size(228, 60));
 
   m_pSchemeLabel = new QLineEdit(this);
-  m_pSchemeLabel->setObjectName(QStringLiteral("1017"));
+  m_pSchemeLabel->setObjectName(ControlName(kIdSchemeLabel));
   m_pSchemeLabel->setReadOnly(true);
   m_pSchemeLabel->setFrame(false);
   m_pSchemeLabel->setFocusPolicy(Qt::NoFocus);
@@ -65,22 +66,22 @@ CBatchDlg::CBatchDlg(QWidget* parent, Prompts* prompts)
   PlaceAt(m_pSchemeLabel, du, 2, 11, 37, 12);
 
   m_pCombo = new CFlatCombo(this);
-  m_pCombo->setObjectName(QStringLiteral("1010"));
+  m_pCombo->setObjectName(ControlName(kIdScheme));
   PlaceAt(m_pCombo, du, 40, 9, 97, 12);
 
   m_pConvert = new CIconButton(this);
-  m_pConvert->setObjectName(QStringLiteral("1014"));
+  m_pConvert->setObjectName(ControlName(kIdConvert));
   m_pConvert->SetIcons(165, 164);
   m_pConvert->setAutoDefault(false);
   PlaceAt(m_pConvert, du, 142, 3, 83, 23);
   connect(m_pConvert, &QPushButton::clicked, this, &CBatchDlg::OnConvert);
 
   m_pProgress = new CPercentProgress(this);
-  m_pProgress->setObjectName(QStringLiteral("1004"));
+  m_pProgress->setObjectName(ControlName(kIdProgress));
   PlaceAt(m_pProgress, du, 2, 37, 150, 20);
 
   m_pClose = new CIconButton(this);
-  m_pClose->setObjectName(QStringLiteral("1"));
+  m_pClose->setObjectName(ControlName(kIdOk));
   m_pClose->SetIcons(159, 158);
   m_pClose->setDefault(true);
   PlaceAt(m_pClose, du, 155, 37, 70, 20);

@@ -33,6 +33,12 @@ class CBatchDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // Control ids (each control's objectName); Close is kIdOk.
+  static constexpr int kIdProgress = 1004;
+  static constexpr int kIdScheme = 1010;
+  static constexpr int kIdConvert = 1014;
+  static constexpr int kIdSchemeLabel = 1017;
+
   explicit CBatchDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
   ~CBatchDlg() override;
 
@@ -120,9 +126,9 @@ class CBatchDlg : public QDialog {
   std::thread m_worker;
 
   QString m_strCaption;
-  QLineEdit* m_pSchemeLabel = nullptr;     // 1017
-  CFlatCombo* m_pCombo = nullptr;          // 1010
-  CIconButton* m_pConvert = nullptr;       // 1014
-  CPercentProgress* m_pProgress = nullptr; // 1004
-  CIconButton* m_pClose = nullptr;         // 1
+  QLineEdit* m_pSchemeLabel = nullptr;
+  CFlatCombo* m_pCombo = nullptr;
+  CIconButton* m_pConvert = nullptr;
+  CPercentProgress* m_pProgress = nullptr;
+  CIconButton* m_pClose = nullptr;  // kIdOk
 };

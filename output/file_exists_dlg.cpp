@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/control_ids.h"
 #include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
@@ -18,11 +19,11 @@ struct ButtonDef {
 
 // In the template's order, left to right.
 constexpr ButtonDef kButtons[] = {
-    {1000, CFileExistsDlg::kOverwrite, 2, QT_TRANSLATE_NOOP("CFileExistsDlg", "Overwrite")},
-    {1004, CFileExistsDlg::kOverwriteAll, 74, QT_TRANSLATE_NOOP("CFileExistsDlg", "Overwrite All")},
-    {1002, CFileExistsDlg::kChangeName, 146, QT_TRANSLATE_NOOP("CFileExistsDlg", "Change name")},
-    {1003, CFileExistsDlg::kSkip, 218, QT_TRANSLATE_NOOP("CFileExistsDlg", "Skip")},
-    {1005, CFileExistsDlg::kSkipAll, 290, QT_TRANSLATE_NOOP("CFileExistsDlg", "Skip All")},
+    {CFileExistsDlg::kIdOverwrite, CFileExistsDlg::kOverwrite, 2, QT_TRANSLATE_NOOP("CFileExistsDlg", "Overwrite")},
+    {CFileExistsDlg::kIdOverwriteAll, CFileExistsDlg::kOverwriteAll, 74, QT_TRANSLATE_NOOP("CFileExistsDlg", "Overwrite All")},
+    {CFileExistsDlg::kIdChangeName, CFileExistsDlg::kChangeName, 146, QT_TRANSLATE_NOOP("CFileExistsDlg", "Change name")},
+    {CFileExistsDlg::kIdSkip, CFileExistsDlg::kSkip, 218, QT_TRANSLATE_NOOP("CFileExistsDlg", "Skip")},
+    {CFileExistsDlg::kIdSkipAll, CFileExistsDlg::kSkipAll, 290, QT_TRANSLATE_NOOP("CFileExistsDlg", "Skip All")},
 };
 
 }  // namespace
@@ -36,14 +37,14 @@ CFileExistsDlg::CFileExistsDlg(QWidget* parent) : QDialog(parent) {
   setFixedSize(du.Size(361, 47));
 
   m_pMessage = new QLineEdit(this);
-  m_pMessage->setObjectName(QStringLiteral("1001"));
+  m_pMessage->setObjectName(ControlName(kIdMessage));
   m_pMessage->setReadOnly(true);
   m_pMessage->setAlignment(Qt::AlignCenter);
   PlaceAt(m_pMessage, du, 2, 4, 357, 22);
 
   for (const ButtonDef& def : kButtons) {
     auto* button = new QPushButton(QString::fromUtf8(def.text), this);
-    button->setObjectName(QString::number(def.id));
+    button->setObjectName(ControlName(def.id));
     button->setAutoDefault(false);
     PlaceAt(button, du, def.x, 30, 69, 15);
     const int choice = def.choice;

@@ -17,6 +17,14 @@ class CFileExistsDlg : public QDialog {
  public:
   enum Choice { kChangeName = 0, kOverwrite = 1, kOverwriteAll = 2, kSkip = 3, kSkipAll = 4 };
 
+  // Control ids (each control's objectName).
+  static constexpr int kIdOverwrite = 1000;
+  static constexpr int kIdMessage = 1001;
+  static constexpr int kIdChangeName = 1002;
+  static constexpr int kIdSkip = 1003;
+  static constexpr int kIdOverwriteAll = 1004;
+  static constexpr int kIdSkipAll = 1005;
+
   explicit CFileExistsDlg(QWidget* parent = nullptr);
 
   int* m_pChoice = nullptr;
@@ -32,6 +40,6 @@ class CFileExistsDlg : public QDialog {
   void InitDialog();
   void Choose(int choice);
 
-  QLineEdit* m_pMessage = nullptr;  // 1001
-  QPushButton* m_pButtons[5] = {};  // by choice: 1002, 1000, 1004, 1003, 1005
+  QLineEdit* m_pMessage = nullptr;
+  QPushButton* m_pButtons[5] = {};  // by choice
 };

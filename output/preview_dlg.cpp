@@ -28,6 +28,7 @@
 #include "ui/run_texts.h"
 #include "ui/interface_language.h"
 #include "ui/clipboard.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/prompts.h"
@@ -74,7 +75,7 @@ constexpr qsizetype kViewPiece = 1 << 19;
 CIconButton* MakeButton(QWidget* parent, int id, int firstIcon, int secondIcon, const DialogUnits& du, int x,
                         int y, int cx, int cy) {
   auto* button = new CIconButton(parent);
-  button->setObjectName(QString::number(id));
+  button->setObjectName(ControlName(id));
   button->SetIcons(firstIcon, secondIcon);
   button->setAutoDefault(false);
   PlaceAt(button, du, x, y, cx, cy);
@@ -94,14 +95,14 @@ CPreviewDlg::CPreviewDlg(QWidget* parent, Prompts* prompts)
   setWindowTitle(QString::fromUtf8("Предварительный просмотр части документа"));
 
   m_pView = new QPlainTextEdit(this);
-  m_pView->setObjectName(QStringLiteral("1035"));
+  m_pView->setObjectName(ControlName(kIdView));
   m_pView->setReadOnly(true);
   m_pView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_pView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   PlaceAt(m_pView, du, 5, 27, 395, 169);
 
   m_pRecodingLabel = new QLineEdit(this);
-  m_pRecodingLabel->setObjectName(QStringLiteral("1006"));
+  m_pRecodingLabel->setObjectName(ControlName(kIdRecodingLabel));
   m_pRecodingLabel->setReadOnly(true);
   m_pRecodingLabel->setFrame(false);
   m_pRecodingLabel->setFocusPolicy(Qt::NoFocus);
@@ -109,15 +110,15 @@ CPreviewDlg::CPreviewDlg(QWidget* parent, Prompts* prompts)
   PlaceAt(m_pRecodingLabel, du, 5, 9, 112, 12);
 
   m_pChainField = new QLineEdit(this);
-  m_pChainField->setObjectName(QStringLiteral("1005"));
+  m_pChainField->setObjectName(ControlName(kIdChain));
   m_pChainField->setReadOnly(true);
   PlaceAt(m_pChainField, du, 124, 9, 144, 12);
 
-  m_pSaveScheme = MakeButton(this, 1003, 161, 160, du, 278, 5, 122, 20);
-  m_pWriteFile = MakeButton(this, 1000, 155, 154, du, 5, 198, 102, 20);
-  m_pWriteClipboard = MakeButton(this, 1002, 157, 156, du, 108, 198, 133, 20);
-  m_pPrint = MakeButton(this, 1007, 153, 152, du, 242, 198, 70, 20);
-  m_pClose = MakeButton(this, 1, 159, 158, du, 330, 198, 70, 20);
+  m_pSaveScheme = MakeButton(this, kIdSaveScheme, 161, 160, du, 278, 5, 122, 20);
+  m_pWriteFile = MakeButton(this, kIdWriteFile, 155, 154, du, 5, 198, 102, 20);
+  m_pWriteClipboard = MakeButton(this, kIdWriteClipboard, 157, 156, du, 108, 198, 133, 20);
+  m_pPrint = MakeButton(this, kIdPrint, 153, 152, du, 242, 198, 70, 20);
+  m_pClose = MakeButton(this, kIdOk, 159, 158, du, 330, 198, 70, 20);
   m_pClose->setDefault(true);
 
   connect(m_pWriteFile, &QPushButton::clicked, this, &CPreviewDlg::OnWriteFile);

@@ -32,6 +32,15 @@ class CPreviewDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // Control ids (each control's objectName); the Close button is kIdOk.
+  static constexpr int kIdWriteFile = 1000;
+  static constexpr int kIdWriteClipboard = 1002;
+  static constexpr int kIdSaveScheme = 1003;
+  static constexpr int kIdChain = 1005;
+  static constexpr int kIdRecodingLabel = 1006;
+  static constexpr int kIdPrint = 1007;
+  static constexpr int kIdView = 1035;
+
   // `prompts` nullptr: CurrentPrompts().
   explicit CPreviewDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
   ~CPreviewDlg() override;
@@ -71,10 +80,10 @@ class CPreviewDlg : public QDialog {
   virtual void FreeResult();
 
   // The commands, public so that the main window's tests can drive them directly.
-  void OnWriteFile();        // 1000
-  void OnWriteClipboard();   // 1002
-  void OnSaveAsScheme();     // 1003
-  void OnPrint();            // 1007
+  void OnWriteFile();
+  void OnWriteClipboard();
+  void OnSaveAsScheme();
+  void OnPrint();
 
   // The job title of a print: "SKARVEN II" [+ " (" + source path + ")"].
   QString PrintJobTitle() const;
@@ -127,12 +136,12 @@ class CPreviewDlg : public QDialog {
   std::vector<Placed> m_layout;        // empty until the texts were fitted
   QSize m_layoutBase;                  // the content's size the places were taken at
 
-  QPlainTextEdit* m_pView = nullptr;   // 1035
-  QLineEdit* m_pRecodingLabel = nullptr;  // 1006
-  QLineEdit* m_pChainField = nullptr;  // 1005
-  CIconButton* m_pSaveScheme = nullptr;      // 1003
-  CIconButton* m_pWriteFile = nullptr;       // 1000
-  CIconButton* m_pWriteClipboard = nullptr;  // 1002
-  CIconButton* m_pPrint = nullptr;           // 1007
-  CIconButton* m_pClose = nullptr;           // 1 (OK)
+  QPlainTextEdit* m_pView = nullptr;
+  QLineEdit* m_pRecodingLabel = nullptr;
+  QLineEdit* m_pChainField = nullptr;
+  CIconButton* m_pSaveScheme = nullptr;
+  CIconButton* m_pWriteFile = nullptr;
+  CIconButton* m_pWriteClipboard = nullptr;
+  CIconButton* m_pPrint = nullptr;
+  CIconButton* m_pClose = nullptr;
 };

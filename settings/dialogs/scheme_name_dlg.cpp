@@ -7,6 +7,7 @@
 #include "settings/dialogs/length_limit.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/control_ids.h"
 #include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
@@ -34,7 +35,7 @@ CSchemeNameDlg::CSchemeNameDlg(QWidget* parent, Prompts* prompts)
   setWindowTitle(QStringLiteral("Dialog"));
 
   m_pLabel = new QLineEdit(this);
-  m_pLabel->setObjectName(QStringLiteral("1013"));
+  m_pLabel->setObjectName(ControlName(kIdLabel));
   m_pLabel->setReadOnly(true);
   m_pLabel->setFrame(false);
   m_pLabel->setAlignment(Qt::AlignCenter);
@@ -43,18 +44,18 @@ CSchemeNameDlg::CSchemeNameDlg(QWidget* parent, Prompts* prompts)
   PlaceAt(m_pLabel, du, 5, 7, 116, 12);
 
   m_pNameEdit = new QLineEdit(this);
-  m_pNameEdit->setObjectName(QStringLiteral("1001"));
+  m_pNameEdit->setObjectName(ControlName(kIdName));
   PlaceAt(m_pNameEdit, du, 121, 5, 204, 14);
 
   auto* ok = new CIconButton(QString::fromUtf8("Сохранить"), this);
-  ok->setObjectName(QStringLiteral("1"));
+  ok->setObjectName(ControlName(kIdOk));
   ok->SetIcons(155, 154);
   ok->setDefault(true);
   PlaceAt(ok, du, 184, 25, 70, 20);
   m_pOk = ok;
 
   auto* cancel = new CIconButton(QString::fromUtf8("Отмена"), this);
-  cancel->setObjectName(QStringLiteral("2"));
+  cancel->setObjectName(ControlName(kIdCancel));
   cancel->SetIcons(159, 158);
   cancel->setAutoDefault(false);
   PlaceAt(cancel, du, 255, 25, 70, 20);

@@ -20,6 +20,9 @@ class CSchemeNameDlg : public QDialog {
  public:
   static constexpr int kMaxName = 25;  // characters a name may have
   static constexpr int kMinName = 3;   // characters before Save is enabled
+  // Control ids (each control's objectName); Save is kIdOk, Cancel kIdCancel.
+  static constexpr int kIdName = 1001;
+  static constexpr int kIdLabel = 1013;
 
   explicit CSchemeNameDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
 

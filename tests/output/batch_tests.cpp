@@ -32,6 +32,8 @@ const std::string kA = "Первый файл: съешь же ещё этих �
 const std::string kB = "Второй файл: да выпей же чаю.\n";
 const std::string kC = "Третий файл: щука и жук.\n";
 const std::string kOld = "old target, never to be lost\n";
+// An answer to the file-exists prompt that is no button: the user presses Escape.
+constexpr int kEscape = -1;
 
 class BatchTest : public GuiTest {
  protected:
@@ -53,7 +55,7 @@ class BatchTest : public GuiTest {
   // One run: the files, the folder, what the closing summary reports (written, skipped, failed), the
   // answers to the file-exists prompts by button id. `more` adds the questions expected after the folder.
   void Run(CBatchDlg& dlg, const QStringList& files, const std::string& folder, CBatchDlg::Summary summary,
-           std::deque<const char*> answers = {}, const std::function<void()>& more = {}) {
+           std::deque<int> answers = {}, const std::function<void()>& more = {}) {
     if (!dlg.isVisible()) dlg.show();
     prompts().ExpectOpenFiles(files, QStringLiteral("Select file(s) for converting"))
         .ExpectFolder(QString::fromStdString(folder), QStringLiteral("Select folder for output file(s)"));
@@ -61,17 +63,17 @@ class BatchTest : public GuiTest {
     ExpectSummary(dlg, summary);
     ModalDriver driver;
     driver.On<CFileExistsDlg>([&](CFileExistsDlg* d) {
-      asked_ << d->findChild<QLineEdit*>(QStringLiteral("1001"))->text();
+      asked_ << Child<QLineEdit>(d, CFileExistsDlg::kIdMessage)->text();
       if (answers.empty()) {
         ADD_FAILURE() << "unexpected prompt";
         d->reject();
         return;
       }
-      const char* id = answers.front();
+      const int id = answers.front();
       answers.pop_front();
-      if (std::string(id) == "escape") d->reject(); else Click(d, id);
+      if (id == kEscape) d->reject(); else Click(d, id);
     });
-    Click(&dlg, "1014");
+    Click(&dlg, CBatchDlg::kIdConvert);
     EXPECT_FALSE(dlg.IsRunning());
     EXPECT_TRUE(answers.empty()) << answers.size() << " prompt answers unused";
     // The bar shows how far the run got: every file handled counts.
@@ -96,27 +98,27 @@ TEST_F(BatchTest, EachAnswerToAnExistingTargetDoesWhatItSays) {
   struct Case {
     const char* name;
     std::vector<const char*> existing;
-    std::deque<const char*> answers;
+    std::deque<int> answers;
     std::string changedTo;  // the save dialog's answer after Change name; "-" cancels it
     std::map<std::string, std::string> expected;  // target name -> UTF-8 text (kOld: untouched)
     int prompts;
     CBatchDlg::Summary summary;
   };
   const Case cases[] = {
-      {"overwrite", {"b.txt"}, {"1000"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1, {3, 0, 0}},
-      {"skip", {"b.txt"}, {"1003"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
+      {"overwrite", {"b.txt"}, {CFileExistsDlg::kIdOverwrite}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1, {3, 0, 0}},
+      {"skip", {"b.txt"}, {CFileExistsDlg::kIdSkip}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
        {2, 1, 0, 0, 0, {"b.txt: skipped (the target exists)"}}},
-      {"escape skips", {"b.txt"}, {"escape"}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
+      {"escape skips", {"b.txt"}, {kEscape}, "", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
        {2, 1, 0, 0, 0, {"b.txt: skipped (the target exists)"}}},
-      {"overwrite all", {"b.txt", "c.txt"}, {"1004"}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1,
+      {"overwrite all", {"b.txt", "c.txt"}, {CFileExistsDlg::kIdOverwriteAll}, "", {{"a.txt", kA}, {"b.txt", kB}, {"c.txt", kC}}, 1,
        {3, 0, 0}},
-      {"skip all", {"a.txt", "c.txt"}, {"1005"}, "", {{"a.txt", kOld}, {"b.txt", kB}, {"c.txt", kOld}}, 1,
+      {"skip all", {"a.txt", "c.txt"}, {CFileExistsDlg::kIdSkipAll}, "", {{"a.txt", kOld}, {"b.txt", kB}, {"c.txt", kOld}}, 1,
        {1, 2, 0, 0, 0, {"a.txt: skipped (the target exists)", "c.txt: skipped (the target exists)"}}},
-      {"change name", {"b.txt"}, {"1002"}, "b2.txt",
+      {"change name", {"b.txt"}, {CFileExistsDlg::kIdChangeName}, "b2.txt",
        {{"a.txt", kA}, {"b.txt", kOld}, {"b2.txt", kB}, {"c.txt", kC}}, 1, {3, 0, 0}},
-      {"change name cancelled", {"b.txt"}, {"1002"}, "-", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
+      {"change name cancelled", {"b.txt"}, {CFileExistsDlg::kIdChangeName}, "-", {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}}, 1,
        {2, 1, 0, 0, 0, {"b.txt: skipped (the target exists)"}}},
-      {"change name to another existing one", {"b.txt", "x.txt"}, {"1002", "1000"}, "x.txt",
+      {"change name to another existing one", {"b.txt", "x.txt"}, {CFileExistsDlg::kIdChangeName, CFileExistsDlg::kIdOverwrite}, "x.txt",
        {{"a.txt", kA}, {"b.txt", kOld}, {"c.txt", kC}, {"x.txt", kB}}, 2, {3, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -160,11 +162,11 @@ TEST_F(BatchTest, OverwriteAllLastsOneRun) {
   WriteFileBytes(T("a.txt"), kOld);
   WriteFileBytes(T("b.txt"), kOld);
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {2, 0, 0}, {"1004"});
+  Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {2, 0, 0}, {CFileExistsDlg::kIdOverwriteAll});
   EXPECT_EQ(asked_.size(), 1);
   EXPECT_EQ(ReadFileBytes(T("b.txt")), Win(kB));
   Run(dlg, Sources({"a.txt", "b.txt"}), dst_, {0, 2, 0, 0, 0, {Skipped("a.txt"), Skipped("b.txt")}},
-      {"1003", "1003"});  // a new run asks again
+      {CFileExistsDlg::kIdSkip, CFileExistsDlg::kIdSkip});  // a new run asks again
   EXPECT_EQ(asked_.size(), 3);
 }
 
@@ -223,7 +225,7 @@ TEST_F(BatchTest, YesEndsTheRun) {
 
 TEST_F(BatchTest, SourceThatIsItsOwnTargetIsReplacedByItsRecoding) {
   CBatchDlg dlg(nullptr, &prompts());
-  Run(dlg, Sources({"b.txt"}), src_, {1, 0, 0}, {"1000"});
+  Run(dlg, Sources({"b.txt"}), src_, {1, 0, 0}, {CFileExistsDlg::kIdOverwrite});
   EXPECT_EQ(asked_, QStringList{Exists(src_ + "/b.txt")});
   EXPECT_EQ(ReadFileBytes(src_ + "/b.txt"), Win(kB));
   EXPECT_EQ(Entries(src_), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
@@ -253,7 +255,7 @@ TEST_F(BatchTest, FailedWriteLeavesTheOldTargetAndTheRunGoesOnAfterNo) {
     LimitedBatch dlg(&prompts(), 8192);
     Run(dlg, Sources({"a.txt", "b.txt", "c.txt"}), dst_,
         {2, 0, 1, 0, 0, {QStringLiteral("b.txt: failed (can't write %1)").arg(QString::fromStdString(T("b.txt")))}},
-        existing ? std::deque<const char*>{"1000"} : std::deque<const char*>{}, [&] {
+        existing ? std::deque<int>{CFileExistsDlg::kIdOverwrite} : std::deque<int>{}, [&] {
           prompts().ExpectMessage(
               QStringLiteral("Can't write to file %1. Terminate convert?").arg(QString::fromStdString(T("b.txt"))),
               Prompts::No);
@@ -327,7 +329,7 @@ TEST_F(BatchTest, RunRemembersFoldersAndScheme) {
   // One file: its whole path; the next run starts in the remembered folders.
   Run(dlg, Sources({"c.txt"}), dst_, {1, 0, 0});
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last batch source dir", nullptr), src_ + "/c.txt");
-  Run(dlg, Sources({"c.txt"}), dst_, {0, 1, 0, 0, 0, {Skipped("c.txt")}}, {"1003"});
+  Run(dlg, Sources({"c.txt"}), dst_, {0, 1, 0, 0, 0, {Skipped("c.txt")}}, {CFileExistsDlg::kIdSkip});
   const auto& log = prompts().Log();
   EXPECT_EQ(log[log.size() - 3].dir, QString::fromStdString(src_ + "/c.txt"));
   EXPECT_EQ(log[log.size() - 2].dir, QString::fromStdString(dst_));
@@ -434,7 +436,7 @@ TEST_F(BatchTest, LabelsFollowTheLanguage) {
   struct Case {
     int language;
     const char* caption;
-    const char* texts[3];  // 1, 1017, 1014
+    const char* texts[3];  // close, the scheme label, convert
   };
   for (const Case& c : {Case{1, "Batch convert", {"Close", "Scheme", "Convert"}},
                         Case{0, "Пакетное преобразование", {"Закрыть", "Схема", "Конвертировать"}}}) {
@@ -442,9 +444,9 @@ TEST_F(BatchTest, LabelsFollowTheLanguage) {
     CBatchDlg dlg(nullptr, &prompts());
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1"))->text(), QString::fromUtf8(c.texts[0]));
-    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1017"))->text(), QString::fromUtf8(c.texts[1]));
-    EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1014"))->text(), QString::fromUtf8(c.texts[2]));
+    EXPECT_EQ(Child<QPushButton>(dlg, kIdOk)->text(), QString::fromUtf8(c.texts[0]));
+    EXPECT_EQ(Child<QLineEdit>(dlg, CBatchDlg::kIdSchemeLabel)->text(), QString::fromUtf8(c.texts[1]));
+    EXPECT_EQ(Child<QPushButton>(dlg, CBatchDlg::kIdConvert)->text(), QString::fromUtf8(c.texts[2]));
     EXPECT_EQ(dlg.SchemeCombo()->count(), kDefaultSchemeCount + 1);  // "Auto" and the schemes
     EXPECT_EQ(dlg.SchemeCombo()->itemText(0), QString::fromUtf8(c.language ? "Auto" : "Авто"));
   }
@@ -489,7 +491,7 @@ TEST_F(BatchTest, SummaryIsShownWithTheBarAtTheEndOfTheRun) {
   dlg.show();
   ExpectSummary(dlg, {3, 0, 0});
   prompts().Then([&] { positionAtSummary = dlg.Progress()->GetPos(); });
-  Click(&dlg, "1014");
+  Click(&dlg, CBatchDlg::kIdConvert);
   EXPECT_EQ(positionAtSummary, 3);
   EXPECT_EQ(dlg.Progress()->GetPos(), 3);  // the bar keeps the state of the run
   EXPECT_EQ(dlg.LastRunSummary().converted, 3);
@@ -746,13 +748,13 @@ TEST_F(BatchAutoTest, StopEndsTheRunAfterTheFileAtHand) {
   ModalDriver driver;
   driver.On<CFileExistsDlg>([&](CFileExistsDlg* d) {
     // Stop while the first file waits on its question: the run ends once it is answered.
-    buttonDuringRun = dlg.findChild<QPushButton*>(QStringLiteral("1014"))->text();
-    Click(&dlg, "1014");
-    Click(d, "1003");
+    buttonDuringRun = Child<QPushButton>(dlg, CBatchDlg::kIdConvert)->text();
+    Click(&dlg, CBatchDlg::kIdConvert);
+    Click(d, CFileExistsDlg::kIdSkip);
   });
-  Click(&dlg, "1014");
+  Click(&dlg, CBatchDlg::kIdConvert);
   EXPECT_EQ(buttonDuringRun, QStringLiteral("Stop"));
-  EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1014"))->text(), QStringLiteral("Convert"));
+  EXPECT_EQ(Child<QPushButton>(dlg, CBatchDlg::kIdConvert)->text(), QStringLiteral("Convert"));
   EXPECT_FALSE(dlg.IsRunning());
   EXPECT_EQ(dlg.LastRunSummary().notDone, 5);
   EXPECT_EQ(dlg.Progress()->GetPos(), 1);
@@ -811,7 +813,7 @@ TEST_F(BatchAutoTest, SummaryPicturesInBothLanguages) {
                                 QString::fromUtf8(language ? ". Terminate convert?" : ". Прекратить преобразование?"),
                             Prompts::No);
     prompts().ExpectMessage(dlg.SummaryText(expected), Prompts::Ok, Prompts::Buttons::Ok, Prompts::Icon::Information);
-    Click(&dlg, "1014");
+    Click(&dlg, CBatchDlg::kIdConvert);
     EXPECT_TRUE(prompts().Verify());
     QMessageBox box(QMessageBox::Information, QStringLiteral("Skarven II"), dlg.SummaryText(expected), QMessageBox::Ok, &dlg);
     box.setTextFormat(Qt::PlainText);

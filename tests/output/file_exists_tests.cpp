@@ -14,8 +14,11 @@
 namespace {
 
 TEST(FileExistsDlgTest, EachButtonReportsItsChoice) {
-  const std::pair<const char*, int> buttons[] = {
-      {"1002", 0}, {"1000", 1}, {"1004", 2}, {"1003", 3}, {"1005", 4}};
+  const std::pair<int, int> buttons[] = {{CFileExistsDlg::kIdChangeName, 0},
+                                         {CFileExistsDlg::kIdOverwrite, 1},
+                                         {CFileExistsDlg::kIdOverwriteAll, 2},
+                                         {CFileExistsDlg::kIdSkip, 3},
+                                         {CFileExistsDlg::kIdSkipAll, 4}};
   for (const auto& [id, expected] : buttons) {
     int choice = 3;
     CFileExistsDlg dlg;
@@ -38,7 +41,7 @@ TEST(FileExistsDlgTest, EscapeKeepsThePresetAndEnterChangesTheName) {
     ModalDriver driver;
     driver.On<CFileExistsDlg>([key = key](CFileExistsDlg* d) {
       EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-      EXPECT_TRUE(QTest::qWaitFor([d] { return d->findChild<QPushButton*>(QStringLiteral("1002"))->hasFocus(); }));
+      EXPECT_TRUE(QTest::qWaitFor([d] { return Child(d, CFileExistsDlg::kIdChangeName)->hasFocus(); }));
       QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, key);
     });
     dlg.exec();
@@ -50,7 +53,7 @@ TEST(FileExistsDlgTest, MessageAndButtonsInBothLanguages) {
   struct Case {
     int language;
     const char* message;
-    const char* texts[5];  // 1000, 1004, 1002, 1003, 1005
+    const char* texts[5];  // overwrite, overwrite all, change name, skip, skip all
   };
   const Case cases[] = {
       {1, "The file /home/u/a.txt is already exists.", {"Overwrite", "Overwrite All", "Change name", "Skip", "Skip All"}},
@@ -65,11 +68,12 @@ TEST(FileExistsDlgTest, MessageAndButtonsInBothLanguages) {
     dlg.m_strFileName = QStringLiteral("/home/u/a.txt");
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Skarven II"));
-    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1001"))->text(), QString::fromUtf8(c.message));
-    const char* ids[] = {"1000", "1004", "1002", "1003", "1005"};
+    EXPECT_EQ(Child<QLineEdit>(dlg, CFileExistsDlg::kIdMessage)->text(), QString::fromUtf8(c.message));
+    const int ids[] = {CFileExistsDlg::kIdOverwrite, CFileExistsDlg::kIdOverwriteAll, CFileExistsDlg::kIdChangeName,
+                       CFileExistsDlg::kIdSkip, CFileExistsDlg::kIdSkipAll};
     for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(dlg.findChild<QPushButton*>(QString::fromLatin1(ids[i]))->text(), QString::fromUtf8(c.texts[i]));
-    EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1002"))->isDefault());
+      EXPECT_EQ(Child<QPushButton>(dlg, ids[i])->text(), QString::fromUtf8(c.texts[i]));
+    EXPECT_TRUE(Child<QPushButton>(dlg, CFileExistsDlg::kIdChangeName)->isDefault());
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowSystemMenuHint);
   }

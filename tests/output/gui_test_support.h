@@ -21,6 +21,7 @@
 
 #include "../platform/temp_dir.h"
 #include "settings/settings_store.h"
+#include "ui/control_ids.h"
 #include "ui/scripted_prompts.h"
 
 // Failures show texts, not arrays of code units.
@@ -109,6 +110,22 @@ class ModalDriver : public QObject {
   bool busy_ = false;
 };
 
+// The control of `dialog` with this id (its objectName), or nullptr.
+template <class T = QWidget>
+T* Child(const QWidget* dialog, int id) {
+  return dialog->findChild<T*>(ControlName(id));
+}
+template <class T = QWidget>
+T* Child(const QWidget& dialog, int id) {
+  return Child<T>(&dialog, id);
+}
+
+inline void Click(QWidget* dialog, int id) {
+  auto* button = Child<QPushButton>(dialog, id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  ASSERT_TRUE(button->isEnabled()) << "button " << id << " disabled";
+  button->click();
+}
 inline void Click(QWidget* dialog, const char* id) {
   auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(id));
   ASSERT_NE(button, nullptr) << "no button " << id;

@@ -285,8 +285,8 @@ TEST_F(PreviewTest, SaveAsSchemeStoresTheChainAndRefillsTheSchemeCombo) {
   QString caption;
   driver.On<CSchemeNameDlg>([&](CSchemeNameDlg* d) {
     caption = d->windowTitle();
-    d->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QString::fromUtf8("Моя схема"));
-    Click(d, "1");
+    Child<QLineEdit>(d, CSchemeNameDlg::kIdName)->setText(QString::fromUtf8("Моя схема"));
+    Click(d, kIdOk);
   });
   CPreviewDlg dlg(nullptr, &prompts());
   Fill(dlg, "kw wi", false);
@@ -337,8 +337,8 @@ TEST_F(PreviewTest, SaveAsSchemeStoresTheChainOfAWayInLineAndRefusesALineWithout
     QString caption;
     driver.On<CSchemeNameDlg>([&](CSchemeNameDlg* d) {
       caption = d->windowTitle();
-      d->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QStringLiteral("Mine"));
-      Click(d, "1");
+      Child<QLineEdit>(d, CSchemeNameDlg::kIdName)->setText(QStringLiteral("Mine"));
+      Click(d, kIdOk);
     });
     CPreviewDlg dlg(nullptr, &prompts());
     std::string names;
@@ -372,7 +372,7 @@ TEST_F(PreviewTest, CancelledSaveAsSchemeLeavesTheComboAlone) {
   QComboBox combo;
   combo.addItem(QStringLiteral("Auto"), -1);
   ModalDriver driver;
-  driver.On<CSchemeNameDlg>([](CSchemeNameDlg* d) { Click(d, "2"); });
+  driver.On<CSchemeNameDlg>([](CSchemeNameDlg* d) { Click(d, kIdCancel); });
   CPreviewDlg dlg(nullptr, &prompts());
   Fill(dlg, "kw wi", false);
   dlg.m_pSchemeCombo = &combo;
@@ -396,14 +396,15 @@ TEST_F(PreviewTest, SourceViewShowsOnlyPrintAndClose) {
   dlg.m_nSourceLength = static_cast<uint32_t>(text.size());
   dlg.m_pFontList = &fontList;
   dlg.show();
-  for (const char* id : {"1007", "1"}) EXPECT_TRUE(dlg.findChild<QWidget*>(id)->isVisible()) << id;
-  for (const char* id : {"1000", "1002", "1003", "1005", "1006"})
-    EXPECT_FALSE(dlg.findChild<QWidget*>(id)->isVisible()) << id;
+  for (const int id : {CPreviewDlg::kIdPrint, kIdOk}) EXPECT_TRUE(Child(dlg, id)->isVisible()) << id;
+  for (const int id : {CPreviewDlg::kIdWriteFile, CPreviewDlg::kIdWriteClipboard, CPreviewDlg::kIdSaveScheme,
+                       CPreviewDlg::kIdChain, CPreviewDlg::kIdRecodingLabel})
+    EXPECT_FALSE(Child(dlg, id)->isVisible()) << id;
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Preview of the source document"));
   EXPECT_EQ(dlg.View()->toPlainText(), QString::fromUtf8(kLetter.c_str()));
   EXPECT_EQ(dlg.View()->font().family(), listFont.family());
   EXPECT_EQ(dlg.PrintJobTitle(), QStringLiteral("SKARVEN II"));
-  EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("1007"))->text(), QStringLiteral("Print"));
+  EXPECT_EQ(Child<QPushButton>(dlg, CPreviewDlg::kIdPrint)->text(), QStringLiteral("Print"));
 }
 
 TEST_F(PreviewTest, ResultViewShowsTheRecodedDocumentInTheDialogsLanguage) {
@@ -411,7 +412,7 @@ TEST_F(PreviewTest, ResultViewShowsTheRecodedDocumentInTheDialogsLanguage) {
     int language;
     const char* caption;
     const char* label;
-    const char* buttons[5];  // 1, 1000, 1002, 1003, 1007
+    const char* buttons[5];  // close, write to file, write to clipboard, save as scheme, print
   };
   const Case cases[] = {
       {1, "Preview of the result", "Recoding :",
@@ -425,11 +426,12 @@ TEST_F(PreviewTest, ResultViewShowsTheRecodedDocumentInTheDialogsLanguage) {
     Fill(dlg, "kw", true, QStringLiteral("/home/u/letter.txt"));
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1006"))->text(), QString::fromUtf8(c.label));
-    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1005"))->text(), QStringLiteral("Koi->Win  "));
-    const char* ids[] = {"1", "1000", "1002", "1003", "1007"};
+    EXPECT_EQ(Child<QLineEdit>(dlg, CPreviewDlg::kIdRecodingLabel)->text(), QString::fromUtf8(c.label));
+    EXPECT_EQ(Child<QLineEdit>(dlg, CPreviewDlg::kIdChain)->text(), QStringLiteral("Koi->Win  "));
+    const int ids[] = {kIdOk, CPreviewDlg::kIdWriteFile, CPreviewDlg::kIdWriteClipboard, CPreviewDlg::kIdSaveScheme,
+                       CPreviewDlg::kIdPrint};
     for (int i = 0; i < 5; ++i) {
-      auto* button = dlg.findChild<QPushButton*>(QString::fromLatin1(ids[i]));
+      auto* button = Child<QPushButton>(dlg, ids[i]);
       EXPECT_TRUE(button->isVisible()) << ids[i];
       EXPECT_EQ(button->text(), QString::fromUtf8(c.buttons[i]));
     }
@@ -444,8 +446,10 @@ TEST_F(PreviewTest, ResultViewShowsTheRecodedDocumentInTheDialogsLanguage) {
 TEST_F(PreviewTest, WindowGrowsTheViewTakesTheRoomAndTheButtonsKeepToTheirEdges) {
   const auto expectNoOverlap = [](QWidget& dlg) {
     QList<QWidget*> controls;
-    for (const char* id : {"1035", "1006", "1005", "1003", "1000", "1002", "1007", "1"})
-      if (auto* w = dlg.findChild<QWidget*>(id); w && w->isVisible()) controls << w;
+    for (const int id : {CPreviewDlg::kIdView, CPreviewDlg::kIdRecodingLabel, CPreviewDlg::kIdChain,
+                         CPreviewDlg::kIdSaveScheme, CPreviewDlg::kIdWriteFile, CPreviewDlg::kIdWriteClipboard,
+                         CPreviewDlg::kIdPrint, kIdOk})
+      if (auto* w = Child(dlg, id); w && w->isVisible()) controls << w;
     for (int i = 0; i < controls.size(); ++i) {
       EXPECT_TRUE(dlg.rect().contains(controls[i]->geometry())) << controls[i]->objectName().toStdString();
       for (int j = i + 1; j < controls.size(); ++j)
@@ -464,37 +468,40 @@ TEST_F(PreviewTest, WindowGrowsTheViewTakesTheRoomAndTheButtonsKeepToTheirEdges)
     EXPECT_EQ(dlg.minimumSize(), minimum);
     EXPECT_NE(dlg.maximumSize(), minimum);
     expectNoOverlap(dlg);
-    const auto at = [&dlg](const char* id) { return dlg.findChild<QWidget*>(id)->geometry(); };
-    const QRect view = at("1035"), chain = at("1005"), label = at("1006");
-    std::map<std::string, QPoint> fromBottomRight;  // distance of each button to the right and bottom edges
-    for (const char* id : {"1003", "1000", "1002", "1007", "1"})
+    const auto at = [&dlg](int id) { return Child(dlg, id)->geometry(); };
+    const QRect view = at(CPreviewDlg::kIdView), chain = at(CPreviewDlg::kIdChain), label = at(CPreviewDlg::kIdRecodingLabel);
+    const int buttons[] = {CPreviewDlg::kIdSaveScheme, CPreviewDlg::kIdWriteFile, CPreviewDlg::kIdWriteClipboard,
+                           CPreviewDlg::kIdPrint, kIdOk};
+    std::map<int, QPoint> fromBottomRight;  // distance of each button to the right and bottom edges
+    for (const int id : buttons)
       fromBottomRight[id] = QPoint(dlg.width() - at(id).right(), dlg.height() - at(id).bottom());
-    std::map<std::string, QPoint> topLeft;
-    for (const char* id : {"1003", "1000", "1002", "1007", "1"}) topLeft[id] = at(id).topLeft();
+    std::map<int, QPoint> topLeft;
+    for (const int id : buttons) topLeft[id] = at(id).topLeft();
 
     dlg.resize(1600, 1000);
     VELTRIX_TRY_COMPARE_WITH_TIMEOUT(dlg.size(), QSize(1600, 1000), 5000);
     ASSERT_EQ(dlg.size(), QSize(1600, 1000));
     const QSize grown = dlg.size() - minimum;
-    EXPECT_EQ(at("1035").topLeft(), view.topLeft());
-    EXPECT_EQ(at("1035").size(), view.size() + grown);
-    EXPECT_EQ(at("1006"), label);
-    EXPECT_EQ(at("1005").topLeft(), chain.topLeft());
-    EXPECT_EQ(at("1005").width(), chain.width() + grown.width());
+    EXPECT_EQ(at(CPreviewDlg::kIdView).topLeft(), view.topLeft());
+    EXPECT_EQ(at(CPreviewDlg::kIdView).size(), view.size() + grown);
+    EXPECT_EQ(at(CPreviewDlg::kIdRecodingLabel), label);
+    EXPECT_EQ(at(CPreviewDlg::kIdChain).topLeft(), chain.topLeft());
+    EXPECT_EQ(at(CPreviewDlg::kIdChain).width(), chain.width() + grown.width());
     // Save as scheme keeps to the top right, Close to the bottom right, the others to the bottom left.
-    EXPECT_EQ(dlg.width() - at("1003").right(), fromBottomRight["1003"].x());
-    EXPECT_EQ(at("1003").top(), topLeft["1003"].y());
-    EXPECT_EQ(dlg.width() - at("1").right(), fromBottomRight["1"].x());
-    for (const char* id : {"1000", "1002", "1007", "1"})
+    EXPECT_EQ(dlg.width() - at(CPreviewDlg::kIdSaveScheme).right(), fromBottomRight[CPreviewDlg::kIdSaveScheme].x());
+    EXPECT_EQ(at(CPreviewDlg::kIdSaveScheme).top(), topLeft[CPreviewDlg::kIdSaveScheme].y());
+    EXPECT_EQ(dlg.width() - at(kIdOk).right(), fromBottomRight[kIdOk].x());
+    for (const int id : {CPreviewDlg::kIdWriteFile, CPreviewDlg::kIdWriteClipboard, CPreviewDlg::kIdPrint, kIdOk})
       EXPECT_EQ(dlg.height() - at(id).bottom(), fromBottomRight[id].y()) << id;
-    for (const char* id : {"1000", "1002", "1007"}) EXPECT_EQ(at(id).left(), topLeft[id].x()) << id;
+    for (const int id : {CPreviewDlg::kIdWriteFile, CPreviewDlg::kIdWriteClipboard, CPreviewDlg::kIdPrint})
+      EXPECT_EQ(at(id).left(), topLeft[id].x()) << id;
     expectNoOverlap(dlg);
 
     // Never below the template size.
     dlg.resize(100, 100);
     VELTRIX_TRY_COMPARE_WITH_TIMEOUT(dlg.size(), minimum, 5000);
     ASSERT_EQ(dlg.size(), minimum);
-    EXPECT_EQ(at("1035"), view);
+    EXPECT_EQ(at(CPreviewDlg::kIdView), view);
   }
 }
 
@@ -536,9 +543,9 @@ TEST_F(PreviewTest, ActionsOfTheResultViewStartFromTheWholeSourceEachTime) {
   CPreviewDlg dlg(nullptr, &prompts());
   Fill(dlg, "kw wl", false);
   dlg.show();
-  Click(&dlg, "1000");
-  Click(&dlg, "1002");
-  Click(&dlg, "1000");
+  Click(&dlg, CPreviewDlg::kIdWriteFile);
+  Click(&dlg, CPreviewDlg::kIdWriteClipboard);
+  Click(&dlg, CPreviewDlg::kIdWriteFile);
   EXPECT_EQ(ReadFileBytes(out + "/1"), Expected("kw wl"));
   EXPECT_EQ(ReadFileBytes(out + "/2"), Expected("kw wl"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), FromCp1251(Expected("kw wl")));
@@ -602,7 +609,7 @@ TEST_F(PreviewTest, FileFollowsTheOutputEncoding) {
   dlg.show();
   const std::string out = Dir("out") + "/view";
   prompts().ExpectSaveFile(QString::fromStdString(out));
-  Click(&dlg, "1000");
+  Click(&dlg, CPreviewDlg::kIdWriteFile);
   EXPECT_EQ(ReadFileBytes(out), utf8);
 }
 
@@ -652,7 +659,7 @@ TEST_F(PreviewTest, TextSourceTakesTheWayInOfItsLine) {
   dlg.show();
   dlg.FinishView();
   EXPECT_EQ(dlg.View()->toPlainText(), QString::fromUtf8("Привет, мир"));
-  EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("1005"))->text(), QStringLiteral("(Read as Windows-1252)"));
+  EXPECT_EQ(Child<QLineEdit>(dlg, CPreviewDlg::kIdChain)->text(), QStringLiteral("(Read as Windows-1252)"));
 
   // The source view shows the text as it came.
   CPreviewDlg source(nullptr, &prompts());

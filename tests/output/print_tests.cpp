@@ -229,7 +229,7 @@ TEST_F(PrintTest, PrintCommandNamesTheJobAfterTheSourceOfAResult) {
     dlg.m_bSourceIsFile = c.isFile;
     dlg.m_strSourcePath = QStringLiteral("/home/u/letter.txt");
     dlg.show();
-    Click(&dlg, "1007");
+    Click(&dlg, CPreviewDlg::kIdPrint);
     EXPECT_TRUE(pdfPrompts.Verify());
     EXPECT_EQ(PdfInfo(pdf, "Title"), QString::fromLatin1(c.title));
     EXPECT_EQ(PageCount(pdf), 1);
@@ -245,7 +245,7 @@ TEST_F(PrintTest, CancelledPrintDialogPrintsNothing) {
   dlg.m_bShowSource = 1;
   dlg.m_pText = "text";
   dlg.show();
-  Click(&dlg, "1007");
+  Click(&dlg, CPreviewDlg::kIdPrint);
   EXPECT_TRUE(pdfPrompts.Verify());
   EXPECT_FALSE(QFileInfo::exists(pdf));
 }
@@ -260,7 +260,7 @@ TEST_F(PrintTest, PrinterErrorIsReportedToTheUser) {
     dlg.m_bShowSource = 1;
     dlg.m_pText = "text";
     dlg.show();
-    Click(&dlg, "1007");
+    Click(&dlg, CPreviewDlg::kIdPrint);
     EXPECT_TRUE(pdfPrompts.Verify());
   }
 }
