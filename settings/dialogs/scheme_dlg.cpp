@@ -10,6 +10,7 @@
 #include "settings/dialogs/length_limit.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/control_ids.h"
 #include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
@@ -34,11 +35,16 @@ namespace {
 struct Place {
   int id, x, y, cx, cy;
 };
-// Labels 1017, 1019, 1018, 1021, 1022 and lists 1010..1013 (filters 1..4).
-constexpr Place kLabels[] = {{1017, 1, 4, 64, 12}, {1019, 167, 5, 56, 12}, {1018, 1, 27, 64, 12},
-                             {1021, 167, 27, 56, 12}, {1022, 1, 49, 64, 12}};
-constexpr Place kListPlaces[] = {{1010, 65, 3, 97, 68}, {1011, 223, 3, 97, 68}, {1012, 65, 25, 97, 68},
-                            {1013, 223, 25, 97, 68}};
+// The labels of filters 1..4 and of the name, and the lists of filters 1..4.
+constexpr Place kLabels[] = {{CSchemeEditDlg::kIdFilter1Label, 1, 4, 64, 12},
+                             {CSchemeEditDlg::kIdFilter2Label, 167, 5, 56, 12},
+                             {CSchemeEditDlg::kIdFilter3Label, 1, 27, 64, 12},
+                             {CSchemeEditDlg::kIdFilter4Label, 167, 27, 56, 12},
+                             {CSchemeEditDlg::kIdNameLabel, 1, 49, 64, 12}};
+constexpr Place kListPlaces[] = {{CSchemeEditDlg::kIdFilter1, 65, 3, 97, 68},
+                                 {CSchemeEditDlg::kIdFilter2, 223, 3, 97, 68},
+                                 {CSchemeEditDlg::kIdFilter3, 65, 25, 97, 68},
+                                 {CSchemeEditDlg::kIdFilter4, 223, 25, 97, 68}};
 
 // Every filter a user may pick is offered, after "No", in the engine's display order: the 25 of
 // old first, then the published tables, "uw" and "wu". A stored code the lists hold is shown.
@@ -79,7 +85,7 @@ CSchemeEditDlg::CSchemeEditDlg(QWidget* parent, Prompts* prompts)
 
   for (int i = 0; i < 5; ++i) {
     auto* label = new QLineEdit(this);
-    label->setObjectName(QString::number(kLabels[i].id));
+    label->setObjectName(ControlName(kLabels[i].id));
     label->setReadOnly(true);
     label->setFrame(false);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -90,7 +96,7 @@ CSchemeEditDlg::CSchemeEditDlg(QWidget* parent, Prompts* prompts)
   }
   for (int i = 0; i < kLists; ++i) {
     auto* list = new CFlatCombo(this);
-    list->setObjectName(QString::number(kListPlaces[i].id));
+    list->setObjectName(ControlName(kListPlaces[i].id));
     // The template's height is the dropped list's; the closed box is one line high.
     PlaceAt(list, du, kListPlaces[i].x, kListPlaces[i].y, kListPlaces[i].cx, 12);
     list->setMaxVisibleItems(26);
@@ -98,17 +104,17 @@ CSchemeEditDlg::CSchemeEditDlg(QWidget* parent, Prompts* prompts)
     m_pLists[i] = list;
   }
   m_pNameEdit = new QLineEdit(this);
-  m_pNameEdit->setObjectName(QStringLiteral("1001"));
+  m_pNameEdit->setObjectName(ControlName(kIdName));
   PlaceAt(m_pNameEdit, du, 65, 47, 97, 12);
 
   auto* ok = new CIconButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("1"));
+  ok->setObjectName(ControlName(kIdOk));
   ok->SetIcons(155, 154);
   ok->setDefault(true);
   PlaceAt(ok, du, 179, 48, 70, 20);
   m_pOk = ok;
   auto* cancel = new CIconButton(QString::fromUtf8("Отмена"), this);
-  cancel->setObjectName(QStringLiteral("2"));
+  cancel->setObjectName(ControlName(kIdCancel));
   cancel->SetIcons(159, 158);
   cancel->setAutoDefault(false);
   PlaceAt(cancel, du, 250, 48, 70, 20);

@@ -22,6 +22,17 @@ class CSchemeEditDlg : public QDialog {
   static constexpr int kMaxName = 25;
   static constexpr int kMinName = 3;
   static constexpr int kLists = 4;
+  // Control ids (each control's objectName); OK is kIdOk, Cancel kIdCancel.
+  static constexpr int kIdName = 1001;
+  static constexpr int kIdFilter1 = 1010;
+  static constexpr int kIdFilter2 = 1011;
+  static constexpr int kIdFilter3 = 1012;
+  static constexpr int kIdFilter4 = 1013;
+  static constexpr int kIdFilter1Label = 1017;
+  static constexpr int kIdFilter3Label = 1018;
+  static constexpr int kIdFilter2Label = 1019;
+  static constexpr int kIdFilter4Label = 1021;
+  static constexpr int kIdNameLabel = 1022;
 
   explicit CSchemeEditDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
   ~CSchemeEditDlg() override;
@@ -52,11 +63,11 @@ class CSchemeEditDlg : public QDialog {
   QString m_strCaption;
   bool m_bInitDone = false;
   int m_nLanguage = 1;
-  QLineEdit* m_pLabels[5] = {};       // 1017, 1019, 1018, 1021, 1022
-  QComboBox* m_pLists[kLists] = {};   // 1010, 1011, 1012, 1013 (filters 1..4)
-  QLineEdit* m_pNameEdit = nullptr;   // 1001
-  QPushButton* m_pOk = nullptr;       // 1
-  QPushButton* m_pCancel = nullptr;   // 2
+  QLineEdit* m_pLabels[5] = {};       // filters 1..4, then the name
+  QComboBox* m_pLists[kLists] = {};   // filters 1..4
+  QLineEdit* m_pNameEdit = nullptr;
+  QPushButton* m_pOk = nullptr;
+  QPushButton* m_pCancel = nullptr;
 };
 
 // The name the team uses for it.

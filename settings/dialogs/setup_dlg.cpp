@@ -15,6 +15,7 @@
 #include "settings/dialogs/font_settings.h"
 #include "settings/dialogs/length_limit.h"
 #include "settings/settings_store.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/interface_language.h"
@@ -36,31 +37,31 @@ struct CheckSpec {
 // "Smart detection" (1029) sits with the precision, above the transliteration options, which move
 // down one line for it.
 const CheckSpec kChecksBefore[] = {
-    {1013, &CSetupDlg::m_bShowNoAutoRecoding, 7, 19, 212, 16,
+    {CSetupDlg::kIdShowNoAutoRecoding, &CSetupDlg::m_bShowNoAutoRecoding, 7, 19, 212, 16,
      QT_TRANSLATE_NOOP("CSetupDlg", "Don't show warning message about impossibility of auto-recoding")},
-    {1014, &CSetupDlg::m_bShowWrongClipboardFormat, 7, 39, 212, 16,
+    {CSetupDlg::kIdShowWrongClipboardFormat, &CSetupDlg::m_bShowWrongClipboardFormat, 7, 39, 212, 16,
      QT_TRANSLATE_NOOP("CSetupDlg", "Don't show warning message about wrong format of data in clipboard")},
-    {1015, &CSetupDlg::m_bAutoRecode, 7, 70, 68, 8, QT_TRANSLATE_NOOP("CSetupDlg", "scheme changed")},
-    {1016, &CSetupDlg::m_bSaveLastScheme, 7, 97, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Save last used scheme")},
-    {1017, &CSetupDlg::m_bWAsVe, 7, 165, 212, 8,
+    {CSetupDlg::kIdAutoRecode, &CSetupDlg::m_bAutoRecode, 7, 70, 68, 8, QT_TRANSLATE_NOOP("CSetupDlg", "scheme changed")},
+    {CSetupDlg::kIdSaveLastScheme, &CSetupDlg::m_bSaveLastScheme, 7, 97, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Save last used scheme")},
+    {CSetupDlg::kIdWAsVe, &CSetupDlg::m_bWAsVe, 7, 165, 212, 8,
      QT_TRANSLATE_NOOP("CSetupDlg", "Recode \"W\" as \"В\" (otherwise as \"Щ\")")},
-    {1018, &CSetupDlg::m_bNoSj, 7, 177, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Don't recode \"SJ\" as \"Щ\"")},
-    {1019, &CSetupDlg::m_bPreviewOnDblClk, 7, 112, 212, 8,
+    {CSetupDlg::kIdNoSj, &CSetupDlg::m_bNoSj, 7, 177, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Don't recode \"SJ\" as \"Щ\"")},
+    {CSetupDlg::kIdPreviewOnDblClk, &CSetupDlg::m_bPreviewOnDblClk, 7, 112, 212, 8,
      QT_TRANSLATE_NOOP("CSetupDlg", "Show preview window by double click")},
 };
 const CheckSpec kChecksAfter[] = {
-    {1020, &CSetupDlg::m_bAutoRecodeFile, 76, 70, 70, 8, QT_TRANSLATE_NOOP("CSetupDlg", "read from file")},
-    {1021, &CSetupDlg::m_bAutoRecodeClipboard, 147, 70, 70, 8, QT_TRANSLATE_NOOP("CSetupDlg", "read from clipb.")},
+    {CSetupDlg::kIdAutoRecodeFile, &CSetupDlg::m_bAutoRecodeFile, 76, 70, 70, 8, QT_TRANSLATE_NOOP("CSetupDlg", "read from file")},
+    {CSetupDlg::kIdAutoRecodeClipboard, &CSetupDlg::m_bAutoRecodeClipboard, 147, 70, 70, 8, QT_TRANSLATE_NOOP("CSetupDlg", "read from clipb.")},
 };
 const CheckSpec kChecksLast[] = {
-    {1026, &CSetupDlg::m_bSetClipboardViewer, 7, 83, 212, 8,
+    {CSetupDlg::kIdSetClipboardViewer, &CSetupDlg::m_bSetClipboardViewer, 7, 83, 212, 8,
      QT_TRANSLATE_NOOP("CSetupDlg", "Auto-refresh from clipboard")},
-    {1028, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Separate english words")},
-    {1029, &CSetupDlg::m_bAccurateDetection, 7, 141, 212, 8,
+    {CSetupDlg::kIdSeparateEnglish, &CSetupDlg::m_bSeparateEnglish, 7, 189, 212, 8, QT_TRANSLATE_NOOP("CSetupDlg", "Separate english words")},
+    {CSetupDlg::kIdAccurateDetection, &CSetupDlg::m_bAccurateDetection, 7, 141, 212, 8,
      QT_TRANSLATE_NOOP("CSetupDlg", "Smart detection (dictionary check)")},
     // Below the output encoding, away from the "Latinica" group, with room for two lines in the
     // dialog's own font.
-    {1030, &CSetupDlg::m_bNativeFrames, 7, 217, 212, 16,
+    {CSetupDlg::kIdNativeFrames, &CSetupDlg::m_bNativeFrames, 7, 217, 212, 16,
      QT_TRANSLATE_NOOP("CSetupDlg", "Window manager's frames (main window: at the next start)")},
 };
 
@@ -118,10 +119,10 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
 
   m_pLanguageLabel = MakeLabel(this, QString(), Qt::AlignLeft | Qt::AlignVCenter, du, 7, 6, 81, 8);
   m_pRussian = new QRadioButton(QStringLiteral("Russian"), this);
-  m_pRussian->setObjectName(QStringLiteral("1023"));
+  m_pRussian->setObjectName(ControlName(kIdRussian));
   PlaceAt(m_pRussian, du, 103, 6, 46, 8);
   m_pEnglish = new QRadioButton(QStringLiteral("English"), this);
-  m_pEnglish->setObjectName(QStringLiteral("1024"));
+  m_pEnglish->setObjectName(ControlName(kIdEnglish));
   PlaceAt(m_pEnglish, du, 179, 6, 43, 8);
   connect(m_pRussian, &QRadioButton::clicked, this, &CSetupDlg::OnLanguageChanged);
   connect(m_pEnglish, &QRadioButton::clicked, this, &CSetupDlg::OnLanguageChanged);
@@ -129,35 +130,35 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   int n = 0;
   ForEachCheck([&](const CheckSpec& check) {
     auto* box = new QCheckBox(this);
-    box->setObjectName(QString::number(check.id));
+    box->setObjectName(ControlName(check.id));
     PlaceAt(box, du, check.x, check.y, check.cx, check.cy);
     m_pChecks[n++] = box;
   });
 
   m_pRecodeAfter = MakeLabel(this, QString(), Qt::AlignCenter, du, 7, 58, 212, 12);
-  m_pRecodeAfter->setObjectName(QStringLiteral("1022"));
+  m_pRecodeAfter->setObjectName(ControlName(kIdRecodeAfter));
 
   m_pPrecision = new QLineEdit(this);
-  m_pPrecision->setObjectName(QStringLiteral("1001"));
+  m_pPrecision->setObjectName(ControlName(kIdPrecision));
   m_pPrecision->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pPrecision));
   m_pPrecision->setAlignment(Qt::AlignCenter);
   m_pPrecision->setTextMargins(0, 0, 0, 0);
   PlaceAt(m_pPrecision, du, 7, 126, 9, 12);
 
   m_pPrecisionLabel = MakeLabel(this, QString(), Qt::AlignLeft | Qt::AlignTop, du, 19, 124, 200, 16);
-  m_pPrecisionLabel->setObjectName(QStringLiteral("1025"));
+  m_pPrecisionLabel->setObjectName(ControlName(kIdPrecisionLabel));
   m_pPrecisionLabel->setWordWrap(true);
 
   m_pLatinicaLabel = MakeLabel(this, QString(), Qt::AlignCenter, du, 7, 155, 212, 8);
 
   m_pEncodingLabel = MakeLabel(this, QString(), Qt::AlignLeft | Qt::AlignVCenter, du, 7, kEncodingTop + 2, 90, 8);
   m_pEncoding = new QComboBox(this);
-  m_pEncoding->setObjectName(QStringLiteral("1031"));
+  m_pEncoding->setObjectName(ControlName(kIdOutputEncoding));
   for (int i = 0; i < static_cast<int>(std::size(kEncodings)); ++i) m_pEncoding->addItem(QString(), i);
   PlaceAt(m_pEncoding, du, 100, kEncodingTop, 119, 12);
 
   auto* fonts = new CIconButton(this);
-  fonts->setObjectName(QStringLiteral("1027"));
+  fonts->setObjectName(ControlName(kIdFonts));
   fonts->SetIcons(163, 162);
   fonts->setAutoDefault(false);
   PlaceAt(fonts, du, 7, kButtonsTop, 70, 20);
@@ -165,7 +166,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   connect(m_pFonts, &QPushButton::clicked, this, &CSetupDlg::OnFonts);
 
   auto* close = new CIconButton(this);
-  close->setObjectName(QStringLiteral("1"));
+  close->setObjectName(ControlName(kIdOk));
   close->SetIcons(159, 158);
   close->setDefault(true);
   PlaceAt(close, du, 149, kButtonsTop, 70, 20);

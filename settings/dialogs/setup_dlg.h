@@ -21,6 +21,28 @@ class CSetupDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // Control ids (each control's objectName); Close is kIdOk.
+  static constexpr int kIdPrecision = 1001;
+  static constexpr int kIdShowNoAutoRecoding = 1013;
+  static constexpr int kIdShowWrongClipboardFormat = 1014;
+  static constexpr int kIdAutoRecode = 1015;
+  static constexpr int kIdSaveLastScheme = 1016;
+  static constexpr int kIdWAsVe = 1017;
+  static constexpr int kIdNoSj = 1018;
+  static constexpr int kIdPreviewOnDblClk = 1019;
+  static constexpr int kIdAutoRecodeFile = 1020;
+  static constexpr int kIdAutoRecodeClipboard = 1021;
+  static constexpr int kIdRecodeAfter = 1022;
+  static constexpr int kIdRussian = 1023;
+  static constexpr int kIdEnglish = 1024;
+  static constexpr int kIdPrecisionLabel = 1025;
+  static constexpr int kIdSetClipboardViewer = 1026;
+  static constexpr int kIdFonts = 1027;
+  static constexpr int kIdSeparateEnglish = 1028;
+  static constexpr int kIdAccurateDetection = 1029;
+  static constexpr int kIdNativeFrames = 1030;
+  static constexpr int kIdOutputEncoding = 1031;
+
   explicit CSetupDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
   ~CSetupDlg() override;
 

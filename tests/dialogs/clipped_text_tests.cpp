@@ -48,8 +48,8 @@ TEST_F(ClippedTextTest, SettingsDialogsShowEveryTextWhole) {
 TEST_F(ClippedTextTest, SetupTextsStayWholeWhenTheLanguageChanges) {
   CSetupDlg dlg(nullptr, &prompts());
   dlg.show();
-  for (const char* id : {"1023", "1024", "1023"}) {
-    dlg.findChild<QRadioButton*>(QString::fromLatin1(id))->click();
+  for (const int id : {CSetupDlg::kIdRussian, CSetupDlg::kIdEnglish, CSetupDlg::kIdRussian}) {
+    Child<QRadioButton>(dlg, id)->click();
     SCOPED_TRACE(id);
     EXPECT_EQ(ClippedTexts(&dlg), std::vector<std::string>()) << AsLines(ClippedTexts(&dlg));
   }

@@ -68,8 +68,8 @@ class SchemeDlgFixture : public GuiTest {
     emit list->activated(index);
   }
   static QString Chosen(CSchemeEditDlg& d, int position) { return d.FilterList(position)->currentText(); }
-  static QLineEdit* Name(CSchemeEditDlg& d) { return d.findChild<QLineEdit*>(QStringLiteral("1001")); }
-  static QPushButton* Ok(CSchemeEditDlg& d) { return d.findChild<QPushButton*>(QStringLiteral("1")); }
+  static QLineEdit* Name(CSchemeEditDlg& d) { return Child<QLineEdit>(d, CSchemeEditDlg::kIdName); }
+  static QPushButton* Ok(CSchemeEditDlg& d) { return Child<QPushButton>(d, kIdOk); }
   static std::string Variant(const std::string& name) {
     std::string variant;
     return FindSchemeByName(name, variant) ? variant : std::string("<none>");

@@ -37,9 +37,12 @@ TEST_F(SchemeDlgTest, EveryListOffersTheFiltersInOrder) {
     EXPECT_EQ(list->currentIndex(), 0);
   }
   EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Create new scheme"));
-  const std::pair<const char*, const char*> labels[] = {
-      {"1017", "Filter 1 :"}, {"1019", "Filter 2 :"}, {"1018", "Filter 3 :"}, {"1021", "Filter 4 :"}, {"1022", "Scheme name :"}};
-  for (const auto& [id, text] : labels) EXPECT_EQ(dlg->findChild<QLineEdit*>(id)->text(), QString::fromLatin1(text));
+  const std::pair<int, const char*> labels[] = {{CSchemeEditDlg::kIdFilter1Label, "Filter 1 :"},
+                                                {CSchemeEditDlg::kIdFilter2Label, "Filter 2 :"},
+                                                {CSchemeEditDlg::kIdFilter3Label, "Filter 3 :"},
+                                                {CSchemeEditDlg::kIdFilter4Label, "Filter 4 :"},
+                                                {CSchemeEditDlg::kIdNameLabel, "Scheme name :"}};
+  for (const auto& [id, text] : labels) EXPECT_EQ(Child<QLineEdit>(*dlg, id)->text(), QString::fromLatin1(text));
 }
 
 TEST_F(SchemeDlgTest, RussianTexts) {
@@ -47,9 +50,9 @@ TEST_F(SchemeDlgTest, RussianTexts) {
   auto dlg = Open(false);
   EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("Создание новой схемы"));
   EXPECT_EQ(dlg->FilterList(1)->itemText(0), QString::fromUtf8("нет"));
-  EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1022"))->text(), QString::fromUtf8("Название схемы :"));
-  EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1019"))->text(), QString::fromUtf8("Фильтр 2 :"));
-  EXPECT_EQ(dlg->findChild<QPushButton*>(QStringLiteral("2"))->text(), QString::fromUtf8("Отмена"));
+  EXPECT_EQ(Child<QLineEdit>(*dlg, CSchemeEditDlg::kIdNameLabel)->text(), QString::fromUtf8("Название схемы :"));
+  EXPECT_EQ(Child<QLineEdit>(*dlg, CSchemeEditDlg::kIdFilter2Label)->text(), QString::fromUtf8("Фильтр 2 :"));
+  EXPECT_EQ(Child<QPushButton>(*dlg, kIdCancel)->text(), QString::fromUtf8("Отмена"));
   EXPECT_EQ(Ok(*dlg)->text(), QString::fromUtf8("ОК"));  // in Cyrillic letters
 }
 

@@ -30,8 +30,8 @@ class SchemeNameTest : public GuiTest {
     dlg->show();
     return dlg;
   }
-  static QLineEdit* Name(CSchemeNameDlg& d) { return d.findChild<QLineEdit*>(QStringLiteral("1001")); }
-  static QPushButton* Save(CSchemeNameDlg& d) { return d.findChild<QPushButton*>(QStringLiteral("1")); }
+  static QLineEdit* Name(CSchemeNameDlg& d) { return Child<QLineEdit>(d, CSchemeNameDlg::kIdName); }
+  static QPushButton* Save(CSchemeNameDlg& d) { return Child<QPushButton>(d, kIdOk); }
   static std::string StoredName(const std::string& variant) {
     std::string name;
     return FindSchemeByVariant(variant, name) ? name : std::string("<none>");
@@ -44,9 +44,9 @@ TEST_F(SchemeNameTest, ProposesTheChainNamesAndCaptionsWithThem) {
   EXPECT_EQ(Name(*dlg)->text(), QStringLiteral("Koi->Win  Win->Latinica"));
   EXPECT_EQ(Name(*dlg)->text().size(), 23);
   EXPECT_TRUE(Save(*dlg)->isEnabled());
-  EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1013"))->text(), QStringLiteral("Enter scheme name"));
+  EXPECT_EQ(Child<QLineEdit>(*dlg, CSchemeNameDlg::kIdLabel)->text(), QStringLiteral("Enter scheme name"));
   EXPECT_EQ(Save(*dlg)->text(), QStringLiteral("Save"));
-  EXPECT_EQ(dlg->findChild<QPushButton*>(QStringLiteral("2"))->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(Child<QPushButton>(*dlg, kIdCancel)->text(), QStringLiteral("Cancel"));
   EXPECT_EQ(dlg->VariantString(), "kw wl");
 }
 
@@ -54,9 +54,9 @@ TEST_F(SchemeNameTest, RussianTexts) {
   WriteIntSetting(kSectionParameters, "Language", 0);
   auto dlg = Open("kw");
   EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("Сохранить Koi->Win   как схему"));
-  EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("1013"))->text(), QString::fromUtf8("Введите название схемы"));
+  EXPECT_EQ(Child<QLineEdit>(*dlg, CSchemeNameDlg::kIdLabel)->text(), QString::fromUtf8("Введите название схемы"));
   EXPECT_EQ(Save(*dlg)->text(), QString::fromUtf8("Сохранить"));
-  EXPECT_EQ(dlg->findChild<QPushButton*>(QStringLiteral("2"))->text(), QString::fromUtf8("Отмена"));
+  EXPECT_EQ(Child<QPushButton>(*dlg, kIdCancel)->text(), QString::fromUtf8("Отмена"));
 }
 
 TEST_F(SchemeNameTest, SaveNeedsThreeCharactersBlanksIncluded) {
@@ -152,7 +152,7 @@ TEST_F(SchemeNameTest, CancelAndEscapeCreateNothing) {
     if (escape) {
       QTest::keyClick(dlg.get(), Qt::Key_Escape);
     } else {
-      dlg->findChild<QPushButton*>(QStringLiteral("2"))->click();
+      Child<QPushButton>(*dlg, kIdCancel)->click();
     }
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
     EXPECT_FALSE(dlg->isVisible());

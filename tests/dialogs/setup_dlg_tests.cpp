@@ -21,26 +21,26 @@ struct Key {
   const char* section;
   const char* key;
   int def;
-  const char* id;  // the check box, or nullptr
+  int id;  // the check box, or 0
 };
 // Every setting the dialog writes, with its default and its control.
 const Key kKeys[] = {
-    {kSectionRecoding, "Precision", 7, nullptr},
-    {kSectionParameters, "Show no auto recoding", 0, "1013"},
-    {kSectionParameters, "Show wrong clipboard format", 0, "1014"},
-    {kSectionParameters, "Auto recode", 1, "1015"},
-    {kSectionParameters, "Auto recode file", 1, "1020"},
-    {kSectionParameters, "Auto recode clipboard", 1, "1021"},
-    {kSectionParameters, "Save last scheme", 1, "1016"},
-    {kSectionParameters, "No Sj", 0, "1018"},
-    {kSectionParameters, "W as Ve", 0, "1017"},
-    {kSectionParameters, "Show preview on dblckl", 0, "1019"},
-    {kSectionParameters, "Language", 1, nullptr},
-    {kSectionParameters, "Set clipboard viewer", 1, "1026"},
-    {kSectionParameters, "Sparate english", 0, "1028"},
-    {kSectionRecoding, "Smart detection", 1, "1029"},
-    {kSectionParameters, "Native frames", 0, "1030"},
-    {kSectionParameters, "Output encoding", 0, nullptr},
+    {kSectionRecoding, "Precision", 7, 0},
+    {kSectionParameters, "Show no auto recoding", 0, CSetupDlg::kIdShowNoAutoRecoding},
+    {kSectionParameters, "Show wrong clipboard format", 0, CSetupDlg::kIdShowWrongClipboardFormat},
+    {kSectionParameters, "Auto recode", 1, CSetupDlg::kIdAutoRecode},
+    {kSectionParameters, "Auto recode file", 1, CSetupDlg::kIdAutoRecodeFile},
+    {kSectionParameters, "Auto recode clipboard", 1, CSetupDlg::kIdAutoRecodeClipboard},
+    {kSectionParameters, "Save last scheme", 1, CSetupDlg::kIdSaveLastScheme},
+    {kSectionParameters, "No Sj", 0, CSetupDlg::kIdNoSj},
+    {kSectionParameters, "W as Ve", 0, CSetupDlg::kIdWAsVe},
+    {kSectionParameters, "Show preview on dblckl", 0, CSetupDlg::kIdPreviewOnDblClk},
+    {kSectionParameters, "Language", 1, 0},
+    {kSectionParameters, "Set clipboard viewer", 1, CSetupDlg::kIdSetClipboardViewer},
+    {kSectionParameters, "Sparate english", 0, CSetupDlg::kIdSeparateEnglish},
+    {kSectionRecoding, "Smart detection", 1, CSetupDlg::kIdAccurateDetection},
+    {kSectionParameters, "Native frames", 0, CSetupDlg::kIdNativeFrames},
+    {kSectionParameters, "Output encoding", 0, 0},
 };
 
 constexpr int kUnset = -12345;
@@ -53,11 +53,11 @@ class SetupTest : public GuiTest {
     dlg->show();
     return dlg;
   }
-  static QCheckBox* Check(CSetupDlg& d, const char* id) { return d.findChild<QCheckBox*>(QString::fromLatin1(id)); }
-  static QLineEdit* Precision(CSetupDlg& d) { return d.findChild<QLineEdit*>(QStringLiteral("1001")); }
-  static void Close(CSetupDlg& d) { d.findChild<QPushButton*>(QStringLiteral("1"))->click(); }
+  static QCheckBox* Check(CSetupDlg& d, int id) { return Child<QCheckBox>(d, id); }
+  static QLineEdit* Precision(CSetupDlg& d) { return Child<QLineEdit>(d, CSetupDlg::kIdPrecision); }
+  static void Close(CSetupDlg& d) { Child<QPushButton>(d, kIdOk)->click(); }
   // A check box label as one line (the dialog breaks long ones).
-  static QString Label(CSetupDlg& d, const char* id) {
+  static QString Label(CSetupDlg& d, int id) {
     return Check(d, id)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
   }
 };
@@ -71,7 +71,7 @@ TEST_F(SetupTest, OpeningAndClosingWritesEveryKeyWithItsDefault) {
     }
   }
   EXPECT_EQ(Precision(*dlg)->text(), QStringLiteral("7"));
-  EXPECT_TRUE(dlg->findChild<QRadioButton*>(QStringLiteral("1024"))->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>(*dlg, CSetupDlg::kIdEnglish)->isChecked());
   Close(*dlg);
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   for (const Key& k : kKeys) EXPECT_EQ(Stored(k), k.def) << k.key;
@@ -96,13 +96,13 @@ TEST_F(SetupTest, EveryCheckBoxIsWrittenToItsKey) {
 TEST_F(SetupTest, PrecisionAndLanguageAreWritten) {
   auto dlg = Open();
   Precision(*dlg)->setText(QStringLiteral("3"));
-  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  Child<QRadioButton>(*dlg, CSetupDlg::kIdRussian)->click();
   Close(*dlg);
   EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Precision", kUnset), 3);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Language", kUnset), 0);
   auto again = Open();
   EXPECT_EQ(Precision(*again)->text(), QStringLiteral("3"));
-  EXPECT_TRUE(again->findChild<QRadioButton*>(QStringLiteral("1023"))->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>(*again, CSetupDlg::kIdRussian)->isChecked());
   EXPECT_EQ(again->windowTitle(), QString::fromUtf8("Установки программы"));
 }
 
@@ -135,8 +135,8 @@ TEST_F(SetupTest, InvalidPrecisionKeepsTheDialogOpen) {
 TEST_F(SetupTest, EscapeWithAnInvalidPrecisionLeavesItStored) {
   WriteIntSetting(kSectionRecoding, "Precision", 6);
   auto dlg = Open();
-  Check(*dlg, "1013")->click();  // taken before the precision: saved
-  Check(*dlg, "1020")->click();  // taken after it: keeps the value read at opening
+  Check(*dlg, CSetupDlg::kIdShowNoAutoRecoding)->click();  // taken before the precision: saved
+  Check(*dlg, CSetupDlg::kIdAutoRecodeFile)->click();  // taken after it: keeps the value read at opening
   Precision(*dlg)->setText(QStringLiteral("12"));
   prompts().ExpectMessage(kRange);
   Close(*dlg);
@@ -150,8 +150,8 @@ TEST_F(SetupTest, EscapeWithAnInvalidPrecisionLeavesItStored) {
 
 TEST_F(SetupTest, EscapeSavesChangedCheckBoxes) {
   auto dlg = Open();
-  Check(*dlg, "1019")->click();
-  Check(*dlg, "1026")->click();
+  Check(*dlg, CSetupDlg::kIdPreviewOnDblClk)->click();
+  Check(*dlg, CSetupDlg::kIdSetClipboardViewer)->click();
   QTest::keyClick(dlg.get(), Qt::Key_Escape);
   EXPECT_EQ(dlg->result(), QDialog::Rejected);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Show preview on dblckl", kUnset), 1);
@@ -163,51 +163,60 @@ TEST_F(SetupTest, LanguageButtonsRelabelAtOnceAndWriteOnlyOnClosing) {
     const char* caption;
     const char* close;
     const char* fonts;
-    std::vector<std::pair<const char*, const char*>> checks;
+    std::vector<std::pair<int, const char*>> checks;
     const char* recodeAfter;
     const char* precision;
   };
   const Texts english = {
       "Program setup", "Close", "Fonts",
-      {{"1013", "Don't show warning message about impossibility of auto-recoding"},
-       {"1014", "Don't show warning message about wrong format of data in clipboard"},
-       {"1015", "scheme changed"}, {"1020", "read from file"}, {"1021", "read from clipb."},
-       {"1016", "Save last used scheme"}, {"1019", "Show preview window by double click"},
-       {"1017", "Recode \"W\" as \"В\" (otherwise as \"Щ\")"}, {"1018", "Don't recode \"SJ\" as \"Щ\""},
-       {"1026", "Auto-refresh from clipboard"}, {"1028", "Separate english words"},
-       {"1029", "Smart detection (dictionary check)"},
-       {"1030", "Window manager's frames (main window: at the next start)"}},
+      {{CSetupDlg::kIdShowNoAutoRecoding, "Don't show warning message about impossibility of auto-recoding"},
+       {CSetupDlg::kIdShowWrongClipboardFormat, "Don't show warning message about wrong format of data in clipboard"},
+       {CSetupDlg::kIdAutoRecode, "scheme changed"},
+       {CSetupDlg::kIdAutoRecodeFile, "read from file"},
+       {CSetupDlg::kIdAutoRecodeClipboard, "read from clipb."},
+       {CSetupDlg::kIdSaveLastScheme, "Save last used scheme"},
+       {CSetupDlg::kIdPreviewOnDblClk, "Show preview window by double click"},
+       {CSetupDlg::kIdWAsVe, "Recode \"W\" as \"В\" (otherwise as \"Щ\")"},
+       {CSetupDlg::kIdNoSj, "Don't recode \"SJ\" as \"Щ\""},
+       {CSetupDlg::kIdSetClipboardViewer, "Auto-refresh from clipboard"},
+       {CSetupDlg::kIdSeparateEnglish, "Separate english words"},
+       {CSetupDlg::kIdAccurateDetection, "Smart detection (dictionary check)"},
+       {CSetupDlg::kIdNativeFrames, "Window manager's frames (main window: at the next start)"}},
       "Recode immediately after:",
       "Precision of auto-recoding                                                  (7-optimal, 0-show all)"};
   const Texts russian = {
       "Установки программы", "Закрыть", "Шрифты",
-      {{"1013", "Не выводить сообщение о невозможности автоматической перекодировки"},
-       {"1014", "Не выводить сообщение о неправильном формате данных в буфере обмена"},
-       {"1015", "выбора схемы"}, {"1020", "счит. из файла"}, {"1021", "счит. из буф. об."},
-       {"1016", "Запоминать последнюю использованную схему"},
-       {"1019", "Выводить окно просмотра по двойному щелчку мыши"},
-       {"1017", "Перекодировать \"W\" как \"В\" (иначе как \"Щ\")"}, {"1018", "Не перекодировать \"SJ\" как \"Щ\""},
-       {"1026", "Автоматическое обновление данных из буфера обмена"}, {"1028", "Отделять английские слова"},
-       {"1029", "Умное распознавание (проверка по словарю)"},
-       {"1030", "Рамки окон системы (главное окно — при следующем запуске)"}},
+      {{CSetupDlg::kIdShowNoAutoRecoding, "Не выводить сообщение о невозможности автоматической перекодировки"},
+       {CSetupDlg::kIdShowWrongClipboardFormat, "Не выводить сообщение о неправильном формате данных в буфере обмена"},
+       {CSetupDlg::kIdAutoRecode, "выбора схемы"},
+       {CSetupDlg::kIdAutoRecodeFile, "счит. из файла"},
+       {CSetupDlg::kIdAutoRecodeClipboard, "счит. из буф. об."},
+       {CSetupDlg::kIdSaveLastScheme, "Запоминать последнюю использованную схему"},
+       {CSetupDlg::kIdPreviewOnDblClk, "Выводить окно просмотра по двойному щелчку мыши"},
+       {CSetupDlg::kIdWAsVe, "Перекодировать \"W\" как \"В\" (иначе как \"Щ\")"},
+       {CSetupDlg::kIdNoSj, "Не перекодировать \"SJ\" как \"Щ\""},
+       {CSetupDlg::kIdSetClipboardViewer, "Автоматическое обновление данных из буфера обмена"},
+       {CSetupDlg::kIdSeparateEnglish, "Отделять английские слова"},
+       {CSetupDlg::kIdAccurateDetection, "Умное распознавание (проверка по словарю)"},
+       {CSetupDlg::kIdNativeFrames, "Рамки окон системы (главное окно — при следующем запуске)"}},
       "Перекодировать сразу после:",
       "Точность автоматической перекодировки  (7-оптимальная, 0-выводить все)"};
   auto expect = [](CSetupDlg& d, const Texts& t) {
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8(t.caption));
-    EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("1"))->text(), QString::fromUtf8(t.close));
-    EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("1027"))->text(), QString::fromUtf8(t.fonts));
+    EXPECT_EQ(Child<QPushButton>(d, kIdOk)->text(), QString::fromUtf8(t.close));
+    EXPECT_EQ(Child<QPushButton>(d, CSetupDlg::kIdFonts)->text(), QString::fromUtf8(t.fonts));
     for (const auto& [id, text] : t.checks) EXPECT_EQ(Label(d, id), QString::fromUtf8(text)) << id;
-    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("1022"))->text(), QString::fromUtf8(t.recodeAfter));
-    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("1025"))->text(), QString::fromUtf8(t.precision));
+    EXPECT_EQ(Child<QLabel>(d, CSetupDlg::kIdRecodeAfter)->text(), QString::fromUtf8(t.recodeAfter));
+    EXPECT_EQ(Child<QLabel>(d, CSetupDlg::kIdPrecisionLabel)->text(), QString::fromUtf8(t.precision));
   };
   auto dlg = Open();
   expect(*dlg, english);
-  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  Child<QRadioButton>(*dlg, CSetupDlg::kIdRussian)->click();
   expect(*dlg, russian);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Language", kUnset), kUnset);
-  dlg->findChild<QRadioButton*>(QStringLiteral("1024"))->click();
+  Child<QRadioButton>(*dlg, CSetupDlg::kIdEnglish)->click();
   expect(*dlg, english);
-  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  Child<QRadioButton>(*dlg, CSetupDlg::kIdRussian)->click();
   Close(*dlg);
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Language", kUnset), 0);
 }
@@ -216,14 +225,14 @@ TEST_F(SetupTest, LanguageButtonsRelabelAtOnceAndWriteOnlyOnClosing) {
 TEST_F(SetupTest, LanguageOutsideItsRangeReadsAsTheNearestLanguage) {
   WriteIntSetting(kSectionParameters, "Language", 5);
   auto dlg = Open();
-  EXPECT_FALSE(dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->isChecked());
-  EXPECT_TRUE(dlg->findChild<QRadioButton*>(QStringLiteral("1024"))->isChecked());
+  EXPECT_FALSE(Child<QRadioButton>(*dlg, CSetupDlg::kIdRussian)->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>(*dlg, CSetupDlg::kIdEnglish)->isChecked());
   EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Program setup"));
 }
 
 TEST_F(SetupTest, OutputEncodingIsChosenWrittenAndReadBack) {
   auto dlg = Open();
-  auto* encoding = dlg->findChild<QComboBox*>(QStringLiteral("1031"));
+  auto* encoding = Child<QComboBox>(*dlg, CSetupDlg::kIdOutputEncoding);
   ASSERT_NE(encoding, nullptr);
   QStringList items;
   for (int i = 0; i < encoding->count(); ++i) items << encoding->itemText(i);
@@ -234,10 +243,10 @@ TEST_F(SetupTest, OutputEncodingIsChosenWrittenAndReadBack) {
     Close(*dlg);
     EXPECT_EQ(ReadIntSetting(kSectionParameters, "Output encoding", kUnset), choice);
     dlg = Open();
-    encoding = dlg->findChild<QComboBox*>(QStringLiteral("1031"));
+    encoding = Child<QComboBox>(*dlg, CSetupDlg::kIdOutputEncoding);
     EXPECT_EQ(encoding->currentIndex(), choice);
   }
-  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  Child<QRadioButton>(*dlg, CSetupDlg::kIdRussian)->click();
   items.clear();
   for (int i = 0; i < encoding->count(); ++i) items << encoding->itemText(i);
   EXPECT_EQ(items, (QStringList{QString::fromUtf8("Как у источника"), "UTF-8", "Windows-1251"}));
@@ -255,11 +264,11 @@ TEST_F(SetupTest, StaticTextsAndLanguageNamesFollowTheLanguage) {
   english = texts();
   for (const char* t : {"Interface language  :", "Latinica:", "Output encoding :", "Russian", "English"})
     EXPECT_TRUE(english.contains(QString::fromUtf8(t))) << t;
-  dlg->findChild<QRadioButton*>(QStringLiteral("1023"))->click();
+  Child<QRadioButton>(*dlg, CSetupDlg::kIdRussian)->click();
   russian = texts();
   for (const char* t : {"Язык интерфейса  :", "Латиница:", "Кодировка вывода :", "Русский", "Английский"})
     EXPECT_TRUE(russian.contains(QString::fromUtf8(t))) << t;
-  EXPECT_EQ(Label(*dlg, "1030"), QString::fromUtf8("Рамки окон системы (главное окно — при следующем запуске)"));
+  EXPECT_EQ(Label(*dlg, CSetupDlg::kIdNativeFrames), QString::fromUtf8("Рамки окон системы (главное окно — при следующем запуске)"));
 }
 
 // The window manager's frames are the window's own setting, not one of the "Latinica" group: below
@@ -269,8 +278,8 @@ TEST_F(SetupTest, FramesSettingStandsApartInTheDialogsFont) {
     SCOPED_TRACE(language);
     WriteIntSetting(kSectionParameters, "Language", language);
     auto dlg = Open();
-    auto* frames = dlg->findChild<QCheckBox*>(QStringLiteral("1030"));
-    auto* encoding = dlg->findChild<QComboBox*>(QStringLiteral("1031"));
+    auto* frames = Child<QCheckBox>(*dlg, CSetupDlg::kIdNativeFrames);
+    auto* encoding = Child<QComboBox>(*dlg, CSetupDlg::kIdOutputEncoding);
     ASSERT_NE(frames, nullptr);
     ASSERT_NE(encoding, nullptr);
     EXPECT_GE(frames->geometry().top(), encoding->geometry().bottom());
@@ -322,10 +331,10 @@ TEST_F(SetupTest, ChosenFontIsStoredAtOnceAndBecomesTheListFont) {
   fonts.ExpectFont(std::nullopt).ExpectFont(chosen);
   CSetupDlg dlg(nullptr, &fonts);
   dlg.show();
-  dlg.findChild<QPushButton*>(QStringLiteral("1027"))->click();  // cancelled: nothing written
+  Child<QPushButton>(dlg, CSetupDlg::kIdFonts)->click();  // cancelled: nothing written
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "FontHeight", kUnset), kUnset);
   EXPECT_EQ(fonts.initial_, dlg.font());  // no font stored: the dialog's own
-  dlg.findChild<QPushButton*>(QStringLiteral("1027"))->click();
+  Child<QPushButton>(dlg, CSetupDlg::kIdFonts)->click();
   EXPECT_TRUE(fonts.Verify());
 
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "FontHeight", kUnset), -15);
@@ -345,7 +354,7 @@ TEST_F(SetupTest, ChosenFontIsStoredAtOnceAndBecomesTheListFont) {
 
   // The next choice starts from the stored font.
   fonts.ExpectFont(std::nullopt);
-  dlg.findChild<QPushButton*>(QStringLiteral("1027"))->click();
+  Child<QPushButton>(dlg, CSetupDlg::kIdFonts)->click();
   EXPECT_EQ(fonts.initial_.family(), QStringLiteral("DejaVu Sans Mono"));
   EXPECT_EQ(fonts.initial_.pixelSize(), 15);
   EXPECT_TRUE(fonts.Verify());

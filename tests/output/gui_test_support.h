@@ -126,12 +126,6 @@ inline void Click(QWidget* dialog, int id) {
   ASSERT_TRUE(button->isEnabled()) << "button " << id << " disabled";
   button->click();
 }
-inline void Click(QWidget* dialog, const char* id) {
-  auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(id));
-  ASSERT_NE(button, nullptr) << "no button " << id;
-  ASSERT_TRUE(button->isEnabled()) << "button " << id << " disabled";
-  button->click();
-}
 
 // Files this process writes may not grow beyond `bytes` while it lives; SIGXFSZ is ignored, so that
 // a write past the limit fails with EFBIG instead of ending the process.
