@@ -1,6 +1,7 @@
 // veltrix-cli: the recoding engine and the stores from a terminal or a script.
 #include <malloc.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,6 +90,36 @@ int Run(int argc, char** argv) {
   return UsageError(Tr("unknown command \"%1\"", {command}));
 }
 
+// Memory set aside at start and given back once memory has run out, so that the message that says
+// so can still be made (the memory freed by the unwinding may lie where the allocator cannot use it).
+class MemoryReserve {
+ public:
+  // Address space is what runs out here (a limit on it, or strict overcommit): the pages need not
+  // be touched.
+  MemoryReserve() : block_(std::malloc(kBytes)) {}
+  void Release() {
+    std::free(block_);
+    block_ = nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kBytes = 64 * 1024;
+  void* block_;
+};
+MemoryReserve g_reserve;
+
+// The out-of-memory message where even that reserve is not enough: made on the stack, written at once.
+void SayOutOfMemoryUnaided(const std::string& file) {
+  char line[4096];
+  const char* reason = std::strerror(ENOMEM);
+  const int n = file.empty() ? std::snprintf(line, sizeof line, "%s: %s\n", kProgramName, reason)
+                             : std::snprintf(line, sizeof line, "%s: %s: %s\n", kProgramName,
+                                             file == "-" ? "standard input" : file.c_str(), reason);
+  if (n > 0 && ::write(STDERR_FILENO, line, std::min(static_cast<std::size_t>(n), sizeof line - 1)) < 0) {
+    // Nothing more can be said.
+  }
+}
+
 }  // namespace
 
 constexpr int kOneSampleThreads = 8;
@@ -131,9 +162,14 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     // Out of memory anywhere: said plainly, with the file being read, and no output file was replaced.
-    const std::string& file = FileBeingRead();
-    if (file.empty()) SayError(SystemReason(ENOMEM));
-    else SayFileError(file == "-" ? Tr("standard input") : file, ENOMEM);
+    g_reserve.Release();
+    try {
+      const std::string& file = FileBeingRead();
+      if (file.empty()) SayError(SystemReason(ENOMEM));
+      else SayFileError(file == "-" ? Tr("standard input") : file, ENOMEM);
+    } catch (const std::bad_alloc&) {
+      SayOutOfMemoryUnaided(FileBeingRead());
+    }
     return kExitFailed;
   }
 }

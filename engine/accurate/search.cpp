@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "engine/faithful/detection.h"
@@ -740,17 +741,25 @@ SearchWarmUp::SearchWarmUp() {
   static std::atomic<bool> started{false};
   if (started.exchange(true)) return;  // once per process
   // No thread of the pool is started here: a run starts those its jobs are worth.
-  started_ = StartThreadNow(&thread_, nullptr, [] {
-               const PoolWidth alone(1);  // beside the caller's reading, on this thread only
-               InitDetectionTables();
-               const Families& families = TheFamilies();
-               // The lane tables' and the dictionary's pages mapped now, by one thread, rather than
-               // by every thread of the search at once, which would queue them for the same page
-               // locks.
-               for (const Family& family : families)
-                 PrefetchPages(family.lane, sizeof(float) * kUnitSlots * kUnitSlots * family.lanes);
-               PrefetchWordForms();
-             }) == 0;
+  // Out of memory here is left to the run: what failed is made again on its first use, on the
+  // caller's thread, which meets the same shortage there and reports it.
+  try {
+    started_ = StartThreadNow(&thread_, nullptr, [] {
+                 try {
+                   const PoolWidth alone(1);  // beside the caller's reading, on this thread only
+                   InitDetectionTables();
+                   const Families& families = TheFamilies();
+                   // The lane tables' and the dictionary's pages mapped now, by one thread, rather
+                   // than by every thread of the search at once, which would queue them for the
+                   // same page locks.
+                   for (const Family& family : families)
+                     PrefetchPages(family.lane, sizeof(float) * kUnitSlots * kUnitSlots * family.lanes);
+                   PrefetchWordForms();
+                 } catch (const std::bad_alloc&) {
+                 }
+               }) == 0;
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 SearchWarmUp::~SearchWarmUp() {

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -171,13 +173,17 @@ class Pool {
       ++starters_;
     }
     pthread_t starter;
-    const int rc = StartThreadNow(&starter, nullptr, [this, epoch] {
-      // A job in progress is joined too.
-      const std::uint64_t seen = generation_.load() - (job_.load() ? 1 : 0);
-      Grow(Count() - 1, seen, epoch);
-      std::lock_guard<std::mutex> threads(threadsMutex_);
-      --starters_;
-    });
+    int rc = ENOMEM;
+    try {
+      rc = StartThreadNow(&starter, nullptr, [this, epoch] {
+        // A job in progress is joined too.
+        const std::uint64_t seen = generation_.load() - (job_.load() ? 1 : 0);
+        Grow(Count() - 1, seen, epoch);
+        std::lock_guard<std::mutex> threads(threadsMutex_);
+        --starters_;
+      });
+    } catch (const std::bad_alloc&) {  // no start ahead: the jobs start what they need
+    }
     if (rc == 0) {
       pthread_detach(starter);
     } else {
@@ -244,20 +250,33 @@ class Pool {
   // Called with threadsMutex_ held. A worker runs on a stack of the pool's own, where it has one: a
   // thread whose stack the C library maps and guards itself takes twice as long to start here.
   // `chain`: the new worker goes on with the chain of starts (ContinueStart) before it works.
-  bool StartWorker(std::uint64_t seen, std::uint64_t epoch, bool chain) {
+  // Out of memory (the thread's own, or room to note it) is no thread: the job goes on without it,
+  // so that neither the caller nor a worker starting the next one ever throws from here.
+  bool StartWorker(std::uint64_t seen, std::uint64_t epoch, bool chain) noexcept {
+    const int slot = static_cast<int>(threads_.size());
+    void* stack;
+    try {
+      threads_.reserve(threads_.size() + 1);
+      stack = StackFor(slot);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
-    const int slot = static_cast<int>(threads_.size());
-    if (void* stack = StackFor(slot)) pthread_attr_setstack(&attr, stack, kStackBytes);
+    if (stack) pthread_attr_setstack(&attr, stack, kStackBytes);
     pthread_t thread;
-    const bool started = StartThreadNow(&thread, &attr,
-                                        [this, seen, epoch, chain] {
-                                          if (chain) ContinueStart(seen, epoch);
-                                          WorkerLoop(seen);
-                                        },
-                                        slot) == 0;
+    bool started = false;
+    try {
+      started = StartThreadNow(&thread, &attr,
+                               [this, seen, epoch, chain] {
+                                 if (chain) ContinueStart(seen, epoch);
+                                 WorkerLoop(seen);
+                               },
+                               slot) == 0;
+    } catch (const std::bad_alloc&) {  // the body's copy
+    }
     pthread_attr_destroy(&attr);
-    if (started) threads_.push_back(thread);
+    if (started) threads_.push_back(thread);  // room reserved above
     return started;
   }
 
@@ -268,6 +287,7 @@ class Pool {
     constexpr std::size_t kGuardBytes = 4096;
     if (slot >= static_cast<int>(stacks_.size())) {
       const int more = std::max(slot + 1, Count() - 1) - static_cast<int>(stacks_.size());
+      stacks_.reserve(stacks_.size() + static_cast<std::size_t>(more));  // before the mapping: no leak
       const std::size_t each = kGuardBytes + kStackBytes;
       void* block = mmap(nullptr, each * static_cast<std::size_t>(more), PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);

@@ -35,6 +35,33 @@ TEST_F(CliFaultTest, OutOfMemoryIsAMessageNotAnAbort) {
   EXPECT_EQ(detect.out, "kw\n");
 }
 
+// Wherever the memory runs out (the limit on address space is stepped finely through the range where
+// the program starts but its tables, threads and store may not all fit), the program ends with a
+// message and a status, never by a signal: the search's warm-up thread and the pool's thread starts
+// leave a shortage to the caller, which reports it.
+TEST_F(CliFaultTest, NoLimitOnAddressSpaceEndsTheProgramBySignal) {
+  const std::string koi = Write("letter.txt", Koi8());
+  const std::string moji = Write("moji.txt", Iconv("UTF-8", "CP1251", Koi8()));
+  const std::vector<std::vector<std::string>> commands = {
+      {"detect", koi}, {"detect", "--faithful", koi}, {"recode", "--auto", moji}};
+  int ranOut = 0;
+  for (long kib = 12 * 1024; kib <= 40 * 1024; kib += 512) {
+    CliOptions limited;
+    limited.memoryLimitKiB = kib;
+    for (const std::vector<std::string>& args : commands) {
+      const CliRun r = RunCli(args, limited);
+      SCOPED_TRACE(args[0] + " " + args[1] + " under " + std::to_string(kib) + " KiB");
+      // 127: the loader could not map a library, before the program's first instruction.
+      EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 127) << r.status << ": " << r.err;
+      if (r.status == 1) {
+        EXPECT_TRUE(Has(r.err, "Cannot allocate memory")) << r.err;
+        ++ranOut;
+      }
+    }
+  }
+  EXPECT_GT(ranOut, 0) << "no limit made the program run out of memory";
+}
+
 // Recoding streams: a source larger than the memory the process may have goes through.
 TEST_F(CliFaultTest, RecodingMemoryDoesNotGrowWithTheFile) {
   const std::string big = Sparse("big.txt", Koi8(), off_t{256} << 20);

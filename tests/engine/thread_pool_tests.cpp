@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -151,6 +152,47 @@ TEST_F(ThreadPoolTest, ExceptionOfTheLowestThrowingIndexReachesTheCaller) {
     std::atomic<int> sum{0};
     ParallelFor(100, [&](int i) { sum.fetch_add(i); });
     EXPECT_EQ(sum.load(), 4950);
+  }
+}
+
+// A task's exception ends the job: it reaches the caller as thrown (a bad_alloc stays a bad_alloc),
+// only once every task still running on a worker has returned, in a job shared at once (no more
+// tasks than threads) and in one the caller shares as it proves long.
+TEST_F(ThreadPoolTest, ExceptionReachesTheCallerAfterEveryWorkerHasStopped) {
+  for (int threads : {2, 4, Hardware()}) {
+    for (int count : {threads, 20000}) {
+      SetPoolThreadCount(threads);
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(count) + " tasks");
+      std::atomic<int> running{0};
+      std::atomic<bool> thrown{false};
+      const int thrower = count == threads ? 0 : 5000;
+      bool caught = false;
+      try {
+        ParallelFor(count, [&](int i) {
+          running.fetch_add(1);
+          if (i == thrower) {
+            thrown = true;
+            running.fetch_sub(1);
+            throw std::bad_alloc();
+          }
+          // The others of a job shared at once are still at work when the exception is thrown.
+          if (count == threads) {
+            const auto until = std::chrono::steady_clock::now() + kDeadline;
+            while (!thrown && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            for (int k = 0; k < 2000; ++k) std::this_thread::yield();
+          }
+          running.fetch_sub(1);
+        });
+      } catch (const std::bad_alloc&) {
+        caught = true;
+        EXPECT_EQ(running.load(), 0);
+      }
+      EXPECT_TRUE(caught);
+      EXPECT_EQ(running.load(), 0);
+      std::atomic<int> sum{0};
+      ParallelFor(1000, [&](int i) { sum.fetch_add(i); });
+      EXPECT_EQ(sum.load(), 499500);
+    }
   }
 }
 
