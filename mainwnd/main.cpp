@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "auxiliary/version.h"
+#include "about/version.h"
 #include "mainwnd/recode_app.h"
 
 int main(int argc, char** argv) {

@@ -42,7 +42,7 @@
 #include "ui/text.h"
 #include "ui/store_texts.h"
 
-#include "auxiliary/update_check.h"
+#include "update/update_check.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "output/batch_dlg.h"
 #include "settings/dialogs/scheme_dlg.h"
 #include "settings/dialogs/setup_dlg.h"
-#include "auxiliary/about_dlg.h"
-#include "auxiliary/update_check.h"
+#include "about/about_dlg.h"
+#include "update/update_check.h"
 
 void CMainDlg::OnCommand(int command) {
   switch (command) {

@@ -13,5 +13,5 @@ for ts in "$@"; do
   language=()
   [ -e "$ts" ] || { name=$(basename "$ts" .ts); language=(-target-language "${name#veltrix_}"); }
   "$lupdate" -silent -locations none -no-obsolete -source-language en "${language[@]}" \
-             -I . -extensions cpp,h mainwnd output settings/dialogs auxiliary controls ui -ts "$ts"
+             -I . -extensions cpp,h mainwnd output settings/dialogs about update controls ui -ts "$ts"
 done

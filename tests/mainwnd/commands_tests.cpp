@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "auxiliary/update_check.h"
+#include "update/update_check.h"
 #include "engine/faithful/detection.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"

@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "auxiliary/about_dlg.h"
+#include "about/about_dlg.h"
 #include "engine/pages/filters.h"
 #include "output/batch_dlg.h"
 #include "output/preview_dlg.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "auxiliary/about_dlg.h"
+#include "about/about_dlg.h"
 #include "controls/icon_button.h"
 #include "engine/faithful/detection.h"
 #include "engine/pages/filters.h"

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "test_support.h"
+#include "tests/support/temp_env.h"
 #include "ui/icons.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
-#include "auxiliary/update_answer.h"
+#include "update/update_answer.h"
 
-#include "auxiliary/update_check.h"
-#include "auxiliary/version.h"
+#include "update/update_check.h"
+#include "about/version.h"
 
 #include <QtGlobal>
 

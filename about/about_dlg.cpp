@@ -1,12 +1,12 @@
-#include "auxiliary/about_dlg.h"
+#include "about/about_dlg.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
-#include "auxiliary/link_label.h"
-#include "auxiliary/update_check.h"
-#include "auxiliary/version.h"
+#include "controls/link_label.h"
+#include "update/update_check.h"
+#include "about/version.h"
 #include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "ui/interface_language.h"

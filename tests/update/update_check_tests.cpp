@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "auxiliary/update_answer.h"
+#include "update/update_answer.h"
 #include "ui/interface_language.h"
-#include "auxiliary/update_check.h"
+#include "update/update_check.h"
 #include "local_http_server.h"
-#include "auxiliary/update_check_request.h"
+#include "update/update_check_request.h"
 #include <QNetworkAccessManager>
 #include "mainwnd/main_dlg.h"
 #include "controls/toolbar_ex.h"
 #include "settings/settings_store.h"
-#include "test_support.h"
+#include "tests/support/temp_env.h"
 #include "tests/support/gui_wait.h"
 #include "ui/scripted_prompts.h"
 

@@ -1,4 +1,4 @@
-#include "auxiliary/update_check_request.h"
+#include "update/update_check_request.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "auxiliary/update_check_request.h"
+#include "update/update_check_request.h"
 #include "settings/settings_store.h"
 
 class QWidget;

@@ -1,4 +1,4 @@
-#include "auxiliary/update_check.h"
+#include "update/update_check.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "auxiliary/link_label.h"
-#include "auxiliary/update_answer.h"
+#include "controls/link_label.h"
+#include "update/update_answer.h"
 #include "settings/settings_store.h"
 #include "ui/interface_language.h"
 #include "ui/prompts.h"

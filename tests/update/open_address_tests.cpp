@@ -12,12 +12,12 @@
 #include <sstream>
 #include <thread>
 
-#include "auxiliary/link_label.h"
+#include "controls/link_label.h"
 #include "ui/interface_language.h"
-#include "auxiliary/update_check.h"
+#include "update/update_check.h"
 #include "local_http_server.h"
 #include "platform/shell.h"
-#include "test_support.h"
+#include "tests/support/temp_env.h"
 #include "ui/scripted_prompts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "auxiliary/link_label.h"
+#include "controls/link_label.h"
 
 #include <QApplication>
 #include <QDesktopServices>

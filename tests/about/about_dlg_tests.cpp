@@ -10,9 +10,9 @@
 #include <string>
 
 #include "../ui/clipped_texts.h"
-#include "auxiliary/about_dlg.h"
-#include "auxiliary/link_label.h"
-#include "auxiliary/update_check.h"
+#include "about/about_dlg.h"
+#include "controls/link_label.h"
+#include "update/update_check.h"
 #include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "settings/settings_store.h"
