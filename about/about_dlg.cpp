@@ -94,7 +94,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompts* prompts) : QDialog(parent) {
 
   m_nLanguage = ReadInterfaceLanguage();
   SetLabels();
-  CCaptionPainter::Install(this, CaptionKind::Small, CCaptionPainter::NoButtons);
+  CCaptionPainter::Install(this, CaptionKind::Small, CCaptionPainter::NoButtons, CCaptionPainter::FramesFor(NativeFramesWanted()));
   m_close->setFocus();
 }
 

@@ -34,11 +34,6 @@ void Say(const std::string& utf8);
 // A message of its own (UTF-8) after the program name, then kExitFailed.
 int Failed(const std::string& utf8);
 
-// True when `bytes` is valid UTF-8 holding at least one Cyrillic letter (U+0400..U+04FF): garbled text
-// copied from a terminal or saved by a UTF-8 editor. Its characters are what is to be repaired, as the
-// clipboard's are. Real 8-bit Cyrillic text is practically never valid UTF-8.
-bool IsUtf8Cyrillic(std::string_view bytes);
-
 // Writes all bytes to standard output. False on a write error (errno tells why).
 bool WriteStdout(std::string_view bytes);
 

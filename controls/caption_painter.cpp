@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "controls/frame_3d.h"
-#include "settings/settings_store.h"
 #include "ui/place_over.h"
 
 namespace {
@@ -35,19 +34,18 @@ QFont SmallCaptionFont() {
 
 }  // namespace
 
-CCaptionPainter* CCaptionPainter::Install(QDialog* dialog, CaptionKind kind, int buttons, int screenDepth) {
+CCaptionPainter* CCaptionPainter::Install(QDialog* dialog, CaptionKind kind, int buttons, Frames frames,
+                                          int screenDepth) {
   if (!dialog) return nullptr;
   if (CCaptionPainter* existing = Of(dialog)) return existing;
+  if (frames == Frames::Native) return nullptr;  // the window manager's frame and caption stay
   if (screenDepth < 0) {
     QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
     screenDepth = screen ? screen->depth() : 32;
   }
   if (screenDepth <= 8) return nullptr;  // the window manager's caption stays
-  if (NativeFramesWanted()) return nullptr;
   return new CCaptionPainter(dialog, kind, buttons);
 }
-
-bool CCaptionPainter::NativeFramesWanted() { return ReadIntSetting(kSectionParameters, "Native frames", 0) == 1; }
 
 bool CCaptionPainter::Resizable() const { return m_dialog->minimumSize() != m_dialog->maximumSize(); }
 

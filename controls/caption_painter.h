@@ -32,15 +32,17 @@ class CCaptionPainter : public QWidget {
  public:
   enum Button { NoButtons = 0, CloseButton = 1, MinimizeButton = 2, MaximizeButton = 4 };
 
-  // The setting "Native frames" (section "Parameters"): 1 leaves every window the window manager's
-  // frame and caption, and Install then installs nothing.
-  static bool NativeFramesWanted();
+  // Whose frame a window wears: the program's own caption bar, or the window manager's frame and
+  // caption (the owner tells which; the user's choice is the setting "Native frames").
+  enum class Frames { Own, Native };
+  static Frames FramesFor(bool nativeWanted) { return nativeWanted ? Frames::Native : Frames::Own; }
 
-  // Installs the bar on `dialog`; nullptr when the screen has 8 bits per pixel or fewer (`screenDepth`
-  // -1 asks the screen) or the user wants native frames. Call it while the dialog is not shown yet (in its constructor). On its first
+  // Installs the bar on `dialog`; nullptr when `frames` is Native or the screen has 8 bits per pixel
+  // or fewer (`screenDepth` -1 asks the screen). Call it while the dialog is not shown yet (in its constructor). On its first
   // show, after the dialog's own show event, the controls move right and down by the frame and the
   // bar, and the dialog grows to match.
-  static CCaptionPainter* Install(QDialog* dialog, CaptionKind kind, int buttons, int screenDepth = -1);
+  static CCaptionPainter* Install(QDialog* dialog, CaptionKind kind, int buttons, Frames frames,
+                                  int screenDepth = -1);
   // The bar installed on `window`, or nullptr.
   static CCaptionPainter* Of(const QWidget* window);
   // Repaints the bar of `window`, if it has one (the dialogs' DrawCaption).

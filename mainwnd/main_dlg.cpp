@@ -70,7 +70,8 @@ CMainDlg::CMainDlg(QWidget* parent, Prompts* prompts, QString programPath)
   BuildControls();
   CCaptionPainter::Install(this, CaptionKind::Main,
                            CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton |
-                               CCaptionPainter::MaximizeButton);
+                               CCaptionPainter::MaximizeButton,
+                           CCaptionPainter::FramesFor(NativeFramesWanted()));
 }
 
 CMainDlg::~CMainDlg() { DestroyWindow(); }

@@ -91,7 +91,7 @@ class CMainDlg : public QDialog {
   virtual void InitDetectionTables();
   virtual bool LoadWinInet();  // the HTTP client of the update check
   virtual void CreateToolBar();
-  virtual void DrawCaption();  // plain stand-in until the caption painter lands
+  virtual void DrawCaption();  // the caption bar repainted
   virtual bool UpgradeSchemes();
   virtual void ApplyLabels();
   virtual bool LoadSource();

@@ -86,7 +86,7 @@ CBatchDlg::CBatchDlg(QWidget* parent, Prompts* prompts)
   m_pClose->setDefault(true);
   PlaceAt(m_pClose, du, 155, 37, 70, 20);
   connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
-  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::FramesFor(NativeFramesWanted()));
 }
 
 CBatchDlg::~CBatchDlg() {

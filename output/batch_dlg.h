@@ -47,7 +47,7 @@ class CBatchDlg : public QDialog {
   void reject() override;
 
   // ---- Own operations ----
-  virtual void DrawCaption();  // plain stand-in until the caption painter lands
+  virtual void DrawCaption();  // the title, and the caption bar repainted
   // Creates the target (asking through the file-exists prompt) and writes the working buffer;
   // true when written or skipped by the user's choice.
   virtual bool WriteTarget(QString path);

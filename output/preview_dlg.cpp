@@ -126,7 +126,7 @@ CPreviewDlg::CPreviewDlg(QWidget* parent, Prompts* prompts)
   connect(m_pSaveScheme, &QPushButton::clicked, this, &CPreviewDlg::OnSaveAsScheme);
   connect(m_pPrint, &QPushButton::clicked, this, &CPreviewDlg::OnPrint);
   connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
-  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton | CCaptionPainter::MaximizeButton);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton | CCaptionPainter::MaximizeButton, CCaptionPainter::FramesFor(NativeFramesWanted()));
 }
 
 CPreviewDlg::~CPreviewDlg() = default;

@@ -72,7 +72,7 @@ class CPreviewDlg : public QDialog {
 
   // ---- Own operations ----
   virtual void ShowRecoded();
-  virtual void DrawCaption();          // plain stand-in until the caption painter lands
+  virtual void DrawCaption();          // the title, and the caption bar repainted
   virtual void SetLabels();
   // Recodes the whole source along the chain into the working buffer; false when a temporary
   // buffer could not be had (the text is then recoded as far as it got).

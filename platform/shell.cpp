@@ -13,7 +13,9 @@ extern char** environ;
 
 namespace {
 
-int g_openWaitMs = 3000;
+// How long OpenAddress waits for xdg-open to finish: a quick failure is reported, a browser that
+// stays in the foreground counts as opened.
+constexpr int kOpenWaitMs = 3000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -34,8 +36,6 @@ bool WaitWithDeadline(int pid, int timeoutMs, int* status) {
 }
 
 }  // namespace
-
-void SetOpenWaitMs(int ms) { g_openWaitMs = ms; }
 
 int OpenResultOfErrno(int error) {
   switch (error) {
@@ -102,7 +102,7 @@ int OpenAddress(const std::string& address) {
     result = error == ENOENT ? kOpenNoAssociation : OpenResultOfErrno(error);
   } else {
     int status = 0;
-    if (!WaitProgram(pid, g_openWaitMs, &status)) return kOpenSucceeded;  // a browser in the foreground
+    if (!WaitProgram(pid, kOpenWaitMs, &status)) return kOpenSucceeded;  // a browser in the foreground
     if (WIFEXITED(status)) {
       switch (WEXITSTATUS(status)) {
         case 0: return kOpenSucceeded;

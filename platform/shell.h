@@ -30,5 +30,3 @@ int StartProgram(const std::vector<std::string>& argv, int* pid, int stdoutFd = 
 bool WaitProgram(int pid, int timeoutMs, int* status);
 // The result code for a failed start with `error` (an errno).
 int OpenResultOfErrno(int error);
-// How long OpenAddress waits for xdg-open to finish (milliseconds); tests shorten it.
-void SetOpenWaitMs(int ms);

@@ -291,3 +291,5 @@ std::string SettingDefaultText(const SettingInfo& info) {
 }
 
 void InstallSettingsHooks() { SetSeparateEnglishReader(&ReadSeparateEnglishSetting); }
+
+bool NativeFramesWanted() { return ReadIntSetting(kSectionParameters, kNativeFramesKey, 0) == 1; }

@@ -25,6 +25,11 @@ bool WriteStringSetting(const std::string& section, const std::string& key, cons
 // False when the backing store cannot be opened or is damaged (reads give defaults, writes fail).
 bool SettingsStoreUsable(std::string* why = nullptr);
 
+// The setting "Native frames" (section "Parameters"): 1 gives every window the window manager's
+// frame and caption instead of the program's own caption bar.
+inline constexpr const char* kNativeFramesKey = "Native frames";
+bool NativeFramesWanted();
+
 // Addresses the update check and the About box use (text values of "Parameters").
 inline constexpr const char* kUpdateServerKey = "Update server";  // scheme, host and optional port
 inline constexpr const char* kDefaultUpdateServer = "https://update.tarnwick-labs.example";

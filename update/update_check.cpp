@@ -61,8 +61,6 @@ CUpdateCheck::~CUpdateCheck() {
   if (m_bBusyCursor) QApplication::restoreOverrideCursor();
 }
 
-bool CUpdateCheck::IsWaiting() const { return m_bRunning && m_request.IsRunning(); }
-
 void CUpdateCheck::Start() {
   if (m_bRunning) return;
   m_bRunning = true;

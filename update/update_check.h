@@ -52,8 +52,6 @@ class CUpdateCheck : public QObject {
   void Start();
   // True from Start() until Finished().
   bool IsRunning() const { return m_bRunning; }
-  // True while the answer is awaited (before the questions).
-  bool IsWaiting() const;
 
  signals:
   void Finished();

@@ -121,7 +121,7 @@ CSchemeEditDlg::CSchemeEditDlg(QWidget* parent, Prompts* prompts)
   m_pCancel = cancel;
   connect(m_pOk, &QPushButton::clicked, this, &CSchemeEditDlg::accept);
   connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
-  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::FramesFor(NativeFramesWanted()));
 }
 
 CSchemeEditDlg::~CSchemeEditDlg() = default;

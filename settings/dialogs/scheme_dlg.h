@@ -45,7 +45,7 @@ class CSchemeEditDlg : public QDialog {
   void accept() override;  // OnOK
   void done(int result) override;  // hands the focus back to the scheme list
 
-  virtual void DrawCaption();  // plain stand-in until the caption painter lands
+  virtual void DrawCaption();  // the title, and the caption bar repainted
   virtual void SetLabels();
 
   // Filter list 1..4 (controls 1010, 1011, 1012, 1013).

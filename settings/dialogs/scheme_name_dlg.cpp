@@ -63,7 +63,7 @@ CSchemeNameDlg::CSchemeNameDlg(QWidget* parent, Prompts* prompts)
 
   connect(m_pOk, &QPushButton::clicked, this, &CSchemeNameDlg::accept);
   connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
-  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::FramesFor(NativeFramesWanted()));
 }
 
 int CSchemeNameDlg::exec() {

@@ -33,7 +33,7 @@ class CSchemeNameDlg : public QDialog {
   int exec() override;
   void accept() override;        // OnOK: creates the scheme, closes only on success
 
-  virtual void DrawCaption();    // plain stand-in until the caption painter lands
+  virtual void DrawCaption();    // the title, and the caption bar repainted
   virtual void SetLabels();
 
   // The variant string of m_nChain ("kw wl").

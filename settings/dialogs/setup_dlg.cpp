@@ -172,7 +172,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
   PlaceAt(close, du, 149, kButtonsTop, 70, 20);
   m_pClose = close;
   connect(m_pClose, &QPushButton::clicked, this, &CSetupDlg::accept);
-  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton);
+  CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::FramesFor(NativeFramesWanted()));
 }
 
 CSetupDlg::~CSetupDlg() {

@@ -69,7 +69,7 @@ class CSetupDlg : public QDialog {
   void accept() override;          // Close / Enter: only with valid values
   void done(int result) override;  // writes the settings, whatever the way of closing
 
-  virtual void DrawCaption();  // plain stand-in until the caption painter lands
+  virtual void DrawCaption();  // the title, and the caption bar repainted
   virtual void SetLabels();
 
   // Takes the controls' values into the members, in the exchange order; stops at the first

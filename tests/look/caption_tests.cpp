@@ -10,6 +10,7 @@
 #include <QTest>
 #include <array>
 
+#include "about/about_dlg.h"
 #include "controls/caption_painter.h"
 #include "settings/settings_store.h"
 #include "tests/support/gui_wait.h"
@@ -66,11 +67,12 @@ QPalette CaptionPalette(const QColor& active, const QColor& inactive = QColor(12
 // A fixed-size dialog with one control at its top-left corner.
 struct TestDialog {
   explicit TestDialog(int width = 420, CaptionKind kind = CaptionKind::Standard,
-                      int buttons = CCaptionPainter::CloseButton) {
+                      int buttons = CCaptionPainter::CloseButton,
+                      CCaptionPainter::Frames frames = CCaptionPainter::Frames::Own) {
     dialog.setFixedSize(width, 100);
     corner = new QPushButton(QStringLiteral("corner"), &dialog);
     corner->setGeometry(0, 0, 60, 20);
-    bar = CCaptionPainter::Install(&dialog, kind, buttons);
+    bar = CCaptionPainter::Install(&dialog, kind, buttons, frames);
   }
   QDialog dialog;
   QPushButton* corner;
@@ -246,7 +248,7 @@ class LateDialog : public QDialog {
 
 TEST(CaptionBar, ControlsPlacedWhileShowingMoveToo) {
   LateDialog dialog;
-  CCaptionPainter* bar = CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton);
+  CCaptionPainter* bar = CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::Frames::Own);
   ASSERT_NE(bar, nullptr);
   dialog.show();
   const CCaptionPainter::Metrics& m = bar->CaptionMetrics();
@@ -259,14 +261,14 @@ TEST(CaptionBar, ScreensOfEightBitsKeepTheWindowManagersCaption) {
   QDialog dialog;
   dialog.setFixedSize(300, 80);
   const Qt::WindowFlags flags = dialog.windowFlags();
-  EXPECT_EQ(CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton, 8), nullptr);
-  EXPECT_EQ(CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton, 4), nullptr);
+  EXPECT_EQ(CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::Frames::Own, 8), nullptr);
+  EXPECT_EQ(CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::Frames::Own, 4), nullptr);
   EXPECT_EQ(dialog.windowFlags(), flags);
   EXPECT_EQ(CCaptionPainter::Of(&dialog), nullptr);
   dialog.show();
   EXPECT_EQ(dialog.size(), QSize(300, 80));
   CCaptionPainter::Draw(&dialog);  // harmless without a bar
-  EXPECT_NE(CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton, 16), nullptr);
+  EXPECT_NE(CCaptionPainter::Install(&dialog, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::Frames::Own, 16), nullptr);
 }
 
 TEST(CaptionBar, DraggingTheBarMovesTheWindow) {
@@ -293,18 +295,34 @@ TEST(CaptionBar, CloseButtonClosesAndMinimizeMinimizes) {
 }
 
 TEST(CaptionBar, NativeFramesLeaveTheWindowManagersFrameAndCaption) {
-  ASSERT_TRUE(WriteIntSetting(kSectionParameters, "Native frames", 1));
   {
-    TestDialog t;
+    TestDialog t(420, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::Frames::Native);
     EXPECT_EQ(t.bar, nullptr);
     EXPECT_FALSE(t.dialog.windowFlags() & Qt::FramelessWindowHint);
     t.dialog.show();
     EXPECT_EQ(t.corner->pos(), QPoint(0, 0));  // the controls stay where the dialog put them
     EXPECT_EQ(t.dialog.size(), QSize(420, 100));
   }
-  ASSERT_TRUE(WriteIntSetting(kSectionParameters, "Native frames", 0));
   TestDialog painted;
   EXPECT_NE(painted.bar, nullptr);
+}
+
+// The bar reads no setting: the owner tells it, from the setting "Native frames" (any nonzero
+// stored value counts as set).
+TEST(CaptionBar, OwnersTellTheBarWhatTheSettingSays) {
+  struct Case {
+    int stored;
+    CCaptionPainter::Frames frames;
+  };
+  for (const Case& c : {Case{1, CCaptionPainter::Frames::Native}, Case{0, CCaptionPainter::Frames::Own},
+                        Case{7, CCaptionPainter::Frames::Native}}) {
+    ASSERT_TRUE(WriteIntSetting(kSectionParameters, kNativeFramesKey, c.stored));
+    EXPECT_EQ(CCaptionPainter::FramesFor(NativeFramesWanted()), c.frames) << c.stored;
+    // The About box is one such owner.
+    CAboutDlg about;
+    EXPECT_EQ(CCaptionPainter::Of(&about) == nullptr, c.frames == CCaptionPainter::Frames::Native) << c.stored;
+  }
+  ASSERT_TRUE(WriteIntSetting(kSectionParameters, kNativeFramesKey, 0));
 }
 
 TEST(CaptionBar, AWindowThatGrowsOffersMaximizeAndRestore) {
@@ -315,7 +333,8 @@ TEST(CaptionBar, AWindowThatGrowsOffersMaximizeAndRestore) {
   corner->setGeometry(0, 0, 60, 20);
   CCaptionPainter* bar = CCaptionPainter::Install(
       &dialog, CaptionKind::Main,
-      CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton | CCaptionPainter::MaximizeButton);
+      CCaptionPainter::CloseButton | CCaptionPainter::MinimizeButton | CCaptionPainter::MaximizeButton,
+      CCaptionPainter::Frames::Own);
   ASSERT_NE(bar, nullptr);
   dialog.show();
   ASSERT_TRUE(bar->Resizable());
