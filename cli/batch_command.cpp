@@ -58,7 +58,7 @@ struct BatchOptions {
   std::string backupSuffix;  // --in-place=SUFFIX: the original kept under this name
   std::string variant;
   const Encoding* to = nullptr;
-  DetectionOptions detection;
+  DetectOptions detection;
   int wAsVe = 0, noSj = 0;
 };
 
@@ -109,8 +109,9 @@ Fate ConvertOne(const PlannedFile& plan, const BatchOptions& o, Progress& progre
       return leftAlone(Utf16Refusal(input.head()) + Tr(kLeftAlone));
     TakeSourceText(input, true, source);
     if (o.automatic) {
-      std::vector<DetectedVariant> list;
-      const DetectOutcome outcome = OutcomeForAuto(RunDetection(source, o.detection, list), o.detection);
+      const Detection run = RunDetection(source, o.detection);
+      const DetectOutcome outcome = OutcomeForAuto(run, o.detection);
+      const std::vector<Candidate>& list = run.list;
       if (outcome == DetectOutcome::Hopeless) return leftAlone(Tr(kMsgCannotAutoRecode) + Tr(kLeftAlone));
       if (LeftUnchanged(outcome)) {
         // With an encoding asked for, a correct text is written in it, as recode writes it.
@@ -277,7 +278,7 @@ int RunBatchCommand(int argc, char** argv) {
     bool done = false;
     if (workers > 1) {
       // Everything the workers need of the store is read before they start.
-      LoadStoredSchemes();
+      StoredSchemes();
       done = RunInWorkers(
           count, workers,
           [&](int i) {

@@ -26,11 +26,11 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 // The page a line read a text source's characters through; "" for a byte source.
-std::string WayName(const DetectedVariant& v) { return WayPagesName(v.way); }
+std::string WayName(const Candidate& v) { return WayPagesName(v.way); }
 
 // The codes as recode -c takes them; a text read through another page than Windows-1251 adds the
 // page, as recode --through takes it.
-std::string BriefLine(const DetectedVariant& v) {
+std::string BriefLine(const Candidate& v) {
   const bool otherWay = v.way.throughPage && (v.way.page != CodePage::Win1251 || !v.way.steps.empty());
   return v.variant + (otherWay ? std::string("\t") + WayPagesName(v.way) : std::string()) + "\n";
 }
@@ -43,9 +43,9 @@ std::string LostNote(const LostLetters& lost) {
 }
 
 // Variant string, filter names, score, sample; for a text source also the page it was read through.
-std::string TextLines(const std::vector<DetectedVariant>& list) {
+std::string TextLines(const std::vector<Candidate>& list) {
   std::string out;
-  for (const DetectedVariant& v : list) {
+  for (const Candidate& v : list) {
     out += v.variant + "\t" + JoinNames(v.names) + "\t" + FormatNumber(v.score, std::chars_format::fixed, 4) + "\t" +
            ToTerminal(v.sample);
     if (v.way.throughPage) out += "\t" + WayName(v);
@@ -55,7 +55,7 @@ std::string TextLines(const std::vector<DetectedVariant>& list) {
   return out;
 }
 
-std::string Json(const std::vector<DetectedVariant>& list, bool smart, DetectOutcome outcome) {
+std::string Json(const std::vector<Candidate>& list, bool smart, DetectOutcome outcome) {
   std::string out = std::string("{\"mode\": \"") + (smart ? "smart" : "faithful") + "\", ";
   if (smart)
     out += std::string("\"readsAsRussian\": ") + (outcome == DetectOutcome::CorrectAsItStands ? "true" : "false") +
@@ -63,7 +63,7 @@ std::string Json(const std::vector<DetectedVariant>& list, bool smart, DetectOut
   out += std::string("\"verdict\": \"") + OutcomeName(outcome) + "\", ";
   out += "\"variants\": [";
   for (size_t i = 0; i < list.size(); ++i) {
-    const DetectedVariant& v = list[i];
+    const Candidate& v = list[i];
     out += i ? ",\n  " : "\n  ";
     out += "{\"variant\": " + JsonString(v.variant) + ", \"chain\": [";
     for (size_t k = 0; k < v.names.size(); ++k) out += (k ? ", " : "") + JsonString(v.names[k]);
@@ -72,9 +72,9 @@ std::string Json(const std::vector<DetectedVariant>& list, bool smart, DetectOut
     if (v.lost.guessed + v.lost.unknown > 0)
       out += ", \"lettersGuessed\": " + std::to_string(v.lost.guessed) +
              ", \"lettersUnknown\": " + std::to_string(v.lost.unknown);
-    if (v.hasSmart)
-      out += ", \"smart\": {\"knownShare\": " + JsonNumber(v.smart.knownShare) +
-             ", \"ngram\": " + JsonNumber(v.smart.ngram) + "}";
+    if (v.hasAccurate)
+      out += ", \"smart\": {\"knownShare\": " + JsonNumber(v.accurate.knownShare) +
+             ", \"ngram\": " + JsonNumber(v.accurate.ngram) + "}";
     out += ", \"sample\": " + JsonString(Cp1251ToUtf8(v.sample)) + "}";
   }
   out += list.empty() ? "]}\n" : "\n]}\n";
@@ -122,32 +122,33 @@ int RunDetectCommand(int argc, char** argv) {
   if (!OpenStore()) return kExitFailed;
   Input input;
   if (!input.Open(path, kDetectionReadBytes)) return kExitFailed;
-  const DetectionOptions options = DetectionOptionsFromSettings(detection);
-  std::vector<DetectedVariant> list;
+  const DetectOptions options = DetectionOptionsFromSettings(detection);
   if (input.head().empty()) {
     SayFileText(path, Tr(kMsgEmptyInput), true);
     if (format == Format::Brief) return Write("unchanged\n");
-    return format == Format::Json ? Write(Json(list, options.smart, DetectOutcome::NothingToRepair)) : kExitOk;
+    return format == Format::Json ? Write(Json({}, options.accurate, DetectOutcome::NothingToRepair)) : kExitOk;
   }
   if (LooksUtf16(input.head())) {
     SayFileText(path, Utf16Refusal(input.head()));
     // Scripts reading JSON get JSON: a verdict of its own, naming the form, and no variants.
     if (format == Format::Json)
-      Write(std::string("{\"mode\": \"") + (options.smart ? "smart" : "faithful") +
+      Write(std::string("{\"mode\": \"") + (options.accurate ? "smart" : "faithful") +
             "\", \"verdict\": \"unsupported\", \"encoding\": " + JsonString(WideUnicodeForm(input.head())) +
             ", \"variants\": []}\n");
     return kExitFailed;
   }
   SourceText source;
   TakeSourceText(input, !bytesOnly, source);
-  const DetectOutcome outcome = RunDetection(source, options, list);
+  const Detection run = RunDetection(source, options);
+  const DetectOutcome outcome = run.outcome;
+  const std::vector<Candidate>& list = run.list;
   if (outcome == DetectOutcome::Hopeless) SayFileText(path, Tr(kMsgCannotAutoRecode));
   else if (LeftUnchanged(outcome))
     SayFileText(path, Tr(OutcomeNote(outcome)) + BytesHint(source), true);
 
   switch (format) {
     case Format::Json: {
-      const int w = Write(Json(list, options.smart, outcome));
+      const int w = Write(Json(list, options.accurate, outcome));
       return outcome == DetectOutcome::Hopeless ? kExitFailed : w;
     }
     case Format::Brief:

@@ -9,31 +9,11 @@
 
 #include "cli/messages.h"
 #include "cli/source_text.h"
-#include "engine/accurate/accurate_detection.h"
-#include "engine/recode/ways_in.h"
+#include "engine/detector.h"
 
-struct DetectedVariant {
-  std::string variant;             // the variant string of the line, trailing blanks removed
-  std::vector<std::string> names;  // filter names of the chain
-  double score = 0;
-  std::string sample;              // recoded sample (Windows-1251), trailing blanks removed
-  bool hasSmart = false;           // a line of the accurate detection, with its scores
-  AccurateScores smart;
-  WayIn way;                       // how the line took a text source's characters
-  LostLetters lost;                // letters it gives back where the way in lost a byte
-  std::string line;                // the listed line as the run left it
-};
-
-struct DetectionOptions {
-  int precision = 7;
-  int totalShow = 20;
-  bool smart = true;  // the accurate detection; false: the dictionary search alone
-  int noSj = 0, wAsVe = 0;  // the transliteration settings
-};
-
-// Reads the stored schemes that every run of this process tries first (done by the first run when
-// not called before).
-void LoadStoredSchemes();
+// The schemes every run of this process tries first, read from the store by the first call (a batch
+// calls it before its workers start).
+const std::vector<StoredScheme>& StoredSchemes();
 
 // What a run says of a text:
 //  Repaired           the list's first line is the repair;
@@ -51,19 +31,24 @@ const char* OutcomeNote(DetectOutcome o);
 // "repaired", "correct", "nothing-to-repair", "hopeless" (JSON).
 const char* OutcomeName(DetectOutcome o);
 
-// Prepares the sample from the start of a source (at most what detection reads: no copy of the
-// whole file) and runs the search; `out` receives the list in list order.
-DetectOutcome RunDetection(const SourceText& source, const DetectionOptions& options,
-                           std::vector<DetectedVariant>& out);
+struct Detection {
+  DetectOutcome outcome = DetectOutcome::Hopeless;
+  bool readsAsRussian = false;  // the text reads as Russian as it stands
+  std::vector<Candidate> list;  // in list order, best first
+};
 
-// What --auto does with the outcome of the last run: as the outcome, but in the faithful mode a text
-// that reads as Russian as it stands is left alone whatever the list's first line (detect keeps the
+// Runs the search over the start of a source (at most what detection reads: no copy of the whole
+// file). Safe on any number of threads at once.
+Detection RunDetection(const SourceText& source, const DetectOptions& options);
+
+// What --auto does with the outcome of a run: as the outcome, but in the faithful mode a text that
+// reads as Russian as it stands is left alone whatever the list's first line (detect keeps the
 // faithful list and its verdict).
-DetectOutcome OutcomeForAuto(DetectOutcome outcome, const DetectionOptions& options);
+DetectOutcome OutcomeForAuto(const Detection& detection, const DetectOptions& options);
 
 // "Precision", "Total Show" and "Smart detection" from the store, overridden by the values given
 // (-1: none).
-DetectionOptions DetectionOptionsFromSettings(int precision, int totalShow, int smart);
+DetectOptions DetectionOptionsFromSettings(int precision, int totalShow, int smart);
 
 // --precision, --total-show, --smart and --faithful as a command takes them (-1: not given, the store
 // decides). Their short options are "p:t:"; --smart and --faithful have the codes 'S' and 'F'.
@@ -77,6 +62,6 @@ struct DetectionArgs {
 // Nothing for any other option.
 std::optional<int> DetectionOption(int code, const char* arg, DetectionArgs& args);
 
-inline DetectionOptions DetectionOptionsFromSettings(const DetectionArgs& args) {
+inline DetectOptions DetectionOptionsFromSettings(const DetectionArgs& args) {
   return DetectionOptionsFromSettings(args.precision, args.totalShow, args.smart);
 }

@@ -108,9 +108,10 @@ int RunRecodeCommand(int argc, char** argv) {
     TakeSourceText(input, !bytesOnly, source);
     job.way = way;
     if (automatic) {
-      std::vector<DetectedVariant> list;
-      const DetectionOptions options = DetectionOptionsFromSettings(detection);
-      const DetectOutcome outcome = OutcomeForAuto(RunDetection(source, options, list), options);
+      const DetectOptions options = DetectionOptionsFromSettings(detection);
+      const Detection run = RunDetection(source, options);
+      const DetectOutcome outcome = OutcomeForAuto(run, options);
+      const std::vector<Candidate>& list = run.list;
       if (outcome == DetectOutcome::Hopeless) {
         SayFileText(path, Tr(kMsgCannotAutoRecode));
         return kExitFailed;

@@ -140,16 +140,13 @@ bool OpenStoreForChange(bool ofSchemes) {
 
 bool StoreIsCurrent() { return g_state == State::NotYet ? FlagIsCurrent() : g_state == State::Current; }
 
-std::vector<std::pair<std::string, std::string>> ListedSchemes() {
-  std::vector<std::pair<std::string, std::string>> list;
-  bool more = true;
-  std::string name, variant;
-  for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) list.emplace_back(name, variant);
+std::vector<StoredScheme> ListedSchemes() {
+  std::vector<StoredScheme> list = ReadStoredSchemes();
   if (StoreIsCurrent()) return list;
   // The defaults the upgrade adds: those whose name and variant are both free.
   const DefaultScheme* d = DefaultSchemes();
   for (int i = 0; i < kDefaultSchemeCount; ++i)
-    if (CheckSchemeConflict(d[i].name, d[i].variant) == 0) list.emplace_back(d[i].name, d[i].variant);
+    if (CheckSchemeConflict(d[i].name, d[i].variant) == 0) list.push_back({d[i].name, d[i].variant});
   return list;
 }
 

@@ -9,8 +9,9 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "settings/stored_schemes.h"
 
 // The answer to the replacement question given beforehand: --yes / --no, or VELTRIX_UPGRADE.
 enum class UpgradeAnswer { Ask, Yes, No };
@@ -35,6 +36,6 @@ bool StoreIsCurrent();
 
 // The schemes in list order, Windows-1251: the stored ones, and where the store is not yet in the
 // current format, the default schemes its replacement would add (nothing is written).
-std::vector<std::pair<std::string, std::string>> ListedSchemes();
+std::vector<StoredScheme> ListedSchemes();
 // The first listed scheme of this name (the store's case rule), as ListedSchemes lists them.
 bool FindListedScheme(const std::string& name, std::string& variant);
