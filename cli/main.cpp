@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -120,6 +121,19 @@ void SayOutOfMemoryUnaided(const std::string& file) {
   }
 }
 
+// Out of memory anywhere: said plainly, with the file being read, and no output file was replaced.
+int OutOfMemory() {
+  g_reserve.Release();
+  try {
+    const std::string& file = FileBeingRead();
+    if (file.empty()) SayError(SystemReason(ENOMEM));
+    else SayFileError(file == "-" ? Tr("standard input") : file, ENOMEM);
+  } catch (const std::bad_alloc&) {
+    SayOutOfMemoryUnaided(FileBeingRead());
+  }
+  return kExitFailed;
+}
+
 }  // namespace
 
 constexpr int kOneSampleThreads = 8;
@@ -161,15 +175,11 @@ int main(int argc, char** argv) {
     SetEngineMessageHook(&ShowEngineText);
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    // Out of memory anywhere: said plainly, with the file being read, and no output file was replaced.
-    g_reserve.Release();
-    try {
-      const std::string& file = FileBeingRead();
-      if (file.empty()) SayError(SystemReason(ENOMEM));
-      else SayFileError(file == "-" ? Tr("standard input") : file, ENOMEM);
-    } catch (const std::bad_alloc&) {
-      SayOutOfMemoryUnaided(FileBeingRead());
-    }
-    return kExitFailed;
+    return OutOfMemory();
+  } catch (const std::system_error& e) {
+    // A thread a run wanted could not be started: under a limit on address space its stack is the
+    // memory that was missing.
+    if (e.code() != std::errc::resource_unavailable_try_again) throw;
+    return OutOfMemory();
   }
 }
