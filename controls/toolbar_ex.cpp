@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "controls/frame_3d.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool IsSeparator(const QObject* object) {
 }  // namespace
 
 CToolBarEx::CToolBarEx(QWidget* parent) : QToolBar(parent) {
-  setObjectName(QStringLiteral("59392"));
+  setObjectName(ControlName(kId));
   setMovable(false);
   setFloatable(false);
   setIconSize(QSize(16, 16));
@@ -32,9 +33,9 @@ CToolBarEx::CToolBarEx(QWidget* parent) : QToolBar(parent) {
 
 QAction* CToolBarEx::AddButton(int command, const QIcon& icon, const QString& tip) {
   QAction* action = addAction(icon, tip);
-  action->setObjectName(QString::number(command));
+  action->setObjectName(ControlName(command));
   action->setToolTip(tip);
-  if (QWidget* button = widgetForAction(action)) button->setObjectName(QString::number(command));
+  if (QWidget* button = widgetForAction(action)) button->setObjectName(ControlName(command));
   connect(action, &QAction::triggered, this, [this, command] { emit Command(command); });
   m_actions.insert(command, action);
   m_order << command;

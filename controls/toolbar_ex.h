@@ -15,6 +15,8 @@ class CToolBarEx : public QToolBar {
   Q_OBJECT
 
  public:
+  static constexpr int kId = 59392;  // the toolbar's own id (its objectName)
+
   explicit CToolBarEx(QWidget* parent = nullptr);
 
   // Adds a button for `command`; its action and its tool button are named after the number.

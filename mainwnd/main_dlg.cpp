@@ -34,6 +34,7 @@
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"
 #include "settings/settings_store.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/interface_language.h"
@@ -56,7 +57,7 @@ constexpr int kTemplateHeight = 213;
 
 CMainDlg::CMainDlg(QWidget* parent, Prompts* prompts, QString programPath)
     : QDialog(parent), m_pPrompts(prompts), m_strProgramPath(std::move(programPath)) {
-  setObjectName(QString::number(kTemplateId));
+  setObjectName(ControlName(kTemplateId));
   setWindowTitle(QStringLiteral("Skarven II"));
   // The window grows: its template size is its minimum.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -84,7 +85,7 @@ QString CMainDlg::ProgramPath() const {
 
 QLineEdit* CMainDlg::MakeEdit(int id, int x, int y, int cx, int cy, Qt::Alignment align, bool label) {
   auto* edit = new QLineEdit(this);
-  edit->setObjectName(QString::number(id));
+  edit->setObjectName(ControlName(id));
   edit->setAlignment(align | Qt::AlignVCenter);
   edit->setProperty("template", QRect(x, y, cx, cy));
   edit->setAcceptDrops(false);  // only the variant list takes dropped files
@@ -102,7 +103,7 @@ QLineEdit* CMainDlg::MakeEdit(int id, int x, int y, int cx, int cy, Qt::Alignmen
 
 CIconButton* CMainDlg::MakeIconButton(int id, int x, int y, int cx, int cy, int firstIcon, int secondIcon) {
   auto* button = new CIconButton(this);
-  button->setObjectName(QString::number(id));
+  button->setObjectName(ControlName(id));
   button->setProperty("template", QRect(x, y, cx, cy));
   button->SetIcons(firstIcon, secondIcon, 32, 32);
   button->setFocusPolicy(Qt::TabFocus);
@@ -111,9 +112,9 @@ CIconButton* CMainDlg::MakeIconButton(int id, int x, int y, int cx, int cy, int 
 
 void CMainDlg::BuildControls() {
   const Qt::Alignment left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
-  m_pHeader = MakeEdit(1013, 1, 0, 401, 12, centre, true);
+  m_pHeader = MakeEdit(ctl::kHeader, 1, 0, 401, 12, centre, true);
   m_pList = new CVariantList(this);
-  m_pList->setObjectName(QStringLiteral("1003"));
+  m_pList->setObjectName(ControlName(ctl::kVariantList));
   m_pList->setProperty("template", QRect(0, 11, 403, 149));
   m_pRowDelegate = new CVariantRowDelegate(m_pList);
   m_pList->setItemDelegate(m_pRowDelegate);
@@ -124,34 +125,34 @@ void CMainDlg::BuildControls() {
   m_pComboFrame->setProperty("template", QRect(105, 161, 102, 21));
 
   // The six icon buttons, in the order of the window's data model.
-  m_pButtons[0] = MakeIconButton(1023, 207, 165, 18, 17, 166, 150);
-  m_pButtons[1] = MakeIconButton(1022, 69, 165, 18, 17, 167, 142);
-  m_pButtons[2] = MakeIconButton(1021, 87, 165, 18, 17, 168, 138);
-  m_pButtons[3] = MakeIconButton(1000, 4, 165, 33, 17, 170, 139);
-  m_pButtons[4] = MakeIconButton(1002, 37, 165, 18, 17, 169, 140);
-  m_pButtons[5] = MakeIconButton(1028, 335, 165, 64, 28, 159, 158);
+  m_pButtons[0] = MakeIconButton(cmd::kDeleteScheme, 207, 165, 18, 17, 166, 150);
+  m_pButtons[1] = MakeIconButton(cmd::kCreateScheme, 69, 165, 18, 17, 167, 142);
+  m_pButtons[2] = MakeIconButton(cmd::kEditScheme, 87, 165, 18, 17, 168, 138);
+  m_pButtons[3] = MakeIconButton(cmd::kRecode, 4, 165, 33, 17, 170, 139);
+  m_pButtons[4] = MakeIconButton(cmd::kStop, 37, 165, 18, 17, 169, 140);
+  m_pButtons[5] = MakeIconButton(cmd::kExit, 335, 165, 64, 28, 159, 158);
   m_pButtons[5]->setText(QStringLiteral("ВЫХОД"));
 
   m_pCombo = new CFlatCombo(this);
-  m_pCombo->setObjectName(QStringLiteral("1010"));
+  m_pCombo->setObjectName(ControlName(ctl::kSchemeCombo));
   m_pCombo->setProperty("template", QRect(107, 167, 97, 68));
 
-  m_pLabels[3] = MakeEdit(1017, 229, 164, 54, 12, right, true);
-  m_pFound = MakeEdit(1005, 286, 164, 16, 12, left, true);
-  m_pLabels[2] = MakeEdit(1018, 303, 164, 32, 12, left, true);
-  m_pLabels[5] = MakeEdit(1015, 4, 185, 119, 12, left, true);
-  m_pTime = MakeEdit(1001, 129, 185, 16, 12, left, true);
-  m_pLabels[4] = MakeEdit(1016, 145, 185, 28, 12, left, true);
-  m_pLabels[1] = MakeEdit(1019, 197, 185, 86, 12, right, true);
-  m_pTotalShow = MakeEdit(1006, 285, 182, 17, 12, left, false);
-  m_pLabels[0] = MakeEdit(1020, 303, 185, 32, 12, left, true);
+  m_pLabels[3] = MakeEdit(ctl::kFoundLabel, 229, 164, 54, 12, right, true);
+  m_pFound = MakeEdit(ctl::kFound, 286, 164, 16, 12, left, true);
+  m_pLabels[2] = MakeEdit(ctl::kFoundUnit, 303, 164, 32, 12, left, true);
+  m_pLabels[5] = MakeEdit(ctl::kTimeLabel, 4, 185, 119, 12, left, true);
+  m_pTime = MakeEdit(ctl::kTime, 129, 185, 16, 12, left, true);
+  m_pLabels[4] = MakeEdit(ctl::kTimeUnit, 145, 185, 28, 12, left, true);
+  m_pLabels[1] = MakeEdit(ctl::kTotalShowLabel, 197, 185, 86, 12, right, true);
+  m_pTotalShow = MakeEdit(ctl::kTotalShow, 285, 182, 17, 12, left, false);
+  m_pLabels[0] = MakeEdit(ctl::kTotalShowUnit, 303, 185, 32, 12, left, true);
 
   m_pProgress = new CPercentProgress(this);
-  m_pProgress->setObjectName(QStringLiteral("1004"));
+  m_pProgress->setObjectName(ControlName(ctl::kProgress));
   m_pProgress->setProperty("template", QRect(3, 198, 396, 10));
 
   m_pDefault = new QPushButton(this);
-  m_pDefault->setObjectName(QStringLiteral("1029"));
+  m_pDefault->setObjectName(ControlName(ctl::kDefaultButton));
   m_pDefault->setProperty("template", QRect(361, 6, 30, 10));
   m_pDefault->setDefault(true);
   m_pDefault->hide();
@@ -645,7 +646,7 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
   const QKeySequence pressed(key->keyCombination());
   for (const main_texts::Shortcut& shortcut : main_texts::kShortcuts) {
     if (!QKeySequence::listFromString(QString::fromLatin1(shortcut.keys)).contains(pressed)) continue;
-    if (shortcut.command == main_texts::kPrintResult) {
+    if (shortcut.command == cmd::kPrintResult) {
       if (IsCommandEnabled(cmd::kViewResult)) OnViewResult(true);
     } else if (shortcut.command == cmd::kStop) {
       if (IsRunning()) Trigger(cmd::kStop);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "controls/tip_window.h"
+#include "mainwnd/main_ids.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/run_bridge.h"
 #include "ui/prompts.h"
@@ -28,32 +29,6 @@ class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-
-// Command numbers of the toolbar, the context menu and the lower panel.
-namespace cmd {
-inline constexpr int kWriteFile = 32774;        // context menu
-inline constexpr int kWriteClipboard = 32776;   // context menu, Ctrl+Insert, Ctrl+C
-inline constexpr int kSaveScheme = 32777;       // context menu
-inline constexpr int kFromFile = 32778;
-inline constexpr int kFromClipboard = 32779;
-inline constexpr int kBatch = 32780;
-inline constexpr int kToFile = 32781;
-inline constexpr int kToClipboard = 32782;
-inline constexpr int kViewSource = 32783;
-inline constexpr int kSaveAsScheme = 32784;
-inline constexpr int kSettings = 32785;
-inline constexpr int kAbout = 32786;
-inline constexpr int kViewResult = 32787;
-inline constexpr int kPreviewResult = 32788;    // context menu
-inline constexpr int kCheckUpdates = 32790;
-inline constexpr int kHelp = 32794;
-inline constexpr int kRecode = 1000;
-inline constexpr int kStop = 1002;
-inline constexpr int kEditScheme = 1021;
-inline constexpr int kCreateScheme = 1022;
-inline constexpr int kDeleteScheme = 1023;
-inline constexpr int kExit = 1028;
-}  // namespace cmd
 
 // The prompts a window was given, or the current ones.
 inline Prompts& PromptsOf(Prompts* prompts) { return prompts ? *prompts : CurrentPrompts(); }

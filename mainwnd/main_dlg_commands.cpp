@@ -18,6 +18,7 @@
 #include "mainwnd/variant_list.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "ui/control_ids.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
 
@@ -48,7 +49,7 @@ void CMainDlg::OnCommand(int command) {
     case cmd::kViewSource: OnViewSource(); break;
     case cmd::kViewResult:
     case cmd::kPreviewResult: OnViewResult(); break;
-    case main_texts::kPrintResult: OnViewResult(true); break;
+    case cmd::kPrintResult: OnViewResult(true); break;
     case cmd::kSettings: OnSettings(); break;
     case cmd::kAbout: OnAbout(); break;
     case cmd::kHelp: OnHelp(); break;
@@ -61,8 +62,8 @@ bool CMainDlg::IsCommandEnabled(int command) const {
   if (m_pToolBar && m_pToolBar->Action(command)) return m_pToolBar->IsButtonEnabled(command);
   if (m_pContextMenu)
     for (QAction* action : m_pContextMenu->actions())
-      if (action->objectName() == QString::number(command)) return action->isEnabled();
-  if (auto* button = findChild<QWidget*>(QString::number(command), Qt::FindDirectChildrenOnly))
+      if (action->objectName() == ControlName(command)) return action->isEnabled();
+  if (auto* button = findChild<QWidget*>(ControlName(command), Qt::FindDirectChildrenOnly))
     return button->isEnabled();
   return false;
 }

@@ -18,6 +18,7 @@
 #include "mainwnd/main_texts.h"
 #include "mainwnd/modal_scope.h"
 #include "mainwnd/variant_list.h"
+#include "ui/control_ids.h"
 #include "ui/icons.h"
 
 #include "settings/dialogs/font_settings.h"
@@ -127,10 +128,10 @@ void CMainDlg::ApplyLabels() {
 
   delete m_pContextMenu;
   m_pContextMenu = new QMenu(this);
-  m_pContextMenu->setObjectName(QStringLiteral("136"));
+  m_pContextMenu->setObjectName(ControlName(ctl::kContextMenu));
   for (const main_texts::Label& item : main_texts::kContextMenu) {
     QAction* action = m_pContextMenu->addAction(Text(item.text));
-    action->setObjectName(QString::number(item.id));
+    action->setObjectName(ControlName(item.id));
     // The menu names the keys; the window itself handles them (eventFilter).
     const int keyed = item.id == cmd::kWriteFile ? cmd::kToFile : item.id == cmd::kWriteClipboard ? cmd::kToClipboard
                       : item.id == cmd::kPreviewResult                                     ? cmd::kViewResult

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include "mainwnd/main_ids.h"
+
 namespace main_texts {
 
 // A text and, where one English text has two translations, what tells them apart.
@@ -48,64 +50,66 @@ struct Shortcut {
   const char* keys;
 };
 
-inline constexpr int kPrintResult = 32789;  // Ctrl+P: the preview of the selected line, printed
-
 inline constexpr Shortcut kShortcuts[] = {
-    {32778, "Ctrl+O"},       {32779, "Ctrl+V; Shift+Ins"}, {32780, "Ctrl+B"},  {32781, "Ctrl+S"},
-    {32782, "Ctrl+C; Ctrl+Ins"}, {32784, "Ctrl+Shift+S"}, {32783, "Ctrl+U"},  {32787, "Enter"},
-    {32785, "Ctrl+,"},       {32786, "Ctrl+F1"},           {32794, "F1"},      {32790, "Ctrl+Shift+U"},
-    {1000, "F5"},            {1002, "Esc"},                {kPrintResult, "Ctrl+P"},
+    {cmd::kFromFile, "Ctrl+O"},        {cmd::kFromClipboard, "Ctrl+V; Shift+Ins"},
+    {cmd::kBatch, "Ctrl+B"},           {cmd::kToFile, "Ctrl+S"},
+    {cmd::kToClipboard, "Ctrl+C; Ctrl+Ins"}, {cmd::kSaveAsScheme, "Ctrl+Shift+S"},
+    {cmd::kViewSource, "Ctrl+U"},      {cmd::kViewResult, "Enter"},
+    {cmd::kSettings, "Ctrl+,"},        {cmd::kAbout, "Ctrl+F1"},
+    {cmd::kHelp, "F1"},                {cmd::kCheckUpdates, "Ctrl+Shift+U"},
+    {cmd::kRecode, "F5"},              {cmd::kStop, "Esc"},
+    {cmd::kPrintResult, "Ctrl+P"},
 };
 
 inline constexpr Label kLabels[] = {
-    {1028, {QT_TRANSLATE_NOOP("CMainDlg", "EXIT")}},
-    {1013, {QT_TRANSLATE_NOOP("CMainDlg", "Select one variant of recoding :")}},
-    {1015, {QT_TRANSLATE_NOOP("CMainDlg", "Time of last recoding :")}},
-    {1016, {QT_TRANSLATE_NOOP("CMainDlg", "sec.")}},
-    {1017, {QT_TRANSLATE_NOOP("CMainDlg", "Whole found :")}},
-    {1018, {QT_TRANSLATE_NOOP("CMainDlg", "var.")}},
-    {1020, {QT_TRANSLATE_NOOP("CMainDlg", "var.")}},
-    {1019, {QT_TRANSLATE_NOOP("CMainDlg", "Don't show more than :")}},
+    {cmd::kExit, {QT_TRANSLATE_NOOP("CMainDlg", "EXIT")}},
+    {ctl::kHeader, {QT_TRANSLATE_NOOP("CMainDlg", "Select one variant of recoding :")}},
+    {ctl::kTimeLabel, {QT_TRANSLATE_NOOP("CMainDlg", "Time of last recoding :")}},
+    {ctl::kTimeUnit, {QT_TRANSLATE_NOOP("CMainDlg", "sec.")}},
+    {ctl::kFoundLabel, {QT_TRANSLATE_NOOP("CMainDlg", "Whole found :")}},
+    {ctl::kFoundUnit, {QT_TRANSLATE_NOOP("CMainDlg", "var.")}},
+    {ctl::kTotalShowUnit, {QT_TRANSLATE_NOOP("CMainDlg", "var.")}},
+    {ctl::kTotalShowLabel, {QT_TRANSLATE_NOOP("CMainDlg", "Don't show more than :")}},
 };
 
 inline constexpr Label kControlTips[] = {
-    {1000, {QT_TRANSLATE_NOOP("CMainDlg", "Recode")}},
-    {1002, {QT_TRANSLATE_NOOP("CMainDlg", "Stop recode")}},
-    {1022, {QT_TRANSLATE_NOOP("CMainDlg", "Create new scheme")}},
-    {1021, {QT_TRANSLATE_NOOP("CMainDlg", "Edit scheme")}},
-    {1010, {QT_TRANSLATE_NOOP("CMainDlg", "Schemes for recoding")}},
-    {1003, {QT_TRANSLATE_NOOP("CMainDlg", "Variants of recoding")}},
-    {1023, {QT_TRANSLATE_NOOP("CMainDlg", "Delete scheme")}},
+    {cmd::kRecode, {QT_TRANSLATE_NOOP("CMainDlg", "Recode")}},
+    {cmd::kStop, {QT_TRANSLATE_NOOP("CMainDlg", "Stop recode")}},
+    {cmd::kCreateScheme, {QT_TRANSLATE_NOOP("CMainDlg", "Create new scheme")}},
+    {cmd::kEditScheme, {QT_TRANSLATE_NOOP("CMainDlg", "Edit scheme")}},
+    {ctl::kSchemeCombo, {QT_TRANSLATE_NOOP("CMainDlg", "Schemes for recoding")}},
+    {ctl::kVariantList, {QT_TRANSLATE_NOOP("CMainDlg", "Variants of recoding")}},
+    {cmd::kDeleteScheme, {QT_TRANSLATE_NOOP("CMainDlg", "Delete scheme")}},
 };
 
 inline constexpr Label kContextMenu[] = {
-    {32774, {QT_TRANSLATE_NOOP("CMainDlg", "Write whole document to the file")}},
-    {32776, {QT_TRANSLATE_NOOP("CMainDlg", "Put whole document to the clipboard")}},
-    {32777, {QT_TRANSLATE_NOOP("CMainDlg", "Save as scheme")}},
-    {32788, {QT_TRANSLATE_NOOP("CMainDlg", "Preview result of recoding")}},
-    {kPrintResult, {QT_TRANSLATE_NOOP("CMainDlg", "Print whole document")}},
+    {cmd::kWriteFile, {QT_TRANSLATE_NOOP("CMainDlg", "Write whole document to the file")}},
+    {cmd::kWriteClipboard, {QT_TRANSLATE_NOOP("CMainDlg", "Put whole document to the clipboard")}},
+    {cmd::kSaveScheme, {QT_TRANSLATE_NOOP("CMainDlg", "Save as scheme")}},
+    {cmd::kPreviewResult, {QT_TRANSLATE_NOOP("CMainDlg", "Preview result of recoding")}},
+    {cmd::kPrintResult, {QT_TRANSLATE_NOOP("CMainDlg", "Print whole document")}},
 };
 
 // Toolbar buttons in order; 0 is a separator.
 inline constexpr Label kToolbar[] = {
-    {32778, {QT_TRANSLATE_NOOP("CMainDlg", "From file")}},
-    {32779, {QT_TRANSLATE_NOOP("CMainDlg", "From clipboard")}},
+    {cmd::kFromFile, {QT_TRANSLATE_NOOP("CMainDlg", "From file")}},
+    {cmd::kFromClipboard, {QT_TRANSLATE_NOOP("CMainDlg", "From clipboard")}},
     {0, {}},
-    {32780, {QT_TRANSLATE_NOOP("CMainDlg", "Batch convert")}},
+    {cmd::kBatch, {QT_TRANSLATE_NOOP("CMainDlg", "Batch convert")}},
     {0, {}},
-    {32781, {QT_TRANSLATE_NOOP("CMainDlg", "To file")}},
-    {32782, {QT_TRANSLATE_NOOP("CMainDlg", "To clipboard")}},
-    {32784, {QT_TRANSLATE_NOOP("CMainDlg", "Save as scheme")}},
+    {cmd::kToFile, {QT_TRANSLATE_NOOP("CMainDlg", "To file")}},
+    {cmd::kToClipboard, {QT_TRANSLATE_NOOP("CMainDlg", "To clipboard")}},
+    {cmd::kSaveAsScheme, {QT_TRANSLATE_NOOP("CMainDlg", "Save as scheme")}},
     {0, {}},
-    {32783, {QT_TRANSLATE_NOOP("CMainDlg", "View source text")}},
-    {32787, {QT_TRANSLATE_NOOP("CMainDlg", "View result of recoding")}},
+    {cmd::kViewSource, {QT_TRANSLATE_NOOP("CMainDlg", "View source text")}},
+    {cmd::kViewResult, {QT_TRANSLATE_NOOP("CMainDlg", "View result of recoding")}},
     {0, {}},
-    {32785, {QT_TRANSLATE_NOOP("CMainDlg", "Settings")}},
+    {cmd::kSettings, {QT_TRANSLATE_NOOP("CMainDlg", "Settings")}},
     {0, {}},
-    {32786, {QT_TRANSLATE_NOOP("CMainDlg", "About")}},
-    {32794, {QT_TRANSLATE_NOOP("CMainDlg", "Help")}},
+    {cmd::kAbout, {QT_TRANSLATE_NOOP("CMainDlg", "About")}},
+    {cmd::kHelp, {QT_TRANSLATE_NOOP("CMainDlg", "Help")}},
     {0, {}},
-    {32790, {QT_TRANSLATE_NOOP("CMainDlg", "Check the new versions")}},
+    {cmd::kCheckUpdates, {QT_TRANSLATE_NOOP("CMainDlg", "Check the new versions")}},
 };
 
 }  // namespace main_texts

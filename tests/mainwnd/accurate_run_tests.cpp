@@ -143,12 +143,12 @@ TEST_F(MojibakeWindowRun, EveryFormIsRepairedExactlyAsCharactersAndAsASavedFile)
       // Characters, from the clipboard, back to the clipboard.
       Open();
       QGuiApplication::clipboard()->setText(QString::fromStdString(garbled));
-      window->OnCommand(32779);
+      window->OnCommand(cmd::kFromClipboard);
       ASSERT_TRUE(WaitRunOver());
       ASSERT_GE(List()->count(), 1);
       EXPECT_NE(VariantOfLine(List()->Line(0)), "") << FromCp1251(List()->Line(0)).toStdString();
       ClickLine(0);
-      ASSERT_TRUE(window->Trigger(32782));
+      ASSERT_TRUE(window->Trigger(cmd::kToClipboard));
       EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), sentence)
           << FromCp1251(List()->Line(0)).toStdString();
 
@@ -160,7 +160,7 @@ TEST_F(MojibakeWindowRun, EveryFormIsRepairedExactlyAsCharactersAndAsASavedFile)
       ClickLine(0);
       const QString target = files.filePath("repaired.txt");
       prompts.ExpectSaveFile(target);
-      ASSERT_TRUE(window->Trigger(32781));
+      ASSERT_TRUE(window->Trigger(cmd::kToFile));
       EXPECT_EQ(ReadFile(target), sentence) << FromCp1251(List()->Line(0)).toStdString();
       EXPECT_TRUE(prompts.Verify());
       window.reset();
@@ -183,7 +183,7 @@ TEST_F(MojibakeWindowRun, SaveAsSchemeRefusesALineThatItsWayInAloneRepairs) {
   const int before = schemes();
   QGuiApplication::clipboard()->setText(
       QString::fromStdString(Misread(Utf8To(kSentences[0], "CP1251"), "CP1252")));
-  window->OnCommand(32779);
+  window->OnCommand(cmd::kFromClipboard);
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   const std::string line = List()->Line(0);
@@ -193,7 +193,7 @@ TEST_F(MojibakeWindowRun, SaveAsSchemeRefusesALineThatItsWayInAloneRepairs) {
   prompts.ExpectMessage(QStringLiteral(
       "This line needs no recoding chain: reading the text this way alone repairs it (Read as Windows-1252). "
       "A scheme holds only a chain, so there is nothing to save."));
-  ASSERT_TRUE(window->Trigger(32784));
+  ASSERT_TRUE(window->Trigger(cmd::kSaveAsScheme));
   EXPECT_TRUE(prompts.Verify());
   EXPECT_EQ(schemes(), before);
 }
@@ -211,7 +211,7 @@ TEST_F(MojibakeWindowRun, FormsSavedInThePageThatShowedThem) {
   ClickLine(0);
   const QString target = files.filePath("repaired.txt");
   prompts.ExpectSaveFile(target);
-  ASSERT_TRUE(window->Trigger(32781));
+  ASSERT_TRUE(window->Trigger(cmd::kToFile));
   EXPECT_EQ(ReadFile(target), Utf8To(sentence, "CP1251"));
 
   // UTF-8 read as Windows-1251 and saved so: the original UTF-8, which is correct as it stands.
@@ -254,7 +254,7 @@ TEST_F(AccurateWindowRun, CorrectTextsAreShownAsCorrect) {
         } else {
           Open();
           QGuiApplication::clipboard()->setText(QString::fromUtf8(c.utf8));
-          window->OnCommand(32779);
+          window->OnCommand(cmd::kFromClipboard);
         }
         ASSERT_TRUE(WaitRunOver());
         ASSERT_GE(List()->count(), 1);
@@ -266,8 +266,8 @@ TEST_F(AccurateWindowRun, CorrectTextsAreShownAsCorrect) {
         }
         // The line stands for no variant: nothing to write out from it.
         ClickLine(0);
-        EXPECT_FALSE(Enabled(32781));
-        EXPECT_FALSE(Enabled(32782));
+        EXPECT_FALSE(Enabled(cmd::kToFile));
+        EXPECT_FALSE(Enabled(cmd::kToClipboard));
         window.reset();
       }
     }
@@ -277,7 +277,7 @@ TEST_F(AccurateWindowRun, CorrectTextsAreShownAsCorrect) {
   SetInt(kSectionParameters, "Language", 0);
   Open();
   QGuiApplication::clipboard()->setText(QString::fromUtf8(cases[0].utf8));
-  window->OnCommand(32779);
+  window->OnCommand(cmd::kFromClipboard);
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   EXPECT_EQ(List()->item(0)->text(), QString::fromUtf8("Текст правилен в том виде, как есть"));
@@ -290,7 +290,7 @@ TEST_F(AccurateWindowRun, NothingFoundIsSaid) {
   Open();
   // Latin-1 letters in an order no language and no repair reads.
   QGuiApplication::clipboard()->setText(QString::fromUtf8("ÿþýü ûúùø ÷öõô óòñð"));
-  window->OnCommand(32779);
+  window->OnCommand(cmd::kFromClipboard);
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   EXPECT_EQ(List()->item(0)->text(), QStringLiteral("The text looks damaged, but no repair was found"));
@@ -305,7 +305,7 @@ TEST_F(MojibakeWindowRun, TheRowAndTheTipNameTheWayIn) {
     const QString way = QString::fromUtf8(language ? "Read as KOI8-R" : "Прочитан как KOI8-R");
     Open();
     QGuiApplication::clipboard()->setText(QString::fromStdString(Misread(kSentences[0], "KOI8-R")));
-    window->OnCommand(32779);
+    window->OnCommand(cmd::kFromClipboard);
     ASSERT_TRUE(WaitRunOver());
     ASSERT_GE(List()->count(), 1);
     EXPECT_NE(List()->Line(0).find(" ~>~koi8-r"), std::string::npos);
@@ -330,11 +330,11 @@ TEST_F(MojibakeWindowRun, CharactersNoPageHoldsComeBackAtTheirPlaces) {
   std::string garbled;
   for (const auto& piece : pieces) garbled += piece.misread ? Misread(piece.text, "CP1251") : piece.text;
   QGuiApplication::clipboard()->setText(QString::fromStdString(garbled));
-  window->OnCommand(32779);
+  window->OnCommand(cmd::kFromClipboard);
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   ClickLine(0);
-  ASSERT_TRUE(window->Trigger(32782));
+  ASSERT_TRUE(window->Trigger(cmd::kToClipboard));
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), original);
 }
 
@@ -346,7 +346,7 @@ TEST_F(MojibakeWindowRun, TheRowShowsEveryCharacter) {
   const std::string garbled = Misread("Привет ", "CP1251") + "😀 Straße " + Misread(", мир! Сегодня пишем ", "CP1251") +
                               "漢字" + Misread(" и смеёмся.", "CP1251");
   QGuiApplication::clipboard()->setText(QString::fromStdString(garbled));
-  window->OnCommand(32779);
+  window->OnCommand(cmd::kFromClipboard);
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   const QString row = SplitVariantRow(List()->item(0)->text()).sample;

@@ -20,7 +20,7 @@ TEST_F(ClipboardViewer, TextOnTheClipboardAtStartIsNotLoadedButTheNextCopyIs) {
   Copy(Koi8Text());
   Open();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(Enabled(1000));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
   EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
   Copy(Koi8Text() + "\n");
   VELTRIX_TRY_VERIFY(window->SourceLength() > 0);
@@ -63,14 +63,14 @@ TEST_F(ClipboardViewer, PicturesChangeNothingAndSayNothing) {
   image.fill(Qt::red);
   QGuiApplication::clipboard()->setImage(image);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(Enabled(1000));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
 }
 
 TEST_F(ClipboardViewer, OurOwnWritesNeverComeBack) {
   Open();
   Clipboard::Instance().WriteText(Koi8Text());
   QCoreApplication::processEvents();
-  EXPECT_FALSE(Enabled(1000));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
   EXPECT_EQ(window->SourceLength(), 0);
 }
 
@@ -80,7 +80,7 @@ TEST_F(ClipboardViewer, TurnedOffTheWindowDoesNotWatch) {
   EXPECT_FALSE(window->ViewerJoined());
   Copy(Koi8Text());
   QCoreApplication::processEvents();
-  EXPECT_FALSE(Enabled(1000));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
 }
 
 TEST_F(ClipboardViewer, LeavingAndJoiningAgainLoadsNothingOld) {
@@ -88,13 +88,13 @@ TEST_F(ClipboardViewer, LeavingAndJoiningAgainLoadsNothingOld) {
   window->LeaveViewer();
   Copy(Koi8Text());
   QCoreApplication::processEvents();
-  EXPECT_FALSE(Enabled(1000));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
   window->JoinViewer();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(Enabled(1000));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
   Copy("English only, now watched");
   prompts.ExpectMessage("This text can not be auto-recoding");
-  VELTRIX_TRY_VERIFY(Enabled(1000));
+  VELTRIX_TRY_VERIFY(Enabled(cmd::kRecode));
 }
 
 }  // namespace

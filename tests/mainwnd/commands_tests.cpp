@@ -8,6 +8,7 @@
 
 #include "update/update_check.h"
 #include "engine/faithful/detection.h"
+#include "settings/dialogs/setup_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "tests/mainwnd/main_window_support.h"
@@ -25,7 +26,8 @@ TEST_F(Commands, RightClickOnThePlaceholderSelectsItWithoutAMenu) {
   ClickLine(0, Qt::RightButton);
   EXPECT_EQ(List()->SelectedIndex(), 0);
   EXPECT_FALSE(window->ContextMenu()->isVisible());
-  for (int id : {32781, 32782, 32784, 32787}) EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {cmd::kToFile, cmd::kToClipboard, cmd::kSaveAsScheme, cmd::kViewResult})
+    EXPECT_FALSE(Enabled(id)) << id;
 }
 
 TEST_F(Commands, RightClickOnAVariantSelectsItAndOffersTheMenu) {
@@ -34,7 +36,7 @@ TEST_F(Commands, RightClickOnAVariantSelectsItAndOffersTheMenu) {
   ASSERT_GE(List()->count(), 2);
   ClickLine(1, Qt::RightButton);
   EXPECT_EQ(List()->SelectedIndex(), 1);
-  for (int id : {32781, 32782, 32784, 32787}) EXPECT_TRUE(Enabled(id)) << id;
+  for (int id : {cmd::kToFile, cmd::kToClipboard, cmd::kSaveAsScheme, cmd::kViewResult}) EXPECT_TRUE(Enabled(id)) << id;
   VELTRIX_TRY_VERIFY(window->ContextMenu()->isVisible());
   EXPECT_FALSE(window->TipShown());
   window->ContextMenu()->hide();
@@ -72,9 +74,9 @@ TEST_F(Commands, PasteKeysLoadTheClipboardUnlessARunIsGoingOn) {
   // The clipboard's text is kept as its characters (UTF-8).
   const std::string copied = FromCp1251(Koi8Text()).toStdString();
   EXPECT_EQ(window->SourceText(), copied);
-  EXPECT_TRUE(Enabled(1000));
+  EXPECT_TRUE(Enabled(cmd::kRecode));
 
-  window->OnCommand(1000);
+  window->OnCommand(cmd::kRecode);
   ASSERT_TRUE(window->IsRunning());
   QGuiApplication::clipboard()->setText("during the run");
   QTest::keyClick(List(), Qt::Key_V, Qt::ControlModifier);
@@ -90,13 +92,13 @@ TEST_F(Commands, FromClipboardWithoutTextSaysSoUnlessSuppressed) {
   Open();
   QGuiApplication::clipboard()->clear();
   prompts.ExpectMessage("Clipboard contains wrong data format");
-  EXPECT_TRUE(window->Trigger(32779));
-  EXPECT_FALSE(Enabled(1000));
+  EXPECT_TRUE(window->Trigger(cmd::kFromClipboard));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
   window.reset();
   SetInt(kSectionParameters, "Show wrong clipboard format", 1);
   Open();
-  window->OnCommand(32779);  // no message
-  EXPECT_FALSE(Enabled(1000));
+  window->OnCommand(cmd::kFromClipboard);  // no message
+  EXPECT_FALSE(Enabled(cmd::kRecode));
 }
 
 // A paste that finds no text (a picture on the clipboard) says so and leaves the results as they were.
@@ -117,9 +119,9 @@ TEST_F(Commands, AFailedPasteKeepsTheResults) {
   EXPECT_TRUE(window->SourceIsFile());
   EXPECT_EQ(window->SourcePath(), path);
   EXPECT_EQ(window->SourceText(), Koi8Text());
-  EXPECT_TRUE(Enabled(1000));
-  EXPECT_TRUE(Enabled(32781));
-  EXPECT_EQ(EditText(1005).toInt(), g_nFound.load() - List()->DroppedDuplicates());
+  EXPECT_TRUE(Enabled(cmd::kRecode));
+  EXPECT_TRUE(Enabled(cmd::kToFile));
+  EXPECT_EQ(EditText(ctl::kFound).toInt(), g_nFound.load() - List()->DroppedDuplicates());
 }
 
 TEST_F(Commands, DeleteSchemeAsksAndSelectsTheEntryAbove) {
@@ -127,21 +129,21 @@ TEST_F(Commands, DeleteSchemeAsksAndSelectsTheEntryAbove) {
   CFlatCombo* combo = window->SchemeCombo();
   combo->setCurrentIndex(1);  // "Alt->Iso", the first stored scheme
   emit combo->activated(1);
-  EXPECT_TRUE(Enabled(1023));
+  EXPECT_TRUE(Enabled(cmd::kDeleteScheme));
   prompts.ExpectMessage("Do you really want to delete this scheme?", Prompts::No, Prompts::Buttons::YesNo,
                         Prompts::Icon::Question);
-  window->OnCommand(1023);
+  window->OnCommand(cmd::kDeleteScheme);
   EXPECT_EQ(prompts.Log().back().defaultAnswer, Prompts::No);
   EXPECT_EQ(combo->count(), 33);
   prompts.ExpectMessage("Do you really want to delete this scheme?", Prompts::Yes);
-  window->OnCommand(1023);
+  window->OnCommand(cmd::kDeleteScheme);
   EXPECT_EQ(combo->count(), 32);
   EXPECT_EQ(combo->currentText(), "Auto");
   std::string variant;
   EXPECT_FALSE(FindSchemeByName("Alt->Iso", variant));
   // With "Auto" selected, edit and delete do nothing.
-  window->OnCommand(1023);
-  window->OnCommand(1021);
+  window->OnCommand(cmd::kDeleteScheme);
+  window->OnCommand(cmd::kEditScheme);
 }
 
 TEST_F(Commands, DeleteSchemeInRussian) {
@@ -149,14 +151,14 @@ TEST_F(Commands, DeleteSchemeInRussian) {
   Open();
   window->SchemeCombo()->setCurrentIndex(3);
   prompts.ExpectMessage(QString::fromUtf8("Вы действительно хотите удалить эту схему?"), Prompts::No);
-  window->OnCommand(1023);
+  window->OnCommand(cmd::kDeleteScheme);
 }
 
 TEST_F(Commands, ToClipboardPutsTheRepairAndTheViewerDoesNotReloadIt) {
   Open({WriteSource("koi8.txt", Koi8Text())});
   ASSERT_TRUE(WaitRunOver());
   ClickLine(0);
-  ASSERT_TRUE(Enabled(32782));
+  ASSERT_TRUE(Enabled(cmd::kToClipboard));
   const std::string source = window->SourceText();
   QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), RussianText());
@@ -178,17 +180,17 @@ TEST_F(Commands, SettingsAreAppliedWhenTheSetupDialogCloses) {
     ASSERT_NE(setup, nullptr);
     ASSERT_NE(setup, window.get());
     seen = true;
-    setup->findChild<QRadioButton*>("1023")->click();  // Russian
-    setup->findChild<QCheckBox*>("1026")->setChecked(false);  // no clipboard viewer
-    setup->findChild<QCheckBox*>("1019")->setChecked(true);   // preview on double click
-    setup->findChild<QPushButton*>("1")->click();
+    setup->findChild<QRadioButton*>(ControlName(CSetupDlg::kIdRussian))->click();
+    setup->findChild<QCheckBox*>(ControlName(CSetupDlg::kIdSetClipboardViewer))->setChecked(false);
+    setup->findChild<QCheckBox*>(ControlName(CSetupDlg::kIdPreviewOnDblClk))->setChecked(true);
+    setup->findChild<QPushButton*>(ControlName(kIdOk))->click();
   });
-  EXPECT_TRUE(window->Trigger(32785));
+  EXPECT_TRUE(window->Trigger(cmd::kSettings));
   EXPECT_TRUE(seen);
   EXPECT_EQ(g_bEnglish.load(), 0);
-  EXPECT_EQ(Control<QPushButton>(1028)->text(), QString::fromUtf8("ВЫХОД"));
-  EXPECT_EQ(window->ToolBar()->Tip(32785), QString::fromUtf8("Установки (Ctrl+,)"));
-  EXPECT_EQ(Control(1000)->toolTip(), QString::fromUtf8("Перекодировать (F5)"));
+  EXPECT_EQ(Control<QPushButton>(cmd::kExit)->text(), QString::fromUtf8("ВЫХОД"));
+  EXPECT_EQ(window->ToolBar()->Tip(cmd::kSettings), QString::fromUtf8("Установки (Ctrl+,)"));
+  EXPECT_EQ(Control(cmd::kRecode)->toolTip(), QString::fromUtf8("Перекодировать (F5)"));
   EXPECT_EQ(window->ContextMenu()->actions().first()->text(), QString::fromUtf8("Записать весь документ в файл"));
   EXPECT_FALSE(window->ViewerJoined());
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Show preview on dblckl", 0), 1);
@@ -196,13 +198,13 @@ TEST_F(Commands, SettingsAreAppliedWhenTheSetupDialogCloses) {
   Open({WriteSource("koi8.txt", Koi8Text())});
   ASSERT_TRUE(WaitRunOver());
   ClickLine(0);
-  EXPECT_TRUE(Enabled(32787));
+  EXPECT_TRUE(Enabled(cmd::kViewResult));
   EXPECT_FALSE(window->TipShown());
 }
 
 TEST_F(Commands, CheckTheNewVersionsFollowsTheHttpClient) {
   Open();
-  EXPECT_EQ(Enabled(32790), UpdateCheckAvailable());
+  EXPECT_EQ(Enabled(cmd::kCheckUpdates), UpdateCheckAvailable());
 }
 
 }  // namespace

@@ -38,21 +38,21 @@ TEST_F(DetectionRun, Koi8FileGivesItsRepairFirstAndTheListKeepsItsLimit) {
   window->SetCommandLine({path});
   window->OnInitDialog();  // the command-line file is loaded and the run starts before the window shows
   EXPECT_TRUE(window->IsRunning());
-  EXPECT_FALSE(Enabled(1000));
-  EXPECT_TRUE(Enabled(1002));
-  EXPECT_FALSE(Enabled(32778));
-  EXPECT_FALSE(Enabled(32779));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
+  EXPECT_TRUE(Enabled(cmd::kStop));
+  EXPECT_FALSE(Enabled(cmd::kFromFile));
+  EXPECT_FALSE(Enabled(cmd::kFromClipboard));
   window->show();
   ASSERT_TRUE(WaitRunOver());
 
   ASSERT_GE(List()->count(), 1);
   EXPECT_LE(longest, 3);
   EXPECT_LE(List()->count(), 3);
-  const int found = EditText(1005).toInt();
+  const int found = EditText(ctl::kFound).toInt();
   EXPECT_GE(found, List()->count());
   EXPECT_EQ(found, g_nFound.load());
   bool isNumber = false;
-  EXPECT_GE(EditText(1001).toInt(&isNumber), 0);
+  EXPECT_GE(EditText(ctl::kTime).toInt(&isNumber), 0);
   EXPECT_TRUE(isNumber);
 
   const std::string best = List()->Line(0);
@@ -65,39 +65,39 @@ TEST_F(DetectionRun, Koi8FileGivesItsRepairFirstAndTheListKeepsItsLimit) {
   EXPECT_NE(original.find(shown.substr(0, 150)), std::string::npos) << FromCp1251(shown).toStdString();
 
   // Back in the state "source loaded", with the best line selected: the output commands act on it.
-  EXPECT_TRUE(Enabled(32778));
-  EXPECT_TRUE(Enabled(32779));
-  EXPECT_TRUE(Enabled(32783));
+  EXPECT_TRUE(Enabled(cmd::kFromFile));
+  EXPECT_TRUE(Enabled(cmd::kFromClipboard));
+  EXPECT_TRUE(Enabled(cmd::kViewSource));
   EXPECT_EQ(List()->SelectedIndex(), 0);
-  EXPECT_TRUE(Enabled(32781));
+  EXPECT_TRUE(Enabled(cmd::kToFile));
   EXPECT_FALSE(window->TipShown());  // the window's own selection brings no tip
   // The bar shows the run's end, not an empty bar.
-  EXPECT_EQ(window->findChild<CPercentProgress*>("1004")->GetPos(), kProgressRange);
+  EXPECT_EQ(Control<CPercentProgress>(ctl::kProgress)->GetPos(), kProgressRange);
 }
 
 TEST_F(DetectionRun, StopLeavesWhatWasListedAndTheButtonsReturnOnlyAfterTheWorker) {
   SetInt(kSectionParameters, "Auto recode file", 0);
   Open({WriteSource("koi8.txt", Koi8Text())});
-  window->OnCommand(1000);
+  window->OnCommand(cmd::kRecode);
   ASSERT_TRUE(window->IsRunning());
   // The worker waits for its first insertion, which needs this thread: it cannot have ended yet.
-  window->OnCommand(1002);
+  window->OnCommand(cmd::kStop);
   EXPECT_EQ(g_bRunOver.load(), 1);
-  EXPECT_FALSE(Enabled(1000));
-  EXPECT_TRUE(Enabled(1002));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
+  EXPECT_TRUE(Enabled(cmd::kStop));
   ASSERT_TRUE(WaitRunOver());
-  EXPECT_FALSE(Enabled(1002));
-  EXPECT_TRUE(Enabled(1000));
-  EXPECT_EQ(EditText(1005).toInt(), g_nFound.load());
+  EXPECT_FALSE(Enabled(cmd::kStop));
+  EXPECT_TRUE(Enabled(cmd::kRecode));
+  EXPECT_EQ(EditText(ctl::kFound).toInt(), g_nFound.load());
   EXPECT_LE(List()->count(), 1);
-  EXPECT_NE(EditText(1001), "- -");
+  EXPECT_NE(EditText(ctl::kTime), "- -");
   EXPECT_EQ(g_dProgress.load(), 0.0);
 }
 
 TEST_F(DetectionRun, ClosingDuringARunStopsAndJoinsTheWorker) {
   SetInt(kSectionParameters, "Auto recode file", 0);
   Open({WriteSource("koi8.txt", Koi8Text())});
-  window->OnCommand(1000);
+  window->OnCommand(cmd::kRecode);
   ASSERT_TRUE(window->IsRunning());
   // The worker is now waiting for this thread to insert its first line.
   EXPECT_TRUE(window->close());
@@ -109,7 +109,7 @@ TEST_F(DetectionRun, ClosingDuringARunStopsAndJoinsTheWorker) {
 TEST_F(DetectionRun, DestroyingTheWindowDuringARunJoinsTheWorkerFirst) {
   SetInt(kSectionParameters, "Auto recode file", 0);
   Open({WriteSource("koi8.txt", Koi8Text())});
-  window->OnCommand(1000);
+  window->OnCommand(cmd::kRecode);
   ASSERT_TRUE(window->IsRunning());
   QCoreApplication::processEvents();  // let a few insertions through
   window.reset();
@@ -131,10 +131,10 @@ TEST_F(DetectionRun, StoredSchemeIsAppliedToTheSample) {
   EXPECT_EQ(VariantOfLine(line).substr(0, 2), "kw");
   const std::string original = Flattened(Cp1251(RussianText()));
   EXPECT_NE(original.find(ShownText(line).substr(0, 120)), std::string::npos);
-  EXPECT_EQ(EditText(1005), "- -");  // no count, time or progress for a scheme
+  EXPECT_EQ(EditText(ctl::kFound), "- -");  // no count, time or progress for a scheme
   EXPECT_EQ(ReadStringSetting(kSectionParameters, "Last scheme", ""), "Koi->Win");
-  EXPECT_TRUE(Enabled(1021));
-  EXPECT_TRUE(Enabled(1023));
+  EXPECT_TRUE(Enabled(cmd::kEditScheme));
+  EXPECT_TRUE(Enabled(cmd::kDeleteScheme));
 }
 
 TEST_F(DetectionRun, SchemeChangeWithoutAutoRecodeWaitsForRecode) {
@@ -145,7 +145,7 @@ TEST_F(DetectionRun, SchemeChangeWithoutAutoRecodeWaitsForRecode) {
   combo->setCurrentIndex(combo->findText("Koi->Win"));
   emit combo->activated(combo->currentIndex());
   EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
-  window->OnCommand(1000);
+  window->OnCommand(cmd::kRecode);
   ASSERT_EQ(List()->count(), 1);
   EXPECT_EQ(VariantOfLine(List()->Line(0)).substr(0, 2), "kw");
 }
@@ -156,7 +156,7 @@ TEST_F(DetectionRun, SelectingALineShowsItsTipAndEnablesTheOutputs) {
   ASSERT_GE(List()->count(), 1);
   ClickLine(0);
   EXPECT_EQ(List()->SelectedIndex(), 0);
-  for (int id : {32781, 32782, 32784, 32787}) EXPECT_TRUE(Enabled(id)) << id;
+  for (int id : {cmd::kToFile, cmd::kToClipboard, cmd::kSaveAsScheme, cmd::kViewResult}) EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_TRUE(window->TipShown());
   VELTRIX_TRY_VERIFY(window->VariantTip()->isVisible());
   const QString tip = window->VariantTip()->Text();
@@ -170,7 +170,8 @@ TEST_F(DetectionRun, SelectingThePlaceholderDisablesTheOutputs) {
   SetInt(kSectionParameters, "Auto recode file", 0);
   Open({WriteSource("koi8.txt", Koi8Text())});
   ClickLine(0);
-  for (int id : {32781, 32782, 32784, 32787}) EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {cmd::kToFile, cmd::kToClipboard, cmd::kSaveAsScheme, cmd::kViewResult})
+    EXPECT_FALSE(Enabled(id)) << id;
   EXPECT_FALSE(window->TipShown());
 }
 
@@ -179,7 +180,7 @@ TEST_F(DetectionRun, ARunEndingWhileMinimizedRestoresTheWindow) {
   Open({WriteSource("koi8.txt", Koi8Text())});
   window->showMinimized();
   VELTRIX_TRY_VERIFY(window->isMinimized());
-  window->OnCommand(1000);
+  window->OnCommand(cmd::kRecode);
   ASSERT_TRUE(window->IsRunning());
   VELTRIX_TRY_VERIFY_WITH_TIMEOUT(!window->IsRunning(), kRunTimeoutMs);
   ASSERT_GT(g_nFound.load(), 0);
@@ -206,12 +207,12 @@ TEST_F(DetectionRun, StoredSchemesWithTheUtf8Filters) {
   const std::string original = "Привет, мир! Как дела?";
   QGuiApplication::clipboard()->setText(FromCp1251(original));  // "РџСЂРёРІРµС‚, РјРёСЂ! ..."
   prompts.ExpectMessage("This text can not be auto-recoding");  // no short word for the search
-  window->OnCommand(32779);
+  window->OnCommand(cmd::kFromClipboard);
   apply("Utf8 fix");
   EXPECT_EQ(VariantOfLine(List()->Line(0)).substr(0, 3), "uw ");
   EXPECT_EQ(ShownText(List()->Line(0)).substr(0, 21), Cp1251(QString::fromStdString(original)).substr(0, 21));
   ClickLine(0);
-  ASSERT_TRUE(window->Trigger(32782));
+  ASSERT_TRUE(window->Trigger(cmd::kToClipboard));
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), original);
 
   // "kw wu" on a KOI8-R file writes exactly what iconv makes of it as UTF-8.
@@ -221,7 +222,7 @@ TEST_F(DetectionRun, StoredSchemesWithTheUtf8Filters) {
   ClickLine(0);
   const QString target = files.filePath("letter.utf8.txt");
   prompts.ExpectSaveFile(target);
-  ASSERT_TRUE(window->Trigger(32781));
+  ASSERT_TRUE(window->Trigger(cmd::kToFile));
   EXPECT_EQ(ReadFile(target), Iconv(Koi8Text(), "KOI8-R", "UTF-8"));
 }
 

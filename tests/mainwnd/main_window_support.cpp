@@ -99,7 +99,8 @@ QStringList MainWindowTest::ListTexts() const {
 bool MainWindowTest::WaitRunOver(int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!deadline.hasExpired()) {
-    if (!window->IsRunning() && Control<QPushButton>(1000)->isEnabled() && !Control<QPushButton>(1002)->isEnabled())
+    if (!window->IsRunning() && Control<QPushButton>(cmd::kRecode)->isEnabled() &&
+        !Control<QPushButton>(cmd::kStop)->isEnabled())
       return true;
     QTest::qWait(20);
   }

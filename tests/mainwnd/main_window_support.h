@@ -13,6 +13,7 @@
 #include "controls/toolbar_ex.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/variant_list.h"
+#include "ui/control_ids.h"
 #include "ui/scripted_prompts.h"
 
 // Failures show texts as texts.
@@ -48,7 +49,7 @@ class MainWindowTest : public ::testing::Test {
 
   template <class T = QWidget>
   T* Control(int id) const {
-    T* widget = window->findChild<T*>(QString::number(id));
+    T* widget = window->findChild<T*>(ControlName(id));
     EXPECT_NE(widget, nullptr) << "no control " << id;
     return widget;
   }

@@ -82,7 +82,8 @@ class RussianTexts : public MainWindowTest {
       Check(where, TextsOf(modal));
       for (QComboBox* combo : modal->findChildren<QComboBox*>())
         for (int i = 0; i < combo->count(); ++i)
-          if (combo->objectName() != "1010" || i == 0) Check(where + " list", {combo->itemText(i)});
+          if (combo->objectName() != ControlName(CBatchDlg::kIdScheme) || i == 0)  // scheme names: the user's
+            Check(where + " list", {combo->itemText(i)});
       seen = true;
       static_cast<QDialog*>(modal)->reject();
     });
@@ -110,14 +111,14 @@ TEST_F(RussianTexts, EveryWindowAndMessageIsRussian) {
   main << window->SchemeCombo()->itemText(0);
   Check("main window", main);
 
-  CheckModal("setup", [&] { window->Trigger(32785); });
-  CheckModal("about", [&] { window->Trigger(32786); });
-  CheckModal("batch", [&] { window->Trigger(32780); });
-  CheckModal("preview of the source", [&] { window->Trigger(32783); });
-  CheckModal("preview of a result", [&] { window->Trigger(32787); });
-  CheckModal("new scheme", [&] { window->Trigger(1022); });
+  CheckModal("setup", [&] { window->Trigger(cmd::kSettings); });
+  CheckModal("about", [&] { window->Trigger(cmd::kAbout); });
+  CheckModal("batch", [&] { window->Trigger(cmd::kBatch); });
+  CheckModal("preview of the source", [&] { window->Trigger(cmd::kViewSource); });
+  CheckModal("preview of a result", [&] { window->Trigger(cmd::kViewResult); });
+  CheckModal("new scheme", [&] { window->Trigger(cmd::kCreateScheme); });
   window->SchemeCombo()->setCurrentIndex(3);
-  CheckModal("scheme editor", [&] { window->OnCommand(1021); });
+  CheckModal("scheme editor", [&] { window->OnCommand(cmd::kEditScheme); });
   {
     CSchemeNameDlg name(window.get());
     name.m_strChainNames = "Koi->Win  ";
@@ -127,19 +128,19 @@ TEST_F(RussianTexts, EveryWindowAndMessageIsRussian) {
 
   // Messages: every question asked in this language.
   prompts.ExpectMessage(QString::fromUtf8("Вы действительно хотите удалить эту схему?"), Prompts::No);
-  window->OnCommand(1023);
-  auto* limit = Control<QLineEdit>(1006);
+  window->OnCommand(cmd::kDeleteScheme);
+  auto* limit = Control<QLineEdit>(ctl::kTotalShow);
   limit->setText("abc");
   prompts.ExpectMessage(QString::fromUtf8("Введите целое число."));
-  window->OnCommand(1028);
+  window->OnCommand(cmd::kExit);
   limit->setText("5000");
   prompts.ExpectMessage(QString::fromUtf8("Введите целое число от 1 до 999."));
-  window->OnCommand(1028);
+  window->OnCommand(cmd::kExit);
   limit->setText("20");
   CMainDlg::SetHelpOpener([](const QString&) { return false; });
   prompts.ExpectMessage(QString::fromUtf8("Не удалось открыть страницу помощи:\n%1\n\nНе удалось запустить веб-браузер.")
                             .arg(QUrl(CMainDlg::HelpUrl(110)).toLocalFile()));
-  window->Trigger(32794);
+  window->Trigger(cmd::kHelp);
   CMainDlg::SetHelpOpener(nullptr);
   EXPECT_TRUE(prompts.Verify());
   QStringList messages;

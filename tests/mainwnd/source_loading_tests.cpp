@@ -35,8 +35,8 @@ TEST_F(SourceLoading, FileWithNulBytesIsLoadedWholeAndWrittenWhole) {
   EXPECT_EQ(window->SourcePath(), path);
   EXPECT_EQ(window->SourceLength(), static_cast<int>(bytes.size()));
   EXPECT_EQ(window->SourceText(), bytes);
-  EXPECT_TRUE(Enabled(1000));
-  EXPECT_TRUE(Enabled(32783));
+  EXPECT_TRUE(Enabled(cmd::kRecode));
+  EXPECT_TRUE(Enabled(cmd::kViewSource));
 
   // A stored scheme's line, then "To file": every byte of the recoded text, zeros included.
   CFlatCombo* combo = window->SchemeCombo();
@@ -46,7 +46,7 @@ TEST_F(SourceLoading, FileWithNulBytesIsLoadedWholeAndWrittenWhole) {
   ClickLine(0);
   const QString target = files.filePath("out.txt");
   prompts.ExpectSaveFile(target);
-  ASSERT_TRUE(window->Trigger(32781));
+  ASSERT_TRUE(window->Trigger(cmd::kToFile));
   const std::string win = Cp1251(RussianText());
   EXPECT_EQ(ReadFile(target), win.substr(0, 40) + std::string("\0", 1) + win.substr(40) + std::string("\0after", 6));
 }
@@ -55,29 +55,29 @@ TEST_F(SourceLoading, FileWithNulBytesIsLoadedWholeAndWrittenWhole) {
 TEST_F(SourceLoading, EmptyFileAtStartUpSaysSoInTheList) {
   const QString path = WriteSource("empty.txt", "");
   Open({path});
-  EXPECT_FALSE(Enabled(1000));
-  EXPECT_FALSE(Enabled(32783));
-  EXPECT_FALSE(Enabled(32781));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
+  EXPECT_FALSE(Enabled(cmd::kViewSource));
+  EXPECT_FALSE(Enabled(cmd::kToFile));
   EXPECT_EQ(ListTexts(), QStringList{"The file is empty"});
   EXPECT_TRUE(prompts.Messages().isEmpty());
-  EXPECT_EQ(EditText(1001), "- -");
-  EXPECT_EQ(EditText(1005), "- -");
+  EXPECT_EQ(EditText(ctl::kTime), "- -");
+  EXPECT_EQ(EditText(ctl::kFound), "- -");
 }
 
 TEST_F(SourceLoading, EmptyFileFromTheFileDialogIsSaidAndAMissingOneIsAnErrorReadingFile) {
   Open();
   const QString empty = WriteSource("empty.txt", "");
   prompts.ExpectOpenFiles({empty}, "Select file for converting");
-  EXPECT_TRUE(window->Trigger(32778));
-  EXPECT_FALSE(Enabled(1000));
+  EXPECT_TRUE(window->Trigger(cmd::kFromFile));
+  EXPECT_FALSE(Enabled(cmd::kRecode));
   EXPECT_EQ(ListTexts(), QStringList{"The file is empty"});
   EXPECT_EQ(window->ViewerState(), 1);
   EXPECT_EQ(prompts.Log()[0].filter, "Text files (*.txt *.eml);;All files (*)");
 
   prompts.ExpectOpenFiles({files.filePath("missing.txt")});
   prompts.ExpectMessage("Error reading file");
-  window->OnCommand(32778);
-  EXPECT_FALSE(Enabled(1000));
+  window->OnCommand(cmd::kFromFile);
+  EXPECT_FALSE(Enabled(cmd::kRecode));
 }
 
 // "From file" starts in the folder the last file came from, also in the next window.
@@ -87,15 +87,15 @@ TEST_F(SourceLoading, TheFileDialogRemembersTheLastFolder) {
   const QString path = WriteSource("letters/koi8.txt", Koi8Text());
   Open();
   prompts.ExpectOpenFiles({path});
-  window->OnCommand(32778);
+  window->OnCommand(cmd::kFromFile);
   EXPECT_EQ(prompts.Log().back().dir, QString());
   prompts.ExpectOpenFiles({});
-  window->OnCommand(32778);
+  window->OnCommand(cmd::kFromFile);
   EXPECT_EQ(prompts.Log().back().dir, files.filePath("letters"));
   window.reset();
   Open();
   prompts.ExpectOpenFiles({});
-  window->OnCommand(32778);
+  window->OnCommand(cmd::kFromFile);
   EXPECT_EQ(prompts.Log().back().dir, files.filePath("letters"));
 }
 
@@ -104,26 +104,26 @@ TEST_F(SourceLoading, CancelledFileDialogChangesNothing) {
   SetInt(kSectionParameters, "Auto recode file", 0);
   Open({path});
   prompts.ExpectOpenFiles({});
-  window->OnCommand(32778);
+  window->OnCommand(cmd::kFromFile);
   EXPECT_EQ(window->SourcePath(), path);
-  EXPECT_TRUE(Enabled(1000));
+  EXPECT_TRUE(Enabled(cmd::kRecode));
 }
 
 TEST_F(SourceLoading, RussianFileDialogTitle) {
   SetInt(kSectionParameters, "Language", 0);
   Open();
   prompts.ExpectOpenFiles({}, QString::fromUtf8("Выберите файл для преобразования"));
-  window->OnCommand(32778);
+  window->OnCommand(cmd::kFromFile);
 }
 
 TEST_F(SourceLoading, PureAsciiTextCannotBeRecodedAutomatically) {
   const QString path = WriteSource("english.txt", "This is plain English text with no Cyrillic at all.\n");
   prompts.ExpectMessage("This text can not be auto-recoding");
   Open({path});
-  EXPECT_TRUE(Enabled(1000));  // the source stays loaded
+  EXPECT_TRUE(Enabled(cmd::kRecode));  // the source stays loaded
   EXPECT_FALSE(window->IsRunning());
   // "Auto" then does nothing.
-  EXPECT_TRUE(window->Trigger(1000));
+  EXPECT_TRUE(window->Trigger(cmd::kRecode));
   EXPECT_FALSE(window->IsRunning());
   EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
   // A stored scheme still gives its one line.
@@ -138,7 +138,7 @@ TEST_F(SourceLoading, CannotRecodeMessageIsSuppressedBySetting) {
   SetInt(kSectionParameters, "Show no auto recoding", 1);
   const QString path = WriteSource("english.txt", "Plain English.\n");
   Open({path});  // no message expected
-  EXPECT_TRUE(Enabled(1000));
+  EXPECT_TRUE(Enabled(cmd::kRecode));
 }
 
 TEST_F(SourceLoading, DroppedFilesLoadTheFirstOnlyAndOnlyOnTheList) {
@@ -155,7 +155,7 @@ TEST_F(SourceLoading, DroppedFilesLoadTheFirstOnlyAndOnlyOnTheList) {
   Drop(List()->viewport(), {first, second});
   EXPECT_EQ(window->SourcePath(), first);
   EXPECT_EQ(window->SourceText(), Koi8Text());
-  EXPECT_TRUE(Enabled(1000));
+  EXPECT_TRUE(Enabled(cmd::kRecode));
 }
 
 TEST_F(SourceLoading, DroppedEnglishFileHasItsOwnMessage) {
@@ -163,7 +163,7 @@ TEST_F(SourceLoading, DroppedEnglishFileHasItsOwnMessage) {
   const QString path = WriteSource("english.txt", "English only.\n");
   prompts.ExpectMessage("This tex can not be auto-recoding");
   Drop(List()->viewport(), {path});
-  EXPECT_TRUE(Enabled(1000));
+  EXPECT_TRUE(Enabled(cmd::kRecode));
 }
 
 TEST_F(SourceLoading, RussianMessages) {
@@ -174,7 +174,7 @@ TEST_F(SourceLoading, RussianMessages) {
   const QString english = WriteSource("english.txt", "English only.\n");
   prompts.ExpectOpenFiles({english});
   prompts.ExpectMessage(QString::fromUtf8("К сожалению, этот файл не может быть автоматически перекодирован"));
-  window->OnCommand(32778);
+  window->OnCommand(cmd::kFromFile);
 }
 
 TEST_F(SourceLoading, OptionsAreSkippedAndTheFirstFileIsLoaded) {
@@ -182,7 +182,7 @@ TEST_F(SourceLoading, OptionsAreSkippedAndTheFirstFileIsLoaded) {
   const QString path = WriteSource("letter.txt", Koi8Text());
   Open({"-x", "/nosuchoption", path, WriteSource("other.txt", "other")});
   EXPECT_EQ(window->SourcePath(), path);
-  EXPECT_TRUE(Enabled(1000));
+  EXPECT_TRUE(Enabled(cmd::kRecode));
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ TEST_F(StartUp, FirstStartHasTheDefaults) {
   EXPECT_EQ(g_bEnglish.load(), 1);
   EXPECT_EQ(g_nTotalShow.load(), 20);
   EXPECT_EQ(g_nPrecision.load(), 7);
-  EXPECT_EQ(EditText(1006), "20");
-  EXPECT_EQ(EditText(1001), "- -");
-  EXPECT_EQ(EditText(1005), "- -");
+  EXPECT_EQ(EditText(ctl::kTotalShow), "20");
+  EXPECT_EQ(EditText(ctl::kTime), "- -");
+  EXPECT_EQ(EditText(ctl::kFound), "- -");
   EXPECT_TRUE(window->ViewerJoined());
   EXPECT_EQ(window->ViewerState(), 1);
 
@@ -43,30 +43,40 @@ TEST_F(StartUp, FirstStartHasTheDefaults) {
   EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
 
   // Labels, in English.
-  EXPECT_EQ(Control<QPushButton>(1028)->text(), "EXIT");
-  EXPECT_EQ(EditText(1013), "Select one variant of recoding :");
-  EXPECT_EQ(EditText(1015), "Time of last recoding :");
-  EXPECT_EQ(EditText(1016), "sec.");
-  EXPECT_EQ(EditText(1017), "Whole found :");
-  EXPECT_EQ(EditText(1018), "var.");
-  EXPECT_EQ(EditText(1019), "Don't show more than :");
-  EXPECT_EQ(EditText(1020), "var.");
+  EXPECT_EQ(Control<QPushButton>(cmd::kExit)->text(), "EXIT");
+  EXPECT_EQ(EditText(ctl::kHeader), "Select one variant of recoding :");
+  EXPECT_EQ(EditText(ctl::kTimeLabel), "Time of last recoding :");
+  EXPECT_EQ(EditText(ctl::kTimeUnit), "sec.");
+  EXPECT_EQ(EditText(ctl::kFoundLabel), "Whole found :");
+  EXPECT_EQ(EditText(ctl::kFoundUnit), "var.");
+  EXPECT_EQ(EditText(ctl::kTotalShowLabel), "Don't show more than :");
+  EXPECT_EQ(EditText(ctl::kTotalShowUnit), "var.");
   // Every tip of a command names its keys.
-  EXPECT_EQ(Control(1000)->toolTip(), "Recode (F5)");
-  EXPECT_EQ(Control(1002)->toolTip(), "Stop recode (Esc)");
-  EXPECT_EQ(Control(1003)->toolTip(), "Variants of recoding");
+  EXPECT_EQ(Control(cmd::kRecode)->toolTip(), "Recode (F5)");
+  EXPECT_EQ(Control(cmd::kStop)->toolTip(), "Stop recode (Esc)");
+  EXPECT_EQ(Control(ctl::kVariantList)->toolTip(), "Variants of recoding");
   const std::pair<int, const char*> toolbar[] = {
-      {32778, "From file (Ctrl+O)"},          {32779, "From clipboard (Ctrl+V, Shift+Ins)"},
-      {32780, "Batch convert (Ctrl+B)"},      {32781, "To file (Ctrl+S)"},
-      {32782, "To clipboard (Ctrl+C, Ctrl+Ins)"}, {32784, "Save as scheme (Ctrl+Shift+S)"},
-      {32783, "View source text (Ctrl+U)"},   {32787, "View result of recoding (Enter)"},
-      {32785, "Settings (Ctrl+,)"},           {32786, "About (Ctrl+F1)"},
-      {32794, "Help (F1)"},                   {32790, "Check the new versions (Ctrl+Shift+U)"}};
+      {cmd::kFromFile, "From file (Ctrl+O)"},
+      {cmd::kFromClipboard, "From clipboard (Ctrl+V, Shift+Ins)"},
+      {cmd::kBatch, "Batch convert (Ctrl+B)"},
+      {cmd::kToFile, "To file (Ctrl+S)"},
+      {cmd::kToClipboard, "To clipboard (Ctrl+C, Ctrl+Ins)"},
+      {cmd::kSaveAsScheme, "Save as scheme (Ctrl+Shift+S)"},
+      {cmd::kViewSource, "View source text (Ctrl+U)"},
+      {cmd::kViewResult, "View result of recoding (Enter)"},
+      {cmd::kSettings, "Settings (Ctrl+,)"},
+      {cmd::kAbout, "About (Ctrl+F1)"},
+      {cmd::kHelp, "Help (F1)"},
+      {cmd::kCheckUpdates, "Check the new versions (Ctrl+Shift+U)"}};
   for (const auto& [command, tip] : toolbar) EXPECT_EQ(window->ToolBar()->Tip(command), tip);
 
   // Enabling before any source is loaded.
-  for (int id : {1000, 1002, 32781, 32782, 32783, 32784, 32787, 1021, 1023}) EXPECT_FALSE(Enabled(id)) << id;
-  for (int id : {32778, 32779, 32780, 32785, 32786, 32794, 1022, 1028}) EXPECT_TRUE(Enabled(id)) << id;
+  for (int id : {cmd::kRecode, cmd::kStop, cmd::kToFile, cmd::kToClipboard, cmd::kViewSource, cmd::kSaveAsScheme,
+                 cmd::kViewResult, cmd::kEditScheme, cmd::kDeleteScheme})
+    EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {cmd::kFromFile, cmd::kFromClipboard, cmd::kBatch, cmd::kSettings, cmd::kAbout, cmd::kHelp,
+                 cmd::kCreateScheme, cmd::kExit})
+    EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_EQ(ReadIntSetting(kSectionParameters, "Flag", 0), kSchemeFormat);
 }
 
@@ -74,39 +84,50 @@ TEST_F(StartUp, RussianLabelsTipsAndMenu) {
   SetInt(kSectionParameters, "Language", 0);
   Open();
   EXPECT_EQ(g_bEnglish.load(), 0);
-  EXPECT_EQ(Control<QPushButton>(1028)->text(), QString::fromUtf8("ВЫХОД"));
-  EXPECT_EQ(EditText(1013), QString::fromUtf8("Варианты перекодировки (выберите подходящий вариант) :"));
-  EXPECT_EQ(EditText(1015), QString::fromUtf8("Время последней перекодировки :"));
-  EXPECT_EQ(EditText(1016), QString::fromUtf8("сек."));
-  EXPECT_EQ(EditText(1017), QString::fromUtf8("Всего найдено :"));
-  EXPECT_EQ(EditText(1018), QString::fromUtf8("вариант."));
-  EXPECT_EQ(EditText(1019), QString::fromUtf8("Выводить не более :"));
+  EXPECT_EQ(Control<QPushButton>(cmd::kExit)->text(), QString::fromUtf8("ВЫХОД"));
+  EXPECT_EQ(EditText(ctl::kHeader), QString::fromUtf8("Варианты перекодировки (выберите подходящий вариант) :"));
+  EXPECT_EQ(EditText(ctl::kTimeLabel), QString::fromUtf8("Время последней перекодировки :"));
+  EXPECT_EQ(EditText(ctl::kTimeUnit), QString::fromUtf8("сек."));
+  EXPECT_EQ(EditText(ctl::kFoundLabel), QString::fromUtf8("Всего найдено :"));
+  EXPECT_EQ(EditText(ctl::kFoundUnit), QString::fromUtf8("вариант."));
+  EXPECT_EQ(EditText(ctl::kTotalShowLabel), QString::fromUtf8("Выводить не более :"));
   EXPECT_EQ(ListTexts(), QStringList{QString::fromUtf8("Перекодировок не производилось!")});
 
   const std::pair<int, const char*> toolbar[] = {
-      {32778, "Из файла (Ctrl+O)"},         {32779, "Из буфера обмена (Ctrl+V, Shift+Ins)"},
-      {32780, "Пакетный режим (Ctrl+B)"},   {32781, "Записать в файл (Ctrl+S)"},
-      {32782, "Положить в буфер обмена (Ctrl+C, Ctrl+Ins)"}, {32784, "Сохранить как схему (Ctrl+Shift+S)"},
-      {32783, "Просмотр исходного текста (Ctrl+U)"}, {32787, "Просмотр результата перекодирования (Enter)"},
-      {32785, "Установки (Ctrl+,)"},        {32786, "О программе (Ctrl+F1)"},
-      {32794, "Помощь (F1)"},               {32790, "Проверка новых версий (Ctrl+Shift+U)"}};
+      {cmd::kFromFile, "Из файла (Ctrl+O)"},
+      {cmd::kFromClipboard, "Из буфера обмена (Ctrl+V, Shift+Ins)"},
+      {cmd::kBatch, "Пакетный режим (Ctrl+B)"},
+      {cmd::kToFile, "Записать в файл (Ctrl+S)"},
+      {cmd::kToClipboard, "Положить в буфер обмена (Ctrl+C, Ctrl+Ins)"},
+      {cmd::kSaveAsScheme, "Сохранить как схему (Ctrl+Shift+S)"},
+      {cmd::kViewSource, "Просмотр исходного текста (Ctrl+U)"},
+      {cmd::kViewResult, "Просмотр результата перекодирования (Enter)"},
+      {cmd::kSettings, "Установки (Ctrl+,)"},
+      {cmd::kAbout, "О программе (Ctrl+F1)"},
+      {cmd::kHelp, "Помощь (F1)"},
+      {cmd::kCheckUpdates, "Проверка новых версий (Ctrl+Shift+U)"}};
   for (const auto& [command, tip] : toolbar) EXPECT_EQ(window->ToolBar()->Tip(command), QString::fromUtf8(tip));
 
   const std::pair<int, const char*> tips[] = {
-      {1000, "Перекодировать (F5)"}, {1002, "Остановить перекодирование (Esc)"}, {1022, "Создать новую схему"},
-      {1021, "Редактировать схему"}, {1010, "Схемы для перекодирования"}, {1003, "Варианты перекодировки"},
-      {1023, "Удалить схему"}};
+      {cmd::kRecode, "Перекодировать (F5)"},
+      {cmd::kStop, "Остановить перекодирование (Esc)"},
+      {cmd::kCreateScheme, "Создать новую схему"},
+      {cmd::kEditScheme, "Редактировать схему"},
+      {ctl::kSchemeCombo, "Схемы для перекодирования"},
+      {ctl::kVariantList, "Варианты перекодировки"},
+      {cmd::kDeleteScheme, "Удалить схему"}};
   for (const auto& [id, tip] : tips) EXPECT_EQ(Control(id)->toolTip(), QString::fromUtf8(tip)) << id;
 
   QMenu* menu = window->ContextMenu();
   ASSERT_NE(menu, nullptr);
   QStringList items;
   for (QAction* action : menu->actions()) items << action->objectName() + "=" + action->text();
-  EXPECT_EQ(items, (QStringList{QString::fromUtf8("32774=Записать весь документ в файл"),
-                                QString::fromUtf8("32776=Положить весь документ в буфер обмена"),
-                                QString::fromUtf8("32777=Сохранить как схему"),
-                                QString::fromUtf8("32788=Просмотреть результат перекодирования"),
-                                QString::fromUtf8("32789=Напечатать весь документ")}));
+  const auto item = [](int command, const char* text) { return ControlName(command) + "=" + QString::fromUtf8(text); };
+  EXPECT_EQ(items, (QStringList{item(cmd::kWriteFile, "Записать весь документ в файл"),
+                                item(cmd::kWriteClipboard, "Положить весь документ в буфер обмена"),
+                                item(cmd::kSaveScheme, "Сохранить как схему"),
+                                item(cmd::kPreviewResult, "Просмотреть результат перекодирования"),
+                                item(cmd::kPrintResult, "Напечатать весь документ")}));
 }
 
 TEST_F(StartUp, EnglishContextMenu) {
@@ -126,35 +147,48 @@ TEST_F(StartUp, ControlsSitAtTheirTemplatePlacesBelowTheToolbar) {
   EXPECT_GT(top, 0);
   const struct {
     int id, x, y, cx, cy;
-  } places[] = {{1013, 1, 0, 401, 12},   {1003, 0, 11, 403, 149}, {1000, 4, 165, 33, 17},
-                {1002, 37, 165, 18, 17}, {1022, 69, 165, 18, 17}, {1021, 87, 165, 18, 17},
-                {1023, 207, 165, 18, 17}, {1017, 229, 164, 54, 12}, {1005, 286, 164, 16, 12},
-                {1018, 303, 164, 32, 12}, {1015, 4, 185, 119, 12}, {1001, 129, 185, 16, 12},
-                {1016, 145, 185, 28, 12}, {1019, 197, 185, 86, 12}, {1006, 285, 182, 17, 12},
-                {1020, 303, 185, 32, 12}, {1028, 335, 165, 64, 28}, {1004, 3, 198, 396, 10}};
+  } places[] = {
+      {ctl::kHeader, 1, 0, 401, 12},
+      {ctl::kVariantList, 0, 11, 403, 149},
+      {cmd::kRecode, 4, 165, 33, 17},
+      {cmd::kStop, 37, 165, 18, 17},
+      {cmd::kCreateScheme, 69, 165, 18, 17},
+      {cmd::kEditScheme, 87, 165, 18, 17},
+      {cmd::kDeleteScheme, 207, 165, 18, 17},
+      {ctl::kFoundLabel, 229, 164, 54, 12},
+      {ctl::kFound, 286, 164, 16, 12},
+      {ctl::kFoundUnit, 303, 164, 32, 12},
+      {ctl::kTimeLabel, 4, 185, 119, 12},
+      {ctl::kTime, 129, 185, 16, 12},
+      {ctl::kTimeUnit, 145, 185, 28, 12},
+      {ctl::kTotalShowLabel, 197, 185, 86, 12},
+      {ctl::kTotalShow, 285, 182, 17, 12},
+      {ctl::kTotalShowUnit, 303, 185, 32, 12},
+      {cmd::kExit, 335, 165, 64, 28},
+      {ctl::kProgress, 3, 198, 396, 10}};
   for (const auto& p : places)
     EXPECT_EQ(Control(p.id)->geometry(), units.Rect(p.x, p.y, p.cx, p.cy).translated(origin + QPoint(0, top)))
         << p.id;
-  EXPECT_EQ(Control(1010)->geometry().topLeft(),
+  EXPECT_EQ(Control(ctl::kSchemeCombo)->geometry().topLeft(),
             units.Rect(107, 167, 97, 68).translated(origin + QPoint(0, top)).topLeft());
   EXPECT_EQ(window->ToolBar()->width(), units.X(404));
   EXPECT_GE(window->width(), units.X(404) + origin.x());
   EXPECT_GE(window->height(), units.Y(213) + top + origin.y());
-  EXPECT_FALSE(Control(1029)->isVisible());
-  EXPECT_TRUE(Control<QPushButton>(1029)->isDefault());
+  EXPECT_FALSE(Control(ctl::kDefaultButton)->isVisible());
+  EXPECT_TRUE(Control<QPushButton>(ctl::kDefaultButton)->isDefault());
 }
 
 TEST_F(StartUp, StoredLastSchemeIsSelectedAndAMissingOneLeavesAuto) {
   ASSERT_TRUE(WriteStringSetting(kSectionParameters, "Last scheme", "koi->w"));
   Open();
   EXPECT_EQ(window->SchemeCombo()->currentText(), "Koi->Win");
-  EXPECT_TRUE(Enabled(1021));
-  EXPECT_TRUE(Enabled(1023));
+  EXPECT_TRUE(Enabled(cmd::kEditScheme));
+  EXPECT_TRUE(Enabled(cmd::kDeleteScheme));
   window.reset();
   ASSERT_TRUE(WriteStringSetting(kSectionParameters, "Last scheme", "No such scheme"));
   Open();
   EXPECT_EQ(window->SchemeCombo()->currentText(), "Auto");
-  EXPECT_FALSE(Enabled(1021));
+  EXPECT_FALSE(Enabled(cmd::kEditScheme));
 }
 
 TEST_F(StartUp, DeclinedUpgradeEndsTheWindow) {
@@ -181,8 +215,8 @@ TEST_F(StartUp, EscapeAndEnterLeaveTheWindowOpen) {
   QTest::keyClick(window.get(), Qt::Key_Escape);
   QTest::keyClick(window.get(), Qt::Key_Return);
   QTest::keyClick(window.get(), Qt::Key_Enter);
-  QTest::keyClick(Control(1006), Qt::Key_Escape);
-  QTest::keyClick(Control(1006), Qt::Key_Return);
+  QTest::keyClick(Control(ctl::kTotalShow), Qt::Key_Escape);
+  QTest::keyClick(Control(ctl::kTotalShow), Qt::Key_Return);
   QCoreApplication::processEvents();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->result(), 0);
@@ -190,17 +224,17 @@ TEST_F(StartUp, EscapeAndEnterLeaveTheWindowOpen) {
 
 TEST_F(StartUp, ExitValidatesTheLimitFirst) {
   Open();
-  auto* edit = Control<QLineEdit>(1006);
+  auto* edit = Control<QLineEdit>(ctl::kTotalShow);
   edit->setText("abc");
   prompts.ExpectMessage("Please enter an integer.");
-  EXPECT_TRUE(window->Trigger(1028));
+  EXPECT_TRUE(window->Trigger(cmd::kExit));
   EXPECT_TRUE(window->isVisible());
   edit->setText("1000");
   prompts.ExpectMessage("Please enter an integer between 1 and 999.");
-  window->OnCommand(1028);
+  window->OnCommand(cmd::kExit);
   EXPECT_TRUE(window->isVisible());
   edit->setText("999");
-  window->OnCommand(1028);
+  window->OnCommand(cmd::kExit);
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(window->result(), QDialog::Accepted);
 }
@@ -219,7 +253,7 @@ TEST_F(StartUp, CloseEndsTheWindowAsCancelled) {
 TEST_F(StartUp, TypingTheLimitDigitByDigitKeepsEveryKey) {
   Open();
   window->activateWindow();
-  auto* edit = Control<QLineEdit>(1006);
+  auto* edit = Control<QLineEdit>(ctl::kTotalShow);
   edit->setFocus();
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Backspace);  // empty: nothing said yet, the old value stays
@@ -272,7 +306,7 @@ TEST_F(StartUp, HelpOpensThePageOfEachContext) {
   });
   Open();
   QTest::keyClick(window->VariantListBox(), Qt::Key_F1);
-  EXPECT_TRUE(window->Trigger(32794));
+  EXPECT_TRUE(window->Trigger(cmd::kHelp));
   {
     // F1 in another of the program's dialogs opens that dialog's page.
     CSetupDlg setup(window.get());

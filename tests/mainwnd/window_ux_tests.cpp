@@ -29,8 +29,11 @@ namespace {
 using WindowUx = MainWindowTest;
 
 // The controls of the lower panel, which keep their distance to the bottom edge.
-constexpr int kLowerPanel[] = {1000, 1002, 1022, 1021, 1010, 1023, 1017, 1005, 1018,
-                               1015, 1001, 1016, 1019, 1006, 1020, 1028, 1004};
+constexpr int kLowerPanel[] = {cmd::kRecode,       cmd::kStop,          cmd::kCreateScheme, cmd::kEditScheme,
+                               ctl::kSchemeCombo,  cmd::kDeleteScheme,  ctl::kFoundLabel,   ctl::kFound,
+                               ctl::kFoundUnit,    ctl::kTimeLabel,     ctl::kTime,         ctl::kTimeUnit,
+                               ctl::kTotalShowLabel, ctl::kTotalShow,   ctl::kTotalShowUnit, cmd::kExit,
+                               ctl::kProgress};
 
 QString VariantOf(const QString& itemText) {
   const qsizetype at = itemText.indexOf(QString::fromLatin1(kLineMarker));
@@ -53,8 +56,10 @@ void ExpectNoOverlap(QWidget* window) {
     if (w->isVisible() && !qobject_cast<QGroupBox*>(w) && w->objectName() != "caption" && !w->objectName().isEmpty())
       controls << w;
   const auto headerOverList = [](const QWidget* a, const QWidget* b) {
-    const QString pair = a->objectName() + "," + b->objectName();
-    return (pair == "1013,1003" || pair == "1003,1013") && a->geometry().intersected(b->geometry()).height() <= 3;
+    const QString header = ControlName(ctl::kHeader), list = ControlName(ctl::kVariantList);
+    const bool pair = (a->objectName() == header && b->objectName() == list) ||
+                      (a->objectName() == list && b->objectName() == header);
+    return pair && a->geometry().intersected(b->geometry()).height() <= 3;
   };
   for (int i = 0; i < controls.size(); ++i)
     for (int j = i + 1; j < controls.size(); ++j)
@@ -71,22 +76,22 @@ TEST_F(WindowUx, TheListTakesTheRoomAndTheLowerPanelKeepsToTheBottom) {
   EXPECT_EQ(window->minimumSize(), minimum);  // it opens at its template size, its minimum
   EXPECT_NE(window->maximumSize(), minimum);
   ExpectNoOverlap(window.get());
-  const QRect list = Control(1003)->geometry();
+  const QRect list = Control(ctl::kVariantList)->geometry();
   std::map<int, int> below, fromRight;
   for (int id : kLowerPanel) below[id] = window->height() - Control(id)->geometry().bottom();
-  fromRight[1028] = window->width() - Control(1028)->geometry().right();
-  const QRect header = Control(1013)->geometry();
+  fromRight[cmd::kExit] = window->width() - Control(cmd::kExit)->geometry().right();
+  const QRect header = Control(ctl::kHeader)->geometry();
 
   window->resize(1600, 1000);
   VELTRIX_TRY_COMPARE(window->size(), QSize(1600, 1000));
   const QSize grown = window->size() - minimum;
-  EXPECT_EQ(Control(1003)->geometry().size(), list.size() + grown);
-  EXPECT_EQ(Control(1003)->geometry().topLeft(), list.topLeft());
+  EXPECT_EQ(Control(ctl::kVariantList)->geometry().size(), list.size() + grown);
+  EXPECT_EQ(Control(ctl::kVariantList)->geometry().topLeft(), list.topLeft());
   for (int id : kLowerPanel) EXPECT_EQ(window->height() - Control(id)->geometry().bottom(), below[id]) << id;
-  EXPECT_EQ(window->width() - Control(1028)->geometry().right(), fromRight[1028]);
+  EXPECT_EQ(window->width() - Control(cmd::kExit)->geometry().right(), fromRight[cmd::kExit]);
   // The label above the list spans it, its text centred.
-  EXPECT_EQ(Control(1013)->width(), header.width() + grown.width());
-  EXPECT_TRUE(Control<QLineEdit>(1013)->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(Control(ctl::kHeader)->width(), header.width() + grown.width());
+  EXPECT_TRUE(Control<QLineEdit>(ctl::kHeader)->alignment() & Qt::AlignHCenter);
   ExpectNoOverlap(window.get());
 
   // Never below the minimum.
@@ -97,7 +102,8 @@ TEST_F(WindowUx, TheListTakesTheRoomAndTheLowerPanelKeepsToTheBottom) {
 TEST_F(WindowUx, RussianLabelsFitInTheirOwnFontAndNothingOverlaps) {
   SetInt(kSectionParameters, "Language", 0);
   Open();
-  for (int id : {1015, 1016, 1017, 1018, 1019, 1020}) {
+  for (int id : {ctl::kTimeLabel, ctl::kTimeUnit, ctl::kFoundLabel, ctl::kFoundUnit, ctl::kTotalShowLabel,
+                 ctl::kTotalShowUnit}) {
     auto* label = Control<QLineEdit>(id);
     EXPECT_EQ(label->font(), window->font()) << id << " " << label->text().toStdString();
     EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << id;
@@ -152,7 +158,7 @@ TEST_F(WindowUx, IdenticalTextsAreListedOnce) {
   // "Whole found" counts what was found less what the list left out as the same text.
   g_nFound = 4;
   window->OnTimer();
-  EXPECT_EQ(EditText(1005), "2");
+  EXPECT_EQ(EditText(ctl::kFound), "2");
   g_nFound = 0;
   List()->clear();
   EXPECT_EQ(List()->DroppedDuplicates(), 0);
@@ -280,8 +286,8 @@ TEST_F(WindowUx, EachShortcutReachesItsCommand) {
 
 TEST_F(WindowUx, FlatIconButtonsShowTheKeyboardFocus) {
   Open();
-  auto* button = Control<CIconButton>(1022);
-  Control(1006)->setFocus();
+  auto* button = Control<CIconButton>(cmd::kCreateScheme);
+  Control(ctl::kTotalShow)->setFocus();
   VELTRIX_TRY_VERIFY(!button->hasFocus());
   const QImage without = button->grab().toImage();
   button->setFocus(Qt::TabFocusReason);
@@ -305,7 +311,7 @@ TEST_P(HelpWithoutBrowser, SaysSoInTheWindowsLanguageWithThePage) {
                                                  : "Не удалось открыть страницу помощи:\n%1\n\nНе удалось запустить веб-браузер.");
   prompts.ExpectMessage(page.arg(QUrl(CMainDlg::HelpUrl(110)).toLocalFile()), Prompts::Ok, Prompts::Buttons::Ok,
                         Prompts::Icon::Warning);
-  EXPECT_TRUE(window->Trigger(32794));
+  EXPECT_TRUE(window->Trigger(cmd::kHelp));
   prompts.ExpectMessage(page.arg(QUrl(CMainDlg::HelpUrl(80)).toLocalFile()));
   QTest::keyClick(List(), Qt::Key_F1);
   CMainDlg::SetHelpOpener(nullptr);
@@ -345,14 +351,14 @@ QString StoredVariant(const QString& name) {
 TEST_F(WindowUx, ChoosingASchemeLeavesNoCountOfAnotherList) {
   Open({WriteSource("koi8.txt", Koi8Text())});
   ASSERT_TRUE(WaitRunOver());
-  ASSERT_NE(EditText(1005), "- -");
+  ASSERT_NE(EditText(ctl::kFound), "- -");
   CFlatCombo* combo = window->SchemeCombo();
   const int index = combo->findText("Koi->Win");
   combo->setCurrentIndex(index);
   emit combo->activated(index);
   EXPECT_EQ(AppliedVariant(ListTexts()), StoredVariant("Koi->Win"));
-  EXPECT_EQ(EditText(1005), "- -");  // the search's count went with its list
-  EXPECT_EQ(EditText(1001), "- -");
+  EXPECT_EQ(EditText(ctl::kFound), "- -");  // the search's count went with its list
+  EXPECT_EQ(EditText(ctl::kTime), "- -");
 
   // Without "Auto recode" a choice waits for Recode: no list of another scheme stays.
   window.reset();
@@ -363,8 +369,8 @@ TEST_F(WindowUx, ChoosingASchemeLeavesNoCountOfAnotherList) {
   combo->setCurrentIndex(index);
   emit combo->activated(index);
   EXPECT_EQ(ListTexts(), QStringList{"No recoding"});
-  EXPECT_EQ(EditText(1005), "- -");
-  EXPECT_FALSE(Enabled(32781));
+  EXPECT_EQ(EditText(ctl::kFound), "- -");
+  EXPECT_FALSE(Enabled(cmd::kToFile));
 }
 
 TEST_F(WindowUx, DeletingTheShownSchemeGoesBackToAutoWithoutApplyingAnother) {
@@ -377,14 +383,14 @@ TEST_F(WindowUx, DeletingTheShownSchemeGoesBackToAutoWithoutApplyingAnother) {
   ASSERT_EQ(AppliedVariant(ListTexts()), StoredVariant("Koi->Win"));
   prompts.ExpectMessage("Do you really want to delete this scheme?", Prompts::Yes);
   const QStringList shown = ListTexts();
-  window->OnCommand(1023);
+  window->OnCommand(cmd::kDeleteScheme);
   // Back to "Auto", and no other scheme is applied in its place: the list stays as it was.
   EXPECT_EQ(combo->SelectedData(), -1);
   EXPECT_EQ(combo->findText("Koi->Win"), -1);
   EXPECT_EQ(ListTexts(), shown);
   EXPECT_FALSE(window->IsRunning());
-  EXPECT_FALSE(Enabled(1021));
-  EXPECT_FALSE(Enabled(1023));
+  EXPECT_FALSE(Enabled(cmd::kEditScheme));
+  EXPECT_FALSE(Enabled(cmd::kDeleteScheme));
 }
 
 TEST_F(WindowUx, EditingTheShownSchemeShowsItsNewOutput) {
@@ -403,10 +409,10 @@ TEST_F(WindowUx, EditingTheShownSchemeShowsItsNewOutput) {
     QComboBox* second = editor->FilterList(2);
     second->setCurrentIndex(second->findData(FilterIdOfCode("wk")));
     emit second->activated(second->currentIndex());
-    editor->findChild<QPushButton*>("1")->click();
+    editor->findChild<QPushButton*>(ControlName(kIdOk))->click();
     edited = true;
   });
-  window->OnCommand(1021);
+  window->OnCommand(cmd::kEditScheme);
   ASSERT_TRUE(edited);
   // The edited scheme stays chosen, and the list shows what it gives now.
   EXPECT_EQ(combo->currentText(), "Koi->Win");
@@ -420,7 +426,7 @@ TEST_F(WindowUx, ANewLimitAppliesOnEnter) {
   Open({WriteSource("koi8.txt", Koi8Text())});
   ASSERT_TRUE(WaitRunOver());
   ASSERT_EQ(List()->count(), 20);
-  auto* limit = Control<QLineEdit>(1006);
+  auto* limit = Control<QLineEdit>(ctl::kTotalShow);
   limit->setFocus();
   limit->setText("5");
   QTest::keyClick(limit, Qt::Key_Return);
@@ -446,7 +452,8 @@ TEST_F(WindowUx, TheBestLineIsReadyAfterEachRun) {
     EXPECT_EQ(List()->SelectedIndex(), 0);
     EXPECT_EQ(List()->currentRow(), 0);
     EXPECT_EQ(window->focusWidget(), List());
-    for (int id : {32781, 32782, 32784, 32787}) EXPECT_TRUE(Enabled(id)) << id;
+    for (int id : {cmd::kToFile, cmd::kToClipboard, cmd::kSaveAsScheme, cmd::kViewResult})
+      EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_FALSE(window->TipShown());
   };
   expectReady("the start-up's run");
@@ -496,7 +503,7 @@ TEST_F(WindowUx, TheWindowRunsWithoutBeingModal) {
     EXPECT_FALSE(window->testAttribute(Qt::WA_ShowModal));
     EXPECT_EQ(window->windowModality(), Qt::NonModal);
     checked = true;
-    window->OnCommand(1028);  // EXIT
+    window->OnCommand(cmd::kExit);  // EXIT
   });
   EXPECT_EQ(window->exec(), QDialog::Accepted);
   EXPECT_TRUE(checked);
@@ -507,7 +514,7 @@ TEST_F(WindowUx, TheWindowRunsWithoutBeingModal) {
 TEST_F(WindowUx, LargeCountsShowWholeAndTipsGiveWayToDialogs) {
   Open({WriteSource("koi8.txt", Koi8Text())});
   ASSERT_TRUE(WaitRunOver());
-  auto* found = Control<QLineEdit>(1005);
+  auto* found = Control<QLineEdit>(ctl::kFound);
   for (const int count : {7, 123456, 9}) {
     found->setText(QString::number(count));
     EXPECT_GE(found->width(), QFontMetrics(found->font()).horizontalAdvance(found->text())) << count;
@@ -521,7 +528,7 @@ TEST_F(WindowUx, LargeCountsShowWholeAndTipsGiveWayToDialogs) {
     tipWhileOpen = window->VariantTip()->isVisible();
     static_cast<QDialog*>(modal)->reject();
   });
-  window->OnCommand(32787);
+  window->OnCommand(cmd::kViewResult);
   EXPECT_FALSE(tipWhileOpen);
 }
 
@@ -545,7 +552,8 @@ TEST_F(WindowUx, TabReachesTheToolbar) {
   const qsizetype first = visited.indexOf(enabledButtons.first());
   ASSERT_GE(first, 0) << visited.join(' ').toStdString();
   EXPECT_EQ(visited.mid(first, enabledButtons.size()), enabledButtons) << visited.join(' ').toStdString();
-  EXPECT_EQ(visited.value(first + enabledButtons.size()), "1003") << visited.join(' ').toStdString();
+  EXPECT_EQ(visited.value(first + enabledButtons.size()), ControlName(ctl::kVariantList))
+      << visited.join(' ').toStdString();
   EXPECT_FALSE(window->IsRunning());  // passing through the limit field starts nothing
 }
 

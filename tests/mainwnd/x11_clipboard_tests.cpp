@@ -62,9 +62,9 @@ TEST_F(X11Clipboard, OurOwnWriteComesBackAsANoticeAndIsNotLoaded) {
   Open({WriteSource("koi8.txt", Koi8Text())});
   ASSERT_TRUE(WaitRunOver());
   ClickLine(0);
-  ASSERT_TRUE(Enabled(32782));
+  ASSERT_TRUE(Enabled(cmd::kToClipboard));
   QSignalSpy changes(&Clipboard::Instance(), &Clipboard::Changed);
-  EXPECT_TRUE(window->Trigger(32782));
+  EXPECT_TRUE(window->Trigger(cmd::kToClipboard));
   EXPECT_EQ(window->ViewerState(), 1);
   // The X server tells us about our own write later, when the marker value 2 is long gone.
   VELTRIX_TRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, 20000);
@@ -89,8 +89,8 @@ TEST_F(X11Clipboard, Utf8ReadAsWindows1251IsRepairedBackToTheOriginal) {
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   ClickLine(0);
-  ASSERT_TRUE(Enabled(32782));
-  ASSERT_TRUE(window->Trigger(32782));
+  ASSERT_TRUE(Enabled(cmd::kToClipboard));
+  ASSERT_TRUE(window->Trigger(cmd::kToClipboard));
   EXPECT_EQ(QString::fromUtf8(XclipGet()), original);
 }
 
@@ -102,7 +102,7 @@ TEST_F(X11Clipboard, CorrectRussianCopiedIsReportedCorrect) {
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   EXPECT_EQ(List()->item(0)->text(), QStringLiteral("The text is correct as it stands"));
-  EXPECT_FALSE(window->IsCommandEnabled(32782));
+  EXPECT_FALSE(window->IsCommandEnabled(cmd::kToClipboard));
 }
 
 // The real program: xclip copies the garbled text, the program repairs it, and its "To clipboard"
