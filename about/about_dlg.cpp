@@ -12,6 +12,7 @@
 #include "ui/interface_language.h"
 #include "settings/settings_store.h"
 #include "ui/interface_language.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/icons.h"
@@ -52,7 +53,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompts* prompts) : QDialog(parent) {
   IconLabel(this, 128, du, 3, 41);
 
   m_makerLink = new CLinkLabel(QStringLiteral("Copyright (c) Tarnwick Labs\nAll rights reserved."), this);
-  m_makerLink->setObjectName(QStringLiteral("1033"));
+  m_makerLink->setObjectName(ControlName(kIdMakerLink));
   m_makerLink->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   PlaceAt(m_makerLink, du, 25, 6, 149, 16);
 
@@ -61,19 +62,19 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompts* prompts) : QDialog(parent) {
   PlaceAt(name, du, 25, 42, 136, 8);
 
   m_version = new QLineEdit(this);
-  m_version->setObjectName(QStringLiteral("1001"));
+  m_version->setObjectName(ControlName(kIdVersion));
   m_version->setReadOnly(true);
   m_version->setAlignment(Qt::AlignHCenter);
   m_version->setFocusPolicy(Qt::ClickFocus);
   PlaceAt(m_version, du, 25, 53, 136, 12);
 
   m_homeLink = new CLinkLabel(QStringLiteral("SKARVEN official home page"), this);
-  m_homeLink->setObjectName(QStringLiteral("1032"));
+  m_homeLink->setObjectName(ControlName(kIdHomeLink));
   m_homeLink->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   PlaceAt(m_homeLink, du, 7, 77, 110, 14);
 
   m_close = new CIconButton(this);
-  m_close->setObjectName(QStringLiteral("1"));
+  m_close->setObjectName(ControlName(kIdOk));
   m_close->setDefault(true);
   m_close->SetIcons(159, 158, 32, 32);
   PlaceAt(m_close, du, 121, 74, 62, 19);

@@ -15,6 +15,11 @@ class CAboutDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // Control ids (each control's objectName); Close is kIdOk.
+  static constexpr int kIdVersion = 1001;
+  static constexpr int kIdHomeLink = 1032;
+  static constexpr int kIdMakerLink = 1033;
+
   // `prompts` shows the link errors; nullptr: CurrentPrompts().
   explicit CAboutDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
   ~CAboutDlg() override;
@@ -22,13 +27,13 @@ class CAboutDlg : public QDialog {
   virtual void DrawCaption();
   virtual void SetLabels();
 
-  CLinkLabel* HomeLink() const { return m_homeLink; }    // 1032
-  CLinkLabel* MakerLink() const { return m_makerLink; }  // 1033
+  CLinkLabel* HomeLink() const { return m_homeLink; }
+  CLinkLabel* MakerLink() const { return m_makerLink; }
 
  private:
   CLinkLabel* m_homeLink = nullptr;
   CLinkLabel* m_makerLink = nullptr;
-  QLineEdit* m_version = nullptr;  // 1001
-  CIconButton* m_close = nullptr;  // 1 (OK)
+  QLineEdit* m_version = nullptr;
+  CIconButton* m_close = nullptr;
   int m_nLanguage = 1;
 };

@@ -16,13 +16,14 @@
 #include "controls/caption_painter.h"
 #include "controls/icon_button.h"
 #include "settings/settings_store.h"
+#include "ui/control_ids.h"
 #include "tests/support/gui_wait.h"
 
 namespace {
 
 template <typename T>
-T* Control(QWidget& dialog, const char* id) {
-  T* control = dialog.findChild<T*>(QString::fromLatin1(id));
+T* Control(QWidget& dialog, int id) {
+  T* control = dialog.findChild<T*>(ControlName(id));
   EXPECT_NE(control, nullptr) << id;
   return control;
 }
@@ -56,13 +57,13 @@ TEST_F(AboutDlg, EnglishControlsAndLinks) {
   CAboutDlg dlg;
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("About program"));
-  EXPECT_EQ(Control<CIconButton>(dlg, "1")->text(), QStringLiteral("Close"));
-  EXPECT_TRUE(Control<CIconButton>(dlg, "1")->isDefault());
-  QLineEdit* version = Control<QLineEdit>(dlg, "1001");
+  EXPECT_EQ(Control<CIconButton>(dlg, kIdOk)->text(), QStringLiteral("Close"));
+  EXPECT_TRUE(Control<CIconButton>(dlg, kIdOk)->isDefault());
+  QLineEdit* version = Control<QLineEdit>(dlg, CAboutDlg::kIdVersion);
   EXPECT_EQ(version->text(), QStringLiteral("Version 1.5"));
   EXPECT_TRUE(version->isReadOnly());
 
-  CLinkLabel* home = Control<CLinkLabel>(dlg, "1032");
+  CLinkLabel* home = Control<CLinkLabel>(dlg, CAboutDlg::kIdHomeLink);
   EXPECT_EQ(home, dlg.HomeLink());
   EXPECT_EQ(home->text(), QStringLiteral("SKARVEN official home page"));
   EXPECT_EQ(home->Address(), QString::fromLatin1(kDefaultHomePage));
@@ -72,7 +73,7 @@ TEST_F(AboutDlg, EnglishControlsAndLinks) {
   EXPECT_TRUE(home->IsUnderlined());
   EXPECT_EQ(home->cursor().shape(), Qt::PointingHandCursor);
 
-  CLinkLabel* maker = Control<CLinkLabel>(dlg, "1033");
+  CLinkLabel* maker = Control<CLinkLabel>(dlg, CAboutDlg::kIdMakerLink);
   EXPECT_EQ(maker->Address(), QString::fromLatin1(kDefaultMakerPage));
   EXPECT_EQ(maker->LinkColor(), QColor(20, 20, 50));
   EXPECT_EQ(maker->VisitedColor(), QColor(40, 40, 100));
@@ -93,13 +94,13 @@ TEST_F(AboutDlg, RussianLabelsAndAddressesFromTheSettings) {
   CAboutDlg dlg;
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("О программе"));
-  EXPECT_EQ(Control<CIconButton>(dlg, "1")->text(), QString::fromUtf8("Закрыть"));
+  EXPECT_EQ(Control<CIconButton>(dlg, kIdOk)->text(), QString::fromUtf8("Закрыть"));
   EXPECT_EQ(dlg.HomeLink()->Address(), QStringLiteral("http://home.example.test/"));
   EXPECT_EQ(dlg.MakerLink()->Address(), QStringLiteral("http://maker.example.test/"));
   // The links speak the box's language too.
   EXPECT_EQ(dlg.HomeLink()->text(), QString::fromUtf8("Страница SKARVEN в сети"));
   EXPECT_EQ(dlg.MakerLink()->text(), QString::fromUtf8("© Tarnwick Labs\nВсе права защищены."));
-  EXPECT_TRUE(dlg.findChild<QLineEdit*>("1001")->text().startsWith(QString::fromUtf8("Версия ")));
+  EXPECT_TRUE(Control<QLineEdit>(dlg, CAboutDlg::kIdVersion)->text().startsWith(QString::fromUtf8("Версия ")));
   SaveScreenshot(dlg, QStringLiteral("about_ru.png"));
 }
 
@@ -107,7 +108,7 @@ TEST_F(AboutDlg, CloseAndEscapeEndTheBox) {
   {
     CAboutDlg dlg;
     dlg.show();
-    QTest::mouseClick(Control<CIconButton>(dlg, "1"), Qt::LeftButton);
+    QTest::mouseClick(Control<CIconButton>(dlg, kIdOk), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(dlg.isVisible());
   }

@@ -9,6 +9,8 @@
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/toolbar_ex.h"
+#include "mainwnd/main_ids.h"
+#include "ui/control_ids.h"
 #include "ui/icons.h"
 
 namespace {
@@ -55,7 +57,9 @@ TEST(IconButton, BundledIconsExistForEveryButton) {
   for (int id : {128, 138, 139, 140, 142, 150, 158, 159, 166, 167, 168, 169, 170}) {
     EXPECT_FALSE(ProgramIcon(id).isNull()) << id;
   }
-  for (int command : {32778, 32779, 32780, 32781, 32782, 32783, 32784, 32785, 32786, 32787, 32790, 32794})
+  for (int command : {cmd::kFromFile, cmd::kFromClipboard, cmd::kBatch, cmd::kToFile, cmd::kToClipboard,
+                      cmd::kViewSource, cmd::kSaveAsScheme, cmd::kSettings, cmd::kAbout, cmd::kViewResult,
+                      cmd::kCheckUpdates, cmd::kHelp})
     EXPECT_FALSE(ProgramIcon(command).isNull()) << command;
   CIconButton button;
   button.SetIcons(170, 139);
@@ -67,20 +71,20 @@ TEST(IconButton, BundledIconsExistForEveryButton) {
 
 TEST(ToolBarEx, ButtonsAreNamedByCommandAndDisabledOnesDoNothing) {
   CToolBarEx bar;
-  bar.AddButton(32778, Solid(Qt::blue), "From file");
+  bar.AddButton(cmd::kFromFile, Solid(Qt::blue), "From file");
   bar.AddSeparator();
-  bar.AddButton(32790, Solid(Qt::green));
+  bar.AddButton(cmd::kCheckUpdates, Solid(Qt::green));
   QSignalSpy commands(&bar, &CToolBarEx::Command);
-  EXPECT_EQ(bar.Commands(), (QList<int>{32778, 32790}));
-  ASSERT_NE(bar.findChild<QToolButton*>("32778"), nullptr);
-  EXPECT_EQ(bar.Tip(32778), "From file");
-  bar.SetTip(32790, "Check the new versions");
-  EXPECT_EQ(bar.Action(32790)->toolTip(), "Check the new versions");
-  bar.SetButtonEnabled(32790, false);
-  EXPECT_FALSE(bar.Trigger(32790));
-  EXPECT_TRUE(bar.Trigger(32778));
+  EXPECT_EQ(bar.Commands(), (QList<int>{cmd::kFromFile, cmd::kCheckUpdates}));
+  ASSERT_NE(bar.findChild<QToolButton*>(ControlName(cmd::kFromFile)), nullptr);
+  EXPECT_EQ(bar.Tip(cmd::kFromFile), "From file");
+  bar.SetTip(cmd::kCheckUpdates, "Check the new versions");
+  EXPECT_EQ(bar.Action(cmd::kCheckUpdates)->toolTip(), "Check the new versions");
+  bar.SetButtonEnabled(cmd::kCheckUpdates, false);
+  EXPECT_FALSE(bar.Trigger(cmd::kCheckUpdates));
+  EXPECT_TRUE(bar.Trigger(cmd::kFromFile));
   ASSERT_EQ(commands.count(), 1);
-  EXPECT_EQ(commands[0][0].toInt(), 32778);
+  EXPECT_EQ(commands[0][0].toInt(), cmd::kFromFile);
   EXPECT_FALSE(bar.Trigger(12345));
 }
 
@@ -128,8 +132,8 @@ TEST(FocusMark, PaintedButtonsShowTheFocusPlainly) {
   elsewhere->setGeometry(200, 10, 90, 20);
   CToolBarEx bar(&window);
   bar.setGeometry(0, 60, 300, 50);
-  bar.AddButton(32778, ProgramIcon(32778), QStringLiteral("From file"));
-  auto* tool = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Action(32778)));
+  bar.AddButton(cmd::kFromFile, ProgramIcon(cmd::kFromFile), QStringLiteral("From file"));
+  auto* tool = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Action(cmd::kFromFile)));
   ASSERT_NE(tool, nullptr);
   EXPECT_TRUE(tool->focusPolicy() & Qt::TabFocus);
   window.show();

@@ -15,6 +15,8 @@
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/toolbar_ex.h"
+#include "mainwnd/main_ids.h"
+#include "ui/control_ids.h"
 #include "tests/support/gui_wait.h"
 
 namespace {
@@ -310,16 +312,16 @@ struct ToolBarWindow {
     window.setPalette(Distinct());
     window.resize(300, 80);
     bar = new CToolBarEx(&window);
-    bar->AddButton(32778, Solid(Qt::blue, 16), QStringLiteral("From file"));
-    bar->AddButton(32779, Solid(Qt::blue, 16), QStringLiteral("From clipboard"));
+    bar->AddButton(cmd::kFromFile, Solid(Qt::blue, 16), QStringLiteral("From file"));
+    bar->AddButton(cmd::kFromClipboard, Solid(Qt::blue, 16), QStringLiteral("From clipboard"));
     bar->AddSeparator();
-    bar->AddButton(32790, Solid(Qt::blue, 16), QStringLiteral("Check the new versions"));
-    bar->SetButtonEnabled(32790, false);
+    bar->AddButton(cmd::kCheckUpdates, Solid(Qt::blue, 16), QStringLiteral("Check the new versions"));
+    bar->SetButtonEnabled(cmd::kCheckUpdates, false);
     bar->setGeometry(0, 0, 300, 30);
     empty = new QLabel(&window);
     empty->setGeometry(10, 40, 200, 30);
   }
-  QToolButton* Button(int command) const { return bar->findChild<QToolButton*>(QString::number(command)); }
+  QToolButton* Button(int command) const { return bar->findChild<QToolButton*>(ControlName(command)); }
   QWidget window;
   CToolBarEx* bar;
   QLabel* empty;
@@ -328,8 +330,8 @@ struct ToolBarWindow {
 TEST(ToolBarLook, ButtonUnderTheMouseIsFramedAndFollowsIt) {
   ToolBarWindow w;
   Activate(w.window);
-  QToolButton* first = w.Button(32778);
-  QToolButton* second = w.Button(32779);
+  QToolButton* first = w.Button(cmd::kFromFile);
+  QToolButton* second = w.Button(cmd::kFromClipboard);
   ASSERT_NE(first, nullptr);
   QTest::mouseMove(w.empty, QPoint(5, 5));
   VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 0);
@@ -338,22 +340,22 @@ TEST(ToolBarLook, ButtonUnderTheMouseIsFramedAndFollowsIt) {
   EXPECT_EQ(Pixel(first, 0, 0), kFace);
 
   QTest::mouseMove(first, first->rect().center());
-  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32778);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), cmd::kFromFile);
   EXPECT_EQ(Pixel(first, 0, 0), kLight);
   EXPECT_EQ(Pixel(first, -1, -1), kDark);
   const QPoint image((first->width() - 16) / 2, (first->height() - 16) / 2);
   EXPECT_EQ(Pixel(first, image.x(), image.y()), QColor(Qt::blue));
 
   QTest::mouseMove(second, second->rect().center());
-  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32779);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), cmd::kFromClipboard);
   EXPECT_EQ(Pixel(first, 0, 0), kFace);
   EXPECT_EQ(Pixel(second, 0, 0), kLight);
 
   // A disabled button never becomes hot; leaving the bar clears it.
-  QTest::mouseMove(w.Button(32790), w.Button(32790)->rect().center());
+  QTest::mouseMove(w.Button(cmd::kCheckUpdates), w.Button(cmd::kCheckUpdates)->rect().center());
   VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 0);
   QTest::mouseMove(second, second->rect().center());
-  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32779);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), cmd::kFromClipboard);
   QTest::mouseMove(w.empty, QPoint(5, 5));
   VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 0);
   EXPECT_EQ(Pixel(second, 0, 0), kFace);
@@ -362,9 +364,9 @@ TEST(ToolBarLook, ButtonUnderTheMouseIsFramedAndFollowsIt) {
 TEST(ToolBarLook, PressedButtonSinksAndDisabledImageIsEmbossed) {
   ToolBarWindow w;
   Activate(w.window);
-  QToolButton* first = w.Button(32778);
+  QToolButton* first = w.Button(cmd::kFromFile);
   QTest::mouseMove(first, first->rect().center());
-  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32778);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), cmd::kFromFile);
   QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
   EXPECT_EQ(Pixel(first, 0, 0), kDark);
   EXPECT_EQ(Pixel(first, -1, -1), kLight);
@@ -372,14 +374,14 @@ TEST(ToolBarLook, PressedButtonSinksAndDisabledImageIsEmbossed) {
   EXPECT_EQ(Pixel(first, image.x() + 1, image.y() + 1), QColor(Qt::blue));  // one pixel right and down
   QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
 
-  QToolButton* disabled = w.Button(32790);
+  QToolButton* disabled = w.Button(cmd::kCheckUpdates);
   EXPECT_EQ(Pixel(disabled, image.x() + 5, image.y() + 5), kDark);      // the shadow copy on top
   EXPECT_EQ(Pixel(disabled, image.x() + 16, image.y() + 16), kLight);   // the highlight copy peeks out
   EXPECT_EQ(Pixel(disabled, 0, 0), kFace);
 
   QDir().mkpath(QStringLiteral(VELTRIX_SCREENSHOT_DIR));
   QTest::mouseMove(first, first->rect().center());
-  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), 32778);
+  VELTRIX_TRY_COMPARE(w.bar->HotCommand(), cmd::kFromFile);
   EXPECT_TRUE(w.window.grab().save(QStringLiteral(VELTRIX_SCREENSHOT_DIR "/toolbar_hot.png")));
 }
 

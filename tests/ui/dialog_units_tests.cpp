@@ -18,7 +18,8 @@ TEST(DialogUnits, QuarterCharacterAcrossEighthDown) {
 
 TEST(DialogUnits, AdjacentRectanglesShareTheirEdge) {
   const DialogUnits units(7, 17);
-  // Buttons 1000 (4,165 33x17) and 1002 (37,165 18x17) touch in the template and on the screen.
+  // The main window's Recode (4,165 33x17) and Stop (37,165 18x17) buttons touch in the template and on
+  // the screen.
   EXPECT_EQ(units.Rect(4, 165, 33, 17).right() + 1, units.Rect(37, 165, 18, 17).left());
 }
 

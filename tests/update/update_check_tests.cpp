@@ -336,17 +336,17 @@ TEST_F(UpdateCheckTest, WindowStaysResponsiveWhileTheServerSaysNothing) {
   window.SetCommandLine({});
   ASSERT_TRUE(window.OnInitDialog());
   window.show();
-  ASSERT_TRUE(window.IsCommandEnabled(32790));
+  ASSERT_TRUE(window.IsCommandEnabled(cmd::kCheckUpdates));
 
   bool timerServed = false;
   bool answeredWhileWaiting = false;
   m_prompts.ExpectMessage(kCantConnect, Prompts::Ok, Buttons::Ok, Icon::Information).Then([&] {
     answeredWhileWaiting = timerServed;
   });
-  ASSERT_TRUE(window.Trigger(32790));
+  ASSERT_TRUE(window.Trigger(cmd::kCheckUpdates));
   // The command has returned at once; a second one waits for the first to end.
   EXPECT_TRUE((window.findChild<CUpdateCheck*>() != nullptr));
-  EXPECT_FALSE(window.IsCommandEnabled(32790));
+  EXPECT_FALSE(window.IsCommandEnabled(cmd::kCheckUpdates));
   EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
             Qt::BusyCursor);
   QTimer::singleShot(0, &window, [&] { timerServed = (window.findChild<CUpdateCheck*>() != nullptr); });
@@ -359,7 +359,7 @@ TEST_F(UpdateCheckTest, WindowStaysResponsiveWhileTheServerSaysNothing) {
   EXPECT_TRUE(timerServed);
   EXPECT_TRUE(answeredWhileWaiting);
   EXPECT_TRUE(m_prompts.Verify());
-  EXPECT_TRUE(window.IsCommandEnabled(32790));
+  EXPECT_TRUE(window.IsCommandEnabled(cmd::kCheckUpdates));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(server.Requests().size(), 1u);
   SetUpdateCheckLimits(10000, 30000);
