@@ -575,8 +575,7 @@ TEST_P(StartUpMessages, AMissingFileIsToldOverTheShownWindowAndAnEmptyOneInTheLi
 
   // An empty file is no error: the list says so, and no box is asked.
   Open({WriteSource("empty.txt", "")});
-  QTest::qWait(0);
-  EXPECT_EQ(ListTexts(), QStringList{QString::fromUtf8(english ? "The file is empty" : "Файл пуст")});
+  VELTRIX_TRY_COMPARE(ListTexts(), QStringList{QString::fromUtf8(english ? "The file is empty" : "Файл пуст")});
   EXPECT_EQ(prompts.Messages().size(), 1);  // only the missing file's
 }
 

@@ -128,6 +128,21 @@ TEST_F(WindowPlace, TheWindowComesBackWhereItWasWithEitherFrame) {
 // Where a window really is, asked of the display (its cached place is only what it asked for).
 QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
+// Waits until the manager has placed `w`: its place on the screen stays the same over several polls
+// (or the deadline passes, and the caller's check says what went wrong).
+void WaitPlaced(const QWidget* w) {
+  constexpr int kSteadyPolls = 5;
+  QRect last;
+  int steady = 0;
+  QDeadlineTimer deadline(10000);
+  while (!deadline.hasExpired() && steady < kSteadyPolls) {
+    QTest::qWait(20);
+    const QRect now = OnScreen(w);
+    steady = now == last ? steady + 1 : 0;
+    last = now;
+  }
+}
+
 // Runs `check` on the modal window that `open` opens, once it is on screen, then closes it.
 void WhenModalOpen(const std::function<void(QWidget*)>& check, const std::function<void()>& open) {
   bool checked = false;
@@ -136,8 +151,7 @@ void WhenModalOpen(const std::function<void(QWidget*)>& check, const std::functi
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || checked) return;
-    // Painted once: the manager has placed it.
-    QTest::qWait(100);
+    WaitPlaced(modal);
     check(modal);
     checked = true;
     if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
@@ -191,7 +205,7 @@ TEST_F(WindowPlace, DialogsMessagesAndDropDownsOpenOverTheirOwner) {
       CBatchDlg batch(window.get(), &QtPrompts());
       batch.show();
       VELTRIX_TRY_VERIFY(batch.isVisible());
-      QTest::qWait(100);
+      WaitPlaced(&batch);
       const QRect dialog = OnScreen(&batch);
       WhenModalOpen([&](QWidget* box) { EXPECT_TRUE(dialog.contains(OnScreen(box).center())); },
                     [&] { QtPrompts().Message(&batch, QStringLiteral("Batch convert finished.")); });
@@ -199,7 +213,7 @@ TEST_F(WindowPlace, DialogsMessagesAndDropDownsOpenOverTheirOwner) {
       combo->showPopup();
       QWidget* popup = combo->view()->window();
       VELTRIX_TRY_VERIFY(popup->isVisible());
-      QTest::qWait(100);
+      WaitPlaced(popup);
       EXPECT_EQ(OnScreen(popup).topLeft(), combo->mapToGlobal(QPoint(0, combo->height())));
       combo->hidePopup();
     }
@@ -207,14 +221,14 @@ TEST_F(WindowPlace, DialogsMessagesAndDropDownsOpenOverTheirOwner) {
       CSetupDlg setup(window.get());
       setup.show();
       VELTRIX_TRY_VERIFY(setup.isVisible());
-      QTest::qWait(100);
+      WaitPlaced(&setup);
       const QPoint before = OnScreen(&setup).topLeft();
       for (QRadioButton* language : setup.findChildren<QRadioButton*>())
         if (!language->isChecked()) {
           language->click();
           break;
         }
-      QTest::qWait(100);
+      WaitPlaced(&setup);
       EXPECT_EQ(OnScreen(&setup).topLeft(), before);
       setup.reject();
     }
@@ -222,7 +236,7 @@ TEST_F(WindowPlace, DialogsMessagesAndDropDownsOpenOverTheirOwner) {
     combo->showPopup();
     QWidget* popup = combo->view()->window();
     VELTRIX_TRY_VERIFY(popup->isVisible());
-    QTest::qWait(100);
+    WaitPlaced(popup);
     const QRect list = OnScreen(popup);
     // Under the box, or over it where the screen has no room below.
     const bool under = list.topLeft() == combo->mapToGlobal(QPoint(0, combo->height()));
