@@ -15,6 +15,8 @@ class CAboutDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // The dialog template's number; F1 in the dialog asks for help request kHelpDialogBase + this.
+  static constexpr int kTemplateId = 131;
   // Control ids (each control's objectName); Close is kIdOk.
   static constexpr int kIdVersion = 1001;
   static constexpr int kIdHomeLink = 1032;

@@ -44,6 +44,12 @@
 #include "ui/store_texts.h"
 
 #include "update/update_check.h"
+#include "about/about_dlg.h"
+#include "output/batch_dlg.h"
+#include "output/preview_dlg.h"
+#include "settings/dialogs/scheme_dlg.h"
+#include "settings/dialogs/scheme_name_dlg.h"
+#include "settings/dialogs/setup_dlg.h"
 
 namespace {
 
@@ -585,8 +591,9 @@ int CMainDlg::TemplateOf(const QWidget* window) const {
   static const struct {
     const char* className;
     int id;
-  } kDialogs[] = {{"CPreviewDlg", 129}, {"CAboutDlg", 131}, {"CSetupDlg", 133}, {"CSchemeNameDlg", 134},
-                  {"CSchemeEditDlg", 141}, {"CBatchDlg", 145}};
+  } kDialogs[] = {{"CPreviewDlg", CPreviewDlg::kTemplateId},       {"CAboutDlg", CAboutDlg::kTemplateId},
+                  {"CSetupDlg", CSetupDlg::kTemplateId},           {"CSchemeNameDlg", CSchemeNameDlg::kTemplateId},
+                  {"CSchemeEditDlg", CSchemeEditDlg::kTemplateId}, {"CBatchDlg", CBatchDlg::kTemplateId}};
   if (window == this) return kTemplateId;
   for (const auto& d : kDialogs)
     if (window && window->inherits(d.className)) return d.id;
@@ -619,7 +626,7 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   // F1 in any of the program's dialogs asks for the help of that dialog.
   if (key->key() == Qt::Key_F1 && mods == Qt::NoModifier && !key->isAutoRepeat()) {
-    WinHelp(131072 + TemplateOf(receiver->window()));
+    WinHelp(kHelpDialogBase + TemplateOf(receiver->window()));
     return QDialog::eventFilter(watched, event);
   }
   if (receiver->window() != this) return QDialog::eventFilter(watched, event);

@@ -38,6 +38,8 @@ class CMainDlg : public QDialog {
 
  public:
   static constexpr int kTemplateId = 102;
+  // The help request of a dialog is this plus its template number.
+  static constexpr unsigned long kHelpDialogBase = 131072;
   // The progress of a run is shown at this pace; its end is delivered by the run itself.
   static constexpr int kTimerMs = 100;
   static constexpr int kMinTotalShow = 1;
@@ -71,7 +73,7 @@ class CMainDlg : public QDialog {
   virtual void ApplyLabels();
   virtual bool LoadSource();
   virtual bool ReadSourceText();
-  // Help request of a dialog (131072 + its template id) or a context number.
+  // Help request of a dialog (kHelpDialogBase + its template id) or a context number.
   virtual void WinHelp(unsigned long data, unsigned int command = 1);
 
   // ---- Commands (public so that tests drive them as the user would) ----

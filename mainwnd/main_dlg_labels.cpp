@@ -21,7 +21,13 @@
 #include "ui/control_ids.h"
 #include "ui/icons.h"
 
+#include "about/about_dlg.h"
+#include "output/batch_dlg.h"
+#include "output/preview_dlg.h"
 #include "settings/dialogs/font_settings.h"
+#include "settings/dialogs/scheme_dlg.h"
+#include "settings/dialogs/scheme_name_dlg.h"
+#include "settings/dialogs/setup_dlg.h"
 
 namespace {
 
@@ -47,9 +53,13 @@ struct HelpRequest {
   int context;
 };
 
-// Help requests of the dialogs (131072 + template id) and their help contexts.
+// Help requests of the dialogs (kHelpDialogBase + template id) and their help contexts.
+constexpr unsigned long kBase = CMainDlg::kHelpDialogBase;
 constexpr HelpRequest kHelpRequests[] = {
-    {131174, 80}, {131201, 260}, {131203, 420}, {131205, 270}, {131206, 240}, {131213, 170}, {131217, 210},
+    {kBase + CMainDlg::kTemplateId, 80},      {kBase + CPreviewDlg::kTemplateId, 260},
+    {kBase + CAboutDlg::kTemplateId, 420},    {kBase + CSetupDlg::kTemplateId, 270},
+    {kBase + CSchemeNameDlg::kTemplateId, 240}, {kBase + CSchemeEditDlg::kTemplateId, 170},
+    {kBase + CBatchDlg::kTemplateId, 210},
 };
 constexpr int kDefaultContext = 10;
 constexpr int kContentsContext = 110;

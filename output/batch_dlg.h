@@ -33,6 +33,8 @@ class CBatchDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // The dialog template's number; F1 in the dialog asks for help request kHelpDialogBase + this.
+  static constexpr int kTemplateId = 145;
   // Control ids (each control's objectName); Close is kIdOk.
   static constexpr int kIdProgress = 1004;
   static constexpr int kIdScheme = 1010;

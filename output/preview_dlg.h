@@ -32,6 +32,8 @@ class CPreviewDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // The dialog template's number; F1 in the dialog asks for help request kHelpDialogBase + this.
+  static constexpr int kTemplateId = 129;
   // Control ids (each control's objectName); the Close button is kIdOk.
   static constexpr int kIdWriteFile = 1000;
   static constexpr int kIdWriteClipboard = 1002;

@@ -22,6 +22,8 @@ class CSchemeEditDlg : public QDialog {
   static constexpr int kMaxName = 25;
   static constexpr int kMinName = 3;
   static constexpr int kLists = 4;
+  // The dialog template's number; F1 in the dialog asks for help request kHelpDialogBase + this.
+  static constexpr int kTemplateId = 141;
   // Control ids (each control's objectName); OK is kIdOk, Cancel kIdCancel.
   static constexpr int kIdName = 1001;
   static constexpr int kIdFilter1 = 1010;

@@ -20,6 +20,8 @@ class CSchemeNameDlg : public QDialog {
  public:
   static constexpr int kMaxName = 25;  // characters a name may have
   static constexpr int kMinName = 3;   // characters before Save is enabled
+  // The dialog template's number; F1 in the dialog asks for help request kHelpDialogBase + this.
+  static constexpr int kTemplateId = 134;
   // Control ids (each control's objectName); Save is kIdOk, Cancel kIdCancel.
   static constexpr int kIdName = 1001;
   static constexpr int kIdLabel = 1013;

@@ -21,6 +21,8 @@ class CSetupDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // The dialog template's number; F1 in the dialog asks for help request kHelpDialogBase + this.
+  static constexpr int kTemplateId = 133;
   // Control ids (each control's objectName); Close is kIdOk.
   static constexpr int kIdPrecision = 1001;
   static constexpr int kIdShowNoAutoRecoding = 1013;

@@ -6,7 +6,12 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "about/about_dlg.h"
 #include "engine/faithful/detection.h"
+#include "output/batch_dlg.h"
+#include "output/preview_dlg.h"
+#include "settings/dialogs/scheme_dlg.h"
+#include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/dialogs/setup_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"
@@ -320,8 +325,15 @@ TEST_F(StartUp, HelpOpensThePageOfEachContext) {
   EXPECT_TRUE(opened[0].endsWith("/main-window.html#context-80")) << opened[0].toStdString();
   EXPECT_TRUE(opened[1].endsWith("/index.html#context-110")) << opened[1].toStdString();
 
-  const std::pair<unsigned long, int> requests[] = {{131174, 80}, {131201, 260}, {131203, 420}, {131205, 270},
-                                                    {131206, 240}, {131213, 170}, {131217, 210}, {131072, 10},
+  constexpr unsigned long kBase = CMainDlg::kHelpDialogBase;
+  const std::pair<unsigned long, int> requests[] = {{kBase + CMainDlg::kTemplateId, 80},
+                                                    {kBase + CPreviewDlg::kTemplateId, 260},
+                                                    {kBase + CAboutDlg::kTemplateId, 420},
+                                                    {kBase + CSetupDlg::kTemplateId, 270},
+                                                    {kBase + CSchemeNameDlg::kTemplateId, 240},
+                                                    {kBase + CSchemeEditDlg::kTemplateId, 170},
+                                                    {kBase + CBatchDlg::kTemplateId, 210},
+                                                    {kBase, 10},  // a window of no template of ours
                                                     {5, 10}};
   for (const auto& [request, context] : requests) {
     EXPECT_EQ(CMainDlg::HelpContextOf(request), context);
