@@ -4,6 +4,7 @@
 
 #include "cli/cli_common.h"
 #include "engine/pages/unicode_pages.h"
+#include "engine/pages/wide_unicode.h"
 
 size_t WithoutCutSequence(const std::string& bytes, bool whole) {
   size_t n = bytes.size();
@@ -60,44 +61,7 @@ bool MayBeBytesAsText(const SourceText& source) {
   return high > 0;
 }
 
-namespace {
-
-// UTF-32: two zero bytes in every group of four (Cyrillic and Latin stay below U+10000).
-bool LooksUtf32(const unsigned char* p, size_t n, bool& bigEndian) {
-  if (n >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0) return !(bigEndian = false);
-  if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF) return (bigEndian = true);
-  const size_t groups = std::min<size_t>(n, 1024) / 4;
-  if (groups < 4) return false;
-  size_t little = 0, big = 0;
-  for (size_t g = 0; g < groups; ++g) {
-    const unsigned char* q = p + g * 4;
-    little += q[2] == 0 && q[3] == 0 && q[0] != 0;
-    big += q[0] == 0 && q[1] == 0 && q[3] != 0;
-  }
-  bigEndian = big > little;
-  return std::max(little, big) * 10 >= groups * 9;
-}
-
-}  // namespace
-
-const char* WideUnicodeForm(const std::string& head) {
-  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
-  const size_t n = head.size();
-  bool bigEndian = false;
-  if (LooksUtf32(p, n, bigEndian)) return bigEndian ? "UTF-32BE" : "UTF-32LE";
-  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) return "UTF-16LE";
-  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) return "UTF-16BE";
-  // Without a mark: Cyrillic or Latin text in UTF-16 has a zero or a page number (0x04) in every
-  // other byte; 8-bit text and UTF-8 hardly ever hold a zero.
-  const size_t pairs = std::min<size_t>(n, 512) / 2;
-  if (pairs < 4) return nullptr;
-  size_t high[2] = {0, 0};
-  for (size_t i = 0; i < pairs * 2; ++i)
-    if (p[i] == 0 || p[i] == 0x04) ++high[i % 2];
-  const size_t most = std::max(high[0], high[1]), least = std::min(high[0], high[1]);
-  if (most * 10 >= pairs * 9 && least * 8 < pairs) return high[1] >= high[0] ? "UTF-16LE" : "UTF-16BE";
-  return nullptr;
-}
+const char* WideUnicodeForm(const std::string& head) { return WideUnicodeForm(std::string_view(head)); }
 
 bool LooksUtf16(const std::string& head) { return WideUnicodeForm(head) != nullptr; }
 
