@@ -22,7 +22,7 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL cli)
+set(CPACK_COMPONENTS_ALL cli lib dev)
 if(VELTRIX_BUILD_GUI)
   list(APPEND CPACK_COMPONENTS_ALL gui)
 endif()
@@ -68,5 +68,31 @@ set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "veltrix-cli (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, qt6-translations-l10n")
 # The C library's translations give the system's reasons in the language of the messages.
 set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS "libc-l10n")
+
+# The library of lib/ for other programs: the run-time package named after its SONAME, and the
+# package to build against it.
+set(CPACK_DEBIAN_LIB_PACKAGE_NAME libveltrix${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
+# Its shlibs file (what a program built against it depends on) and the ldconfig trigger, written here.
+file(WRITE ${PROJECT_BINARY_DIR}/debian-lib/shlibs
+     "libveltrix ${PROJECT_VERSION_MAJOR} libveltrix${PROJECT_VERSION_MAJOR} (>= ${PROJECT_VERSION})\n")
+file(WRITE ${PROJECT_BINARY_DIR}/debian-lib/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian-lib/shlibs ${PROJECT_BINARY_DIR}/debian-lib/triggers)
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_LIB_DESCRIPTION
+    "repair Russian text garbled by the wrong Cyrillic code page (library)
+${_what}
+.
+This package holds the shared library libveltrix, which gives other programs
+the detection and the repair through a C and a C++ interface.")
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libveltrix-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libveltrix${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+    "repair Russian text garbled by the wrong Cyrillic code page (development)
+${_what}
+.
+This package holds what building a program against libveltrix needs: the C
+and C++ headers, the static library, a pkg-config file and a CMake package.")
 
 include(CPack)

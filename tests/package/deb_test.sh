@@ -19,7 +19,8 @@ check() { local name=$1; shift; if "$@"; then passed=$((passed + 1)); else faile
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; echo "cpack failed"; exit 1; }
 arch=$(dpkg --print-architecture)
-packages=(veltrix-cli)
+major=${version%%.*}
+packages=(veltrix-cli "libveltrix$major" libveltrix-dev)
 [ "$gui" = ON ] && packages+=(veltrix)
 made=("$work"/out/*.deb)
 check "one .deb per package (${#made[@]} made)" [ ${#made[@]} -eq ${#packages[@]} ]
@@ -32,26 +33,41 @@ for package in "${packages[@]}"; do
   field() { dpkg-deb -f "$deb" "$1"; }
   check "$package: Package" [ "$(field Package)" = "$package" ]
   check "$package: Version $version" [ "$(field Version)" = "$version" ]
-  check "$package: Section text" [ "$(field Section)" = text ]
+  case "$package" in
+    libveltrix-dev) section=libdevel kind=development ;;
+    libveltrix*) section=libs kind=library ;;
+    veltrix) section=text kind=desktop ;;
+    *) section=text kind="command line" ;;
+  esac
+  check "$package: Section $section" [ "$(field Section)" = "$section" ]
   check "$package: a maintainer" [ -n "$(field Maintainer)" ]
   check "$package: the architecture of the build" [ "$(field Architecture)" = "$arch" ]
   description=$(field Description)
-  check "$package: a synopsis of its own" grep -q "^repair Russian text .* ($([ "$package" = veltrix ] && echo desktop || echo command line))\$" <<<"$(head -1 <<<"$description")"
+  check "$package: a synopsis of its own" grep -q "^repair Russian text .* ($kind)\$" <<<"$(head -1 <<<"$description")"
   check "$package: description lines of at most 80 columns" [ -z "$(awk 'length > 80' <<<"$description")" ]
 
   # Every library its program needs at run time comes from a package the Depends names.
   depends=$(field Depends)
   echo "Depends: $depends"
   names() { tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$1"; }
-  if [ "$package" = veltrix-cli ]; then program=$build/cli/veltrix-cli; else program=$build/mainwnd/veltrix; fi
-  for lib in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+  case "$package" in
+    veltrix-cli) program=$build/cli/veltrix-cli ;;
+    veltrix) program=$build/mainwnd/veltrix ;;
+    libveltrix-dev) program="" ;;
+    *) program=$(readlink -f "$build/lib/libveltrix.so.$major") ;;
+  esac
+  [ -n "$program" ] && for lib in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
     path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')
     owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1) \
       || owner=$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1) || owner=""
     [ -n "$owner" ] || { echo "  ($lib: no package owns $path)"; continue; }
     check "$package: Depends names $owner (for $lib)" names "$owner"
   done
-  if [ "$package" = veltrix-cli ]; then
+  if [ "$package" = libveltrix-dev ]; then
+    check "libveltrix-dev depends on libveltrix$major $version" grep -qF "libveltrix$major (= $version)" <<<"$depends"
+  elif [ "$package" = "libveltrix$major" ]; then
+    check "libveltrix$major needs no Qt and no SQLite" [ -z "$(grep -io 'qt6\|sqlite' <<<"$depends" || true)" ]
+  elif [ "$package" = veltrix-cli ]; then
     check "veltrix-cli needs no Qt" [ -z "$(grep -io 'qt6' <<<"$depends" || true)" ]
     check "veltrix-cli links SQLite as a shared library" names libsqlite3-0
     check "veltrix-cli links the C++ runtime as a shared library" names libstdc++6
@@ -59,10 +75,17 @@ for package in "${packages[@]}"; do
     check "veltrix depends on veltrix-cli $version" grep -qF "veltrix-cli (= $version)" <<<"$depends"
   fi
 
-  dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/$package.files"
+  # A link is listed as "PATH -> TARGET": its path is what the package holds.
+  dpkg-deb -c "$deb" | sed 's/ -> .*//' | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/$package.files"
   has() { grep -qxF "$1" "$work/$package.files"; }
   doc=/usr/share/doc/$package
-  if [ "$package" = veltrix-cli ]; then
+  multiarch=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+  if [ "$package" = libveltrix-dev ]; then
+    expect=(/usr/include/veltrix/veltrix.h /usr/include/veltrix/veltrix.hpp "$multiarch/libveltrix.so"
+            "$multiarch/libveltrix.a" "$multiarch/pkgconfig/veltrix.pc" "$multiarch/cmake/Veltrix/VeltrixConfig.cmake")
+  elif [ "$package" = "libveltrix$major" ]; then
+    expect=("$multiarch/libveltrix.so.$major")
+  elif [ "$package" = veltrix-cli ]; then
     expect=(/usr/bin/veltrix-cli /usr/share/man/man1/veltrix-cli.1.gz /usr/share/bash-completion/completions/veltrix-cli
             /usr/share/zsh/vendor-completions/_veltrix-cli /usr/share/locale/ru/LC_MESSAGES/veltrix-cli.mo)
   else
@@ -92,7 +115,8 @@ for package in "${packages[@]}"; do
   first=$(gzip -dc "$root$doc/changelog.gz" | head -1)
   check "$package: the changelog is Debian's and begins with $version ($first)" \
     grep -qE "^veltrix \($version\) [a-z]+; urgency=[a-z]+\$" <<<"$first"
-  for program in "$root"/usr/bin/*; do
+  for program in "$root"/usr/bin/* "$root"/usr/lib/*/libveltrix.so.*.*; do
+    [ -f "$program" ] || continue
     check "$(basename "$program") names no build path" python3 "$src/tests/package/no_paths.py" "$program" "$src" "$build"
   done
   if [ "$package" = veltrix-cli ]; then
