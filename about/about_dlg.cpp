@@ -24,7 +24,7 @@ namespace {
 QLabel* IconLabel(QWidget* parent, int id, const DialogUnits& du, int x, int y) {
   auto* label = new QLabel(parent);
   QIcon icon = ProgramIcon(id);
-  if (icon.isNull()) icon = ProgramIcon(128);
+  if (icon.isNull()) icon = ProgramIcon(kIconProgram);
   const QRect r = du.Rect(x, y, 20, 20);
   const int side = std::min({32, r.width(), r.height()});
   label->setPixmap(icon.pixmap(side, side));
@@ -49,8 +49,8 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompts* prompts) : QDialog(parent) {
   PlaceAt(noticeFrame, du, 2, 0, 181, 25);
   auto* nameFrame = new QGroupBox(this);
   PlaceAt(nameFrame, du, 2, 27, 181, 44);
-  IconLabel(this, 132, du, 2, 4);
-  IconLabel(this, 128, du, 3, 41);
+  IconLabel(this, kIconNotice, du, 2, 4);
+  IconLabel(this, kIconProgram, du, 3, 41);
 
   m_makerLink = new CLinkLabel(QStringLiteral("Copyright (c) Tarnwick Labs\nAll rights reserved."), this);
   m_makerLink->setObjectName(ControlName(kIdMakerLink));
@@ -76,7 +76,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompts* prompts) : QDialog(parent) {
   m_close = new CIconButton(this);
   m_close->setObjectName(ControlName(kIdOk));
   m_close->setDefault(true);
-  m_close->SetIcons(159, 158, 32, 32);
+  m_close->SetIcons(kIconCloseHot, kIconClose, 32, 32);
   PlaceAt(m_close, du, 121, 74, 62, 19);
   connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -68,7 +68,7 @@ CMainDlg::CMainDlg(QWidget* parent, Prompts* prompts, QString programPath)
   // The window grows: its template size is its minimum.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  m_hIcon = ProgramIcon(128);
+  m_hIcon = ProgramIcon(kIconProgram);
   // The settings profile first: the caption bar asks whether the user wants native frames.
   SetRegistryKey("Tarnwick Labs");
   SetProfileFromProgram(QFile::encodeName(ProgramPath()).toStdString());
@@ -131,12 +131,12 @@ void CMainDlg::BuildControls() {
   m_pComboFrame->setProperty("template", QRect(105, 161, 102, 21));
 
   // The six icon buttons, in the order of the window's data model.
-  m_pButtons[0] = MakeIconButton(cmd::kDeleteScheme, 207, 165, 18, 17, 166, 150);
-  m_pButtons[1] = MakeIconButton(cmd::kCreateScheme, 69, 165, 18, 17, 167, 142);
-  m_pButtons[2] = MakeIconButton(cmd::kEditScheme, 87, 165, 18, 17, 168, 138);
-  m_pButtons[3] = MakeIconButton(cmd::kRecode, 4, 165, 33, 17, 170, 139);
-  m_pButtons[4] = MakeIconButton(cmd::kStop, 37, 165, 18, 17, 169, 140);
-  m_pButtons[5] = MakeIconButton(cmd::kExit, 335, 165, 64, 28, 159, 158);
+  m_pButtons[0] = MakeIconButton(cmd::kDeleteScheme, 207, 165, 18, 17, kIconDeleteSchemeHot, kIconDeleteScheme);
+  m_pButtons[1] = MakeIconButton(cmd::kCreateScheme, 69, 165, 18, 17, kIconCreateSchemeHot, kIconCreateScheme);
+  m_pButtons[2] = MakeIconButton(cmd::kEditScheme, 87, 165, 18, 17, kIconEditSchemeHot, kIconEditScheme);
+  m_pButtons[3] = MakeIconButton(cmd::kRecode, 4, 165, 33, 17, kIconRecodeHot, kIconRecode);
+  m_pButtons[4] = MakeIconButton(cmd::kStop, 37, 165, 18, 17, kIconStopHot, kIconStop);
+  m_pButtons[5] = MakeIconButton(cmd::kExit, 335, 165, 64, 28, kIconCloseHot, kIconClose);
   m_pButtons[5]->setText(QStringLiteral("ВЫХОД"));
 
   m_pCombo = new CFlatCombo(this);

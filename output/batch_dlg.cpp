@@ -21,6 +21,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "ui/control_ids.h"
+#include "ui/icons.h"
 #include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
@@ -71,7 +72,7 @@ CBatchDlg::CBatchDlg(QWidget* parent, Prompts* prompts)
 
   m_pConvert = new CIconButton(this);
   m_pConvert->setObjectName(ControlName(kIdConvert));
-  m_pConvert->SetIcons(165, 164);
+  m_pConvert->SetIcons(kIconConvertHot, kIconConvert);
   m_pConvert->setAutoDefault(false);
   PlaceAt(m_pConvert, du, 142, 3, 83, 23);
   connect(m_pConvert, &QPushButton::clicked, this, &CBatchDlg::OnConvert);
@@ -82,7 +83,7 @@ CBatchDlg::CBatchDlg(QWidget* parent, Prompts* prompts)
 
   m_pClose = new CIconButton(this);
   m_pClose->setObjectName(ControlName(kIdOk));
-  m_pClose->SetIcons(159, 158);
+  m_pClose->SetIcons(kIconCloseHot, kIconClose);
   m_pClose->setDefault(true);
   PlaceAt(m_pClose, du, 155, 37, 70, 20);
   connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -26,6 +26,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "ui/run_texts.h"
+#include "ui/icons.h"
 #include "ui/interface_language.h"
 #include "ui/clipboard.h"
 #include "ui/control_ids.h"
@@ -114,11 +115,11 @@ CPreviewDlg::CPreviewDlg(QWidget* parent, Prompts* prompts)
   m_pChainField->setReadOnly(true);
   PlaceAt(m_pChainField, du, 124, 9, 144, 12);
 
-  m_pSaveScheme = MakeButton(this, kIdSaveScheme, 161, 160, du, 278, 5, 122, 20);
-  m_pWriteFile = MakeButton(this, kIdWriteFile, 155, 154, du, 5, 198, 102, 20);
-  m_pWriteClipboard = MakeButton(this, kIdWriteClipboard, 157, 156, du, 108, 198, 133, 20);
-  m_pPrint = MakeButton(this, kIdPrint, 153, 152, du, 242, 198, 70, 20);
-  m_pClose = MakeButton(this, kIdOk, 159, 158, du, 330, 198, 70, 20);
+  m_pSaveScheme = MakeButton(this, kIdSaveScheme, kIconSaveSchemeHot, kIconSaveScheme, du, 278, 5, 122, 20);
+  m_pWriteFile = MakeButton(this, kIdWriteFile, kIconSaveHot, kIconSave, du, 5, 198, 102, 20);
+  m_pWriteClipboard = MakeButton(this, kIdWriteClipboard, kIconClipboardHot, kIconClipboard, du, 108, 198, 133, 20);
+  m_pPrint = MakeButton(this, kIdPrint, kIconPrintHot, kIconPrint, du, 242, 198, 70, 20);
+  m_pClose = MakeButton(this, kIdOk, kIconCloseHot, kIconClose, du, 330, 198, 70, 20);
   m_pClose->setDefault(true);
 
   connect(m_pWriteFile, &QPushButton::clicked, this, &CPreviewDlg::OnWriteFile);

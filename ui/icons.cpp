@@ -13,15 +13,15 @@ struct ThemeName {
 
 // Hot and plain icons of a button share a theme name; the theme has no "hot" variant.
 constexpr ThemeName kThemeNames[] = {
-    {138, "document-properties"}, {168, "document-properties"},  // edit scheme
-    {139, "media-playback-start"}, {170, "media-playback-start"},  // recode
-    {140, "process-stop"}, {169, "process-stop"},                  // stop
-    {142, "document-new"}, {167, "document-new"},                  // create scheme
-    {150, "edit-delete"}, {166, "edit-delete"},                    // delete scheme
-    {158, "application-exit"}, {159, "application-exit"},          // exit
-    {152, "document-print"}, {153, "document-print"},              // print
-    {156, "edit-copy"}, {157, "edit-copy"},                        // to the clipboard
-    {162, "preferences-desktop-font"}, {163, "preferences-desktop-font"},  // fonts
+    {kIconEditScheme, "document-properties"},     {kIconEditSchemeHot, "document-properties"},
+    {kIconRecode, "media-playback-start"},        {kIconRecodeHot, "media-playback-start"},
+    {kIconStop, "process-stop"},                  {kIconStopHot, "process-stop"},
+    {kIconCreateScheme, "document-new"},          {kIconCreateSchemeHot, "document-new"},
+    {kIconDeleteScheme, "edit-delete"},           {kIconDeleteSchemeHot, "edit-delete"},
+    {kIconClose, "application-exit"},             {kIconCloseHot, "application-exit"},
+    {kIconPrint, "document-print"},               {kIconPrintHot, "document-print"},
+    {kIconClipboard, "edit-copy"},                {kIconClipboardHot, "edit-copy"},
+    {kIconFonts, "preferences-desktop-font"},     {kIconFontsHot, "preferences-desktop-font"},
     {32778, "document-open"},     {32779, "edit-paste"},           {32780, "folder"},
     {32781, "document-save"},     {32782, "edit-copy"},            {32784, "document-save-as"},
     {32783, "text-x-generic"},    {32787, "document-print-preview"}, {32785, "preferences-system"},

@@ -8,6 +8,7 @@
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
 #include "ui/control_ids.h"
+#include "ui/icons.h"
 #include "ui/interface_language.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
@@ -49,14 +50,14 @@ CSchemeNameDlg::CSchemeNameDlg(QWidget* parent, Prompts* prompts)
 
   auto* ok = new CIconButton(QString::fromUtf8("Сохранить"), this);
   ok->setObjectName(ControlName(kIdOk));
-  ok->SetIcons(155, 154);
+  ok->SetIcons(kIconSaveHot, kIconSave);
   ok->setDefault(true);
   PlaceAt(ok, du, 184, 25, 70, 20);
   m_pOk = ok;
 
   auto* cancel = new CIconButton(QString::fromUtf8("Отмена"), this);
   cancel->setObjectName(ControlName(kIdCancel));
-  cancel->SetIcons(159, 158);
+  cancel->SetIcons(kIconCloseHot, kIconClose);
   cancel->setAutoDefault(false);
   PlaceAt(cancel, du, 255, 25, 70, 20);
   m_pCancel = cancel;

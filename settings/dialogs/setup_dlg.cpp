@@ -18,6 +18,7 @@
 #include "ui/control_ids.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
+#include "ui/icons.h"
 #include "ui/interface_language.h"
 #include "ui/prompts.h"
 
@@ -159,7 +160,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
 
   auto* fonts = new CIconButton(this);
   fonts->setObjectName(ControlName(kIdFonts));
-  fonts->SetIcons(163, 162);
+  fonts->SetIcons(kIconFontsHot, kIconFonts);
   fonts->setAutoDefault(false);
   PlaceAt(fonts, du, 7, kButtonsTop, 70, 20);
   m_pFonts = fonts;
@@ -167,7 +168,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, Prompts* prompts)
 
   auto* close = new CIconButton(this);
   close->setObjectName(ControlName(kIdOk));
-  close->SetIcons(159, 158);
+  close->SetIcons(kIconCloseHot, kIconClose);
   close->setDefault(true);
   PlaceAt(close, du, 149, kButtonsTop, 70, 20);
   m_pClose = close;

@@ -54,7 +54,9 @@ TEST(IconButton, AnInactiveWindowsButtonDoesNotLightUp) {
 
 TEST(IconButton, BundledIconsExistForEveryButton) {
   SetBundledIconsOnly(true);
-  for (int id : {128, 138, 139, 140, 142, 150, 158, 159, 166, 167, 168, 169, 170}) {
+  for (int id : {kIconProgram, kIconEditScheme, kIconRecode, kIconStop, kIconCreateScheme, kIconDeleteScheme,
+                 kIconClose, kIconCloseHot, kIconDeleteSchemeHot, kIconCreateSchemeHot, kIconEditSchemeHot,
+                 kIconStopHot, kIconRecodeHot}) {
     EXPECT_FALSE(ProgramIcon(id).isNull()) << id;
   }
   for (int command : {cmd::kFromFile, cmd::kFromClipboard, cmd::kBatch, cmd::kToFile, cmd::kToClipboard,
@@ -62,10 +64,10 @@ TEST(IconButton, BundledIconsExistForEveryButton) {
                       cmd::kCheckUpdates, cmd::kHelp})
     EXPECT_FALSE(ProgramIcon(command).isNull()) << command;
   CIconButton button;
-  button.SetIcons(170, 139);
+  button.SetIcons(kIconRecodeHot, kIconRecode);
   EXPECT_FALSE(button.FirstIcon().isNull());
   EXPECT_NE(button.FirstIcon().cacheKey(), button.SecondIcon().cacheKey());
-  button.SetIcons(170, 0);
+  button.SetIcons(kIconRecodeHot, 0);
   EXPECT_EQ(button.FirstIcon().cacheKey(), button.SecondIcon().cacheKey());
 }
 
@@ -122,10 +124,10 @@ TEST(FocusMark, PaintedButtonsShowTheFocusPlainly) {
   QWidget window;
   window.resize(300, 120);
   auto* flat = new CIconButton(&window);
-  flat->SetIcons(165, 164);
+  flat->SetIcons(kIconConvertHot, kIconConvert);
   flat->setGeometry(10, 10, 80, 40);
   auto* raised = new CIconButton(&window);
-  raised->SetIcons(159, 158);
+  raised->SetIcons(kIconCloseHot, kIconClose);
   raised->SetFlatLook(false);
   raised->setGeometry(100, 10, 80, 40);
   auto* elsewhere = new QLineEdit(&window);  // holds the focus while a button is painted without it
