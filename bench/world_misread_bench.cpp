@@ -7,9 +7,11 @@
 // detection as the programs run it; reports the share repaired exactly, by form and length and by
 // script, and prints the failures.
 //
-//   world_misread_bench [--size N] [--seed S] [--show N]
-//   --size N  texts per language, form and length (default 3)
-//   --show N  failures printed per form (default 2)
+//   world_misread_bench [--size N] [--seed S] [--show N] [--runs FILE]
+//   --size N     texts per language, form and length (default 3)
+//   --show N     failures printed per form (default 2)
+//   --runs FILE  one line per run (form, language, length, text number, outcome, way, text), tab-separated,
+//                blanks of the text escaped: two builds' runs at one seed line up (bench/compare_runs.sh)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +135,19 @@ std::vector<std::vector<std::string>> Texts(const Language& lang, std::mt19937& 
   return pools;
 }
 
+// A text on one line of a runs file: tabs, line ends and backslashes escaped.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+
 struct Cell {
   int runs = 0, exact = 0;
 };
@@ -143,12 +158,18 @@ int main(int argc, char** argv) {
   size_t size = 3;
   unsigned seed = 20270101;
   int show = 2;
+  FILE* runs = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--size") && i + 1 < argc) size = std::strtoul(argv[++i], nullptr, 10);
     else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     else if (!std::strcmp(argv[i], "--show") && i + 1 < argc) show = std::atoi(argv[++i]);
-    else {
-      std::fprintf(stderr, "usage: %s [--size N] [--seed S] [--show N]\n", argv[0]);
+    else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
+      if (!(runs = std::fopen(argv[++i], "w"))) {
+        std::perror(argv[i]);
+        return 1;
+      }
+    } else {
+      std::fprintf(stderr, "usage: %s [--size N] [--seed S] [--show N] [--runs FILE]\n", argv[0]);
       return 2;
     }
   }
@@ -193,6 +214,9 @@ int main(int argc, char** argv) {
           ++cells[l].runs, cells[l].exact += exact;
           ++byScript[lang.script].runs, byScript[lang.script].exact += exact;
           ++total.runs, total.exact += exact;
+          if (runs)
+            std::fprintf(runs, "%s\t%s\t%s\t%zu\t%s\t%s\t%s\n", form.name, lang.locale, kLengthNames[l], used,
+                         exact ? "exact" : "MISSED", o.variant.c_str(), OneLine(pool[i]).c_str());
           if (!exact && shown < show) {
             ++shown;
             failures.push_back(std::string(lang.locale) + " " + kLengthNames[l] + ": " + Printable(garbled, 120) + "\n      " +
@@ -213,5 +237,6 @@ int main(int argc, char** argv) {
                 byScript[s].runs);
   std::printf("\nall: %d of %d repaired exactly (%.2f %%)\n", total.exact, total.runs,
               total.runs ? 100.0 * total.exact / total.runs : 0.0);
+  if (runs) std::fclose(runs);
   return 0;
 }

@@ -33,6 +33,7 @@ target_sources(veltrix_engine PRIVATE
   accurate/accurate_detection.cpp
   accurate/exact.cpp
   accurate/language.cpp
+  accurate/misread_judge.cpp
   accurate/text_evidence.cpp
   recode/lost_bytes.cpp
   recode/misread_text.cpp

@@ -13,6 +13,7 @@
 #include "engine/faithful/listed_samples.h"
 #include "engine/recode/lost_bytes.h"
 #include "engine/recode/misread_text.h"
+#include "engine/accurate/misread_judge.h"
 #include "engine/pages/other_pages.h"
 #include "engine/faithful/scoring.h"
 #include "engine/accurate/rank.h"
@@ -864,106 +865,19 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
 
 // A text source misread through a page and undone by its characters (UTF-8 of any script read as a
 // Western, Central European, Cyrillic, Mac or console page; DOS 866 shown by a console page): listed
-// first when the characters speak for it, unless the first line reads the text alike, or with fewer
-// broken or damaged words, or (where the reading is Russian) in words the dictionary mostly knows: the
-// repairs of Russian through the byte tables stay as they are.
-// How many of a reading's Russian letters stand in words of two letters or more that the dictionary
-// knows (a letter alone in a misreading, "Р" or "и", is a word of it too).
-size_t KnownLetters(std::u32string_view text) {
-  size_t known = 0;
-  std::string word;
-  auto flush = [&] {
-    if (word.size() >= 2 && WordFormClasses(reinterpret_cast<const unsigned char*>(word.data()), static_cast<int>(word.size())))
-      known += word.size();
-    word.clear();
-  };
-  for (char32_t c : text) {
-    const int b = ByteOfChar(CodePage::Win1251, c);
-    if (b >= 0xC0 || b == 0xA8 || b == 0xB8) word.push_back(static_cast<char>(b));
-    else flush();
-  }
-  flush();
-  return known;
-}
-constexpr size_t kVouchingSequences = 2;
-constexpr int kCyrillicToJudge = 4;
-constexpr double kTakenBackShare = 0.9;
-
-// Of the characters above ASCII of a text, the share in words a reading changed (the reading keeps
-// the blanks, so the words pair up).
-double TakenBackShare(std::u32string_view standing, std::u32string_view reading) {
-  auto words = [](std::u32string_view t) {
-    std::vector<std::u32string_view> out;
-    for (size_t i = 0; i < t.size();) {
-      while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\t' || t[i] == '\r')) ++i;
-      size_t end = i;
-      while (end < t.size() && !(t[end] == ' ' || t[end] == '\n' || t[end] == '\t' || t[end] == '\r')) ++end;
-      if (end > i) out.push_back(t.substr(i, end - i));
-      i = end;
-    }
-    return out;
-  };
-  const auto a = words(standing), b = words(reading);
-  if (a.size() != b.size()) return 0;
-  size_t high = 0, taken = 0;
-  for (size_t w = 0; w < a.size(); ++w) {
-    size_t h = 0;
-    for (char32_t c : a[w]) h += c >= 0x80;
-    high += h;
-    if (a[w] != b[w]) taken += h;
-  }
-  return high ? static_cast<double>(taken) / static_cast<double>(high) : 0;
-}
+// first when MisreadingRepairs says so.
 void ListMisreading(const std::u32string& firstReading) {
   const TextWays* ways = PreparedTextWays();
   if (!ways) return;
-  const std::u32string standing = Utf8Characters(TextStretch(ways->utf8));
+  const std::string_view stretch = TextStretch(ways->utf8);
+  const bool cut = stretch.size() < ways->utf8.size();
+  const std::u32string chars = Utf8Characters(stretch);
+  const std::u32string_view standing = WholeWords(chars, cut);
   const std::vector<MisreadStep> steps = FindMisreading(standing);
   if (steps.empty()) return;
   const std::u32string reading = UndoSteps(standing, steps);
-  if (reading == standing) return;
-  if (!WhyNoRepair(standing, reading, true).empty()) {
-    // Signs alone show no broken word ("×©×œ×•×" is "שלום" read as Windows-1252), and a text of
-    // Greek or Han misread through a console page shows Greek letters: UTF-8 sequences given back vouch
-    // for the reading where it leaves no word broken, and either mends every broken word or takes
-    // back almost every character above ASCII.
-    bool utf8 = true;
-    for (const MisreadStep& s : steps) utf8 = utf8 && !s.truly;
-    // One sequence alone vouches only for a common accented letter ("ГЁ" is "è"; "3×£20" is a price).
-    bool commonOnly = true;
-    for (char32_t c : reading)
-      if (c >= 0x80 && standing.find(c) == std::u32string::npos) commonOnly = commonOnly && IsCommonAccentedLetter(c);
-    const bool enough = standing.size() >= reading.size() + kVouchingSequences || (standing.size() > reading.size() && commonOnly);
-    const bool vouched = utf8 && enough && BrokenTokens(reading) == 0 &&
-                         (BrokenTokens(standing) > 0 || TakenBackShare(standing, reading) >= kTakenBackShare);
-    if (!vouched) return;
-  }
-  // DOS 866 through a console page has no UTF-8 to vouch for it: the dictionary must know most of
-  // its Russian words.
-  bool dos = false;
-  for (const MisreadStep& s : steps) dos = dos || s.truly;
-  if (dos && KnownLetters(reading) * 2 < static_cast<size_t>(CountScripts(reading).cyrillic)) return;
-  const bool listed = g_nFound.load() > 0;
-  if (listed) {
-    if (firstReading == reading) return;
-    // Russian is the dictionary's to judge; other scripts' letters it does not know.
-    // As many known letters, and the same length (a table changed letters after the way in: "і" to
-    // "ы"): the characters as they came back stand.
-    if (CountScripts(reading).cyrillic >= kCyrillicToJudge) {
-      const size_t firstKnown = KnownLetters(firstReading), known = KnownLetters(reading);
-      if (firstKnown > known || (firstKnown == known && firstReading.size() != reading.size())) return;
-    }
-    const int broken = BrokenTokens(reading), firstBroken = BrokenTokens(firstReading);
-    const int damaged = DamagedTokens(reading), firstDamaged = DamagedTokens(firstReading);
-    if (firstBroken < broken || (firstBroken == broken && firstDamaged < damaged)) return;
-    // Letters a page lost: the first line's dictionary tells them, or leaves U+FFFD where it cannot.
-    if (firstReading.size() == reading.size()) {
-      bool onlyLost = true;
-      for (size_t i = 0; i < reading.size() && onlyLost; ++i)
-        onlyLost = firstReading[i] == reading[i] || firstReading[i] == 0xFFFD;
-      if (onlyLost) return;
-    }
-  }
+  const std::u32string_view first = WholeWords(firstReading, cut);
+  if (!MisreadingRepairs(standing, reading, steps, g_nFound.load() > 0 ? &first : nullptr)) return;
   const WayIn way = MisreadWay(StepsName(steps));
   std::string line;
   for (char32_t c : reading) {

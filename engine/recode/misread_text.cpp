@@ -1,5 +1,6 @@
 #include "engine/recode/misread_text.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -64,13 +65,30 @@ std::u32string WithoutReplacements(const std::u32string& s) {
 // A byte of the written word: a byte, or a place where the page lost one (-1).
 constexpr int kLostByte = -1;
 
-// The word with one step undone; false when the step does not take it back.
-// The word comes back clean, or misread once more through the same page (twice over), which the step
-// then takes back clean.
-// `evidence`: the word vouches for the step (UTF-8 sequences, or a word with a misreading's marks that
-// comes back as Cyrillic); other words of the text follow the words that do.
 bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
-              bool& evidence, int depth = 0) {
+              bool& evidence, int depth = 0, bool* clean = nullptr);
+
+// A word misread once more, through any page UTF-8 is read through (twice over, the same page or
+// another: Windows-1252 then Windows-1251), which a step takes back with fewer marks.
+bool MisreadAgain(std::u32string_view word, int marks) {
+  std::u32string again;
+  LostLetters ignored;
+  bool vouches = false;
+  for (size_t p = 0; p < kThroughPages; ++p) {
+    if (UndoWord(word, {&kPages[p], nullptr}, again, ignored, vouches, 1) &&
+        BrokenTokens(WithoutReplacements(again)) < marks)
+      return true;
+  }
+  return false;
+}
+
+// The word with one step undone; false when the step does not take it back.
+// The word comes back clean, or misread once more (twice over), which a step then takes back clean.
+// `evidence`: the word vouches for the step (UTF-8 sequences, or a word with a misreading's marks that
+// comes back as Cyrillic); other words of the text follow the words that do. `clean`: the word came
+// back with no mark of a misreading, or misread once more.
+bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
+              bool& evidence, int depth, bool* clean) {
   evidence = true;
   std::vector<int> bytes;
   bytes.reserve(word.size() + 2);
@@ -89,17 +107,18 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
   }
   out.clear();
   LostLetters found;
+  int cyrillic = 0, high = 0;  // of a DOS 866 word's characters above ASCII, the Cyrillic letters
   if (step.truly) {
     // No UTF-8 to vouch for it: only a word that shows a misreading's marks does.
     evidence = BrokenTokens(word) > 0;
-    bool cyrillic = false;
     for (int b : bytes) {
       const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : step.truly->upper[b - 0x80];
       if (c == kReplacement) return false;
-      cyrillic = cyrillic || ScriptOf(c) == Script::Cyrillic;
+      cyrillic += ScriptOf(c) == Script::Cyrillic;
+      high += c >= 0x80;
       out.push_back(c);
     }
-    if (!cyrillic) return false;
+    if (cyrillic == 0) return false;
   } else {
     int above = 0;
     for (size_t i = 0; i < bytes.size();) {
@@ -157,27 +176,30 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
   }
   // Clean, or at least with fewer marks than before ("showauto”-t." keeps a sign between letters).
   const int marks = BrokenTokens(WithoutReplacements(out));
-  if (marks != 0 && marks > BrokenTokens(word)) {
-    std::u32string again;
-    LostLetters ignored;
-    bool vouches = false;
-    if (depth > 0 || !UndoWord(out, step, again, ignored, vouches, depth + 1)) return false;
-  }
+  const bool again = marks != 0 && depth == 0 && !step.truly && MisreadAgain(out, marks);
+  if (marks != 0 && marks > BrokenTokens(word) && !again) return false;
+  // A DOS 866 word is clean when it is mostly letters ("ÃƒÂ¨" is no word "╟Я╢∙").
+  if (clean) *clean = (marks == 0 || again) && (!step.truly || 2 * cyrillic > high);
   lost.guessed += found.guessed;
   lost.unknown += found.unknown;
   return true;
 }
 
+// What one step over a text took back.
+struct StepCounts {
+  int words = 0;      // words that vouch for the step
+  int clean = 0;      // of them, words that came back with no mark of a misreading
+  int high = 0;       // words holding a character above ASCII
+  int changed = 0;    // words the step took back
+};
+
 // One step over a text: each word it takes back (every byte above ASCII of it in a UTF-8 sequence
-// again, or of a DOS 866 letter), the rest as it stands; `words` counts those.
-std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, int& words, LostLetters& lost,
-                        int* highWords = nullptr, int* changed = nullptr) {
+// again, or of a DOS 866 letter), the rest as it stands.
+std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepCounts& counts, LostLetters& lost) {
   std::u32string out;
   out.reserve(text.size());
   std::u32string undone;
-  words = 0;
-  if (highWords) *highWords = 0;
-  if (changed) *changed = 0;
+  counts = StepCounts{};
   for (size_t i = 0; i < text.size();) {
     if (IsBlank(text[i])) {
       out.push_back(text[i++]);
@@ -189,12 +211,13 @@ std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, int& 
     bool high = false;
     for (char32_t c : word) high = high || c >= 0x80;
     LostLetters wordLost;
-    bool evidence = false;
-    if (high && highWords) ++*highWords;
-    if (high && UndoWord(word, step, undone, wordLost, evidence)) {
+    bool evidence = false, clean = false;
+    counts.high += high;
+    if (high && UndoWord(word, step, undone, wordLost, evidence, 0, &clean)) {
       out += undone;
-      words += evidence;
-      if (changed) ++*changed;
+      counts.words += evidence;
+      counts.clean += evidence && clean;
+      ++counts.changed;
       lost.guessed += wordLost.guessed;
       lost.unknown += wordLost.unknown;
     } else {
@@ -213,17 +236,63 @@ std::vector<MisreadStep> CandidateSteps() {
 }
 
 // Between steps that take back as many words (ISO 8859-2 and Windows-1250 differ in a few letters
-// only), the one that gives the letters Europe's languages write most.
-int CommonLetters(std::u32string_view text) {
-  int n = 0;
-  for (char32_t c : text) n += IsCommonAccentedLetter(c);
-  return n;
+// only), the one whose letters Europe's languages write: the letters of one language's alphabet, and
+// of them the ones written more often.
+const char32_t* const kAlphabets[] = {
+    U"äöüßÄÖÜ",                     // German
+    U"åäöéÅÄÖ",                     // Swedish, Finnish
+    U"æøåéÆØÅ",                     // Danish, Norwegian
+    U"àâæçéèêëîïôœùûüÿÀÂÇÉÈÊÎÔ",    // French
+    U"áéíñóúü¿¡ÁÉÍÑÓÚ",             // Spanish
+    U"àèéìíîòóùÀÈÉÌÒÙ",             // Italian
+    U"áâãàçéêíóôõúÁÂÃÀÇÉÊÍÓÔÕÚ",    // Portuguese
+    U"àçèéíïòóúüÀÇÈÉÍÒÓÚ",          // Catalan
+    U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ",          // Polish
+    U"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ",  // Czech
+    U"áäčďéíĺľňóôŕšťúýžÁČĎÉÍĽŇÓŠŤÚÝŽ",  // Slovak
+    U"áéíóöőúüűÁÉÍÓÖŐÚÜŰ",          // Hungarian
+    U"ăâîșşțţĂÂÎȘŞȚŢ",             // Romanian
+    U"çğıöşüÇĞİÖŞÜ",                // Turkish
+    U"čćđšžČĆĐŠŽ",                  // Croatian, Bosnian, Slovenian
+    U"áðéíóúýþæöÁÐÉÍÓÚÝÞÆÖ",        // Icelandic
+    U"äõöüšžÄÕÖÜŠŽ",                // Estonian
+    U"āčēģīķļņšūžĀČĒĢĪĶĻŅŠŪŽ",      // Latvian
+    U"ąčęėįšųūžĄČĘĖĮŠŲŪŽ",          // Lithuanian
+};
+// Letters most languages that have them write often; a reading of them is likelier than of the rest.
+constexpr std::u32string_view kFrequent = U"éáóíüöäèàçãñúâêôåøł";
+
+bool IsLatinLetterAbove(char32_t c) { return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7; }
+
+// How well a reading's accented Latin letters fit one language: the letters of the language that holds
+// most of them, counted twice where frequent, less those no such language holds.
+int LetterFit(std::u32string_view text) {
+  std::u32string letters;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (!IsLatinLetterAbove(c)) continue;
+    // "ñ" stands before a vowel; at a word's end it is a misreading ("piñ" for "più").
+    if ((c == U'ñ' || c == U'Ñ') && (i + 1 >= text.size() || ScriptOf(text[i + 1]) == Script::None)) return -1;
+    letters.push_back(c);
+  }
+  if (letters.empty()) return 0;
+  int best = -1;
+  for (const char32_t* alphabet : kAlphabets) {
+    const std::u32string_view a(alphabet);
+    int fit = 0;
+    for (char32_t c : letters) {
+      if (a.find(c) == std::u32string_view::npos) --fit;
+      else fit += 1 + (kFrequent.find(c) != std::u32string_view::npos);
+    }
+    best = std::max(best, fit);
+  }
+  return best;
 }
 
 }  // namespace
 
 bool IsCommonAccentedLetter(char32_t c) {
-  static const std::u32string kCommon = U"éáóíúüöäñçèàâêôîûëïßãõčšžřěůýłąęśćńźżőűğışøæåÉÁÓÍÚÜÖÄÑÇÈÀ";
+  static const std::u32string kCommon = U"éáóíúüöäñçèàâêôîûëïßãõùìòčšžřěůýłąęśćńźżőűğışøæåÉÁÓÍÚÜÖÄÑÇÈÀ";
   return kCommon.find(c) != std::u32string::npos;
 }
 
@@ -270,7 +339,11 @@ std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep
   std::u32string out(text);
   LostLetters counts;
   int taken = 0;
-  for (const MisreadStep& s : steps) out = UndoStep(out, s, taken, counts);
+  StepCounts step;
+  for (const MisreadStep& s : steps) {
+    out = UndoStep(out, s, step, counts);
+    taken = step.words;
+  }
   if (words) *words = taken;
   if (lost) *lost = counts;
   return out;
@@ -283,22 +356,31 @@ std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
   // Twice over, most words the first step took back are misread still.
   int first = 0;
   for (int round = 0; round < 2; ++round) {
-    int best = round == 0 ? 0 : (first + 1) / 2 - 1;
+    StepCounts best;
+    int bestFit = 0;
     MisreadStep bestStep;
     std::u32string bestText;
     for (const MisreadStep& s : candidates) {
-      int words = 0, high = 0, changed = 0;
+      // DOS 866 is a page text is written in, not one UTF-8 is read through again.
+      if (s.truly && round > 0) continue;
+      StepCounts counts;
       LostLetters lost;
-      std::u32string undone = UndoStep(current, s, words, lost, &high, &changed);
+      std::u32string undone = UndoStep(current, s, counts, lost);
       // DOS 866 has no UTF-8 to vouch for it: most words above ASCII must come back as Cyrillic.
-      if (s.truly && 2 * changed < high) continue;
-      if (words > best || (words == best && words > 0 && !bestText.empty() &&
-                           CommonLetters(undone) > CommonLetters(bestText)))
-        best = words, bestStep = s, bestText = std::move(undone);
+      if (s.truly && 2 * counts.changed < counts.high) continue;
+      if (counts.words <= (round == 0 ? 0 : (first + 1) / 2 - 1)) continue;
+      // Words that come back clean first, then words; between those alike, the letters that fit.
+      const int fit = bestText.empty() ? 0 : LetterFit(undone);
+      if (bestText.empty() || counts.clean > best.clean ||
+          (counts.clean == best.clean && (counts.words > best.words || (counts.words == best.words && fit > bestFit)))) {
+        best = counts, bestStep = s, bestText = std::move(undone);
+        bestFit = LetterFit(bestText);
+      }
     }
     if (bestText.empty()) break;
-    if (round == 0) first = best;
+    if (round == 0) first = best.words;
     steps.push_back(bestStep);
+    if (bestStep.truly) break;
     current = std::move(bestText);
   }
   return steps;
