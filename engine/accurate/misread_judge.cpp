@@ -18,9 +18,10 @@ constexpr int kCyrillicToJudge = 4;
 constexpr double kTakenBackShare = 0.9;
 // DOS 866 shown by a console page: the letters a reading needs, and the mean log-likelihood of its
 // letter pairs below which no Cyrillic language writes them (Russian, Ukrainian and Bulgarian text
-// stays above -2.6; Cyrillic letters from correct text of another kind fall far below).
+// stays above -3.7 under the model of Russian; letters read through the wrong page fall near it, so
+// this only keeps out what no language writes: the words' marks are the evidence).
 constexpr int kDosLetters = 6;
-constexpr double kDosPairMean = -3.2;
+constexpr double kDosPairMean = -4.0;
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -72,9 +73,12 @@ int CyrillicSymbol(char32_t c) {
 }
 
 // A reading of DOS 866 text shown by a console page: clean words of Cyrillic throughout, out of a
-// text whose words showed the misreading's marks, in letter pairs a Cyrillic language writes.
-bool DosReadingHolds(std::u32string_view standing, std::u32string_view reading) {
-  if (BrokenTokens(standing) == 0 || BrokenTokens(reading) > 0) return false;
+// text whose words showed the misreading's marks (see UndoSteps), in letter pairs a Cyrillic language
+// writes.
+bool DosReadingHolds(std::u32string_view standing, std::u32string_view reading, const std::vector<MisreadStep>& steps) {
+  int vouching = 0;
+  UndoSteps(standing, steps, &vouching);
+  if (vouching == 0 || BrokenTokens(reading) > 0) return false;
   const ScriptCounts counts = CountScripts(reading);
   if (counts.cyrillic < kDosLetters || counts.cyrillic * 2 < counts.letters() - counts.latin) return false;
   if (KnownLetters(reading) * 2 >= static_cast<size_t>(counts.cyrillic)) return true;
@@ -155,7 +159,7 @@ bool MisreadingRepairs(std::u32string_view standing, std::u32string_view reading
   if (dos) {
     // No UTF-8 to vouch for it, and the console page's Greek letters ("Γ", "α", "π") are no text of
     // another script: the reading's own words must hold.
-    if (!DosReadingHolds(standing, reading)) return false;
+    if (!DosReadingHolds(standing, reading, steps)) return false;
   } else if (!WhyNoRepair(standing, reading, true).empty()) {
     // Signs alone show no broken word ("×©×œ×•×" is "שלום" read as Windows-1252), and a text of
     // Greek or Han misread through a console page shows Greek letters: UTF-8 sequences given back vouch

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/accurate/text_evidence.h"
@@ -62,6 +65,9 @@ std::u32string WithoutReplacements(const std::u32string& s) {
   return out;
 }
 
+// Signs above ASCII in one word that vouch for a reading of DOS 866 where it gives letters throughout.
+constexpr int kGluedSigns = 3;
+
 // A byte of the written word: a byte, or a place where the page lost one (-1).
 constexpr int kLostByte = -1;
 
@@ -119,6 +125,10 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
       out.push_back(c);
     }
     if (cyrillic == 0) return false;
+    // Signs glued to one another that come back as a word of letters ("»«¼¿½¬á" is "помилка").
+    int signs = 0;
+    for (char32_t c : word) signs += c >= 0x80 && ScriptOf(c) == Script::None;
+    evidence = evidence || (signs >= kGluedSigns && cyrillic == static_cast<int>(out.size()));
   } else {
     int above = 0;
     for (size_t i = 0; i < bytes.size();) {
@@ -236,37 +246,69 @@ std::vector<MisreadStep> CandidateSteps() {
 }
 
 // Between steps that take back as many words (ISO 8859-2 and Windows-1250 differ in a few letters
-// only), the one whose letters Europe's languages write: the letters of one language's alphabet, and
-// of them the ones written more often.
-const char32_t* const kAlphabets[] = {
-    U"äöüßÄÖÜ",                     // German
-    U"åäöéÅÄÖ",                     // Swedish, Finnish
-    U"æøåéÆØÅ",                     // Danish, Norwegian
-    U"àâæçéèêëîïôœùûüÿÀÂÇÉÈÊÎÔ",    // French
-    U"áéíñóúü¿¡ÁÉÍÑÓÚ",             // Spanish
-    U"àèéìíîòóùÀÈÉÌÒÙ",             // Italian
-    U"áâãàçéêíóôõúÁÂÃÀÇÉÊÍÓÔÕÚ",    // Portuguese
-    U"àçèéíïòóúüÀÇÈÉÍÒÓÚ",          // Catalan
-    U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ",          // Polish
-    U"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ",  // Czech
-    U"áäčďéíĺľňóôŕšťúýžÁČĎÉÍĽŇÓŠŤÚÝŽ",  // Slovak
-    U"áéíóöőúüűÁÉÍÓÖŐÚÜŰ",          // Hungarian
-    U"ăâîșşțţĂÂÎȘŞȚŢ",             // Romanian
-    U"çğıöşüÇĞİÖŞÜ",                // Turkish
-    U"čćđšžČĆĐŠŽ",                  // Croatian, Bosnian, Slovenian
-    U"áðéíóúýþæöÁÐÉÍÓÚÝÞÆÖ",        // Icelandic
-    U"äõöüšžÄÕÖÜŠŽ",                // Estonian
-    U"āčēģīķļņšūžĀČĒĢĪĶĻŅŠŪŽ",      // Latvian
-    U"ąčęėįšųūžĄČĘĖĮŠŲŪŽ",          // Lithuanian
+// only), the one whose letters Europe's languages write: the letters of one language's alphabet (of
+// the language whose small words of ASCII the text writes, where they tell), and of them the ones
+// written more often.
+struct LatinLanguage {
+  const char32_t* letters;
+  const char* words;  // small words of ASCII letters only, each between blanks
 };
+const LatinLanguage kLatinLanguages[] = {
+    {U"äöüßÄÖÜ", " der die das und ist nicht mit den von zu ein eine auf sich dem des im wird "},  // German
+    {U"åäöéÅÄÖ", " och att det som ett till av med inte har kan om är "},                 // Swedish
+    {U"æøåéÆØÅ", " og at det som til af av med er ikke har kan om "},                      // Danish, Norwegian
+    {U"àâæçéèêëîïôœùûüÿÀÂÇÉÈÊÎÔ", " le les et est des une du pour pas que dans sur avec ne "},  // French
+    {U"áéíñóúü¿¡ÁÉÍÑÓÚ", " el los las que en del por con una para no se es al "},          // Spanish
+    {U"àèéìíîòóùÀÈÉÌÒÙ", " il di che per non con una gli del della sono un "},             // Italian
+    {U"áâãàçéêíóôõúÁÂÃÀÇÉÊÍÓÔÕÚ", " os que de do da em um uma para com ao dos das se "},    // Portuguese
+    {U"àçèéíïòóúüÀÇÈÉÍÒÓÚ", " els les que per amb una del es "},                          // Catalan
+    {U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ", " nie na do to jest czy lub oraz po od "},                    // Polish
+    {U"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ", " je se na ze to pro jako ale nebo jsou "},       // Czech
+    {U"áäčďéíĺľňóôŕšťúýžÁČĎÉÍĽŇÓŠŤÚÝŽ", " je sa na to pre ako ale alebo sú "},          // Slovak
+    {U"áéíóöőúüűÁÉÍÓÖŐÚÜŰ", " az egy nem hogy van meg ki be "},                          // Hungarian
+    {U"ăâîșşțţĂÂÎȘŞȚŢ", " si de la cu nu un pe este sau "},                              // Romanian
+    {U"çğıöşüÇĞİÖŞÜ", " ve bir bu da ile olarak "},                                     // Turkish
+    {U"čćđšžČĆĐŠŽ", " je na se da za ne su ili "},                                      // Croatian, Bosnian, Slovenian
+    {U"áðéíóúýþæöÁÐÉÍÓÚÝÞÆÖ", " og er ekki "},                                         // Icelandic
+    {U"äõöüšžÄÕÖÜŠŽ", " ja on ei see et "},                                            // Estonian
+    {U"āčēģīķļņšūžĀČĒĢĪĶĻŅŠŪŽ", " un ir ar no par "},                                   // Latvian
+    {U"ąčęėįšųūžĄČĘĖĮŠŲŪŽ", " ir yra su kad ne "},                                     // Lithuanian
+};
+constexpr size_t kLatinLanguageCount = sizeof kLatinLanguages / sizeof kLatinLanguages[0];
 // Letters most languages that have them write often; a reading of them is likelier than of the rest.
-constexpr std::u32string_view kFrequent = U"éáóíüöäèàçãñúâêôåøł";
+constexpr std::u32string_view kFrequent = U"éáóíüöäèàçãñúâêôøł";
 
 bool IsLatinLetterAbove(char32_t c) { return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7; }
 
+// The languages whose small words a text writes most (all when none of them, or several alike).
+std::vector<size_t> LanguagesOfWords(std::u32string_view text) {
+  int hits[kLatinLanguageCount] = {};
+  for (size_t i = 0; i < text.size();) {
+    while (i < text.size() && !(text[i] < 0x80 && std::isalpha(static_cast<int>(text[i])))) ++i;
+    size_t end = i;
+    std::string word = " ";
+    while (end < text.size() && text[end] < 0x80 && std::isalpha(static_cast<int>(text[end])))
+      word.push_back(static_cast<char>(std::tolower(static_cast<int>(text[end++]))));
+    // A word of ASCII letters only, between blanks or signs of ASCII.
+    const bool whole = (i == 0 || text[i - 1] < 0x80) && (end == text.size() || text[end] < 0x80);
+    if (end > i && whole && word.size() <= 6) {
+      word.push_back(' ');
+      for (size_t l = 0; l < kLatinLanguageCount; ++l) hits[l] += std::strstr(kLatinLanguages[l].words, word.c_str()) != nullptr;
+    }
+    i = end;
+  }
+  const int most = *std::max_element(std::begin(hits), std::end(hits));
+  std::vector<size_t> out;
+  for (size_t l = 0; l < kLatinLanguageCount; ++l)
+    if (most == 0 || hits[l] == most) out.push_back(l);
+  return out;
+}
+
 // How well a reading's accented Latin letters fit one language: the letters of the language that holds
-// most of them, counted twice where frequent, less those no such language holds.
-int LetterFit(std::u32string_view text) {
+// most of them, counted twice where frequent, less those it lacks; more where that language is one of
+// `languages` (whose small words the text writes) and holds them all.
+constexpr int kWordsBonus = 3;
+int LetterFit(std::u32string_view text, const std::vector<size_t>& languages) {
   std::u32string letters;
   for (size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
@@ -277,14 +319,15 @@ int LetterFit(std::u32string_view text) {
   }
   if (letters.empty()) return 0;
   int best = -1;
-  for (const char32_t* alphabet : kAlphabets) {
-    const std::u32string_view a(alphabet);
-    int fit = 0;
+  for (size_t l = 0; l < kLatinLanguageCount; ++l) {
+    const std::u32string_view a(kLatinLanguages[l].letters);
+    int fit = 0, lacks = 0;
     for (char32_t c : letters) {
-      if (a.find(c) == std::u32string_view::npos) --fit;
+      if (a.find(c) == std::u32string_view::npos) ++lacks;
       else fit += 1 + (kFrequent.find(c) != std::u32string_view::npos);
     }
-    best = std::max(best, fit);
+    const bool spoken = std::find(languages.begin(), languages.end(), l) != languages.end();
+    best = std::max(best, fit - lacks + (spoken && lacks == 0 ? kWordsBonus : 0));
   }
   return best;
 }
@@ -355,6 +398,7 @@ std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
   static const std::vector<MisreadStep> candidates = CandidateSteps();
   // Twice over, most words the first step took back are misread still.
   int first = 0;
+  const std::vector<size_t> languages = LanguagesOfWords(text);
   for (int round = 0; round < 2; ++round) {
     StepCounts best;
     int bestFit = 0;
@@ -370,11 +414,11 @@ std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
       if (s.truly && 2 * counts.changed < counts.high) continue;
       if (counts.words <= (round == 0 ? 0 : (first + 1) / 2 - 1)) continue;
       // Words that come back clean first, then words; between those alike, the letters that fit.
-      const int fit = bestText.empty() ? 0 : LetterFit(undone);
+      const int fit = bestText.empty() ? 0 : LetterFit(undone, languages);
       if (bestText.empty() || counts.clean > best.clean ||
           (counts.clean == best.clean && (counts.words > best.words || (counts.words == best.words && fit > bestFit)))) {
         best = counts, bestStep = s, bestText = std::move(undone);
-        bestFit = LetterFit(bestText);
+        bestFit = LetterFit(bestText, languages);
       }
     }
     if (bestText.empty()) break;
