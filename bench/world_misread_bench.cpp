@@ -1,6 +1,8 @@
 // Text of every script misread through the wrong page, as users meet it: UTF-8 read as Windows-1252,
 // ISO 8859-1, Windows-1250, ISO 8859-2, Windows-1251, Mac Roman, IBM 437 or IBM 850 (once, and
-// Windows-1252 and Windows-1251 twice over), and DOS 866 shown by IBM 437 or IBM 850 (Cyrillic only).
+// Windows-1252 and Windows-1251 twice over, the one then the other), and DOS 866 shown by IBM 437 or
+// IBM 850 (Cyrillic only); and UTF-8 read as Windows-1252 or Windows-1251 where the page lost the bytes
+// it leaves undefined ("?", U+FFFD or nothing in their place; texts that lost one only).
 // Texts: the interface strings of the installed gettext catalogues and the paragraphs of Debian's
 // translated guides, of more than twenty languages of eight scripts, short (up to 80 characters),
 // medium (80-300) and long (300-1200). Each is given as characters (a UTF-8 text) to the accurate
@@ -42,10 +44,14 @@ const Language kLanguages[] = {
     {"ja", "Japanese"},  {"ko", "Korean"},   {"hi", "Devanagari"}, {"th", "Thai"},     {"ka", "Georgian"},
 };
 
+// What a page writes for a byte it leaves undefined.
+enum class Lost { Control, Question, Replacement, Dropped };
+
 struct Form {
   const char* name;
   std::vector<const char*> pages;  // iconv names, in the order the text was misread
   bool dos = false;                // DOS 866 shown through the page (Cyrillic only)
+  Lost lost = Lost::Control;       // the C1 control of the byte's number, as Windows reads it, or lost
 };
 const Form kForms[] = {
     {"UTF-8 as Windows-1252", {"CP1252"}},
@@ -58,6 +64,12 @@ const Form kForms[] = {
     {"UTF-8 as IBM 850", {"IBM850"}},
     {"UTF-8 as Windows-1252 twice", {"CP1252", "CP1252"}},
     {"UTF-8 as Windows-1251 twice", {"CP1251", "CP1251"}},
+    {"UTF-8 as 1252, then as 1251", {"CP1252", "CP1251"}},
+    {"UTF-8 as 1251, then as 1252", {"CP1251", "CP1252"}},
+    {"UTF-8 as 1252, lost as \"?\"", {"CP1252"}, false, Lost::Question},
+    {"UTF-8 as 1252, lost as U+FFFD", {"CP1252"}, false, Lost::Replacement},
+    {"UTF-8 as 1252, lost bytes dropped", {"CP1252"}, false, Lost::Dropped},
+    {"UTF-8 as 1251, lost as \"?\"", {"CP1251"}, false, Lost::Question},
     {"DOS 866 as IBM 437", {"IBM437"}, true},
     {"DOS 866 as IBM 850", {"IBM850"}, true},
 };
@@ -73,17 +85,23 @@ int LengthOf(const std::string& text) {
   return -1;
 }
 
-// Bytes read through a page by iconv, one at a time; a byte the page leaves undefined as the C1
-// control of its number.
-std::string ReadThrough(const char* page, const std::string& bytes) {
+// Bytes read through a page by iconv, one at a time; a byte the page leaves undefined as `lost` says.
+std::string ReadThrough(const char* page, const std::string& bytes, Lost lost) {
   std::string out;
   for (unsigned char b : bytes) {
     std::string one;
-    if (b < 0x80 || !Convert("UTF-8", page, std::string(1, static_cast<char>(b)), one)) {
-      AppendUtf8(out, b);
-      continue;
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+    } else if (Convert("UTF-8", page, std::string(1, static_cast<char>(b)), one)) {
+      out += one;
+    } else {
+      switch (lost) {
+        case Lost::Control: AppendUtf8(out, b); break;
+        case Lost::Question: out.push_back('?'); break;
+        case Lost::Replacement: AppendUtf8(out, 0xFFFD); break;
+        case Lost::Dropped: break;
+      }
     }
-    out += one;
   }
   return out;
 }
@@ -91,7 +109,9 @@ std::string ReadThrough(const char* page, const std::string& bytes) {
 bool Garble(const Form& form, const std::string& text, std::string& out) {
   std::string bytes = text;
   if (form.dos && !Convert("CP866", "UTF-8", text, bytes)) return false;
-  for (const char* page : form.pages) bytes = ReadThrough(page, bytes);
+  for (const char* page : form.pages) bytes = ReadThrough(page, bytes, form.lost);
+  // A form of lost bytes measures only texts that lost one.
+  if (form.lost != Lost::Control && bytes == ReadThrough(form.pages.back(), text, Lost::Control)) return false;
   out = bytes;
   return out != text;
 }
@@ -195,7 +215,7 @@ int main(int argc, char** argv) {
               scripts.size(), size, seed);
   std::map<std::string, Cell> byScript;
   Cell total;
-  std::printf("%-30s %18s %18s %18s\n", "form", kLengthNames[0], kLengthNames[1], kLengthNames[2]);
+  std::printf("%-34s %18s %18s %18s\n", "form", kLengthNames[0], kLengthNames[1], kLengthNames[2]);
   for (const Form& form : kForms) {
     Cell cells[kLengths];
     int shown = 0;
@@ -225,7 +245,7 @@ int main(int argc, char** argv) {
         }
       }
     }
-    std::printf("%-30s", form.name);
+    std::printf("%-34s", form.name);
     for (const Cell& c : cells)
       std::printf(" %8.2f %% %6s", c.runs ? 100.0 * c.exact / c.runs : 0.0, ("(" + std::to_string(c.runs) + ")").c_str());
     std::printf("\n");

@@ -90,6 +90,25 @@ TEST(MisreadText, EveryScriptThroughEveryPageOnceAndTwiceComesBack) {
   EXPECT_EQ(tried, 12 * 8 * 2);
 }
 
+// Misread, written again as UTF-8 and misread through another page: each step is undone in turn.
+TEST(MisreadText, TwiceOverThroughTwoPagesComesBack) {
+  struct Pair {
+    const char* first;
+    const char* then;
+  };
+  const Pair pairs[] = {{"CP1252", "CP1251"}, {"CP1251", "CP1252"}, {"CP1250", "CP1252"},
+                        {"CP1252", "IBM437"}, {"MACINTOSH", "CP1252"}, {"ISO-8859-1", "CP1251"}};
+  for (const Script& s : kScripts) {
+    for (const Pair& p : pairs) {
+      const std::string garbled = ReadThrough(p.then, ReadThrough(p.first, s.text));
+      const std::string what = std::string(s.name) + " through " + p.first + " then " + p.then + ": " + garbled;
+      const std::vector<MisreadStep> steps = FindMisreading(U32(garbled));
+      ASSERT_EQ(steps.size(), 2u) << what;
+      EXPECT_EQ(U8(UndoSteps(U32(garbled), steps)), s.text) << what << " [" << StepsName(steps) << "]";
+    }
+  }
+}
+
 TEST(MisreadText, CorrectTextOfEveryScriptHasNoMisreading) {
   for (const Script& s : kScripts) EXPECT_TRUE(FindMisreading(U32(s.text)).empty()) << s.name;
 }
@@ -174,6 +193,61 @@ TEST_F(MisreadRun, TheFirstLineGivesEveryScriptBack) {
         ASSERT_LT(named, std::size(names)) << what;
         EXPECT_EQ(ReadThrough(pages[named], s.text), garbled) << what << ": " << WayPagesName(way);
       }
+    }
+  }
+}
+
+// DOS 866 text of each Cyrillic language it holds, shown by a console page: the Russian dictionary
+// knows only the Russian words, the letters of the others come back all the same.
+TEST_F(MisreadRun, DosTextOfEveryCyrillicLanguageComesBack) {
+  const char* const texts[] = {
+      "Завтра утром мы поедем на дачу к бабушке, а вечером вернёмся домой.",  // Russian
+      "Завантаження файлу не вдалося, спробуйте ще раз.",                      // Ukrainian ("і" has no place in DOS 866)
+      "Форматът на кръпката не може да бъде определен.",                      // Bulgarian
+      "Помилка crl_cache_insert за DP: main.c",                               // a short line among ASCII
+  };
+  for (const char* text : texts) {
+    std::string dos;
+    ASSERT_TRUE(WriteIn("IBM866", text, dos)) << text;
+    for (const char* console : {"IBM437", "IBM850"}) {
+      const std::string shown = ReadThrough(console, dos);
+      const SourceRun run = RunSource(shown, true);
+      const std::string what = std::string(text) + " through " + console + ": " + shown;
+      ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
+      EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8, text) << what;
+    }
+  }
+}
+
+// Misread twice through two pages, through the whole run.
+TEST_F(MisreadRun, TwiceOverThroughTwoPagesTheFirstLineGivesTheTextBack) {
+  for (const Script& s : kScripts) {
+    for (const auto& [first, then] : {std::pair{"CP1252", "CP1251"}, std::pair{"CP1251", "CP1252"}}) {
+      const std::string garbled = ReadThrough(then, ReadThrough(first, s.text));
+      const SourceRun run = RunSource(garbled, true);
+      const std::string what = std::string(s.name) + " through " + first + " then " + then + ": " + garbled;
+      ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
+      EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8, s.text) << what;
+    }
+  }
+}
+
+// A misread field or line in text that is otherwise right, of each script, through each kind of page:
+// the field is repaired where it stands and every other character kept.
+TEST_F(MisreadRun, PartialMojibakeInsideCorrectTextOfEveryScript) {
+  const char* const hosts[] = {"Имя: Иван Петров, город Москва.", "Όνομα: Γιώργος, πόλη Αθήνα.", "שם: דוד, עיר ירושלים.",
+                               "名前：山田太郎、東京都。", "Name: John Smith, city of London."};
+  const char* const pages[] = {"CP1252", "CP1250", "MACINTOSH", "IBM437"};
+  const std::string field = "Größe: 12 cm, Farbe: grün, Preis: 5 €";
+  for (const char* host : hosts) {
+    for (const char* page : pages) {
+      const std::string text = std::string(host) + "\nBeschreibung: " + ReadThrough(page, field) + "\n" + host;
+      const SourceRun run = RunSource(text, true);
+      const std::string what = std::string(page) + ": " + text;
+      ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
+      EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8,
+                std::string(host) + "\nBeschreibung: " + field + "\n" + host)
+          << what;
     }
   }
 }
