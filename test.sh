@@ -6,11 +6,11 @@
 # JOBS how many compilers and tests at once (default: every core); VELTRIX_NO_APT=1 installs nothing.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh build run test
+scripts/deps.sh build run test examples
 build=${BUILD_DIR:-build}
 jobs=${JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVELTRIX_BUILD_BENCH=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVELTRIX_BUILD_BENCH=ON -DVELTRIX_PYTHON=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 fuzz_seconds=${VELTRIX_FUZZ_SECONDS:-3}

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Usage: scripts/deps.sh [build|run|test|bench]...   (sourced or executed)
+# Usage: scripts/deps.sh [build|run|test|bench|examples]...   (sourced or executed)
 # Installs as root, or through sudo; without either it names what is missing, says how to install it
 # and exits 1. VELTRIX_NO_APT=1 installs nothing (the build is then tried as the system stands); on a
 # system without dpkg nothing is checked.
 set -euo pipefail
 
 pkgs_build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libsqlite3-dev libgtest-dev libgmock-dev
-            libbenchmark-dev hunspell-ru libhunspell-dev gettext qt6-tools-dev qt6-l10n-tools)
+            libbenchmark-dev hunspell-ru libhunspell-dev gettext qt6-tools-dev qt6-l10n-tools
+            pybind11-dev python3-pybind11 python3-dev)
 # Qt's own and the C library's translations: the dialogs of Qt and the system's reasons in Russian.
 pkgs_run=(libqt6widgets6 libqt6printsupport6 libqt6network6 libsqlite3-0 xdg-utils fonts-dejavu-core
           qt6-translations-l10n libc-l10n)
@@ -23,6 +24,9 @@ pkgs_bench=(iso-codes libc-l10n libgtk-3-common xkb-data debian-faq-ru manpages-
             debian-reference-pt-br debian-faq-ko debian-faq-ja debian-faq-zh-cn debian-faq-de debian-faq-fr
             debian-faq-it maint-guide-vi)
 
+# The cluster example (examples/): Dask with its distributed scheduler, and pandas for CSV columns.
+pkgs_examples=(python3-dask python3-distributed python3-pandas)
+
 want=()
 for group in "${@:-build run test}"; do
   for g in $group; do
@@ -31,7 +35,8 @@ for group in "${@:-build run test}"; do
       run)   want+=("${pkgs_run[@]}") ;;
       test)  want+=("${pkgs_test[@]}") ;;
       bench) want+=("${pkgs_bench[@]}") ;;
-      *) echo "deps.sh: unknown group '$g' (build, run, test, bench)" >&2; exit 2 ;;
+      examples) want+=("${pkgs_examples[@]}") ;;
+      *) echo "deps.sh: unknown group '$g' (build, run, test, bench, examples)" >&2; exit 2 ;;
     esac
   done
 done
