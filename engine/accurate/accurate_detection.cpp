@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -248,10 +251,40 @@ struct Entry {
   int reading = 0;
   double cross = 0;
   bool vouched = false;  // the letter model alone vouches for it (ClearBestByLetters)
+  double merged = 0;     // cross with the path's prior: what orders the readings' lists into one
 };
 
 double CrossScore(const AccurateCandidate& c, const AccurateSample& sample) {
   return c.known + kCrossPairWeight * c.letterPairs / SamplePairCount(sample);
+}
+
+// The prior of a whole path, the filters in front of the chain (a way in's "uw", a table before it)
+// counted as steps of it: every number of steps equally likely, the paths of one length alike, so a
+// text read wrongly once is far likelier than one read wrongly three times. It weighs in the letter
+// model's units, as within one reading's ranking: at its full weight where the dictionary knows few of
+// the words, at half where it knows them all; per pair, so it tells only where the text is short
+// ("Ок" in KOI8-R is "kw", not "mk uw ak" for "В").
+constexpr double kPathsOfSteps[5] = {1, 42, 462 + 320, 9642 + 5120, 201282};
+constexpr double kPathPriorWeight = 4.0;
+// A file of bytes wrong once is nearly always a file in another page than Windows-1251 (KOI8, DOS 866,
+// ISO, Mac): the eight tables that read bytes as such a page take this share of the paths of one step,
+// the tables that undo a wrong conversion of Windows-1251 text the rest.
+constexpr double kPageOfBytesShare = 0.9;
+constexpr double kPageOfBytesTables = 8;
+// A single table that reads the bytes as another page than Windows-1251 ("kw", "dc").
+bool ReadsBytesAsPage(const AccurateCandidate& c) {
+  if (c.count != 1) return false;
+  const char* code = FilterCode(c.slots[0]);
+  const auto win = [](char x) { return x == 'w' || x == 'c'; };
+  return code && win(code[1]) && !win(code[0]);
+}
+enum class PathKind { Other, PageOfBytes, OtherOfBytes };
+double PathPrior(int steps, PathKind kind, double known, const AccurateSample& sample) {
+  double logPrior = -std::log(kPathsOfSteps[std::clamp(steps, 0, 4)]);
+  if (steps == 1 && kind == PathKind::PageOfBytes) logPrior = std::log(kPageOfBytesShare / kPageOfBytesTables);
+  if (steps == 1 && kind == PathKind::OtherOfBytes)
+    logPrior = std::log((1.0 - kPageOfBytesShare) / (kPathsOfSteps[1] - kPageOfBytesTables));
+  return kCrossPairWeight * kPathPriorWeight * (1.0 - 0.5 * known) * logPrior / SamplePairCount(sample);
 }
 
 AccurateCandidate IdentityCandidate(const AccurateSample& sample) {
@@ -531,7 +564,7 @@ void StoreVerdict(RunVerdict verdict) {
   g_lastVerdict = {true, g_accurateSample.text, verdict};
 }
 
-// Each reading's candidates best first, merged by their heads' cross scores (ties: the earlier reading),
+// Each reading's candidates best first, merged by their heads' cross scores with the path's prior (ties: the earlier reading),
 // so that each reading keeps its own order.
 std::vector<Entry> Merge(std::vector<std::vector<Entry>>& lists) {
   std::vector<Entry> out;
@@ -540,7 +573,7 @@ std::vector<Entry> Merge(std::vector<std::vector<Entry>>& lists) {
     int pick = -1;
     for (size_t r = 0; r < lists.size(); ++r) {
       if (at[r] >= lists[r].size()) continue;
-      if (pick < 0 || lists[r][at[r]].cross > lists[pick][at[pick]].cross) pick = static_cast<int>(r);
+      if (pick < 0 || lists[r][at[r]].merged > lists[pick][at[pick]].merged) pick = static_cast<int>(r);
     }
     if (pick < 0) return out;
     out.push_back(std::move(lists[pick][at[pick]++]));
@@ -743,13 +776,21 @@ bool WordsTellApart(std::u32string_view more, std::u32string_view fewer, int mor
 int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& entries,
                     const std::vector<Reading>& readings, const Evidence& ev) {
   if (eligible.size() < 2) return eligible.empty() ? -1 : eligible[0];
-  const int top = eligible[0];
+  // Each reading's list is in its own ranking's order; of the few at the head whose words the
+  // dictionary knows exactly as well as the first's, the one likeliest with its whole path's prior leads.
+  const size_t look = std::min(eligible.size(), static_cast<size_t>(kTieLook) + 1);
+  int top = eligible[0];
+  for (size_t i = 1; i < look; ++i) {
+    const Entry& e = entries[eligible[i]];
+    if (std::abs(e.c.known - entries[eligible[0]].c.known) <= kTieKnown && e.merged > entries[top].merged)
+      top = eligible[i];
+  }
   const std::u32string topText = ReadingOf(ev, entries[top], readings[entries[top].reading]);
   const int limit = std::max<int>(kTieCharacters, static_cast<int>(topText.size()) / kTieLettersPerCharacter);
   int best = top;
-  for (size_t i = 1; i < eligible.size() && static_cast<int>(i) <= kTieLook; ++i) {
+  for (size_t i = 0; i < look; ++i) {
     const Entry& e = entries[eligible[i]];
-    if (FiltersOf(e, readings) >= FiltersOf(entries[best], readings)) continue;
+    if (eligible[i] == top || FiltersOf(e, readings) >= FiltersOf(entries[best], readings)) continue;
     if (e.c.known < entries[top].c.known - kTieKnown) continue;
     const std::u32string text = ReadingOf(ev, e, readings[e.reading]);
     if (ReadingDistance(topText, text, limit) > limit ||
@@ -927,6 +968,7 @@ void RunReadings(SchemeSource* schemes) {
       if (!r.base) {
         Entry identity{IdentityCandidate(r.sample), static_cast<int>(i), 0, false};
         identity.cross = CrossScore(identity.c, r.sample);
+        identity.merged = identity.cross + PathPrior(r.prefixCount, PathKind::Other, identity.c.known, r.sample);
         list.push_back(identity);
       }
       const std::vector<AccurateCandidate> stored = r.base ? baseStored : std::vector<AccurateCandidate>{};
@@ -942,14 +984,20 @@ void RunReadings(SchemeSource* schemes) {
         if (r.strayLeads && !KeepsLeads(ranked[k])) continue;
         Entry e{std::move(ranked[k]), static_cast<int>(i), 0, vouch && k == 0};
         e.cross = CrossScore(e.c, r.sample);
+        // A stored scheme counts as one step: its user met that path before.
+        const int steps = e.c.order < static_cast<int>(stored.size()) ? 1 : e.c.count;
+        const PathKind kind = !r.base || PreparedIsText() || steps != 1 ? PathKind::Other
+                              : ReadsBytesAsPage(e.c)                        ? PathKind::PageOfBytes
+                                                                             : PathKind::OtherOfBytes;
+        e.merged = e.cross + PathPrior(r.prefixCount + steps, kind, e.c.known, r.sample);
         list.push_back(std::move(e));
       }
-      // The identity goes where its cross score puts it among the reading's own order.
+      // The identity goes where its cross score and prior put it among the reading's own order.
       if (!r.base && list.size() > 1) {
         Entry identity = std::move(list.front());
         list.erase(list.begin());
         size_t at = 0;
-        while (at < list.size() && list[at].cross > identity.cross) ++at;
+        while (at < list.size() && list[at].merged > identity.merged) ++at;
         list.insert(list.begin() + static_cast<long>(at), std::move(identity));
       }
     }
