@@ -170,7 +170,17 @@ std::string OneLine(const std::string& text) {
 
 struct Cell {
   int runs = 0, exact = 0;
+  int marked = 0;  // of the others, every character back but lost ones, which stand as U+FFFD
 };
+
+// The result is the text but for U+FFFD where a lost byte's letter was not told.
+bool ExactButMarked(const std::string& came, const std::string& text) {
+  const std::u32string a = Utf8Characters(came), b = Utf8Characters(text);
+  if (a.size() != b.size() || a == b) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && a[i] != 0xFFFD) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -232,6 +242,7 @@ int main(int argc, char** argv) {
           const bench_text::Outcome o = bench_text::RunAccurate(garbled, true);
           const bool exact = o.result == pool[i];
           ++cells[l].runs, cells[l].exact += exact;
+          cells[l].marked += !exact && ExactButMarked(o.result, pool[i]);
           ++byScript[lang.script].runs, byScript[lang.script].exact += exact;
           ++total.runs, total.exact += exact;
           if (runs)
@@ -249,6 +260,12 @@ int main(int argc, char** argv) {
     for (const Cell& c : cells)
       std::printf(" %8.2f %% %6s", c.runs ? 100.0 * c.exact / c.runs : 0.0, ("(" + std::to_string(c.runs) + ")").c_str());
     std::printf("\n");
+    if (form.lost != Lost::Control) {
+      std::printf("%-34s", "  and with U+FFFD for the rest");
+      for (const Cell& c : cells)
+        std::printf(" %8.2f %% %6s", c.runs ? 100.0 * (c.exact + c.marked) / c.runs : 0.0, "");
+      std::printf("\n");
+    }
     for (const std::string& f : failures) std::printf("    %s\n", f.c_str());
   }
   std::printf("\nby script:");

@@ -156,22 +156,28 @@ bool MisreadingRepairs(std::u32string_view standing, std::u32string_view reading
   if (steps.empty() || reading == standing) return false;
   bool dos = false;
   for (const MisreadStep& s : steps) dos = dos || s.truly;
+  // U+FFFD stands where a page lost a byte and the characters do not tell the letter: no mark of a
+  // misreading left, but of the loss (the list counts them).
+  std::u32string judged;
+  for (char32_t c : reading)
+    if (c != kReplacement) judged.push_back(c);
+  if (judged.size() == standing.size()) judged = reading;
   if (dos) {
     // No UTF-8 to vouch for it, and the console page's Greek letters ("Γ", "α", "π") are no text of
     // another script: the reading's own words must hold.
     if (!DosReadingHolds(standing, reading, steps)) return false;
-  } else if (!WhyNoRepair(standing, reading, true).empty()) {
+  } else if (!WhyNoRepair(standing, judged, true).empty()) {
     // Signs alone show no broken word ("×©×œ×•×" is "שלום" read as Windows-1252), and a text of
     // Greek or Han misread through a console page shows Greek letters: UTF-8 sequences given back vouch
     // for the reading where it leaves no word broken, and either mends every broken word or takes
     // back almost every character above ASCII.
     // One sequence alone vouches only for a common accented letter ("ГЁ" is "è"; "3×£20" is a price).
     bool commonOnly = true;
-    for (char32_t c : reading)
+    for (char32_t c : judged)
       if (c >= 0x80 && standing.find(c) == std::u32string_view::npos) commonOnly = commonOnly && IsCommonAccentedLetter(c);
     const bool enough =
         standing.size() >= reading.size() + kVouchingSequences || (standing.size() > reading.size() && commonOnly);
-    const bool vouched = enough && BrokenTokens(reading) == 0 &&
+    const bool vouched = enough && BrokenTokens(judged) == 0 &&
                          (BrokenTokens(standing) > 0 || TakenBackShare(standing, reading) >= kTakenBackShare);
     if (!vouched) return false;
   }

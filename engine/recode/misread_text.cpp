@@ -56,6 +56,13 @@ int SequenceLength(unsigned char lead) {
   return 0;
 }
 
+// Signs above ASCII that texts write: punctuation, currency, letterlike signs, arrows, shapes.
+bool IsWrittenSign(char32_t c) {
+  return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) || (c >= 0x20A0 && c <= 0x20BF) ||
+         (c >= 0x2100 && c <= 0x214F) || (c >= 0x2190 && c <= 0x26FF);
+}
+constexpr char32_t kOpeningQuote = 0x201C, kClosingQuote = 0x201D;
+
 bool IsHebrewFinal(char32_t c) { return c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5; }
 
 std::u32string WithoutReplacements(const std::u32string& s) {
@@ -72,7 +79,7 @@ constexpr int kGluedSigns = 3;
 constexpr int kLostByte = -1;
 
 bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
-              bool& evidence, int depth = 0, bool* clean = nullptr);
+              bool& evidence, int depth = 0, bool* clean = nullptr, bool quoteOpen = false);
 
 // A word misread once more, through any page UTF-8 is read through (twice over, the same page or
 // another: Windows-1252 then Windows-1251), which a step takes back with fewer marks.
@@ -92,9 +99,9 @@ bool MisreadAgain(std::u32string_view word, int marks) {
 // The word comes back clean, or misread once more (twice over), which a step then takes back clean.
 // `evidence`: the word vouches for the step (UTF-8 sequences, or a word with a misreading's marks that
 // comes back as Cyrillic); other words of the text follow the words that do. `clean`: the word came
-// back with no mark of a misreading, or misread once more.
+// back with no mark of a misreading, or misread once more. `quoteOpen`: a word before it opened a quote.
 bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
-              bool& evidence, int depth, bool* clean) {
+              bool& evidence, int depth, bool* clean, bool quoteOpen) {
   evidence = true;
   std::vector<int> bytes;
   bytes.reserve(word.size() + 2);
@@ -131,6 +138,7 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
     evidence = evidence || (signs >= kGluedSigns && cyrillic == static_cast<int>(out.size()));
   } else {
     int above = 0;
+    bool markedLoss = true;  // every lost byte's place holds "?" or U+FFFD
     for (size_t i = 0; i < bytes.size();) {
       const int b = bytes[i];
       if (b >= 0 && b < 0x80) {
@@ -160,29 +168,38 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
       if (lostAt < 0) {
         if (DecodeUtf8(seq, static_cast<size_t>(n), c) != n) return false;
       } else {
-        // The letters the lost byte could have made: of a script, and at a word's end a final letter
-        // of Hebrew over its other forms.
+        // The characters the lost byte could have made: letters of a script and the signs texts
+        // write; at a word's end a final letter of Hebrew over its other forms; a closing quote where
+        // one was opened before it.
         const bool atEnd = j >= bytes.size();
         std::vector<char32_t> letters;
         for (int u = 0x80; u <= 0xBF; ++u) {
           if (!Undefined(step.through, u)) continue;
           seq[lostAt] = static_cast<unsigned char>(u);
           char32_t t = 0;
-          if (DecodeUtf8(seq, static_cast<size_t>(n), t) == n && ScriptOf(t) != Script::None) letters.push_back(t);
+          if (DecodeUtf8(seq, static_cast<size_t>(n), t) == n && (ScriptOf(t) != Script::None || IsWrittenSign(t)))
+            letters.push_back(t);
         }
         std::vector<char32_t> finals, inner;
         for (char32_t t : letters) (IsHebrewFinal(t) ? finals : inner).push_back(t);
         if (!finals.empty()) letters = atEnd ? finals : inner;
+        const bool opened = quoteOpen || out.find(kOpeningQuote) != std::u32string::npos;
+        if (letters.size() > 1 && opened && std::find(letters.begin(), letters.end(), kClosingQuote) != letters.end())
+          letters = {kClosingQuote};
         // A dropped byte is given back only where one letter fits; a marked one stands as U+FFFD.
         if (letters.size() != 1 && !marked) return false;
         c = letters.size() == 1 ? letters[0] : kReplacement;
+        markedLoss = markedLoss && marked;
         ++(c == kReplacement ? found.unknown : found.guessed);
       }
       out.push_back(c);
       above += lostAt < 0;  // a guessed letter is no evidence
       i = j;
     }
-    if (above == 0) return false;
+    // Only letters a page lost: the word follows the words that vouch for the step, where the loss is
+    // marked ("Ä?", "Д?"); a dropped byte alone is no sign of a misreading.
+    if (above == 0 && (found.guessed + found.unknown == 0 || !markedLoss)) return false;
+    evidence = above > 0;
   }
   // Clean, or at least with fewer marks than before ("showauto”-t." keeps a sign between letters).
   const int marks = BrokenTokens(WithoutReplacements(out));
@@ -210,6 +227,7 @@ std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepC
   out.reserve(text.size());
   std::u32string undone;
   counts = StepCounts{};
+  bool quoteOpen = false;
   for (size_t i = 0; i < text.size();) {
     if (IsBlank(text[i])) {
       out.push_back(text[i++]);
@@ -223,8 +241,9 @@ std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepC
     LostLetters wordLost;
     bool evidence = false, clean = false;
     counts.high += high;
-    if (high && UndoWord(word, step, undone, wordLost, evidence, 0, &clean)) {
+    if (high && UndoWord(word, step, undone, wordLost, evidence, 0, &clean, quoteOpen)) {
       out += undone;
+      quoteOpen = quoteOpen || undone.find(kOpeningQuote) != std::u32string::npos;
       counts.words += evidence;
       counts.clean += evidence && clean;
       ++counts.changed;

@@ -148,6 +148,12 @@ TEST(MisreadText, LostBytesOfOtherScripts) {
       {"×©×œ×•×\xEF\xBF\xBD", "שלום", {1, 0}},
       {"Ð¡Ð»Ð¾Ð²Ð¾ Ñ?Ñ‚Ð¾", "Слово \xEF\xBF\xBDто", {0, 1}},  // "э" or "с": the characters do not tell
       {"Ð¡Ð»Ð¾Ð²Ð¾ ÑÑ‚Ð¾", "Слово ÑÑ‚Ð¾", {0, 0}},  // dropped, and not told: the word stands
+      // Windows-1251 lacks only 0x98: "Ę" (C4 98) is the one letter there, in a word of no other sequence.
+      {"BЕ‚Д…d: ZNALEZIONO KOLIZJД?", "Błąd: ZNALEZIONO KOLIZJĘ", {1, 0}},
+      // E2 80 9D: a closing quote where one was opened, of the signs that could stand there.
+      {"Er sagte â€œGrÃ¼ÃŸeâ€? und ging", "Er sagte “Grüße” und ging", {1, 0}},
+      // "č" or "ā" or "ď": the characters do not tell, and U+FFFD stands where the letter was.
+      {"Bezirk BaÄ?ka, Ã–sterreich", "Bezirk Ba\xEF\xBF\xBDka, Österreich", {0, 1}},
   };
   for (const Case& c : cases) {
     const std::vector<MisreadStep> steps = FindMisreading(U32(c.garbled));
