@@ -25,6 +25,7 @@
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/variant_list.h"
+#include "mainwnd/variant_row_delegate.h"
 #include "output/detection_gate.h"
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
@@ -61,6 +62,17 @@ void ShowRunVerdict(CVariantList* list) {
   if (verdict == RunVerdict::Repaired && list->count() > 0) return;
   const RunVerdict shown = verdict == RunVerdict::Repaired ? RunVerdict::Hopeless : verdict;
   list->InsertLine(0, ToCp1251(VerdictLabel(shown)));
+}
+
+// Each row whose way gave letters back where a page had lost a byte says how many, and how many it
+// could not tell.
+void ShowLostLetters(CVariantList* list) {
+  for (int row = 0; row < list->count(); ++row) {
+    const std::string line = list->Line(row);
+    if (line.find(kLineMarker) == std::string::npos) continue;
+    const QString note = LostLettersLabel(LostLettersOfLine(line));
+    if (!note.isEmpty()) list->item(row)->setData(kLostLettersRole, note);
+  }
 }
 
 // True when a run can start on the prepared source (the accurate detection also searches texts
@@ -269,7 +281,10 @@ void CMainDlg::FinishRun() {
   m_pToolBar->SetButtonEnabled(cmd::kBatch, true);
   m_pButtons[3]->setEnabled(true);
   m_pButtons[4]->setEnabled(false);
-  if (g_bAccurateDetection) ShowRunVerdict(m_pList);
+  if (g_bAccurateDetection) {
+    ShowRunVerdict(m_pList);
+    ShowLostLetters(m_pList);
+  }
   if (g_nFound > 0 && m_bMinimized) showNormal();
   SelectBestLine();
 }
@@ -338,8 +353,11 @@ void CMainDlg::ShowVariantTip(int index) {
   ApplyChain(window, source, count, chain, kTipWindow, false);
   // Which way the text came in, in the window's language, after the chain's names.
   const std::string wayText = ToCp1251(WayLabel(way));
-  const std::string tip = std::string(6, ' ') + variant + (wayText.empty() ? "" : "(" + wayText + ")") + "\n\n" +
-                          CString(window, kTipWindow) + "\n";
+  // And the letters it gave back where a page had lost a byte.
+  const QListWidgetItem* item = m_pList->item(index);
+  const std::string lost = item ? ToCp1251(item->data(kLostLettersRole).toString()) : std::string();
+  const std::string tip = std::string(6, ' ') + variant + (wayText.empty() ? "" : "(" + wayText + ")") +
+                          (lost.empty() ? "" : "\n" + lost) + "\n\n" + CString(window, kTipWindow) + "\n";
 
   // Beside the row when it was chosen by keys, at the pointer when by the mouse (main_dlg.cpp).
   const QRect area = VariantTipArea(index);

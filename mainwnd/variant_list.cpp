@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kLineRole = Qt::UserRole + 1;
+constexpr int kLineRole = Qt::UserRole + 1;  // kLostLettersRole (variant_row_delegate.h) is the next
 
 // What a row shows: its Windows-1251 bytes as characters, and in the sample of a text source's line
 // each kept-aside character (one the line's page lacks: "ß" or "😀" read through Windows-1251) at

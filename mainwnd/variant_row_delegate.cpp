@@ -20,6 +20,13 @@ QColor Mixed(const QColor& a, const QColor& b) {
   return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
+// The chain column's text: the chain and way, then the letters given back where a byte was lost.
+QString WithLostLetters(const QString& chain, const QVariant& lost) {
+  const QString note = lost.toString();
+  if (note.isEmpty()) return chain;
+  return chain.isEmpty() ? note : chain + QStringLiteral("; ") + note;
+}
+
 }  // namespace
 
 VariantRowParts SplitVariantRow(const QString& itemText) {
@@ -66,7 +73,7 @@ CVariantRowDelegate::CVariantRowDelegate(QListWidget* list) : QStyledItemDelegat
 
 QString CVariantRowDelegate::ChainText(int row) const {
   const QListWidgetItem* item = m_list->item(row);
-  return item ? SplitVariantRow(item->text()).chain : QString();
+  return item ? WithLostLetters(SplitVariantRow(item->text()).chain, item->data(kLostLettersRole)) : QString();
 }
 
 int CVariantRowDelegate::ChainColumnWidth() const {
@@ -75,7 +82,7 @@ int CVariantRowDelegate::ChainColumnWidth() const {
     int widest = 0;
     for (int row = 0; row < m_list->count(); ++row) {
       const VariantRowParts parts = SplitVariantRow(m_list->item(row)->text());
-      if (parts.isVariant) widest = std::max(widest, metrics.horizontalAdvance(parts.chain));
+      if (parts.isVariant) widest = std::max(widest, metrics.horizontalAdvance(ChainText(row)));
     }
     m_nColumnWidth = widest;
   }
@@ -92,7 +99,8 @@ void CVariantRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                 const QModelIndex& index) const {
   QStyleOptionViewItem opt = option;
   initStyleOption(&opt, index);
-  const VariantRowParts parts = SplitVariantRow(opt.text);
+  VariantRowParts parts = SplitVariantRow(opt.text);
+  parts.chain = WithLostLetters(parts.chain, index.data(kLostLettersRole));
   if (!parts.isVariant) {
     QStyledItemDelegate::paint(painter, option, index);
     return;

@@ -17,6 +17,10 @@ struct VariantRowParts {
 // Splits a list item's text at its line marker.
 VariantRowParts SplitVariantRow(const QString& itemText);
 
+// The item data that says how many letters a row's way gave back where a page had lost a byte (set
+// when the run ends); the chain column shows it after the way.
+constexpr int kLostLettersRole = Qt::UserRole + 2;  // the list keeps its lines at Qt::UserRole + 1
+
 class CVariantRowDelegate : public QStyledItemDelegate {
   Q_OBJECT
 

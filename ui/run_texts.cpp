@@ -21,3 +21,13 @@ QString WayLabel(WayIn way) {
   const std::string pages = way.steps.empty() ? std::string(PageDisplayName(way.page)) : WayPagesName(way);
   return QCoreApplication::translate("RunTexts", "Read as %1").arg(QString::fromLatin1(pages.c_str()));
 }
+
+QString LostLettersLabel(const LostLetters& lost) {
+  QString out;
+  if (lost.guessed > 0) out = QCoreApplication::translate("RunTexts", "lost letters given back: %1").arg(lost.guessed);
+  if (lost.unknown > 0) {
+    if (!out.isEmpty()) out += QStringLiteral(", ");
+    out += QCoreApplication::translate("RunTexts", "unknown (U+FFFD): %1").arg(lost.unknown);
+  }
+  return out;
+}

@@ -10,3 +10,5 @@
 QString VerdictLabel(RunVerdict verdict);
 // "Read as Windows-1252"; empty for the source's bytes.
 QString WayLabel(WayIn way);
+// "lost letters given back: 2, unknown (U+FFFD): 1"; empty when the way lost none.
+QString LostLettersLabel(const LostLetters& lost);

@@ -787,6 +787,14 @@ Write them as &quot;?&quot;?</source>
         <source>Read as %1</source>
         <translation>Прочитан как %1</translation>
     </message>
+    <message>
+        <source>lost letters given back: %1</source>
+        <translation>возвращено потерянных букв: %1</translation>
+    </message>
+    <message>
+        <source>unknown (U+FFFD): %1</source>
+        <translation>не опознано (U+FFFD): %1</translation>
+    </message>
 </context>
 <context>
     <name>StoreTexts</name>

@@ -317,6 +317,29 @@ TEST_F(MojibakeWindowRun, TheRowAndTheTipNameTheWayIn) {
   }
 }
 
+// A letter whose byte the page lost ("И" is D0 98; Windows-1251 lacks 0x98, and "?" stood in its
+// place): the row and its tip say how many letters were given back, in the window's language.
+TEST_F(MojibakeWindowRun, TheRowSaysHowManyLostLettersWereGivenBack) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  std::string garbled = Misread("Иван пишет письмо другу, и Ирина тоже пишет.", "CP1251");
+  for (size_t at; (at = garbled.find("\xC2\x98")) != std::string::npos;) garbled.replace(at, 2, "?");
+  for (const int language : {1, 0}) {
+    SCOPED_TRACE(language);
+    SetInt(kSectionParameters, "Language", language);
+    const QString note = QString::fromUtf8(language ? "lost letters given back: 2" : "возвращено потерянных букв: 2");
+    Open();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(garbled));
+    window->OnCommand(cmd::kFromClipboard);
+    ASSERT_TRUE(WaitRunOver());
+    ASSERT_GE(List()->count(), 1);
+    EXPECT_TRUE(window->RowDelegate()->ChainText(0).contains(note)) << window->RowDelegate()->ChainText(0).toStdString();
+    ClickLine(0);
+    ASSERT_TRUE(window->TipShown());
+    EXPECT_TRUE(window->VariantTip()->Text().contains(note)) << window->VariantTip()->Text().toStdString();
+    window.reset();
+  }
+}
+
 // Characters that no page holds stay where they were, in the list's repair and in what is written.
 TEST_F(MojibakeWindowRun, CharactersNoPageHoldsComeBackAtTheirPlaces) {
   SetInt(kSectionParameters, "Set clipboard viewer", 0);
