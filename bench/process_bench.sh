@@ -7,6 +7,8 @@
 #
 #   bench/process_bench.sh            # BUILD_DIR=build, 7 runs each
 #   RUNS=11 BUILD_DIR=build-x bench/process_bench.sh
+#   PARTS="detect moji" bench/process_bench.sh   # only some parts: startup detect schemes recode
+#                                                # memory big moji batch (default: all)
 #
 # The texts come from Debian's Russian FAQ (debian-faq-ru), converted with glibc's iconv. About 2.5 GB
 # of room is needed in TMPDIR for the inputs and outputs; everything is removed at the end.
@@ -23,6 +25,10 @@ if [ ! -x "$cli" ]; then
   echo "process_bench: $cli not found; build it first (cmake --build $build --target veltrix-cli)" >&2
   exit 1
 fi
+
+parts=" ${PARTS:-all} "
+want() { [[ "$parts" == *" all "* || "$parts" == *" $1 "* ]]; }
+d_cli=0 d_cli_f=0  # the 1 KB detection's times, which the stored schemes' rows compare with
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-process-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -60,15 +66,18 @@ for size in (100, 1024):
         open(f"{sys.argv[2]}/short{size}.{name}", "wb").write(form(text[start:start + lo]))
 PY
 
-chunk=$work/chunk1m.koi  # 1 MiB of KOI8-R text
-: >"$chunk"
-while [ "$(stat -c %s "$chunk")" -lt 1048576 ]; do cat "$work/faq.koi" >>"$chunk"; done
-truncate -s 1048576 "$chunk"
+out=$work/out.bin
 big100=$work/text100m.koi
 big1g=$work/text1g.koi
-for _ in $(seq 100); do cat "$chunk"; done >"$big100"
-for _ in $(seq 10); do cat "$big100"; done >"$big1g"
-truncate -s 1073741824 "$big1g"
+if want recode || want memory || want big; then
+  chunk=$work/chunk1m.koi  # 1 MiB of KOI8-R text
+  : >"$chunk"
+  while [ "$(stat -c %s "$chunk")" -lt 1048576 ]; do cat "$work/faq.koi" >>"$chunk"; done
+  truncate -s 1048576 "$chunk"
+  for _ in $(seq 100); do cat "$chunk"; done >"$big100"
+  for _ in $(seq 10); do cat "$big100"; done >"$big1g"
+  truncate -s 1073741824 "$big1g"
+fi
 
 # ---------------------------------------------------------------- measuring
 have_hyperfine=0
@@ -161,6 +170,7 @@ echo
 printf '%-58s %12s  %s\n' "measurement" "median" "ratio"
 
 # ---------------------------------------------------------------- detect on 1 KB
+if want startup; then
 d_cli=$(median_ms "$cli" detect "$work/text1k.koi")
 d_uch=$(median_ms uchardet "$work/text1k.koi")
 d_cli_f=$(median_ms "$cli" detect --faithful "$work/text1k.koi")
@@ -172,7 +182,10 @@ row "detect 1 KB: uchardet (ms)" "$d_uch"
 row "start-up: veltrix-cli --version (ms)" "$d_ver"
 row "start-up: veltrix-cli settings get (ms)" "$d_get"
 
+fi
+
 # ---------------------------------------------------------------- detect: wall and processor time
+if want detect; then
 # The whole process on 100 B and 1 KB, beside uchardet on the same file (aimed at: wall within 1.5x
 # and processor time within 2x of uchardet's; 100 B no dearer than 1 KB).
 echo
@@ -191,7 +204,10 @@ for form in koi moji utf8; do
 done
 echo
 
+fi
+
 # ---------------------------------------------------------------- 2,000 stored schemes
+if want schemes; then
 # Added by 12 processes at once (none may fail on the store's lock), then the same detection again.
 python3 - "$work/schemes.txt" <<'EOF'
 import itertools, sys
@@ -214,8 +230,10 @@ row "detect --faithful 1 KB with $stored stored schemes (ms)" "$s_cli_f" "$(rati
 rm -rf "$XDG_CONFIG_HOME"
 "$cli" schemes >/dev/null
 
+fi
+
 # ---------------------------------------------------------------- recode 100 MB
-out=$work/out.bin
+if want recode; then
 r_std=$(median_ms to_file "$out" "$cli" recode -c kw "$big100")
 r_o=$(median_ms "$cli" recode -c kw "$big100" -o "$out")
 i_std=$(median_ms to_file "$out" iconv -f KOI8-R -t CP1251 "$big100")
@@ -227,7 +245,10 @@ row "recode -c kw 100 MB -o FILE (ms)" "$r_o" "iconv / veltrix $(ratio "$i_o" "$
 row "iconv -f KOI8-R -t CP1251 100 MB -o FILE (ms)" "$i_o"
 row "recode -c \"kw wi iw wk\" 100 MB to standard output (ms)" "$r_four" "one table / four $(ratio "$r_std" "$r_four")"
 
+fi
+
 # ---------------------------------------------------------------- memory of a 1 GB source
+if want memory; then
 m_std=$(peak_kib "$cli" recode -c kw "$big1g")
 m_o=$(peak_kib "$cli" recode -c kw "$big1g" -o "$out")
 rm -f "$out"
@@ -236,7 +257,10 @@ row "recode -c kw 1 GB to standard output: peak RSS (KiB)" "$m_std"
 row "recode -c kw 1 GB -o FILE: peak RSS (KiB)" "$m_o"
 row "iconv 1 GB to standard output: peak RSS (KiB)" "$m_ich"
 
+fi
+
 # ---------------------------------------------------------------- detect on 1 GB
+if want big; then
 g_t=$(median_ms "$cli" detect "$big1g")
 g_m=$(peak_kib "$cli" detect "$big1g")
 k_m=$(peak_kib "$cli" detect "$work/text1k.koi")
@@ -244,7 +268,10 @@ row "detect 1 GB (ms)" "$g_t" "$(ratio "$g_t" "$d_cli") of 1 KB"
 row "detect 1 GB: peak RSS (KiB)" "$g_m" "1 KB: $k_m KiB"
 rm -f "$big1g"
 
+fi
+
 # ---------------------------------------------------------------- UTF-8 mojibake, 100 MB and 1 GB
+if want moji; then
 # UTF-8 read as Windows-1251 and saved as UTF-8; uchardet names the encoding and iconv undoes the
 # wrong reading (aimed at: within 32 MB resident, wall no more than both together).
 iconv -c -f CP1251 -t UTF-8 "$work/faq-cyr.utf8" >"$work/faq.moji"  # 0x98 has no character there
@@ -269,7 +296,10 @@ g_auto_kib=$(peak_kib "$cli" recode --auto "$moji1g" -o "$out")
 row "recode --auto 1 GB mojibake -o FILE: peak RSS (KiB)" "$g_auto_kib"
 rm -f "$moji1g" "$out"
 
+fi
+
 # ---------------------------------------------------------------- 1,000 files in mixed pages
+if want batch; then
 src=$work/batch-src
 expect=$work/batch-expect
 mkdir -p "$src" "$expect"
@@ -347,3 +377,4 @@ else
   row "batch --auto, 1,000 files of 1-4 KB" "skipped" "(this veltrix-cli has no batch --auto yet)"
 fi
 row "shell loop uchardet + iconv per file (ms)" "$l_t" "right $l_right/1000"
+fi
