@@ -20,6 +20,11 @@ namespace {
 constexpr int kExactMin = 48;
 constexpr int kExactMax = 1024;
 constexpr int kExactWordBudget = 12288;
+// A candidate's own work in the exact stage (its table, its letter pairs, its near-duplicate check),
+// as measured beside the look-up of its words: about twelve of them. The stage's work is bounded by
+// that of the widest list on a text of two words, so that a short text costs no more than a page.
+constexpr int kExactCandidateWork = 12;
+constexpr int kExactWorkBudget = kExactMax * (2 + kExactCandidateWork);
 
 // The list's order: the share of known letters (every word of the sample, weighted by how its case
 // fits), with the letter model's score per pair (the full model, so a reading that shows « » — and ё as
@@ -155,6 +160,11 @@ NearDuplicates::NearDuplicates(const AccurateSample& sample, const std::vector<c
   const size_t words = static_cast<size_t>(stride_) / 64 + 1;
   letters_.assign(tables.size() * static_cast<size_t>(stride_), 0);  // the padding is alike in all
   small_.assign(tables.size() * words, 0);
+  size_t slots = 16;
+  while (slots < 2 * kBlocks * tables.size()) slots *= 2;  // at most half full
+  slotKeys_.assign(slots, 0);
+  slotHeads_.assign(slots, -1);
+  kept_.reserve(kBlocks * tables.size());
   for (size_t r = 0; r < tables.size(); ++r) {
     unsigned char* row = letters_.data() + r * static_cast<size_t>(stride_);
     for (size_t k = 0; k < m; ++k) {
@@ -205,23 +215,34 @@ unsigned long long NearDuplicates::BlockKey(int reading, int block) const {
   return h;
 }
 
+size_t NearDuplicates::SlotOf(unsigned long long key) const {
+  const size_t mask = slotKeys_.size() - 1;
+  size_t at = static_cast<size_t>(key ^ (key >> 29)) & mask;
+  while (slotHeads_[at] >= 0 && slotKeys_[at] != key) at = (at + 1) & mask;
+  return at;  // the key's slot, or the empty one where it would go
+}
+
 bool NearDuplicates::Keep(int i) {
   static_assert(kBlocks == kNearDuplicateBytes + 1, "one block is the same in two near readings");
   ++keeps_;
   unsigned long long keys[kBlocks];
   for (int b = 0; b < kBlocks; ++b) {
     keys[b] = BlockKey(i, b);
-    const auto at = keptByBlock_.find(keys[b]);
-    if (at == keptByBlock_.end()) continue;
-    for (const int k : at->second) {
+    for (int e = slotHeads_[SlotOf(keys[b])]; e >= 0; e = kept_[static_cast<size_t>(e)].next) {
+      const int k = kept_[static_cast<size_t>(e)].reading;
       if (seen_[static_cast<size_t>(k)] == keeps_) continue;
       seen_[static_cast<size_t>(k)] = keeps_;
       if (Near(k, i, (*known_)[static_cast<size_t>(i)] < (*known_)[static_cast<size_t>(k)])) return false;
     }
   }
+  // No reading is kept twice under one key (two of its blocks may have the same one).
   for (int b = 0; b < kBlocks; ++b) {
-    std::vector<int>& kept = keptByBlock_[keys[b]];
-    if (kept.empty() || kept.back() != i) kept.push_back(i);
+    const size_t at = SlotOf(keys[b]);
+    int& head = slotHeads_[at];
+    if (head >= 0 && kept_[static_cast<size_t>(head)].reading == i) continue;
+    slotKeys_[at] = keys[b];
+    kept_.push_back({i, head});
+    head = static_cast<int>(kept_.size()) - 1;
   }
   return true;
 }
@@ -261,7 +282,8 @@ void SetRankWeights(RankWeights weights) {
 
 int ExactCandidateCount(const AccurateSample& sample, int totalShow) {
   const int words = std::max(1, static_cast<int>(sample.words.size()));
-  return std::clamp(std::max(kExactWordBudget / words, totalShow), kExactMin, kExactMax);
+  const int byWork = std::min(kExactWordBudget / words, kExactWorkBudget / (words + kExactCandidateWork));
+  return std::clamp(std::max(byWork, totalShow), kExactMin, kExactMax);
 }
 
 int SamplePairCount(const AccurateSample& sample) { return sample.pairCount; }

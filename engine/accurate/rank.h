@@ -1,14 +1,14 @@
 // Both stages of the accurate detection together: the candidates of a sample, ranked best first.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "engine/accurate/sample.h"
 #include "engine/accurate/search.h"
 
 // How many of the best candidates by pair score the dictionary re-scores: a few dozen, more for a
-// text of few words (within a budget of word look-ups), and at least `totalShow` within a cap.
+// text of few words (within a budget of word look-ups and one of the stage's whole work, so that a
+// short text costs no more than a page), and at least `totalShow` within a cap.
 int ExactCandidateCount(const AccurateSample& sample, int totalShow);
 
 // Letter pairs the model read in the sample (at least 1): the pair score per pair is pairScore / this.
@@ -65,7 +65,17 @@ class NearDuplicates {
   std::vector<unsigned char> letters_;  // [reading][stride_]
   std::vector<unsigned long long> small_;  // [reading][stride_ / 64 + 1]: where it writes a small letter
   const std::vector<double>* known_ = nullptr;
-  std::unordered_map<unsigned long long, std::vector<int>> keptByBlock_;
+  // The kept readings by the key of one of their blocks: an open-addressed table of keys, each with
+  // a list of kept readings threaded through `kept_` (newest first). Made once for all the readings
+  // there can be, so that keeping one allocates nothing.
+  struct KeptEntry {
+    int reading;
+    int next;  // the entry kept before it under the same key, or -1
+  };
+  size_t SlotOf(unsigned long long key) const;
+  std::vector<unsigned long long> slotKeys_;
+  std::vector<int> slotHeads_;  // -1: an empty slot
+  std::vector<KeptEntry> kept_;
   std::vector<int> seen_;  // per reading: the last Keep that looked at it
   int keeps_ = 0;
 };

@@ -263,6 +263,37 @@ TEST_F(AccurateRun, NearDuplicatesAgreeWithTheLiteralCheck) {
   }
 }
 
+// The exact stage re-scores more candidates the fewer words a text has, within a bound on its work:
+// each candidate costs its words and about twelve look-ups' worth of its own (its table, its letter
+// pairs, its near-duplicate check). A text of one or two words gets the widest list; no text's
+// stage costs more than theirs, and more words never mean more candidates (nor fewer than the list
+// shows).
+TEST_F(AccurateRun, ExactStageWorkIsBoundedForShortTexts) {
+  const std::vector<std::string> words = {"мама", "мыла", "раму", "утром", "дачу", "домой", "вечером", "бабушке"};
+  auto count = [&](int n, int totalShow) {
+    std::string utf8;
+    for (int i = 0; i < n; ++i) utf8 += words[static_cast<size_t>(i) % words.size()] + (i + 1 < n ? " " : ".");
+    const std::string text = Cp1251(utf8);
+    AccurateSample sample;
+    BuildAccurateSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), sample);
+    return std::make_pair(static_cast<int>(sample.words.size()), ExactCandidateCount(sample, totalShow));
+  };
+  const auto [twoWords, widest] = count(2, 20);
+  ASSERT_EQ(twoWords, 2);
+  EXPECT_EQ(count(1, 20).second, widest);
+  const long widestWork = static_cast<long>(widest) * (twoWords + 12);
+  int before = widest;
+  for (const int n : {3, 6, 12, 16, 25, 50, 100, 120}) {
+    const auto [w, c] = count(n, 20);
+    SCOPED_TRACE(std::to_string(w) + " words");
+    EXPECT_LE(c, before);
+    EXPECT_LE(static_cast<long>(c) * (w + 12), widestWork);
+    before = c;
+  }
+  EXPECT_LT(count(12, 20).second, widest);  // a sentence is bounded, not given the widest list
+  EXPECT_GE(count(120, 300).second, 300);   // never fewer than the list shows
+}
+
 TEST_F(AccurateRun, ModeIsReadAtEachRun) {
   const std::vector<std::string> smart = RunDetection(garbled_, 1);
   const std::vector<std::string> faithful = RunDetection(garbled_, 0);
