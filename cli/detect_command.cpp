@@ -118,6 +118,7 @@ int RunDetectCommand(int argc, char** argv) {
                       argv[0]);
   const std::string path = operands.empty() ? "-" : operands[0];
 
+  SetFileBeingRead(path);
   const SearchWarmUp warmUp;  // while the store and the file are read
   if (!OpenStore()) return kExitFailed;
   Input input;

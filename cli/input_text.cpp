@@ -18,6 +18,8 @@ const char* const kMsgNotRegular = N_("not a regular file (a FIFO, a device or a
 
 const std::string& FileBeingRead() { return g_beingRead; }
 
+void SetFileBeingRead(const std::string& path) { g_beingRead = path; }
+
 bool Input::Open(const std::string& path, size_t headBytes) { return OpenAs(path, headBytes, false); }
 
 bool Input::OpenRegular(const std::string& path, size_t headBytes) { return OpenAs(path, headBytes, true); }
@@ -27,7 +29,7 @@ bool Input::OpenAs(const std::string& path, size_t headBytes, bool regularOnly) 
   g_beingRead = path;
   int error = 0;
   if (!OpenInput(path, file_, &error, !regularOnly)) {
-    SayFileError(path, error);
+    SayFileError(path == "-" ? Tr("standard input") : path, error);
     return false;
   }
   if (regularOnly && !file_.regular) {
@@ -36,7 +38,7 @@ bool Input::OpenAs(const std::string& path, size_t headBytes, bool regularOnly) 
     return false;
   }
   if (ReadMore(head_, headBytes)) return true;
-  SayFileError(path, error_);
+  SayFileError(path == "-" ? Tr("standard input") : path, error_);
   return false;
 }
 

@@ -93,18 +93,21 @@ int Run(int argc, char** argv) {
 
 // Memory set aside at start and given back once memory has run out, so that the message that says
 // so can still be made (the memory freed by the unwinding may lie where the allocator cannot use it).
+// Larger than the C++ runtime's own reserve for exceptions, made just before it: where this could
+// not be had, that one may be missing too, and no exception could be thrown at all.
 class MemoryReserve {
  public:
   // Address space is what runs out here (a limit on it, or strict overcommit): the pages need not
   // be touched.
   MemoryReserve() : block_(std::malloc(kBytes)) {}
+  bool Held() const { return block_ != nullptr; }
   void Release() {
     std::free(block_);
     block_ = nullptr;
   }
 
  private:
-  static constexpr std::size_t kBytes = 64 * 1024;
+  static constexpr std::size_t kBytes = 128 * 1024;
   void* block_;
 };
 MemoryReserve g_reserve;
@@ -149,6 +152,10 @@ const char* CommandOf(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  if (!g_reserve.Held()) {  // too little memory to go on, even to throw
+    SayOutOfMemoryUnaided({});
+    return kExitFailed;
+  }
   // Each thread of the search pool would reserve an arena of its own (64 MiB of address space each):
   // under a limit on address space (ulimit -v) a one-kilobyte detection would run out. Two do.
   mallopt(M_ARENA_MAX, 2);

@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -249,14 +250,23 @@ struct Hive {
   std::atomic<int> openings{0};
 };
 
+std::atomic<bool> g_hiveMade{false};
+
 Hive& TheHive() {
-  static Hive* hive = new Hive;
+  static Hive* hive = [] {
+    Hive* made = new Hive;
+    g_hiveMade = true;
+    return made;
+  }();
   return *hive;
 }
 
-// Closes the connection when the program ends, so that a writer's journal is checkpointed.
+// Closes the connection when the program ends, so that a writer's journal is checkpointed. A
+// program that never used the store has none (and may have no memory left to make its state).
 struct Closer {
-  ~Closer() { CloseRegistry(); }
+  ~Closer() {
+    if (g_hiveMade.load()) CloseRegistry();
+  }
 } g_closer;
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -312,6 +322,17 @@ std::string Reason(sqlite3* db, int rc) {
 bool IsDamage(sqlite3* db, int rc) {
   const int primary = ErrorOf(db, rc) & 0xFF;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A check's report of a page it could not read for want of memory (SQLite names the error code, 7):
+// a failure of the moment, not damage.
+bool ReportsNoMemory(const std::string& report) {
+  const std::string mark = "error code=" + std::to_string(SQLITE_NOMEM);
+  for (size_t at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1)) {
+    const size_t after = at + mark.size();
+    if (after == report.size() || report[after] < '0' || report[after] > '9') return true;
+  }
+  return false;
 }
 
 std::string Recovery(const std::string& path) {
@@ -407,6 +428,7 @@ std::shared_ptr<RegConnection> OpenConnection(const std::string& path, std::stri
   {
     Stmt check(conn->db, "PRAGMA quick_check(1)");
     rc = check.Step();
+    if (rc == SQLITE_ROW && ReportsNoMemory(check.Blob(0))) return fail(path + " " + Reason(conn->db, SQLITE_NOMEM));
     if (rc == SQLITE_ROW && check.Blob(0) != "ok") {
       damaged = true;
       return fail(path + " is damaged: " + check.Blob(0) + Recovery(path));
@@ -487,8 +509,24 @@ std::shared_ptr<RegConnection> Connect(std::string* why = nullptr) {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Why the last write of this thread was refused or failed ("" when none was).
-thread_local std::string t_writeFailure;
+// Why the last write of this thread was refused or failed ("" when none was). Held in place: an
+// object with a destructor would have the C library note it for each thread on first use, and where
+// memory has run out that note fails, which ends the process.
+class FailureText {
+ public:
+  void clear() { text_[0] = '\0'; }
+  FailureText& operator=(const std::string& why) {
+    const size_t n = std::min(why.size(), sizeof text_ - 1);
+    std::memcpy(text_, why.data(), n);
+    text_[n] = '\0';
+    return *this;
+  }
+  operator std::string() const { return text_; }
+
+ private:
+  char text_[4096 + 512] = {};  // a path and its reason
+};
+thread_local FailureText t_writeFailure;
 
 
 // A connection may write only after the file has passed the full check (the quick check of opening
@@ -501,6 +539,9 @@ bool MayWrite(RegConnection& c) {
     const int rc = check.Step();
     if (rc == SQLITE_ROW && check.Blob(0) == "ok") {
       c.writeCheck = 1;
+    } else if (rc == SQLITE_ROW && ReportsNoMemory(check.Blob(0))) {
+      t_writeFailure = c.path + " " + Reason(c.db, SQLITE_NOMEM);
+      return false;
     } else if (rc == SQLITE_ROW || IsDamage(c.db, rc)) {
       c.writeCheck = -1;
       c.damage = c.path + " is damaged (" + (rc == SQLITE_ROW ? check.Blob(0) : sqlite3_errmsg(c.db)) + ")" +
@@ -613,7 +654,7 @@ bool RegistryWritable(std::string* why) {
   std::string reason;
   auto conn = Connect(&reason);
   if (conn && MayWrite(*conn)) return true;
-  if (why) *why = conn ? t_writeFailure : reason;
+  if (why) *why = conn ? std::string(t_writeFailure) : reason;
   return false;
 }
 

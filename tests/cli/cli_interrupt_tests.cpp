@@ -333,7 +333,7 @@ namespace {
 // Out of memory anywhere (here in the detection's own tables, under a small limit on address space)
 // names the file being read; standard input is named as such. Several limits are tried, as what the
 // program needs at start differs from machine to machine; every one that runs out must say which
-// file it was on.
+// file it was on. Where the store ran out first, its note says so before (never that it is damaged).
 TEST_F(CliInterruptTest, OutOfMemoryNamesTheFile) {
   const std::string path = Write("letter.txt", Koi8());
   int ranOut = 0;
@@ -347,8 +347,16 @@ TEST_F(CliInterruptTest, OutOfMemoryNamesTheFile) {
       if (!Has(r->err, "Cannot allocate memory")) continue;
       ++ranOut;
       EXPECT_EQ(r->status, 1);
-      EXPECT_EQ(r->err, "veltrix-cli: " + (r == &file ? path : std::string("standard input")) +
-                            ": Cannot allocate memory\n") << mib << " MiB";
+      const std::string line = "veltrix-cli: " + (r == &file ? path : std::string("standard input")) +
+                               ": Cannot allocate memory\n";
+      const std::string storeNote = "veltrix-cli: the settings store cannot be used (";
+      std::string err = r->err;
+      if (err.compare(0, storeNote.size(), storeNote) == 0) {
+        const size_t end = err.find('\n');
+        EXPECT_TRUE(Has(err.substr(0, end), "out of memory); going on with the defaults")) << err;
+        err.erase(0, end + 1);
+      }
+      EXPECT_EQ(err, line) << mib << " MiB";
     }
   }
   EXPECT_GT(ranOut, 0) << "no limit made the program run out of memory";
