@@ -9,6 +9,7 @@
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kNoBreakSpace = 0xA0;
 // UTF-8 sequences a reading gives back that vouch for it where the position-by-position judgement
 // cannot (signs alone show no broken word).
 constexpr size_t kVouchingSequences = 2;
@@ -18,10 +19,22 @@ constexpr int kCyrillicToJudge = 4;
 constexpr double kTakenBackShare = 0.9;
 // DOS 866 shown by a console page: the letters a reading needs, and the mean log-likelihood of its
 // letter pairs below which no Cyrillic language writes them (Russian, Ukrainian and Bulgarian text
-// stays above -3.7 under the model of Russian; letters read through the wrong page fall near it, so
+// stays above -4.1 under the model of Russian; letters read through the wrong page fall near it, so
 // this only keeps out what no language writes: the words' marks are the evidence).
 constexpr int kDosLetters = 6;
-constexpr double kDosPairMean = -4.0;
+constexpr double kDosPairMean = -4.5;
+
+// The digits of Arabic script are digits, not letters ("۱۰×۱۱").
+char32_t ArabicDigitAsAscii(char32_t c) {
+  if (c >= 0x660 && c <= 0x669) return U'0' + (c - 0x660);
+  if (c >= 0x6F0 && c <= 0x6F9) return U'0' + (c - 0x6F0);
+  return c;
+}
+
+bool PartsWords(char32_t c) {
+  return c == kNoBreakSpace || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F) ||
+         (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
+}
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -158,9 +171,12 @@ bool MisreadingRepairs(std::u32string_view standing, std::u32string_view reading
   for (const MisreadStep& s : steps) dos = dos || s.truly;
   // U+FFFD stands where a page lost a byte and the characters do not tell the letter: no mark of a
   // misreading left, but of the loss (the list counts them).
+  // A no-break space given back parts words as a blank does, and so do the ideographic punctuation
+  // and full-width signs that East Asian text glues to the words beside them ("interface，CLI）");
+  // the digits of Arabic script count as digits.
   std::u32string judged;
   for (char32_t c : reading)
-    if (c != kReplacement) judged.push_back(c);
+    if (c != kReplacement) judged.push_back(PartsWords(c) ? U' ' : ArabicDigitAsAscii(c));
   if (judged.size() == standing.size()) judged = reading;
   if (dos) {
     // No UTF-8 to vouch for it, and the console page's Greek letters ("Γ", "α", "π") are no text of

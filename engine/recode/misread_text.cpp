@@ -65,10 +65,16 @@ constexpr char32_t kOpeningQuote = 0x201C, kClosingQuote = 0x201D;
 
 bool IsHebrewFinal(char32_t c) { return c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5; }
 
+// A word as its marks are counted: without U+FFFD (a lost byte, no mark of a misreading), and the
+// digits of Arabic script as the digits they are ("۱۰×۱۱" is a product, not a sign between letters).
 std::u32string WithoutReplacements(const std::u32string& s) {
   std::u32string out;
-  for (char32_t c : s)
-    if (c != kReplacement) out.push_back(c);
+  for (char32_t c : s) {
+    if (c == kReplacement) continue;
+    if (c >= 0x660 && c <= 0x669) c = U'0' + (c - 0x660);
+    else if (c >= 0x6F0 && c <= 0x6F9) c = U'0' + (c - 0x6F0);
+    out.push_back(c);
+  }
   return out;
 }
 

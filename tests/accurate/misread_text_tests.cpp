@@ -63,6 +63,8 @@ const Script kScripts[] = {
     {"Arabic", "مرحبا بالعالم. الكتاب على الطاولة في الغرفة."},
     {"Russian", "Завтра утром мы поедем на дачу к бабушке, а вечером вернёмся домой."},
     {"Ukrainian", "Привіт, як справи? Ми їдемо до Києва завтра вранці."},
+    {"Persian", "پاکت شماره ۱۰ به اندازه ۱۰×۱۱ است."},               // digits of Arabic script
+    {"Chinese with Latin", "对于命令行界面（CLI），请使用 $PATH 变量。"},  // full-width signs glued to Latin
 };
 
 const char* const kPages[] = {"CP1252", "ISO-8859-1", "CP1250", "ISO-8859-2", "CP1251", "MACINTOSH", "IBM437", "IBM850"};
@@ -87,7 +89,7 @@ TEST(MisreadText, EveryScriptThroughEveryPageOnceAndTwiceComesBack) {
       }
     }
   }
-  EXPECT_EQ(tried, 12 * 8 * 2);
+  EXPECT_EQ(tried, static_cast<int>(std::size(kScripts)) * 8 * 2);
 }
 
 // Misread, written again as UTF-8 and misread through another page: each step is undone in turn.
