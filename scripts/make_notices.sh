@@ -75,8 +75,9 @@ trap 'rm -f "$tmp"' EXIT
   echo
   echo "The programs use the C++ runtime of GCC (libstdc++ and libgcc, Debian package libstdc++6"
   echo "$(version libstdc++6)) and SQLite (Debian package libsqlite3-0 $(version libsqlite3-0)) as"
-  echo "shared libraries. Built with the option VELTRIX_CLI_STATIC_RUNTIME (off by default),"
-  echo "veltrix-cli carries them inside the program instead. The GCC runtime is under the GNU General"
+  echo "shared libraries, except that veltrix-cli carries the C++ runtime inside the program (the"
+  echo "option VELTRIX_CLI_STATIC_RUNTIME, on by default), and SQLite too when built with the option"
+  echo "VELTRIX_CLI_STATIC_SQLITE (off by default). The GCC runtime is under the GNU General"
   echo "Public License version 3 with the GCC Runtime Library Exception, which allows this for"
   echo "programs compiled with GCC; SQLite is in the public domain. Their copyright files are"
   echo "$(copyright libstdc++6) and $(copyright libsqlite3-0)."

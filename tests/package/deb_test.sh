@@ -5,9 +5,10 @@
 # Depends that holds the package of every shared library its program links, the machine-readable
 # copyright with every third-party licence, the Debian changelog, compressed manual pages, and
 # programs that carry no path of the build.
-# Usage: deb_test.sh BUILD_DIR SOURCE_DIR GUI(ON|OFF) VERSION APP_ID    (exit 77: no dpkg-deb/cpack)
+# Usage: deb_test.sh BUILD_DIR SOURCE_DIR GUI(ON|OFF) VERSION APP_ID [CLI_RUNTIME_LINKED(ON|OFF)]
+#        (exit 77: no dpkg-deb/cpack)
 set -euo pipefail
-build=$(cd "$1" && pwd) src=$(cd "$2" && pwd) gui=$3 version=$4 id=$5
+build=$(cd "$1" && pwd) src=$(cd "$2" && pwd) gui=$3 version=$4 id=$5 runtime_linked=${6:-OFF}
 for tool in cpack dpkg-deb dpkg-shlibdeps file; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (Debian: cmake dpkg-dev file): skipped"; exit 77; }
 done
@@ -70,7 +71,14 @@ for package in "${packages[@]}"; do
   elif [ "$package" = veltrix-cli ]; then
     check "veltrix-cli needs no Qt" [ -z "$(grep -io 'qt6' <<<"$depends" || true)" ]
     check "veltrix-cli links SQLite as a shared library" names libsqlite3-0
-    check "veltrix-cli links the C++ runtime as a shared library" names libstdc++6
+    if [ "$runtime_linked" = ON ]; then
+      # Linked into the program (VELTRIX_CLI_STATIC_RUNTIME): neither needed nor depended on.
+      needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+      check "veltrix-cli carries the C++ runtime inside" [ -z "$(grep -E '^lib(stdc\+\+|gcc_s)\.' <<<"$needed" || true)" ]
+      check "veltrix-cli does not depend on the shared C++ runtime" eval '! names libstdc++6'
+    else
+      check "veltrix-cli links the C++ runtime as a shared library" names libstdc++6
+    fi
   else
     check "veltrix depends on veltrix-cli $version" grep -qF "veltrix-cli (= $version)" <<<"$depends"
   fi
