@@ -3,23 +3,11 @@
 #include <algorithm>
 
 #include "cli/cli_common.h"
-#include "engine/pages/unicode_pages.h"
+#include "engine/pages/utf8.h"
 #include "engine/pages/wide_unicode.h"
 
 size_t WithoutCutSequence(const std::string& bytes, bool whole) {
-  size_t n = bytes.size();
-  if (whole) return n;
-  // At most three continuation bytes and their lead byte can be cut off.
-  for (size_t back = 1; back <= 4 && back <= n; ++back) {
-    const unsigned char c = static_cast<unsigned char>(bytes[n - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    if (c >= 0xC0) {
-      const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      if (need > back) return n - back;
-    }
-    break;
-  }
-  return n;
+  return whole ? bytes.size() : bytes.size() - Utf8CutTail(bytes);
 }
 
 void TakeSourceText(const Input& input, bool asText, SourceText& out) {

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/terminal_text.h"
+#include "engine/pages/utf8.h"
 
 namespace {
 
@@ -139,11 +140,7 @@ std::string g_whole;
 
 constexpr size_t kColumns = 80;
 
-size_t Columns(const std::string& utf8) {
-  size_t n = 0;
-  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-  return n;
-}
+size_t Columns(const std::string& utf8) { return Utf8CharacterCount(utf8); }
 
 // Words of `text` in lines of at most kColumns, the later ones indented by `indent`.
 std::string Wrapped(const std::string& text, const std::string& indent) {

@@ -1,4 +1,4 @@
-// Windows-1251 <-> Unicode, the only place where the system's 8-bit text meets Unicode.
+// Windows-1251 <-> Unicode for the system's own 8-bit text, where it meets Qt and the terminal.
 #pragma once
 
 #include <string>

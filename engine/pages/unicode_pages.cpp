@@ -1,31 +1,13 @@
 // Upper halves of the six pages as published (the assignments glibc's iconv has), the reverse derived.
 #include "engine/pages/unicode_pages.h"
 
+#include "engine/pages/win1251_table.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
 
 namespace {
-
-// Windows-1251 (Microsoft's Cyrillic page). 0x98 is undefined: its C1 control.
-constexpr char16_t kWin1251[128] = {
-    /* 0x80 */ 0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    /* 0x88 */ 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    /* 0x90 */ 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    /* 0x98 */ 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    /* 0xA0 */ 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    /* 0xA8 */ 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    /* 0xB0 */ 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    /* 0xB8 */ 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    /* 0xC0 */ 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    /* 0xC8 */ 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    /* 0xD0 */ 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    /* 0xD8 */ 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    /* 0xE0 */ 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    /* 0xE8 */ 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    /* 0xF0 */ 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    /* 0xF8 */ 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
-};
 
 // Windows-1252 (Microsoft's Western page). 0x81, 0x8D, 0x8F, 0x90 and 0x9D are undefined: C1 controls.
 constexpr char16_t kWin1252[128] = {
@@ -127,7 +109,7 @@ constexpr char16_t kMacCyrillic[128] = {
     /* 0xF8 */ 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x00A4,
 };
 
-constexpr const char16_t* kHalves[kCodePageCount] = {kWin1251, kWin1252, kKoi8r, kIbm866, kIso88595, kMacCyrillic};
+constexpr const char16_t* kHalves[kCodePageCount] = {kWin1251UpperHalf, kWin1252, kKoi8r, kIbm866, kIso88595, kMacCyrillic};
 
 // The reverse of each upper half: (character, byte) sorted by character.
 using Reverse = std::array<std::pair<char16_t, unsigned char>, 128>;
@@ -203,98 +185,6 @@ int ByteOfChar(CodePage page, char32_t c) {
 }
 
 const char16_t* UpperHalf(CodePage page) { return kHalves[Index(page)]; }
-
-int DecodeUtf8(const unsigned char* p, std::size_t n, char32_t& c) {
-  if (n == 0) return 0;
-  const unsigned char b0 = p[0];
-  if (b0 < 0x80) {
-    c = b0;
-    return 1;
-  }
-  int len;
-  char32_t value;
-  unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, value = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, value = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;       // no overlong forms
-    if (b0 == 0xED) hi = 0x9F;       // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, value = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;       // no overlong forms
-    if (b0 == 0xF4) hi = 0x8F;       // nothing past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (n < static_cast<std::size_t>(len)) return 0;
-  for (int i = 1; i < len; ++i) {
-    const unsigned char b = p[i];
-    if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) return 0;
-    value = (value << 6) | (b & 0x3F);
-  }
-  c = value;
-  return len;
-}
-
-bool IsUtf8Prefix(const unsigned char* p, std::size_t n) {
-  if (n == 0) return false;
-  const unsigned char b0 = p[0];
-  std::size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return false;
-  }
-  if (n >= len) return false;
-  for (std::size_t i = 1; i < n; ++i) {
-    if (p[i] < (i == 1 ? lo : 0x80) || p[i] > (i == 1 ? hi : 0xBF)) return false;
-  }
-  return true;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-bool IsValidUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t c;
-    const int len = DecodeUtf8(p + i, text.size() - i, c);
-    if (len == 0) return false;
-    i += static_cast<std::size_t>(len);
-  }
-  return true;
-}
 
 bool HasNonAscii(std::string_view text) {
   for (char c : text) {
@@ -385,12 +275,12 @@ bool ParseCodePageName(std::string_view name, CodePage& page) {
 
 std::u32string Utf8Characters(std::string_view utf8) {
   std::u32string out;
+  out.reserve(utf8.size());
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = 0;
-    const int n = DecodeUtf8(p + i, utf8.size() - i, c);
-    out.push_back(n ? c : p[i]);
-    i += n ? static_cast<std::size_t>(n) : 1;
+    const Utf8Step step = NextUtf8(p + i, utf8.size() - i);
+    out.push_back(step.ok ? step.c : p[i]);
+    i += static_cast<std::size_t>(step.length);
   }
   return out;
 }

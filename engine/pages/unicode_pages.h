@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/pages/utf8.h"
+
 // This order is the order in which the pages are tried as ways in.
 enum class CodePage { Win1251, Win1252, Koi8r, Ibm866, Iso88595, MacCyrillic };
 constexpr int kCodePageCount = 6;
@@ -18,21 +20,11 @@ int ByteOfChar(CodePage page, char32_t c);
 // The 128 characters of bytes 0x80..0xFF.
 const char16_t* UpperHalf(CodePage page);
 
-// One UTF-8 sequence at `p` (at most `n` bytes): its length (1..4) and character, or 0 when the bytes
-// there are no complete, well-formed sequence (overlong forms, surrogates and values past U+10FFFF
-// are not UTF-8).
-int DecodeUtf8(const unsigned char* p, std::size_t n, char32_t& c);
-// True when the bytes at `p` could still become a well-formed sequence if more bytes followed
-// (a lead byte and fewer continuation bytes than it needs, each of them allowed).
-bool IsUtf8Prefix(const unsigned char* p, std::size_t n);
-// Appends the UTF-8 form of `c` (a valid scalar value).
-void AppendUtf8(std::string& out, char32_t c);
-
-// A text's characters; a byte that starts no well-formed sequence stands for the character of its
-// number (a C1 control or Latin-1 letter), so every byte is read.
+// A text's characters, where an ill-formed byte (utf8.h) stands for the character of its number (a
+// C1 control or Latin-1 letter) rather than U+FFFD: a reading of bytes that may not be UTF-8 at
+// all, in which every byte counts. Utf8ToCodePoints decodes.
 std::u32string Utf8Characters(std::string_view utf8);
 
-bool IsValidUtf8(std::string_view text);
 bool HasNonAscii(std::string_view text);
 
 // Bytes of a page as UTF-8: never fails.

@@ -9,6 +9,7 @@
 
 #include "engine/accurate/text_evidence.h"
 #include "engine/pages/unicode_pages.h"
+#include "engine/pages/utf8.h"
 
 namespace {
 
@@ -49,12 +50,8 @@ bool Undefined(const MisreadPage* page, int b) { return b >= 0x80 && page->upper
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-int SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
+// The length of the sequence `lead` begins; 0 for ASCII and for a byte that leads none.
+int SequenceLength(unsigned char lead) { return lead < 0x80 ? 0 : Utf8LeadOf(lead).length; }
 
 // Signs above ASCII that texts write: punctuation, currency, letterlike signs, arrows, shapes.
 bool IsWrittenSign(char32_t c) {

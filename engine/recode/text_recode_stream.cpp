@@ -11,6 +11,7 @@
 #include "engine/pages/filters.h"
 #include "engine/recode/lost_bytes.h"
 #include "engine/recode/recode_stream.h"
+#include "engine/pages/utf8.h"
 #include "engine/pages/utf8_filters.h"
 #include "engine/recode/ways_in.h"
 
@@ -58,30 +59,6 @@ class CharFacts {
   CodePage way_;
   std::vector<std::uint32_t> facts_;  // 0: not yet looked up
 };
-
-// Writes the UTF-8 form of `c` (a character of a valid text) at `o`; returns its length.
-std::size_t PutUtf8(unsigned char* o, char32_t c) {
-  if (c < 0x80) {
-    o[0] = static_cast<unsigned char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    o[0] = static_cast<unsigned char>(0xC0 | c >> 6);
-    o[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    o[0] = static_cast<unsigned char>(0xE0 | c >> 12);
-    o[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-    o[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  o[0] = static_cast<unsigned char>(0xF0 | c >> 18);
-  o[1] = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
-  o[2] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-  o[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  return 4;
-}
 
 // The UTF-8 form of each Windows-1251 byte (0x98, undefined there, as U+0098), as "wu" writes it.
 struct WinForm {
@@ -161,8 +138,7 @@ class ByteStage {
       } else if (in.size() < kLongestWait) {
         cut = 0;
       } else {
-        while (cut > 0 && (static_cast<unsigned char>(in[cut - 1]) & 0xC0) == 0x80) --cut;
-        if (cut > 0) --cut;  // before the lead of a sequence the piece may cut
+        cut = Utf8CharacterStart(in, cut - 1);  // the last character, perhaps cut, waits whole
       }
     }
     const std::size_t waiting = static_cast<std::size_t>(std::count(in.begin(), in.end(), static_cast<char>(kAsideByte)));
@@ -230,23 +206,14 @@ struct TextRecodeStream::State {
         ++i;
         continue;
       }
-      char32_t c;
-      int len;
-      if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {  // the commonest cases
-        c = static_cast<char32_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
-        len = 2;
-      } else if (b >= 0xE1 && b <= 0xEC && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-        c = static_cast<char32_t>((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
-        len = 3;
-      } else {
-        len = DecodeUtf8(p + i, n - i, c);
-        if (len == 0) {
-          if (!final && IsUtf8Prefix(p + i, n - i)) break;  // the rest comes with the next piece
-          failedOffset = consumed + i;
-          stop = Stop::NotUtf8;
-          bytes.resize(w);
-          return false;
-        }
+      char32_t c = 0;
+      const int len = DecodeUtf8(p + i, n - i, c);
+      if (len == 0) {
+        if (!final && IsUtf8Prefix(p + i, n - i)) break;  // the rest comes with the next piece
+        failedOffset = consumed + i;
+        stop = Stop::NotUtf8;
+        bytes.resize(w);
+        return false;
       }
       const std::uint32_t f = facts.Of(c);
       strict &= CharFacts::Strict(f);
@@ -291,7 +258,7 @@ struct TextRecodeStream::State {
         const char32_t c = aside.empty() ? char32_t{kAsideByte} : aside.front();
         if (!aside.empty()) aside.pop_front();
         if (ByteOfChar(CodePage::Win1251, c) < 0 && unfit++ == 0) firstUnfit = c;
-        w += PutUtf8(o + w, c);
+        w += EncodeUtf8(c, o + w);
         continue;
       }
       const WinForm& form = forms[b];

@@ -66,6 +66,14 @@ TEST(CodePage, UnmappableAndBrokenInputBecomesQuestionMarks) {
       {"encoded surrogate", "\xED\xA0\x80", "???"},
       {"euro and dash", "€—", "\x88\x97"},
       {"German umlaut", "ä", "?"},
+      // Each ill-formed byte is one '?', and what follows still decodes.
+      {"cut sequence before ASCII", "\xE2\x80x", "??x"},
+      {"cut sequence before Cyrillic", "\xF0\x9F\xD0\x96", "??\xC6"},
+      {"overlong in three", "\xE0\x80\xAF!", "???" "!"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "????"},
+      {"five-byte form", "\xF8\x88\x80\x80\x80", "?????"},
+      {"lone continuation", "\x80\xC0", "??"},
+      {"undefined 0x98 travels as U+0098", "\xC2\x98", "\x98"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.what;
   EXPECT_EQ(Utf16ToCp1251(u"a\xD83D\xDE00" u"b"), "a?b");
