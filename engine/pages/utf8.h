@@ -44,6 +44,20 @@ constexpr int DecodeUtf8(const Byte* p, std::size_t n, char32_t& c) {
     c = b0;
     return 1;
   }
+  // The commonest forms first: two bytes, and three whose second byte may be any continuation byte.
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (n < 2 || !IsUtf8Continuation(static_cast<unsigned char>(p[1]))) return 0;
+    c = static_cast<char32_t>((b0 & 0x1F) << 6 | (static_cast<unsigned char>(p[1]) & 0x3F));
+    return 2;
+  }
+  if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED) {
+    if (n < 3 || !IsUtf8Continuation(static_cast<unsigned char>(p[1])) ||
+        !IsUtf8Continuation(static_cast<unsigned char>(p[2])))
+      return 0;
+    c = static_cast<char32_t>((b0 & 0x0F) << 12 | (static_cast<unsigned char>(p[1]) & 0x3F) << 6 |
+                              (static_cast<unsigned char>(p[2]) & 0x3F));
+    return 3;
+  }
   const Utf8Lead lead = Utf8LeadOf(b0);
   if (lead.length == 0 || n < static_cast<std::size_t>(lead.length)) return 0;
   char32_t value = b0 & (0x7F >> lead.length);
