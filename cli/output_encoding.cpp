@@ -52,11 +52,8 @@ int ParseToOption(const char* arg, Encoding& to, const char* command) {
 }
 
 Encoding EncodingFromSetting(bool utf8Source, Encoding result) {
-  switch (ReadIntSetting(kSectionParameters, "Output encoding", 0)) {
-    case 1: return {true, CodePage::Win1251};
-    case 2: return {false, CodePage::Win1251};
-    default: return utf8Source ? Encoding{true, CodePage::Win1251} : result;
-  }
+  return TargetEncoding(OutputEncodingOfValue(ReadIntSetting(kSectionParameters, "Output encoding", 0)), utf8Source,
+                        result);
 }
 
 bool TerminalEncoding(Encoding& e) {
@@ -84,77 +81,4 @@ bool ResultEncodingOfVariant(const std::string& variant, Encoding& result) {
   const std::string_view n(name);
   const size_t arrow = n.find("->");
   return arrow != std::string_view::npos && EncodingOfName(n.substr(arrow + 2), result);
-}
-
-bool EncodingConverter::Feed(std::string_view in, std::string& out) {
-  if (identity()) {
-    out.append(in);
-    consumed_ += in.size();
-    return true;
-  }
-  if (!from_.utf8) {
-    // Every byte of a page is one character.
-    for (size_t i = 0; i < in.size(); ++i) {
-      const unsigned char b = static_cast<unsigned char>(in[i]);
-      const char32_t c = CharOfByte(from_.page, b);
-      if (to_.utf8) {
-        AppendUtf8(out, c);
-        continue;
-      }
-      const int byte = ByteOfChar(to_.page, c);
-      if (byte < 0) {
-        failedChar_ = c;
-        failedOffset_ = consumed_ + i;
-        return false;
-      }
-      out += static_cast<char>(byte);
-    }
-    consumed_ += in.size();
-    return true;
-  }
-  // UTF-8 into a page, with a sequence cut at the block's end carried over.
-  std::string joined;
-  std::string_view text = in;
-  if (!carry_.empty()) {
-    joined = carry_ + std::string(in);
-    text = joined;
-  }
-  const unsigned long long base = consumed_ - carry_.size();
-  carry_.clear();
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (p[i] < 0x80) {
-      out += static_cast<char>(p[i++]);
-      continue;
-    }
-    char32_t c = 0;
-    const int len = DecodeUtf8(p + i, text.size() - i, c);
-    if (len == 0) {
-      if (IsUtf8Prefix(p + i, text.size() - i)) {
-        carry_.assign(text.substr(i));
-        break;
-      }
-      failedChar_ = 0;
-      failedOffset_ = base + i;
-      return false;
-    }
-    const int byte = ByteOfChar(to_.page, c);
-    if (byte < 0) {
-      failedChar_ = c;
-      failedOffset_ = base + i;
-      return false;
-    }
-    out += static_cast<char>(byte);
-    i += static_cast<size_t>(len);
-  }
-  consumed_ += in.size();
-  return true;
-}
-
-bool EncodingConverter::Finish(std::string&) {
-  if (carry_.empty()) return true;
-  failedChar_ = 0;
-  failedOffset_ = consumed_ - carry_.size();
-  return false;
 }

@@ -30,12 +30,14 @@ int RunRecodeCommand(int argc, char** argv) {
                                        {"smart", no_argument, nullptr, 'S'},
                                        {"faithful", no_argument, nullptr, 'F'},
                                        {"bytes", no_argument, nullptr, 'B'},
+                                       {"replace", no_argument, nullptr, 'R'},
                                        {"quiet", no_argument, nullptr, 'q'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
   const char* command = argv[0];
   std::string variantArg, schemeArg, output = "-";
   bool haveVariant = false, haveScheme = false, automatic = false, bytesOnly = false, haveTo = false;
+  bool replace = false;
   Encoding to;
   WayIn way{true, CodePage::Win1251};
   bool haveWay = false;
@@ -56,6 +58,7 @@ int RunRecodeCommand(int argc, char** argv) {
                              {arg}),
                           command);
       case 'B': bytesOnly = true; return kExitOk;
+      case 'R': replace = true; return kExitOk;
       case 'h': return PrintUsage(command);
     }
     return DetectionOption(code, arg, detection).value_or(kExitUsage);
@@ -80,6 +83,7 @@ int RunRecodeCommand(int argc, char** argv) {
   const std::string path = operands.empty() ? "-" : operands[0];
 
   RecodeJob job;
+  job.unfit = replace ? Unfit::Replace : Unfit::Refuse;
   // An empty chain read through a page is a repair of its own (Windows-1251 text read as
   // Windows-1252: its characters written back in Windows-1252 are the Windows-1251 bytes), as
   // detect --brief prints it.

@@ -1,5 +1,6 @@
 #include "cli/recode_job.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/chain_recoder.h"
@@ -17,16 +18,28 @@ std::string CharText(char32_t c) {
   return shown.empty() ? code : std::string(code) + " \"" + shown + "\"";
 }
 
-JobFailure Unfit(const std::string& outName, const EncodingConverter& conv, Encoding to, bool direct) {
-  const std::string where = std::to_string(conv.failedOffset());
+std::string Ending(bool direct) { return direct ? Tr("the output ends there") : Tr("nothing was written"); }
+
+// The refusal names the first character the encoding lacks and its place in the result.
+JobFailure Refused(const std::string& outName, const EncodingConverter& conv, Encoding to, bool direct) {
   if (conv.failedChar() == 0)
-    return {outName, Tr("the result is not UTF-8 at byte %1; %2",
-                        {where, direct ? Tr("the output ends there")
-                                       : Tr("nothing was written")})};
-  return {outName, Tr("%1 (at byte %2 of the result) has no place in %3; %4",
-                      {CharText(conv.failedChar()), where, EncodingName(to),
-                       direct ? Tr("the output ends there")
-                              : Tr("nothing was written")})};
+    return {outName, Tr("the result is not UTF-8 at byte %1; %2", {std::to_string(conv.failedOffset()), Ending(direct)})};
+  const TextPlace at = conv.failedPlace();
+  return {outName, Tr("%1 at line %2, column %3 of the result has no place in %4 (--replace writes \"?\" for such "
+                      "characters); %5",
+                      {CharText(conv.failedChar()), std::to_string(at.line), std::to_string(at.column),
+                       EncodingName(to), Ending(direct)})};
+}
+
+// With --replace: how many characters were written as "?", and where the first was.
+void SayReplaced(const std::string& outName, const EncodingConverter& conv, Encoding to) {
+  if (conv.replacedCount() == 0) return;
+  const TextPlace at = conv.firstReplacedPlace();
+  SayFileText(outName,
+              Tr("%1 character(s) that %2 lacks written as \"?\" (the first, %3, at line %4, column %5 of the result)",
+                 {std::to_string(conv.replacedCount()), EncodingName(to), CharText(conv.firstReplaced()),
+                  std::to_string(at.line), std::to_string(at.column)}),
+              true);
 }
 
 // A message about what was found after part of the result went straight out: it says so.
@@ -50,10 +63,11 @@ JobFailure RecodeMisreadSource(Input& input, const RecodeJob& job, OutputFile& o
     return {input.path(), SystemReason(input.error())};
   const WholeText whole = RecodeMisreadText(text, job.way);
   if (!whole.ok) return {input.path(), Tr("the text as a whole cannot be read through %1", {WayPagesName(job.way)})};
-  EncodingConverter conv({true, CodePage::Win1251}, job.to);
+  EncodingConverter conv(kUtf8Encoding, job.to, job.unfit);
   std::string converted;
-  if (!conv.Feed(whole.utf8, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, false);
+  if (!conv.Feed(whole.utf8, converted) || !conv.Finish(converted)) return Refused(outName, conv, job.to, false);
   if (!converted.empty() && !out.Write(converted)) return {outName, SystemReason(out.error())};
+  SayReplaced(outName, conv, job.to);
   return {};
 }
 
@@ -61,17 +75,18 @@ JobFailure RecodeTextSource(Input& input, const RecodeJob& job, OutputFile& out,
   if (!job.way.steps.empty()) return RecodeMisreadSource(input, job, out, outName);
   const bool direct = out.isDirect();
   const CodePage way = job.way.throughPage ? job.way.page : CodePage::Win1251;
-  const bool to1251 = !job.to.utf8 && job.to.page == CodePage::Win1251;
-  EncodingConverter conv({true, CodePage::Win1251}, job.to);
+  // A result to Windows-1251 with a character it lacks is refused whole (unless replacing): from the
+  // first such character on nothing is written, and the rest is only counted.
+  const bool counting = !job.to.utf8 && job.to.page == CodePage::Win1251 && job.unfit == Unfit::Refuse;
+  EncodingConverter conv(kUtf8Encoding, job.to, job.unfit);
   std::string converted, held;
-  bool unfit = false, writeFailed = false;
+  bool unfit = false, refused = false, writeFailed = false;
   TextRecodeStream* running = nullptr;
-  // A result to Windows-1251 with a character it lacks is refused whole: from the first such
-  // character on nothing is written, and the rest is only counted.
   auto write = [&](std::string_view utf8) {
-    if (to1251 && running->unfitCount() > 0) return true;
+    if (refused) return true;
     converted.clear();
     if (!conv.Feed(utf8, converted)) {
+      if (counting && conv.failedChar() != 0) return refused = true;
       unfit = true;
       return false;
     }
@@ -93,7 +108,7 @@ JobFailure RecodeTextSource(Input& input, const RecodeJob& job, OutputFile& out,
   const bool read = input.Stream([&](std::string_view block) { return stream.Feed(block); });
   const bool ended = read && stream.Finish();
   if (writeFailed) return {outName, SystemReason(out.error())};
-  if (unfit) return Unfit(outName, conv, job.to, direct);
+  if (unfit) return Refused(outName, conv, job.to, direct);
   if (!ended) {
     switch (stream.stop()) {
       case TextRecodeStream::Stop::NotUtf8:
@@ -112,14 +127,18 @@ JobFailure RecodeTextSource(Input& input, const RecodeJob& job, OutputFile& out,
   if (!ended || !stream.WayHolds())
     return {input.path(),
             AfterDirectOutput(Tr("the text as a whole cannot be read through %1", {CodePageName(way)}), direct)};
-  if (to1251 && stream.unfitCount() > 0) {
-    const std::vector<std::string> args = {CharText(stream.firstUnfit()), std::to_string(stream.unfitCount())};
-    return {outName, direct ? Tr("%1 has no place in windows-1251 (%2 such character(s)); the output ends there", args)
-                            : Tr("%1 has no place in windows-1251 (%2 such character(s)); nothing was written", args)};
+  if (refused) {
+    const TextPlace at = conv.failedPlace();
+    const unsigned long long count = std::max<unsigned long long>(stream.unfitCount(), 1);
+    return {outName, Tr("%1 at line %2, column %3 of the result has no place in windows-1251 (%4 such character(s); "
+                        "--replace writes \"?\" for them); %5",
+                        {CharText(conv.failedChar()), std::to_string(at.line), std::to_string(at.column),
+                         std::to_string(count), Ending(direct)})};
   }
   converted.swap(held);  // what was held back for a doubt that the end settled
-  if (!conv.Finish(converted)) return Unfit(outName, conv, job.to, direct);
+  if (!conv.Finish(converted)) return Refused(outName, conv, job.to, direct);
   if (!converted.empty() && !out.Write(converted)) return {outName, SystemReason(out.error())};
+  SayReplaced(outName, conv, job.to);
   return {};
 }
 
@@ -159,7 +178,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
   auto writeFailed = [&] { return JobFailure{outName, SystemReason(out.error())}; };
   std::string recoded, converted;
   if (job.unchanged) {
-    EncodingConverter conv(job.from, job.to);
+    EncodingConverter conv(job.from, job.to, job.unfit);
     bool unfit = false;
     const bool read = input.Stream([&](std::string_view block) {
       if (!job.convertUnchanged) return out.Write(block);
@@ -167,11 +186,14 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
       if (!conv.Feed(block, converted)) unfit = true;
       return !unfit && out.Write(converted);
     });
-    if (unfit) return Unfit(outName, conv, job.to, out.isDirect());
+    if (unfit) return Refused(outName, conv, job.to, out.isDirect());
     if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
     converted.clear();
-    if (job.convertUnchanged && !conv.Finish(converted)) return Unfit(outName, conv, job.to, out.isDirect());
-    return out.Commit() ? JobFailure{} : writeFailed();
+    if (job.convertUnchanged && !conv.Finish(converted)) return Refused(outName, conv, job.to, out.isDirect());
+    if (!converted.empty() && !out.Write(converted)) return writeFailed();
+    if (!out.Commit()) return writeFailed();
+    SayReplaced(outName, conv, job.to);
+    return {};
   }
   bool complete = true;
   if (source.utf8) {
@@ -180,7 +202,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
     Encoding result;
     if (!ResultEncodingOfJob(job, result)) result = job.to;
     ChainRecoder recoder(job.variant, job.wAsVe, job.noSj);
-    EncodingConverter conv(result, job.to);
+    EncodingConverter conv(result, job.to, job.unfit);
     bool unfit = false;
     const bool read = input.Stream([&](std::string_view block) {
       recoded.clear();
@@ -189,7 +211,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
       if (!conv.Feed(recoded, converted)) unfit = true;
       return !unfit && out.Write(converted);
     });
-    if (unfit) return Unfit(outName, conv, job.to, out.isDirect());
+    if (unfit) return Refused(outName, conv, job.to, out.isDirect());
     if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
     recoded.clear();
     converted.clear();
@@ -198,8 +220,9 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
       SayFileText(input.path(), Tr("%1 character(s) that Windows-1251 lacks kept as UTF-8",
                                    {std::to_string(recoder.KeptUtf8())}),
                   true);
-    if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Unfit(outName, conv, job.to, out.isDirect());
+    if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Refused(outName, conv, job.to, out.isDirect());
     if (!out.Write(converted)) return writeFailed();
+    SayReplaced(outName, conv, job.to);
   }
   if (!complete)
     return {outName, Tr("the recoding stopped early (out of memory); nothing was written")};

@@ -19,6 +19,7 @@ struct RecodeJob {
   // the page the chain's last filter writes (-c, -s).
   bool readAsListed = false;
   Encoding to;             // the encoding written (when unchanged: only where converted)
+  Unfit unfit = Unfit::Refuse;  // a character `to` lacks: refused, or written as "?" (--replace)
   int wAsVe = 0, noSj = 0;
 };
 

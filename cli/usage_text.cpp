@@ -61,6 +61,9 @@ constexpr const char* kRecode = N_(R"(  recode (-c VARIANT | -s NAME | --auto) [
                            encoding where standard output is a terminal,
                            otherwise the setting "Output encoding" (0: as the
                            source, 1: UTF-8, 2: Windows-1251)
+      --replace            write a question mark for each character ENC lacks
+                           (and say how many); without it the first such
+                           character is named and nothing is written
       --through PAGE       with -c or -s: the page a UTF-8 text's characters are
                            read through (default windows-1251); -c "" --through
                            PAGE reads them through the page alone, as detect

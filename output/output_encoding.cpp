@@ -25,45 +25,15 @@ std::string TextVariantOf(const int chain[kChainSlots]) {
 }
 
 OutputEncoding ReadOutputEncoding() {
-  const int value = ReadIntSetting(kSectionParameters, "Output encoding", 0);
-  return value == 1 ? OutputEncoding::Utf8 : value == 2 ? OutputEncoding::Win1251 : OutputEncoding::AsSource;
+  return OutputEncodingOfValue(ReadIntSetting(kSectionParameters, "Output encoding", 0));
 }
 
 EncodedOutput EncodeOutput(std::string_view result, bool resultIsUtf8, bool sourceIsText, OutputEncoding encoding) {
+  const Encoding from = resultIsUtf8 ? kUtf8Encoding : kWin1251Encoding;
+  EncodedText text = EncodeText(result, from, TargetEncoding(encoding, sourceIsText, from), Unfit::Replace);
   EncodedOutput out;
-  const bool toUtf8 = encoding == OutputEncoding::Utf8 || (encoding == OutputEncoding::AsSource && sourceIsText);
-  const bool toWin1251 = encoding == OutputEncoding::Win1251;
-  if ((!toUtf8 && !toWin1251) || (toUtf8 && resultIsUtf8) || (toWin1251 && !resultIsUtf8)) {
-    out.bytes.assign(result);
-    return out;
-  }
-  if (toUtf8) {
-    out.bytes = PageToUtf8(CodePage::Win1251, result);
-    return out;
-  }
-  // UTF-8 into Windows-1251, character by character; what it lacks is counted and written as '?'.
-  const auto* p = reinterpret_cast<const unsigned char*>(result.data());
-  out.bytes.reserve(result.size());
-  for (std::size_t i = 0; i < result.size();) {
-    char32_t c = 0;
-    const int n = p[i] < 0x80 ? 1 : DecodeUtf8(p + i, result.size() - i, c);
-    if (n == 0) {  // not UTF-8: the byte as it is
-      out.bytes.push_back(static_cast<char>(p[i++]));
-      continue;
-    }
-    if (n == 1) {
-      out.bytes.push_back(static_cast<char>(p[i++]));
-      continue;
-    }
-    const int b = ByteOfChar(CodePage::Win1251, c);
-    if (b >= 0) {
-      out.bytes.push_back(static_cast<char>(b));
-    } else {
-      out.bytes.push_back('?');
-      out.unfit.push_back(c);
-    }
-    i += static_cast<std::size_t>(n);
-  }
+  out.bytes = std::move(text.bytes);
+  out.unfit = std::move(text.replaced);
   return out;
 }
 

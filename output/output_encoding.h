@@ -8,12 +8,7 @@
 #include <vector>
 
 #include "engine/pages/filters.h"
-
-enum class OutputEncoding {
-  AsSource = 0,  // a text source (UTF-8) as UTF-8, an 8-bit source as its recoded bytes
-  Utf8 = 1,
-  Win1251 = 2,
-};
+#include "platform/encoding_policy.h"
 
 // True when the chain ends in "wu": its result is UTF-8 already.
 bool ChainWritesUtf8(const int chain[kChainSlots]);
@@ -26,11 +21,12 @@ OutputEncoding ReadOutputEncoding();
 
 struct EncodedOutput {
   std::string bytes;
-  std::vector<char32_t> unfit;  // characters Windows-1251 lacks, written as '?' (in text order)
+  std::vector<char32_t> unfit;  // characters the target lacks, written as '?' (in text order)
 };
 
 // `result` is UTF-8 when `resultIsUtf8` (a text source, or a chain ending in "wu"), otherwise the
-// system's Windows-1251 bytes.
+// system's Windows-1251 bytes. The window asks before it writes a result with `unfit` characters
+// (UnfitQuestion): `bytes` hold the replacements the user is asked to accept.
 EncodedOutput EncodeOutput(std::string_view result, bool resultIsUtf8, bool sourceIsText, OutputEncoding encoding);
 
 // What the user is asked before a Windows-1251 target is written that cannot hold every character, in

@@ -67,7 +67,7 @@ _veltrix_cli() {
   local options=""
   case $command in
     detect) options="--json --brief --bytes $detection --quiet --help" ;;
-    recode) options="--variant --scheme --auto --output --to --through --bytes $detection --quiet --help" ;;
+    recode) options="--variant --scheme --auto --output --to --replace --through --bytes $detection --quiet --help" ;;
     batch) options="--variant --scheme --auto --dir --in-place --skip --overwrite --rename --to --jobs $detection --quiet --help" ;;
     schemes)
       local verb=${COMP_WORDS[at+1]}

@@ -29,7 +29,7 @@ TEST_F(CliEncodingTest, ToWritesEachEncodingAsIconvDoes) {
   // Windows-1252 holds no Cyrillic letter: the first one is named and nothing is written.
   CliRun latin = RunCli({"recode", "-c", "kw", "--to", "windows-1252", "-o", dir_ / "out.txt", koi});
   EXPECT_EQ(latin.status, 1);
-  EXPECT_TRUE(Has(latin.err, "U+041A \"К\" (at byte 0 of the result) has no place in windows-1252")) << latin.err;
+  EXPECT_TRUE(Has(latin.err, "U+041A \"К\" at line 1, column 1 of the result has no place in windows-1252")) << latin.err;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
   CliRun bad = RunCli({"recode", "-c", "kw", "--to", "ebcdic", koi});
   EXPECT_EQ(bad.status, 2);
@@ -83,9 +83,86 @@ TEST_F(CliEncodingTest, CharactersOutsideWindows1251AreNeverLost) {
   const std::string out = Write("out.txt", "old");
   CliRun win = RunCli({"recode", "-c", "kw", "--to", "windows-1251", "-o", out, f});
   EXPECT_EQ(win.status, 1);
-  EXPECT_TRUE(Has(win.err, "U+00BD \"½\" has no place in windows-1251 (4 such character(s)); nothing was written"))
+  EXPECT_TRUE(Has(win.err, "U+00BD \"½\" at line 1, column 7 of the result has no place in windows-1251 (4 such "
+                          "character(s); --replace writes \"?\" for them); nothing was written"))
       << win.err;
   EXPECT_EQ(ReadFileBytes(out), "old");
+}
+
+// UTF-8 text in `to` as iconv writes each character, "?" for one it cannot.
+std::string EachCharacterOrQuestionMark(const char* to, const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = 1;
+    while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+    const std::string one = utf8.substr(i, n);
+    iconv_t cd = iconv_open(to, "UTF-8");
+    std::string buf(8, '\0');
+    char* src = const_cast<char*>(one.data());
+    char* dst = buf.data();
+    size_t left = one.size(), room = buf.size();
+    const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    out += ok ? buf.substr(0, buf.size() - room) : "?";
+    i += n;
+  }
+  return out;
+}
+
+// The one policy for characters the target lacks: refused, the first named with its line and column,
+// nothing written; with --replace each is written as "?" and a note says how many and where the first
+// was (a note: -q leaves it out). Every way a result is written follows it.
+TEST_F(CliEncodingTest, CharactersTheTargetLacksAreRefusedOrReplacedWhenAsked) {
+  const std::string garbled = Iconv("UTF-8", "CP1251", Koi8());  // repaired by "kw" through its characters
+  const std::string greeting = "Привет 😀 мир, как дела у тебя сегодня?\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<std::string> args;  // before --to and the file
+    const char* to;
+    std::string replaced;           // the output with --replace
+    const char* first;              // the first unfit character as named, and its place
+    const char* line;
+    const char* column;
+    const char* count;              // "": not checked
+  } const cases[] = {
+      {"text source along a chain", "Price ½\n" + garbled, {"-c", "kw"}, "windows-1251",
+       "Price ?\n" + Win1251(), "U+00BD \"½\"", "1", "7", "1"},
+      {"text source, third line", garbled + "😀 ½\n", {"-c", "kw"}, "cp1251", Win1251() + "? ?\n",
+       "U+1F600 \"😀\"", "3", "1", "2"},
+      {"8-bit result into another page", Koi8(), {"-c", "kw"}, "windows-1252",
+       EachCharacterOrQuestionMark("CP1252", kRussian), "U+041A \"К\"", "1", "1", ""},
+      {"text left as it stands", greeting, {"--auto"}, "koi8-r", EachCharacterOrQuestionMark("KOI8-R", greeting),
+       "U+1F600 \"😀\"", "1", "8", "1"},
+  };
+  for (const Case& c : cases) {
+    const std::string in = Write("in.txt", c.input);
+    const std::string out = Write("out.txt", "old");
+    std::vector<std::string> args = {"recode"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--to", c.to, "-o", out, in});
+    const std::string place = std::string(c.first) + " at line " + c.line + ", column " + c.column + " of the result";
+    const CliRun refused = RunCli(args);
+    EXPECT_EQ(refused.status, 1) << c.what << ": " << refused.err;
+    EXPECT_TRUE(Has(refused.err, place + " has no place in ")) << c.what << ": " << refused.err;
+    EXPECT_TRUE(Has(refused.err, "--replace writes \"?\"")) << c.what << ": " << refused.err;
+    EXPECT_EQ(ReadFileBytes(out), "old") << c.what << ": nothing is written";
+
+    args.insert(args.begin() + 1, "--replace");
+    const CliRun replaced = RunCli(args);
+    EXPECT_EQ(replaced.status, 0) << c.what << ": " << replaced.err;
+    EXPECT_EQ(ReadFileBytes(out), c.replaced) << c.what;
+    const std::string first = "(the first, " + std::string(c.first) + ", at line " + c.line + ", column " + c.column +
+                              " of the result)";
+    EXPECT_TRUE(Has(replaced.err, "lacks written as \"?\" " + first)) << c.what << ": " << replaced.err;
+    if (*c.count) {
+      EXPECT_TRUE(Has(replaced.err, out + ": " + c.count + " character(s) that ")) << c.what << ": " << replaced.err;
+    }
+    args.insert(args.begin() + 1, "-q");
+    const CliRun quiet = RunCli(args);
+    EXPECT_EQ(quiet.status, 0) << c.what;
+    EXPECT_FALSE(Has(quiet.err, "written as \"?\"")) << c.what << ": -q leaves the note out";
+  }
 }
 
 // A file that is UTF-8 only as far as detection reads, and not further on, is not guessed at.
@@ -197,7 +274,8 @@ TEST_F(CliEncodingTest, TextLeftAsItStandsIsWrittenInTheEncodingAskedFor) {
   const std::string out = Write("out.txt", "old");
   const CliRun unfit = RunCli({"recode", "--auto", "--to", "cp1251", "-o", out, emoji});
   EXPECT_EQ(unfit.status, 1);
-  EXPECT_TRUE(Has(unfit.err, "U+1F600 \"😀\" (at byte 13 of the result) has no place in windows-1251; nothing was written"))
+  EXPECT_TRUE(Has(unfit.err, "U+1F600 \"😀\" at line 1, column 8 of the result has no place in windows-1251 "
+                            "(--replace writes \"?\" for such characters); nothing was written"))
       << unfit.err;
   EXPECT_EQ(ReadFileBytes(out), "old");
 }
