@@ -16,6 +16,7 @@
 #include "engine/pages/filter_algebra.h"
 #include "engine/pages/filters.h"
 #include "engine/recode/ways_in.h"
+#include "engine/accurate/ways_in_run.h"
 
 namespace {
 
@@ -152,6 +153,25 @@ struct Detector::Prepared {
   SourceKind kind = SourceKind::Bytes;
   bool hasWayIn = true;
   TextWays ways;
+  // What the accessors give, taken from the process's prepared source once.
+  mutable std::once_flag taken;
+  mutable bool possible[2] = {false, false};  // faithful, accurate
+  mutable unsigned char sample[kSampleSize] = {};
+  mutable std::vector<std::pair<CodePage, std::vector<unsigned char>>> waySamples;
+
+  void Take() const {
+    std::call_once(taken, [this] {
+      std::lock_guard<std::mutex> lock(g_runMutex);
+      for (int accurate = 0; accurate < 2; ++accurate) {
+        g_bAccurateDetection = accurate;  // a text source is prepared as the mode reads it
+        Prepare();
+        possible[accurate] = DetectionPossible();
+      }
+      std::copy(g_sample, g_sample + kSampleSize, sample);
+      for (const WayReading& reading : PreparedOtherWays())
+        waySamples.emplace_back(reading.page, std::vector<unsigned char>(reading.lineSample, reading.lineSample + kSampleSize));
+    });
+  }
 
   // Makes this source the prepared one of the process (under g_runMutex). False: no way in.
   bool Prepare() const {
@@ -185,6 +205,19 @@ bool Detector::HasWayIn() const { return prepared_->hasWayIn; }
 
 const TextWays* Detector::Ways() const { return prepared_->kind == SourceKind::Text ? &prepared_->ways : nullptr; }
 
+bool Detector::CanSearch(bool accurate) const {
+  prepared_->Take();
+  return prepared_->possible[accurate ? 1 : 0];
+}
+
+const unsigned char* Detector::LineSample(const WayIn& way) const {
+  prepared_->Take();
+  if (way.throughPage && way.page != CodePage::Win1251)
+    for (const auto& [page, bytes] : prepared_->waySamples)
+      if (page == way.page) return bytes.data();
+  return prepared_->sample;
+}
+
 DetectResult Detector::Run(const DetectOptions& options, std::span<const StoredScheme> schemes) const {
   RunControl control;
   return Run(options, schemes, control);
@@ -193,10 +226,8 @@ DetectResult Detector::Run(const DetectOptions& options, std::span<const StoredS
 DetectResult Detector::Run(const DetectOptions& options, std::span<const StoredScheme> schemes,
                            RunControl& control) const {
   DetectResult result;
-  if (!prepared_->hasWayIn) {
-    result.verdict = RunVerdict::NothingToRepair;
-    return result;
-  }
+  // A text with no way in is still searched through Windows-1251, the characters it lacks kept
+  // aside: a misreading of UTF-8 ("uw") may repair it.
   std::lock_guard<std::mutex> lock(g_runMutex);
   g_bAccurateDetection = options.accurate ? 1 : 0;
   prepared_->Prepare();

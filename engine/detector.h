@@ -81,10 +81,18 @@ class Detector {
   Detector(Detector&&) noexcept;
   Detector& operator=(Detector&&) noexcept;
 
-  // False when the text has no way in at all (no page holds its letters): Run() then lists nothing.
+  // False when the text has no way in at all (no page holds its letters). Run() still searches it
+  // through Windows-1251, the characters it lacks kept aside (a misreading of UTF-8 may repair it).
   bool HasWayIn() const;
   // The ways in of a text source; nullptr for bytes.
   const TextWays* Ways() const;
+  // True when Run() has something to search in this mode: probe words (faithful), or any byte that
+  // may be garbled Cyrillic (accurate). Otherwise Run() only says how the source reads as it stands.
+  bool CanSearch(bool accurate) const;
+  // The prepared sample the listed lines are made of (kSampleSize bytes, zeros after the text): of
+  // the source's bytes, or of a text source as `way` reads it (Windows-1251 unless the way names
+  // another page of the text's).
+  const unsigned char* LineSample(const WayIn& way = WayIn()) const;
 
   DetectResult Run(const DetectOptions& options, std::span<const StoredScheme> schemes, RunControl& control) const;
   DetectResult Run(const DetectOptions& options, std::span<const StoredScheme> schemes = {}) const;
