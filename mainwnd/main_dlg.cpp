@@ -276,7 +276,7 @@ void CMainDlg::LayoutControls() {
   setMinimumSize(minimum + QSize(frame.left() + frame.right(), frame.top() + frame.bottom() + m_nToolbarHeight));
 }
 
-int CMainDlg::FoundCount() const { return std::max(0, g_nFound.load() - m_pList->DroppedDuplicates()); }
+int CMainDlg::FoundCount() const { return std::max(0, m_control->found.load() - m_pList->DroppedDuplicates()); }
 
 QRect CMainDlg::VariantTipArea(int index) {
   const QListWidgetItem* item = m_pList->item(index);
@@ -349,7 +349,7 @@ bool CMainDlg::OnInitDialog() {
 
   SetRegistryKey("Tarnwick Labs");
   SetProfileFromProgram(QFile::encodeName(ProgramPath()).toStdString());
-  g_bEnglish = ReadInterfaceLanguage();
+  m_bEnglish = ReadInterfaceLanguage();
   m_bViewerJoined = 0;
   if (!UpgradeSchemes()) {
     m_bInitFailed = true;
@@ -370,7 +370,6 @@ bool CMainDlg::OnInitDialog() {
 
   m_pTime->setText(QString::fromLatin1(main_texts::kNoValue));
   m_pFound->setText(QString::fromLatin1(main_texts::kNoValue));
-  m_nTotalShow = g_nTotalShow;
   m_pTotalShow->setText(QString::number(m_nTotalShow));
   m_pList->clear();
   m_pList->AddLine(ToCp1251(PlaceholderText()));
@@ -418,11 +417,11 @@ bool CMainDlg::OnInitDialog() {
 
 void CMainDlg::ReadSettings(bool atStart) {
   if (atStart) {
-    g_nTotalShow = ReadIntSetting(kSectionRecoding, "Total Show", 20);
+    m_nTotalShow = ReadIntSetting(kSectionRecoding, "Total Show", 20);
   } else {
-    g_bEnglish = ReadInterfaceLanguage();
+    m_bEnglish = ReadInterfaceLanguage();
   }
-  g_nPrecision = ReadIntSetting(kSectionRecoding, "Precision", 7);
+  m_nPrecision = ReadIntSetting(kSectionRecoding, "Precision", 7);
   m_bHideNoAutoMsg = ReadIntSetting(kSectionParameters, "Show no auto recoding", 0);
   m_bHideWrongClipMsg = ReadIntSetting(kSectionParameters, "Show wrong clipboard format", 0);
   m_bAutoRecode = ReadIntSetting(kSectionParameters, "Auto recode", 1);
@@ -432,9 +431,9 @@ void CMainDlg::ReadSettings(bool atStart) {
   m_bPreviewOnDblClk = ReadIntSetting(kSectionParameters, "Show preview on dblckl", 0);
   if (atStart) m_bSetClipboardViewer = ReadIntSetting(kSectionParameters, "Set clipboard viewer", 1);
   if (m_bSaveLastScheme) m_strLastScheme = ReadStringSetting(kSectionParameters, "Last scheme", "Auto");
-  g_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
-  g_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
-  g_bAccurateDetection = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
+  m_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
+  m_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
+  m_bAccurate = ReadIntSetting(kSectionRecoding, "Smart detection", 1);
 }
 
 void CMainDlg::InitDetectionTables() { ::InitDetectionTables(); }

@@ -9,11 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "controls/tip_window.h"
+#include "engine/detector.h"
 #include "mainwnd/main_ids.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/run_bridge.h"
@@ -121,6 +124,14 @@ class CMainDlg : public QDialog {
 
   // ---- State, for the tests ----
   bool IsRunning() const { return m_worker.joinable(); }
+  // The options the next run takes, from the window's settings and its limit field.
+  DetectOptions RunOptions() const;
+  // The window's language: nonzero English.
+  int Language() const { return m_bEnglish; }
+  // The control of the run going on, or of the last one (a fresh one before any).
+  RunControl* RunState() { return m_control.get(); }
+  // The loaded source as its runs read it (a run going on shares it); nullptr without one.
+  std::shared_ptr<const Detector> LoadedSource() const { return m_detector; }
   bool ViewerJoined() const { return m_bViewerJoined != 0; }
   int ViewerState() const { return m_nViewerState; }
   const std::string& SourceText() const { return m_strSourceText; }
@@ -188,9 +199,13 @@ class CMainDlg : public QDialog {
   void OnRunEnded(unsigned serial);
   // The list's first line selected and the list focused, so that the output keys act on it; no tip.
   void SelectBestLine();
-  // The prepared sample again from the loaded source (after another window's detection used the
-  // engine's sample).
+  // The loaded source as a Detector reads it.
   void PrepareLoadedSource();
+  // Whether "Auto" has anything to search in the loaded source, in the window's mode.
+  bool CanRunDetection() const;
+  // The verdict of a run (or of the source as it stands) as the list's first line, where it says
+  // something the lines do not.
+  void ShowRunVerdict(RunVerdict verdict);
   // Says why the limit field's text is refused, beside the field, without taking the focus.
   void ShowTotalShowProblem(const QString& text);
   void DestroyWindow();
@@ -262,7 +277,17 @@ class CMainDlg : public QDialog {
   QGroupBox* m_pComboFrame = nullptr;
   QPushButton* m_pDefault = nullptr;  // 1029
   std::unique_ptr<UiVariantList> m_listBridge;
-  std::unique_ptr<SchemeSnapshot> m_schemeSource;
+  // The settings a run takes (the limit is m_nTotalShow), and the window's language.
+  int m_nPrecision = 7;
+  int m_bNoSj = 0;
+  int m_bWAsVe = 0;
+  int m_bAccurate = 1;
+  int m_bEnglish = 1;
+  // The loaded source, prepared once; the run's thread shares it while a run goes on.
+  std::shared_ptr<const Detector> m_detector;
+  std::unique_ptr<RunControl> m_control = std::make_unique<RunControl>();
+  std::optional<DetectResult> m_runResult;  // written by the run's thread before it ends
+  std::time_t m_tRunStart = 0;
   std::thread m_worker;
   unsigned m_nRunSerial = 0;
   bool m_bStopAsked = false;     // Stop was pressed during the current run

@@ -106,8 +106,8 @@ void CMainDlg::OnOutput(int action) {
   for (int i = 0; i < kChainSlots; ++i) dialog.m_nChain[i] = chain[i];
   dialog.m_pViewerState = &m_nViewerState;
   if (action != 2) {
-    dialog.m_bWAsVe = g_bWAsVe;
-    dialog.m_bNoSj = g_bNoSj;
+    dialog.m_bWAsVe = m_bWAsVe;
+    dialog.m_bNoSj = m_bNoSj;
     dialog.m_bShowSource = 0;
     dialog.m_bSourceIsFile = m_bSourceIsFile;
     if (m_bSourceIsFile) dialog.m_strSourcePath = m_strSourcePath;
@@ -126,8 +126,8 @@ void CMainDlg::OnViewResult(bool thenPrint) {
   ModalScope busy(m_nModalDepth);
   CPreviewDlg dialog(this, m_pPrompts);
   dialog.m_pFontList = m_pList;
-  dialog.m_bWAsVe = g_bWAsVe;
-  dialog.m_bNoSj = g_bNoSj;
+  dialog.m_bWAsVe = m_bWAsVe;
+  dialog.m_bNoSj = m_bNoSj;
   dialog.m_bActAndClose = 0;
   dialog.m_pSchemeCombo = m_pCombo;
   dialog.m_bShowSource = 0;
@@ -171,8 +171,6 @@ void CMainDlg::OnBatch() {
   ModalScope busy(m_nModalDepth);
   CBatchDlg dialog(this, m_pPrompts);
   dialog.exec();
-  // The batch's detections used the engine's sample: the window's source is prepared again.
-  PrepareLoadedSource();
 }
 
 void CMainDlg::OnAbout() {
@@ -296,13 +294,13 @@ void CMainDlg::ApplyTotalShow() {
   int value = 0;
   if (!ValidateTotalShow(true, &value)) return;
   m_nTotalShow = value;
-  g_nTotalShow = value;
+  if (IsRunning()) m_control->totalShow = value;
   WriteIntSetting(kSectionRecoding, "Total Show", value);
   const int rows = VariantRows(m_pList, [this](const std::string& line) { return IsPlaceholder(line); });
   if (rows > value) {
     // The lines beyond the limit go; the best stay at the top.
     for (int i = m_pList->count() - 1; i >= value; --i) m_pList->DeleteLine(i);
-  } else if (!IsRunning() && g_nFound.load() > rows && m_pCombo->SelectedData() == -1 &&
+  } else if (!IsRunning() && m_control->found.load() > rows && m_pCombo->SelectedData() == -1 &&
              m_pButtons[3]->isEnabled()) {
     RunDetection();  // more were found than were listed: list them
   }

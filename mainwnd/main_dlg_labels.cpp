@@ -13,13 +13,13 @@
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/toolbar_ex.h"
-#include "engine/faithful/detection.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/modal_scope.h"
 #include "mainwnd/variant_list.h"
 #include "ui/control_ids.h"
 #include "ui/icons.h"
+#include "ui/interface_language.h"
 
 #include "about/about_dlg.h"
 #include "output/batch_dlg.h"
@@ -174,7 +174,7 @@ QString CMainDlg::HelpUrl(int context) {
   const char* page = "index.html";
   for (const HelpPage& p : kHelpPages)
     if (p.context == context) page = p.page;
-  QUrl url = QUrl::fromLocalFile(HelpFolder(g_bEnglish != 0) + QLatin1Char('/') + QString::fromLatin1(page));
+  QUrl url = QUrl::fromLocalFile(HelpFolder(InterfaceLanguageInForce() != 0) + QLatin1Char('/') + QString::fromLatin1(page));
   url.setFragment(QStringLiteral("context-%1").arg(context));
   return url.toString();
 }

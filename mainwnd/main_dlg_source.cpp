@@ -16,20 +16,19 @@
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
 #include "controls/toolbar_ex.h"
+#include "engine/detector.h"
 #include "engine/faithful/detection.h"
-#include "engine/pages/filters.h"
 #include "engine/faithful/scoring.h"
-#include "engine/accurate/accurate_detection.h"
+#include "engine/pages/filters.h"
 #include "engine/recode/ways_in.h"
-#include "engine/accurate/ways_in_run.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/main_texts.h"
 #include "mainwnd/variant_list.h"
 #include "mainwnd/variant_row_delegate.h"
-#include "output/detection_gate.h"
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "settings/stored_schemes.h"
 #include "ui/run_texts.h"
 #include "ui/clipboard.h"
 #include "ui/text.h"
@@ -55,29 +54,20 @@ std::string CString(const unsigned char* bytes, size_t max) {
   return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
-// A text that is right as it stands, and a run that found nothing, are said at once in the list: as its
-// first line, which stands for no variant.
-void ShowRunVerdict(CVariantList* list) {
-  const RunVerdict verdict = LastRunVerdict();
-  if (verdict == RunVerdict::Repaired && list->count() > 0) return;
-  const RunVerdict shown = verdict == RunVerdict::Repaired ? RunVerdict::Hopeless : verdict;
-  list->InsertLine(0, ToCp1251(VerdictLabel(shown)));
-}
-
 // Each row whose way gave letters back where a page had lost a byte says how many, and how many it
 // could not tell.
-void ShowLostLetters(CVariantList* list) {
+void ShowLostLetters(CVariantList* list, const std::vector<Candidate>& candidates) {
   for (int row = 0; row < list->count(); ++row) {
     const std::string line = list->Line(row);
     if (line.find(kLineMarker) == std::string::npos) continue;
-    const QString note = LostLettersLabel(LostLettersOfLine(line));
-    if (!note.isEmpty()) list->item(row)->setData(kLostLettersRole, note);
+    for (const Candidate& c : candidates) {
+      if (c.line != line) continue;
+      const QString note = LostLettersLabel(c.lost);
+      if (!note.isEmpty()) list->item(row)->setData(kLostLettersRole, note);
+      break;
+    }
   }
 }
-
-// True when a run can start on the prepared source (the accurate detection also searches texts
-// without short words).
-bool CanRunDetection() { return DetectionPossible(); }
 
 }  // namespace
 
@@ -111,20 +101,42 @@ bool CMainDlg::LoadSource() {
 }
 
 void CMainDlg::PrepareLoadedSource() {
+  m_detector.reset();
+  m_pList->SetTextWays(nullptr);
   if (m_strSourceText.empty()) return;
   // Valid UTF-8 with characters above ASCII is text (the clipboard, a UTF-8 file): it enters through
   // each page that holds it. Anything else is bytes, read as they are.
-  if (IsUtf8TextSource(m_strSourceText)) {
-    PrepareTextSource(m_strSourceText);
-  } else {
-    PrepareByteSource(reinterpret_cast<const unsigned char*>(m_strSourceText.c_str()), m_nSourceLength);
-  }
+  const SourceKind kind = IsUtf8TextSource(m_strSourceText) ? SourceKind::Text : SourceKind::Bytes;
+  m_detector = std::make_shared<const Detector>(m_strSourceText, kind);
+  m_pList->SetTextWays(m_detector->Ways());
+}
+
+bool CMainDlg::CanRunDetection() const {
+  // The accurate detection also searches texts without short words.
+  return m_detector && m_detector->CanSearch(m_bAccurate != 0);
+}
+
+DetectOptions CMainDlg::RunOptions() const {
+  DetectOptions options;
+  options.precision = m_nPrecision;
+  options.totalShow = m_nTotalShow;
+  options.accurate = m_bAccurate != 0;
+  options.noSj = m_bNoSj;
+  options.wAsVe = m_bWAsVe;
+  return options;
+}
+
+// A text that is right as it stands, and a run that found nothing, are said at once in the list: as its
+// first line, which stands for no variant.
+void CMainDlg::ShowRunVerdict(RunVerdict verdict) {
+  if (verdict == RunVerdict::Repaired && m_pList->count() > 0) return;
+  const RunVerdict shown = verdict == RunVerdict::Repaired ? RunVerdict::Hopeless : verdict;
+  m_pList->InsertLine(0, ToCp1251(VerdictLabel(shown)));
 }
 
 void CMainDlg::ResetListAndFields() {
   m_pTime->setText(QString::fromLatin1(main_texts::kNoValue));
   m_pFound->setText(QString::fromLatin1(main_texts::kNoValue));
-  m_nTotalShow = g_nTotalShow;
   m_pTotalShow->setText(QString::number(m_nTotalShow));
   m_pList->clear();
   m_pList->AddLine(ToCp1251(PlaceholderText()));
@@ -147,10 +159,10 @@ void CMainDlg::LoadFrom(Entry entry) {
   if (LoadSource()) {
     m_pButtons[3]->setEnabled(true);
     m_pToolBar->SetButtonEnabled(cmd::kViewSource, true);
-    if (!CanRunDetection() && g_bAccurateDetection) {
+    if (!CanRunDetection() && m_bAccurate) {
       // Nothing to search: the list says what the text is as it stands (correct, or nothing to repair).
       m_pList->clear();
-      ShowRunVerdict(m_pList);
+      ShowRunVerdict(m_detector->Run(RunOptions()).verdict);
     } else if (!CanRunDetection() && !m_bHideNoAutoMsg) {
       const main_texts::WindowText& text = entry == Entry::Clipboard ? kCannotRecodeClipboard
                               : entry == Entry::Drop    ? kCannotRecodeDrop
@@ -162,6 +174,7 @@ void CMainDlg::LoadFrom(Entry entry) {
     return;
   }
   m_strSourceText.clear();
+  PrepareLoadedSource();
   m_pButtons[3]->setEnabled(false);
   m_pToolBar->SetButtonEnabled(cmd::kViewSource, false);
   if (entry != Entry::Clipboard && m_bSourceEmpty) {
@@ -201,8 +214,9 @@ void CMainDlg::RunDetection() {
     const int count = ParseVariant(chain, variant, &lengthChanging, true);
     if (count == 0) return;
     SetOutputCommands(false);
+    if (!m_detector) return;
     unsigned char window[kLineWindow + 8] = {};
-    ApplyChain(window, g_sample, count, chain, kLineWindow, true);
+    ApplyChain(window, m_detector->LineSample(), count, chain, kLineWindow, true);
     m_pList->clear();
     m_pList->AddLine(CString(window, kLineWindow) + kLineMarker + variant);
     SelectBestLine();
@@ -220,30 +234,26 @@ void CMainDlg::RunDetection() {
   m_pProgress->SetStep(1);
   m_pProgress->SetPos(0);
   m_bStopAsked = false;
-  ResetRunState(m_listBridge.get());
-  g_hVariantList = m_listBridge.get();
-  g_bWorkerDone = 0;
-  g_bRunOver = 0;
   m_pToolBar->SetButtonEnabled(cmd::kFromFile, false);
   m_pToolBar->SetButtonEnabled(cmd::kFromClipboard, false);
-  m_pToolBar->SetButtonEnabled(cmd::kBatch, false);  // its detections would wait for this one
   m_pButtons[3]->setEnabled(false);
   m_pButtons[4]->setEnabled(true);
   m_timer.start();
 
-  // The worker reads the scheme names as they are now; the combo may change while it runs.
-  std::vector<std::string> names;
-  for (int i = 0; i < m_pCombo->count(); ++i) names.push_back(ToCp1251(m_pCombo->itemText(i)));
-  m_schemeSource = std::make_unique<SchemeSnapshot>(std::move(names));
-  SchemeSource* source = m_schemeSource.get();
+  // The run takes the stored schemes as they are now, and the limit field as it changes.
+  auto schemes = std::make_shared<const std::vector<StoredScheme>>(ReadStoredSchemes());
+  m_control = std::make_unique<RunControl>();
+  m_control->live = m_listBridge.get();
+  m_runResult.reset();
+  m_tRunStart = std::time(nullptr);
+  RunControl* control = m_control.get();
+  const std::shared_ptr<const Detector> detector = m_detector;
+  const DetectOptions options = RunOptions();
   const unsigned serial = ++m_nRunSerial;
-  m_worker = std::thread([this, source, serial] {
+  m_worker = std::thread([this, detector, schemes, options, control, serial] {
     LowerThreadPriority();
-    {
-      const std::lock_guard<std::mutex> gate(DetectionGate());
-      DetectionWorker(source);
-    }
-    g_bWorkerDone = 1;
+    DetectResult result = detector->Run(options, *schemes, *control);
+    m_runResult = std::move(result);
     // The window is there: it joins this thread before it goes away, and drops what is still queued.
     QMetaObject::invokeMethod(this, [this, serial] { OnRunEnded(serial); }, Qt::QueuedConnection);
   });
@@ -251,7 +261,7 @@ void CMainDlg::RunDetection() {
 
 void CMainDlg::OnStop() {
   if (IsRunning()) m_bStopAsked = true;
-  g_bRunOver = 1;
+  m_control->stop = true;
 }
 
 void CMainDlg::OnRunEnded(unsigned serial) {
@@ -261,31 +271,30 @@ void CMainDlg::OnRunEnded(unsigned serial) {
 
 void CMainDlg::OnTimer() {
   m_pFound->setText(QString::number(FoundCount()));
-  if (g_nFound > 0 && m_bMinimized) {
+  if (m_control->found > 0 && m_bMinimized) {
     m_bFlash = !m_bFlash;
     if (m_bFlash) QApplication::alert(this, kTimerMs);
   }
-  if (!g_bRunOver) m_pProgress->SetPos(static_cast<int>(g_dProgress.load()));
+  if (IsRunning() && !m_control->stop) m_pProgress->SetPos(static_cast<int>(m_control->progress.load()));
 }
 
 void CMainDlg::FinishRun() {
   if (m_worker.joinable()) m_worker.join();
-  m_schemeSource.reset();
   m_timer.stop();
   // The bar keeps the state of the run: full when it went through, where it was when stopped.
-  m_pProgress->SetPos(m_bStopAsked ? static_cast<int>(g_dProgress.load()) : kProgressRange);
+  if (!m_bStopAsked) m_pProgress->SetPos(kProgressRange);
+  if (m_runResult) m_control->found = m_runResult->found;
   m_pFound->setText(QString::number(FoundCount()));
-  m_pTime->setText(QString::number(static_cast<long long>(std::time(nullptr) - g_tRunStart.load())));
+  m_pTime->setText(QString::number(static_cast<long long>(std::time(nullptr) - m_tRunStart)));
   m_pToolBar->SetButtonEnabled(cmd::kFromFile, true);
   m_pToolBar->SetButtonEnabled(cmd::kFromClipboard, true);
-  m_pToolBar->SetButtonEnabled(cmd::kBatch, true);
   m_pButtons[3]->setEnabled(true);
   m_pButtons[4]->setEnabled(false);
-  if (g_bAccurateDetection) {
-    ShowRunVerdict(m_pList);
-    ShowLostLetters(m_pList);
+  if (m_bAccurate && m_runResult) {
+    ShowRunVerdict(m_runResult->verdict);
+    ShowLostLetters(m_pList, m_runResult->candidates);
   }
-  if (g_nFound > 0 && m_bMinimized) showNormal();
+  if (m_control->found > 0 && m_bMinimized) showNormal();
   SelectBestLine();
 }
 
@@ -301,11 +310,10 @@ void CMainDlg::SelectBestLine() {
 
 void CMainDlg::StopWorker() {
   if (!m_worker.joinable()) return;
-  g_bRunOver = 1;
+  m_control->stop = true;
   // A list call the worker waits for now returns at once, so the join below cannot wait on us.
   if (m_listBridge) m_listBridge->Close();
   m_worker.join();
-  m_schemeSource.reset();
   m_timer.stop();
 }
 
@@ -341,14 +349,11 @@ void CMainDlg::ShowVariantTip(int index) {
   int lengthChanging = 0;
   const int count = ParseVariant(chain, variant, &lengthChanging, false);
   // The sample as the line's way in reads it; through another page the line may need no filter.
-  const WayIn way = WayOfLine(line);
+  const WayIn way = WayOfVariantLine(line, m_detector && m_detector->Ways());
   if (count == 0 && WayTagOf(way).empty()) return;
-  const unsigned char* sample = g_sample;
-  if (way.throughPage && way.page != CodePage::Win1251)
-    for (const WayReading& reading : PreparedOtherWays())
-      if (reading.page == way.page) sample = reading.lineSample;
+  if (!m_detector) return;
   unsigned char source[kTipWindow + 8] = {};
-  std::memcpy(source, sample, kSampleSize);
+  std::memcpy(source, m_detector->LineSample(way), kSampleSize);
   unsigned char window[kTipWindow + 8] = {};
   ApplyChain(window, source, count, chain, kTipWindow, false);
   // Which way the text came in, in the window's language, after the chain's names.
@@ -381,7 +386,8 @@ void CMainDlg::OnTotalShowChanged() {
     m_nTotalShow = value;
     QToolTip::hideText();
   }
-  g_nTotalShow = m_nTotalShow;
+  // A run going on keeps to the new limit from its next line.
+  if (IsRunning()) m_control->totalShow = m_nTotalShow;
   WriteIntSetting(kSectionRecoding, "Total Show", m_nTotalShow);
 }
 
@@ -407,7 +413,7 @@ bool CMainDlg::TakeSelectedVariant(int chain[], std::string& chainNames) const {
   int lengthChanging = 0;
   const int count = ParseVariant(parsed, chainNames, &lengthChanging, false);
   // A text read through another page may need no filter at all ("Ïðèâåò" read as Windows-1252).
-  const std::string wayTag = WayTagOf(WayOfLine(line));
+  const std::string wayTag = WayTagOf(WayOfVariantLine(line, m_detector && m_detector->Ways()));
   if (count == 0 && wayTag.empty()) return false;
   for (int i = 0; i < kChainSlots; ++i) chain[i] = i < count ? parsed[i] : kNoFilter;
   // The way in travels with the names to the preview, which recodes the whole text through it.
@@ -419,12 +425,9 @@ void CMainDlg::FillSchemeCombo(bool selectLastScheme) {
   m_pCombo->clear();
   m_pCombo->addItem(QStringLiteral("Auto"), -1);
   m_pCombo->setCurrentIndex(0);
-  std::string name, variant;
-  bool more = true;
-  for (int index = 0; more; ++index) {
-    if (!EnumScheme(index, name, variant, more)) break;
-    m_pCombo->addItem(FromCp1251(name), index);
-  }
+  const std::vector<StoredScheme> schemes = ReadStoredSchemes();
+  for (size_t index = 0; index < schemes.size(); ++index)
+    m_pCombo->addItem(FromCp1251(schemes[index].name), static_cast<int>(index));
   if (selectLastScheme) {
     const int found = m_pCombo->FindPrefix(FromCp1251(m_strLastScheme));
     if (found >= 0) m_pCombo->setCurrentIndex(found);

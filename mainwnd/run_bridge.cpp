@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "settings/scheme_store.h"
 
 UiVariantList::UiVariantList(CVariantList* list) : m_list(list), m_shared(std::make_shared<Shared>()) {}
 
@@ -71,14 +70,4 @@ void UiVariantList::InsertAt(int index, const std::string& line) {
 
 void UiVariantList::DeleteAt(int index) {
   RunOnListThread([index](CVariantList& list) { list.DeleteLine(index); });
-}
-
-bool SchemeSnapshot::ItemText(int index, std::string& name) {
-  if (index < 0 || index >= ItemCount()) return false;
-  name = m_items[static_cast<size_t>(index)];
-  return true;
-}
-
-bool SchemeSnapshot::FindVariantByName(const std::string& name, std::string& variant) {
-  return FindSchemeByName(name, variant);
 }

@@ -1,5 +1,5 @@
-// What a detection worker sees of the main window: the variant list, whose calls run on the
-// user-interface thread while the worker waits, and the scheme names of the combo, taken before the run.
+// What a detection run sees of the main window: the variant list, whose calls run on the
+// user-interface thread while the run waits.
 #pragma once
 
 #include <QPointer>
@@ -8,9 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
-#include "engine/faithful/detection.h"
+#include "engine/faithful/detection.h"  // VariantList
 #include "mainwnd/variant_list.h"
 
 class UiVariantList : public VariantList {
@@ -40,16 +39,4 @@ class UiVariantList : public VariantList {
 
   QPointer<CVariantList> m_list;
   std::shared_ptr<Shared> m_shared;
-};
-
-// The combo's item texts as Windows-1251 (item 0 is "Auto"), looked up in the scheme store by name.
-class SchemeSnapshot : public SchemeSource {
- public:
-  explicit SchemeSnapshot(std::vector<std::string> items) : m_items(std::move(items)) {}
-  int ItemCount() override { return static_cast<int>(m_items.size()); }
-  bool ItemText(int index, std::string& name) override;
-  bool FindVariantByName(const std::string& name, std::string& variant) override;
-
- private:
-  std::vector<std::string> m_items;
 };

@@ -24,15 +24,14 @@ constexpr int kLineRole = Qt::UserRole + 1;  // kLostLettersRole (variant_row_de
 // each kept-aside character (one the line's page lacks: "ß" or "😀" read through Windows-1251) at
 // its place, where the bytes hold only a stand-in. They are the source's characters that the page
 // lacks, in text order.
-QString DisplayTextOf(const std::string& line) {
+QString DisplayTextOf(const std::string& line, const TextWays* ways) {
   QString shown = FromCp1251(line);
   const size_t marker = line.find(kLineMarker);
-  const TextWays* ways = PreparedTextWays();
   if (marker == std::string::npos || marker == 0 || !ways) return shown;
   const auto stands = static_cast<size_t>(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(marker),
                                                      static_cast<char>(kAsideByte)));
   if (stands == 0) return shown;
-  const WayIn way = WayOfLine(line);
+  const WayIn way = WayOfVariantLine(line, true);
   const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
   std::vector<char32_t> aside;
   const auto* text = reinterpret_cast<const unsigned char*>(ways->utf8.data());
@@ -56,13 +55,22 @@ QString DisplayTextOf(const std::string& line) {
   return out;
 }
 
-QListWidgetItem* MakeItem(const std::string& line) {
-  auto* item = new QListWidgetItem(DisplayTextOf(line));
+}  // namespace
+
+WayIn WayOfVariantLine(const std::string& line, bool textSource) {
+  const std::string variant = VariantOfLine(line);
+  const size_t tag = variant.find(kWayTag);
+  WayIn way;
+  if (tag != std::string::npos && ParseWayName(std::string_view(variant).substr(tag + std::strlen(kWayTag)), way))
+    return way;
+  return {textSource, CodePage::Win1251};
+}
+
+QListWidgetItem* CVariantList::MakeItem(const std::string& line) const {
+  auto* item = new QListWidgetItem(DisplayTextOf(line, m_pWays));
   item->setData(kLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
   return item;
 }
-
-}  // namespace
 
 CVariantList::CVariantList(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);

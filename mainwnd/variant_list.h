@@ -5,6 +5,12 @@
 #include <QStringList>
 #include <string>
 
+#include "engine/recode/ways_in.h"
+
+// The way a list line took: the page its tag names; without a tag, Windows-1251 for a text source,
+// else the source's bytes.
+WayIn WayOfVariantLine(const std::string& line, bool textSource);
+
 class CVariantList : public QListWidget {
   Q_OBJECT
 
@@ -13,6 +19,9 @@ class CVariantList : public QListWidget {
 
   explicit CVariantList(QWidget* parent = nullptr);
 
+  // The ways in of the text source whose lines are listed (nullptr for bytes): a line's sample shows
+  // the characters its page lacks from there. Kept by the caller while lines are listed.
+  void SetTextWays(const TextWays* ways) { m_pWays = ways; }
   // Lines are Windows-1251 bytes; each item shows them and keeps them exactly.
   void AddLine(const std::string& line);
   // -1 appends. A line whose recoded sample (the text before its line marker) is already listed is
@@ -40,5 +49,8 @@ class CVariantList : public QListWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  QListWidgetItem* MakeItem(const std::string& line) const;
+
   int m_nDuplicates = 0;
+  const TextWays* m_pWays = nullptr;
 };

@@ -12,6 +12,7 @@ namespace {
 QTranslator* g_own = nullptr;
 QTranslator* g_qt = nullptr;
 QString g_inForce = QStringLiteral("en");
+int g_language = 1;  // what UseInterfaceLanguage last returned
 
 void Drop(QTranslator*& translator) {
   if (!translator) return;
@@ -61,11 +62,15 @@ void UseInterfaceLocale(const QLocale& locale) {
 int UseInterfaceLanguage(int stored, const QLocale& system) {
   if (stored != kLanguageNotStored) {
     UseInterfaceLocale(LocaleOfLanguage(stored));
-    return stored;
+    g_language = stored;
+  } else {
+    UseInterfaceLocale(system);
+    g_language = system.language() == QLocale::Russian ? 0 : 1;
   }
-  UseInterfaceLocale(system);
-  return system.language() == QLocale::Russian ? 0 : 1;
+  return g_language;
 }
+
+int InterfaceLanguageInForce() { return g_language; }
 
 int ReadInterfaceLanguage() {
   return UseInterfaceLanguage(ReadIntSetting(kSectionParameters, "Language", kLanguageNotStored), QLocale::system());

@@ -13,6 +13,8 @@ int ReadInterfaceLanguage();
 // The same for a value of the setting (kLanguageNotStored: none stored) and a system locale.
 constexpr int kLanguageNotStored = -0x7fffffff - 1;
 int UseInterfaceLanguage(int stored, const QLocale& system);
+// The value UseInterfaceLanguage (or ReadInterfaceLanguage) last returned; 1 before any call.
+int InterfaceLanguageInForce();
 // The catalogues of this locale in force (none for English); a call for the locale in force does nothing.
 void UseInterfaceLocale(const QLocale& locale);
 // The locale of a setting's value.

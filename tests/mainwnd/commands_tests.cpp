@@ -121,7 +121,7 @@ TEST_F(Commands, AFailedPasteKeepsTheResults) {
   EXPECT_EQ(window->SourceText(), Koi8Text());
   EXPECT_TRUE(Enabled(cmd::kRecode));
   EXPECT_TRUE(Enabled(cmd::kToFile));
-  EXPECT_EQ(EditText(ctl::kFound).toInt(), g_nFound.load() - List()->DroppedDuplicates());
+  EXPECT_EQ(EditText(ctl::kFound).toInt(), window->RunState()->found.load() - List()->DroppedDuplicates());
 }
 
 TEST_F(Commands, DeleteSchemeAsksAndSelectsTheEntryAbove) {
@@ -187,7 +187,7 @@ TEST_F(Commands, SettingsAreAppliedWhenTheSetupDialogCloses) {
   });
   EXPECT_TRUE(window->Trigger(cmd::kSettings));
   EXPECT_TRUE(seen);
-  EXPECT_EQ(g_bEnglish.load(), 0);
+  EXPECT_EQ(window->Language(), 0);
   EXPECT_EQ(Control<QPushButton>(cmd::kExit)->text(), QString::fromUtf8("ВЫХОД"));
   EXPECT_EQ(window->ToolBar()->Tip(cmd::kSettings), QString::fromUtf8("Установки (Ctrl+,)"));
   EXPECT_EQ(Control(cmd::kRecode)->toolTip(), QString::fromUtf8("Перекодировать (F5)"));

@@ -50,7 +50,7 @@ TEST_F(DetectionRun, Koi8FileGivesItsRepairFirstAndTheListKeepsItsLimit) {
   EXPECT_LE(List()->count(), 3);
   const int found = EditText(ctl::kFound).toInt();
   EXPECT_GE(found, List()->count());
-  EXPECT_EQ(found, g_nFound.load());
+  EXPECT_EQ(found, window->RunState()->found.load());
   bool isNumber = false;
   EXPECT_GE(EditText(ctl::kTime).toInt(&isNumber), 0);
   EXPECT_TRUE(isNumber);
@@ -82,16 +82,17 @@ TEST_F(DetectionRun, StopLeavesWhatWasListedAndTheButtonsReturnOnlyAfterTheWorke
   ASSERT_TRUE(window->IsRunning());
   // The worker waits for its first insertion, which needs this thread: it cannot have ended yet.
   window->OnCommand(cmd::kStop);
-  EXPECT_EQ(g_bRunOver.load(), 1);
+  EXPECT_TRUE(window->RunState()->stop.load());
   EXPECT_FALSE(Enabled(cmd::kRecode));
   EXPECT_TRUE(Enabled(cmd::kStop));
   ASSERT_TRUE(WaitRunOver());
   EXPECT_FALSE(Enabled(cmd::kStop));
   EXPECT_TRUE(Enabled(cmd::kRecode));
-  EXPECT_EQ(EditText(ctl::kFound).toInt(), g_nFound.load());
+  EXPECT_EQ(EditText(ctl::kFound).toInt(), window->RunState()->found.load());
   EXPECT_LE(List()->count(), 1);
   EXPECT_NE(EditText(ctl::kTime), "- -");
-  EXPECT_EQ(g_dProgress.load(), 0.0);
+  // The bar stays where the stopped run was: not full.
+  EXPECT_LT(Control<CPercentProgress>(ctl::kProgress)->GetPos(), kProgressRange);
 }
 
 TEST_F(DetectionRun, ClosingDuringARunStopsAndJoinsTheWorker) {
@@ -100,10 +101,12 @@ TEST_F(DetectionRun, ClosingDuringARunStopsAndJoinsTheWorker) {
   window->OnCommand(cmd::kRecode);
   ASSERT_TRUE(window->IsRunning());
   // The worker is now waiting for this thread to insert its first line.
+  const std::weak_ptr<const Detector> source = window->LoadedSource();
   EXPECT_TRUE(window->close());
   EXPECT_FALSE(window->IsRunning());
-  EXPECT_EQ(g_bWorkerDone.load(), 1);
+  EXPECT_TRUE(window->RunState()->stop.load());
   window.reset();
+  EXPECT_TRUE(source.expired());  // the run's thread has let go of the source too
 }
 
 TEST_F(DetectionRun, DestroyingTheWindowDuringARunJoinsTheWorkerFirst) {
@@ -112,9 +115,10 @@ TEST_F(DetectionRun, DestroyingTheWindowDuringARunJoinsTheWorkerFirst) {
   window->OnCommand(cmd::kRecode);
   ASSERT_TRUE(window->IsRunning());
   QCoreApplication::processEvents();  // let a few insertions through
+  const std::weak_ptr<const Detector> source = window->LoadedSource();
   window.reset();
-  EXPECT_EQ(g_bWorkerDone.load(), 1);
-  EXPECT_EQ(g_bRunOver.load(), 1);
+  // The run's thread ended before the window went: it held the source till then.
+  EXPECT_TRUE(source.expired());
 }
 
 TEST_F(DetectionRun, StoredSchemeIsAppliedToTheSample) {
@@ -183,7 +187,7 @@ TEST_F(DetectionRun, ARunEndingWhileMinimizedRestoresTheWindow) {
   window->OnCommand(cmd::kRecode);
   ASSERT_TRUE(window->IsRunning());
   VELTRIX_TRY_VERIFY_WITH_TIMEOUT(!window->IsRunning(), kRunTimeoutMs);
-  ASSERT_GT(g_nFound.load(), 0);
+  ASSERT_GT(window->RunState()->found.load(), 0);
   VELTRIX_TRY_VERIFY(!window->isMinimized());
 }
 

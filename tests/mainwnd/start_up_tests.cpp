@@ -29,9 +29,9 @@ using StartUp = MainWindowTest;
 TEST_F(StartUp, FirstStartHasTheDefaults) {
   Open();
   EXPECT_EQ(window->windowTitle(), "Skarven II");
-  EXPECT_EQ(g_bEnglish.load(), 1);
-  EXPECT_EQ(g_nTotalShow.load(), 20);
-  EXPECT_EQ(g_nPrecision.load(), 7);
+  EXPECT_EQ(window->Language(), 1);
+  EXPECT_EQ(window->RunOptions().totalShow, 20);
+  EXPECT_EQ(window->RunOptions().precision, 7);
   EXPECT_EQ(EditText(ctl::kTotalShow), "20");
   EXPECT_EQ(EditText(ctl::kTime), "- -");
   EXPECT_EQ(EditText(ctl::kFound), "- -");
@@ -88,7 +88,7 @@ TEST_F(StartUp, FirstStartHasTheDefaults) {
 TEST_F(StartUp, RussianLabelsTipsAndMenu) {
   SetInt(kSectionParameters, "Language", 0);
   Open();
-  EXPECT_EQ(g_bEnglish.load(), 0);
+  EXPECT_EQ(window->Language(), 0);
   EXPECT_EQ(Control<QPushButton>(cmd::kExit)->text(), QString::fromUtf8("ВЫХОД"));
   EXPECT_EQ(EditText(ctl::kHeader), QString::fromUtf8("Варианты перекодировки (выберите подходящий вариант) :"));
   EXPECT_EQ(EditText(ctl::kTimeLabel), QString::fromUtf8("Время последней перекодировки :"));
@@ -266,7 +266,7 @@ TEST_F(StartUp, TypingTheLimitDigitByDigitKeepsEveryKey) {
   EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 20);
   QTest::keyClick(edit, '0');  // 0 is out of range: still no word while typing
   EXPECT_EQ(edit->text(), "0");
-  EXPECT_EQ(g_nTotalShow.load(), 20);
+  EXPECT_EQ(window->RunOptions().totalShow, 20);
   QTest::keyClick(edit, Qt::Key_Backspace);
   const struct {
     char key;
@@ -276,7 +276,7 @@ TEST_F(StartUp, TypingTheLimitDigitByDigitKeepsEveryKey) {
   for (const auto& step : steps) {
     QTest::keyClick(edit, step.key);
     EXPECT_EQ(edit->text(), step.text);
-    EXPECT_EQ(g_nTotalShow.load(), step.taken);
+    EXPECT_EQ(window->RunOptions().totalShow, step.taken);
     EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), step.taken);
     EXPECT_TRUE(edit->hasFocus());
   }
@@ -290,7 +290,7 @@ TEST_F(StartUp, TypingTheLimitDigitByDigitKeepsEveryKey) {
   QTest::keyClick(edit, Qt::Key_Backspace);
   EXPECT_EQ(edit->text(), "500");
   QTest::keyClick(edit, Qt::Key_Return);
-  EXPECT_EQ(g_nTotalShow.load(), 500);
+  EXPECT_EQ(window->RunOptions().totalShow, 500);
   // Leaving the field with a bad value: said, and the last good value comes back.
   QTest::keyClicks(edit, "x");
   EXPECT_EQ(edit->text(), "500x");

@@ -156,10 +156,10 @@ TEST_F(WindowUx, IdenticalTextsAreListedOnce) {
   EXPECT_EQ(VariantOf(List()->item(1)->text()), "kw");  // the first met stays
   EXPECT_EQ(List()->DroppedDuplicates(), 2);
   // "Whole found" counts what was found less what the list left out as the same text.
-  g_nFound = 4;
+  window->RunState()->found = 4;
   window->OnTimer();
   EXPECT_EQ(EditText(ctl::kFound), "2");
-  g_nFound = 0;
+  window->RunState()->found = 0;
   List()->clear();
   EXPECT_EQ(List()->DroppedDuplicates(), 0);
 
@@ -242,7 +242,7 @@ TEST_F(WindowUx, EachShortcutReachesItsCommand) {
 
   // F5 recodes, Escape stops the run.
   QTest::keyClick(list, Qt::Key_F5);
-  EXPECT_TRUE(window->IsRunning() || g_nFound.load() > 0);
+  EXPECT_TRUE(window->IsRunning() || window->RunState()->found.load() > 0);
   QTest::keyClick(list, Qt::Key_Escape);
   ASSERT_TRUE(WaitRunOver());
   EXPECT_TRUE(window->isVisible());
@@ -431,7 +431,7 @@ TEST_F(WindowUx, ANewLimitAppliesOnEnter) {
   limit->setText("5");
   QTest::keyClick(limit, Qt::Key_Return);
   EXPECT_EQ(List()->count(), 5);
-  EXPECT_EQ(g_nTotalShow.load(), 5);
+  EXPECT_EQ(window->RunOptions().totalShow, 5);
   EXPECT_EQ(ReadIntSetting(kSectionRecoding, "Total Show", 0), 5);
   limit->setText("12");
   QTest::keyClick(limit, Qt::Key_Enter);
