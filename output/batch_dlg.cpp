@@ -9,17 +9,19 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "controls/caption_painter.h"
 #include "controls/flat_combo.h"
 #include "controls/icon_button.h"
 #include "controls/percent_progress.h"
-#include "engine/faithful/detection.h"
+#include "engine/threads/thread_pool.h"
 #include "output/file_exists_dlg.h"
 #include "output/output_encoding.h"
 #include "platform/file_io.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "settings/stored_schemes.h"
 #include "ui/control_ids.h"
 #include "ui/icons.h"
 #include "ui/interface_language.h"
@@ -41,6 +43,15 @@ constexpr const char* kAutoName = "Auto";
 constexpr qsizetype kMostListed = 25;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A path as the file system names it: the same file under any spelling of its folder.
+QString FileKey(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  if (!canonical.isEmpty()) return canonical;
+  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
 
 QString SettingText(const char* key, const char* def) {
   return FromCp1251(ReadStringSetting(kSectionParameters, key, def));
@@ -90,11 +101,7 @@ CBatchDlg::CBatchDlg(QWidget* parent, Prompts* prompts)
   CCaptionPainter::Install(this, CaptionKind::Standard, CCaptionPainter::CloseButton, CCaptionPainter::FramesFor(NativeFramesWanted()));
 }
 
-CBatchDlg::~CBatchDlg() {
-  m_stop = true;
-  if (m_worker.joinable()) g_bRunOver = 1;
-  JoinWorker();
-}
+CBatchDlg::~CBatchDlg() { JoinWorkers(); }
 
 int CBatchDlg::exec() {
   if (!InitDialog()) return QDialog::Accepted;
@@ -112,17 +119,19 @@ bool CBatchDlg::InitDialog() {
   m_nLanguage = ReadInterfaceLanguage();
   m_bNoSj = ReadIntSetting(kSectionParameters, "No Sj", 0);
   m_bWAsVe = ReadIntSetting(kSectionParameters, "W as Ve", 0);
+  m_detection.precision = ReadIntSetting(kSectionRecoding, "Precision", 7);
+  m_detection.totalShow = ReadIntSetting(kSectionRecoding, "Total Show", 20);
+  m_detection.accurate = ReadIntSetting(kSectionRecoding, "Smart detection", 1) != 0;
+  m_detection.noSj = m_bNoSj;
+  m_detection.wAsVe = m_bWAsVe;
   SetLabels();
 
   // "Auto" first: each file judged on its own. Its stored name is the English one in both languages.
   m_pCombo->clear();
   m_pCombo->addItem(tr("Auto"), -1);
-  std::string name, variant;
-  bool more = true;
-  for (int index = 0; more; ++index) {
-    if (!EnumScheme(index, name, variant, more)) break;
-    m_pCombo->addItem(FromCp1251(name), index);
-  }
+  const std::vector<StoredScheme> schemes = ReadStoredSchemes();
+  for (size_t index = 0; index < schemes.size(); ++index)
+    m_pCombo->addItem(FromCp1251(schemes[index].name), static_cast<int>(index));
   m_pCombo->setCurrentIndex(0);
   m_bSaveLastScheme = ReadIntSetting(kSectionParameters, "Save last scheme", 1);
   if (m_bSaveLastScheme) {
@@ -196,28 +205,31 @@ void CBatchDlg::OnConvert() {
   m_job.noSj = m_bNoSj;
   m_job.encoding = ReadOutputEncoding();
   std::copy(std::begin(m_nChain), std::end(m_nChain), m_job.chain);
-  m_job.schemeNames.clear();
-  if (m_job.automatic) {
-    m_job.schemeNames.push_back(kAutoName);
-    for (int i = 1; i < m_pCombo->count(); ++i) m_job.schemeNames.push_back(ToCp1251(m_pCombo->itemText(i)));
-  }
+  m_job.detection = m_detection;
+  m_job.schemes.clear();
+  if (m_job.automatic) m_job.schemes = ReadStoredSchemes();
   m_files = files;
+  m_sourceKeys.clear();
+  for (const QString& file : files) m_sourceKeys << FileKey(file);
   m_folder = folder;
   m_nNext = 0;
+  m_nStarted = 0;
   m_nDone = 0;
+  m_nAhead = std::clamp(UsableCores(), 1, kMostAhead);
+  ++m_nRunSerial;
   m_bStopped = false;
-  m_stop = false;
+  m_stop.Reset();
   m_bRunning = true;
   m_pCombo->setEnabled(false);
   SetLabels();
 
-  // The dialog stays live while the worker goes through the files.
+  // The dialog stays live while the workers go through the files.
   QEventLoop loop;
   m_pLoop = &loop;
-  StartNextFile();
+  FillAhead();
   if (m_bRunning) loop.exec();
   m_pLoop = nullptr;
-  JoinWorker();
+  JoinWorkers();
 
   m_bRunning = false;
   m_pCombo->setEnabled(true);
@@ -234,29 +246,93 @@ void CBatchDlg::OnConvert() {
 void CBatchDlg::OnStop() {
   if (!m_bRunning) return;
   m_bStopped = true;
-  m_stop = true;
-  // A detection of the file at hand ends at its next check.
-  g_bRunOver = 1;
+  // The detections of the files at hand end at their next check.
+  m_stop.Request();
 }
 
-void CBatchDlg::JoinWorker() {
-  if (m_worker.joinable()) m_worker.join();
+void CBatchDlg::JoinWorkers() {
+  m_stop.Request();
+  for (auto& [index, ahead] : m_ahead)
+    if (ahead.worker.joinable()) ahead.worker.join();
+  m_ahead.clear();
 }
 
-void CBatchDlg::StartNextFile() {
-  JoinWorker();
-  if (m_stop || m_nNext >= m_files.size()) {
-    m_bRunning = false;
-    if (m_pLoop) m_pLoop->quit();
-    return;
-  }
-  const std::string path = LocalPath(m_files[m_nNext]);
-  m_worker = std::thread([this, path] {
+bool CBatchDlg::WaitsForEarlierTarget(int index) const {
+  QString folder = FileKey(m_folder);
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  for (int i = m_nNext; i < index; ++i)
+    if (folder + QFileInfo(m_files[i]).fileName() == m_sourceKeys[index]) return true;
+  return false;
+}
+
+void CBatchDlg::FillAhead() {
+  while (m_bRunning && !m_stop.Requested() && m_nStarted < m_files.size() && m_nStarted - m_nNext < m_nAhead &&
+         !WaitsForEarlierTarget(m_nStarted))
+    StartFile(m_nStarted++);
+  if (m_bRunning && (m_stop.Requested() || m_nNext >= m_files.size())) EndRun();
+}
+
+void CBatchDlg::StartFile(int index) {
+  Ahead& ahead = m_ahead[index];
+  ahead.result.reset();
+  ahead.stale = false;
+  const std::string path = LocalPath(m_files[index]);
+  const unsigned serial = m_nRunSerial;
+  const int width = m_nAhead > 1 ? 1 : 0;  // files side by side: each on its own core
+  ahead.worker = std::thread([this, path, index, serial, width] {
+    std::optional<PoolWidth> alone;
+    if (width > 0) alone.emplace(width);
     auto result = std::make_shared<BatchFileResult>(ConvertBatchFile(path, m_job, m_stop));
     // The dialog joins this thread before it goes, so it is there for the call; Qt drops the call
     // should the dialog be gone by the time it would run.
-    QMetaObject::invokeMethod(this, [this, result] { OnFileDone(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, index, serial, result] { OnFileReady(index, serial, result); },
+                              Qt::QueuedConnection);
   });
+}
+
+void CBatchDlg::OnFileReady(int index, unsigned serial, const std::shared_ptr<BatchFileResult>& result) {
+  const auto it = m_ahead.find(index);
+  if (serial != m_nRunSerial || it == m_ahead.end() || it->second.result) return;
+  if (it->second.worker.joinable()) it->second.worker.join();
+  if (!m_bRunning) return;
+  if (it->second.stale && !m_stop.Requested()) {
+    StartFile(index);
+    return;
+  }
+  it->second.result = result;
+  HandleReady();
+}
+
+void CBatchDlg::HandleReady() {
+  // One result at a time: the questions of one let the others arrive meanwhile.
+  if (m_bHandling) return;
+  while (m_bRunning) {
+    const auto it = m_ahead.find(m_nNext);
+    if (it == m_ahead.end() || !it->second.result) break;
+    const std::shared_ptr<BatchFileResult> result = it->second.result;
+    m_ahead.erase(it);
+    m_bHandling = true;
+    OnFileDone(result);
+    m_bHandling = false;
+    FillAhead();
+  }
+}
+
+void CBatchDlg::EndRun() {
+  m_bRunning = false;
+  if (m_pLoop) m_pLoop->quit();
+}
+
+void CBatchDlg::WrittenOver(const QString& path) {
+  const QString key = FileKey(path);
+  for (auto& [index, ahead] : m_ahead) {
+    if (index <= m_nNext || m_sourceKeys[index] != key) continue;
+    if (ahead.result) {
+      StartFile(index);  // its worker has ended: read again
+    } else {
+      ahead.stale = true;
+    }
+  }
 }
 
 void CBatchDlg::NoteNotConverted(const QString& source, const QString& why) {
@@ -268,12 +344,9 @@ void CBatchDlg::EndOfFile() {
   m_pProgress->SetPos(m_nDone);
   m_nRunTop = m_nDone;
   ++m_nNext;
-  StartNextFile();
 }
 
 void CBatchDlg::OnFileDone(const std::shared_ptr<BatchFileResult>& result) {
-  JoinWorker();
-  if (!m_bRunning) return;
   const QString source = m_files[m_nNext];
   BatchFileResult& r = *result;
   bool terminate = false;
@@ -288,8 +361,7 @@ void CBatchDlg::OnFileDone(const std::shared_ptr<BatchFileResult>& result) {
     case BatchFate::Skipped:
       if (r.reason == BatchReason::Stopped) {
         // Not done: the run ends here, and this file counts with the others left.
-        m_bRunning = false;
-        if (m_pLoop) m_pLoop->quit();
+        EndRun();
         return;
       }
       ++m_summary.skipped;
@@ -304,7 +376,7 @@ void CBatchDlg::OnFileDone(const std::shared_ptr<BatchFileResult>& result) {
                             tr(". Terminate convert?"));
       break;
   }
-  if (terminate) m_stop = true;
+  if (terminate) m_stop.Request();
   EndOfFile();
 }
 
@@ -326,8 +398,10 @@ bool CBatchDlg::WriteConverted(const QString& source, BatchFileResult& r) {
 
   m_result = std::move(r.bytes);
   m_bSkipped = false;
+  m_strWritten.clear();
   const bool written = WriteTarget(target);
   m_result = std::string();
+  if (!m_strWritten.isEmpty()) WrittenOver(m_strWritten);
   if (written && m_bSkipped) {
     ++m_summary.skipped;
     NoteNotConverted(source, tr("skipped (the target exists)"));
@@ -457,6 +531,7 @@ bool CBatchDlg::WriteTarget(QString path) {
         m_nAllFilesChoice = CFileExistsDlg::kOverwriteAll;
         [[fallthrough]];
       case CFileExistsDlg::kOverwrite:
+        m_strWritten = path;
         return WriteFileReplacing(LocalPath(path), m_result) == WriteResult::Ok;
       case CFileExistsDlg::kSkipAll:
         m_nAllFilesChoice = CFileExistsDlg::kSkipAll;
@@ -471,5 +546,6 @@ bool CBatchDlg::WriteTarget(QString path) {
   bool existed = false;
   const WriteResult result = WriteFileNew(LocalPath(path), m_result, &existed);
   if (existed) return WriteTarget(path);  // appeared meanwhile: ask as for any existing target
+  m_strWritten = path;
   return result == WriteResult::Ok;
 }

@@ -4,16 +4,18 @@
 // How the main window calls it: construct and exec(); nothing is passed or taken back. Everything
 // comes from the settings and the scheme store.
 //
-// A run reads, judges and recodes each file on a worker thread, one file at a time, and hands the
-// result back to the dialog's thread with a queued call; the dialog asks its questions, writes the
-// target and starts the next file. Meanwhile the dialog is live: its bar moves, and Convert reads
-// "Stop" and ends the run after the file at hand.
+// A run reads, judges and recodes the files on worker threads, a few files ahead of the dialog (one
+// per core the process may use, at most kMostAhead), and hands each result back to the dialog's
+// thread with a queued call; the dialog takes them in the files' order, asks its questions and
+// writes the targets. A file is read only once the earlier files whose targets it could be are
+// written, and read again if an earlier file was written over it under another name. Meanwhile the
+// dialog is live: its bar moves, and Convert reads "Stop" and ends the run after the file at hand.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,6 +42,9 @@ class CBatchDlg : public QDialog {
   static constexpr int kIdScheme = 1010;
   static constexpr int kIdConvert = 1014;
   static constexpr int kIdSchemeLabel = 1017;
+
+  // The most files worked on ahead of the dialog at once.
+  static constexpr int kMostAhead = 8;
 
   explicit CBatchDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
   ~CBatchDlg() override;
@@ -88,15 +93,26 @@ class CBatchDlg : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The worker's part for the next file, or the end of the run.
-  void StartNextFile();
-  // Back on the dialog's thread: questions, the write, the counts.
+  // Starts the files that may be worked on now; ends the run when nothing is left.
+  void FillAhead();
+  void StartFile(int index);
+  // Back on the dialog's thread from a worker: kept until its turn comes.
+  void OnFileReady(int index, unsigned serial, const std::shared_ptr<BatchFileResult>& result);
+  // The results that are ready, in the files' order.
+  void HandleReady();
+  void EndRun();
+  // A file that would be read from `source` after an earlier file's target was written there.
+  bool WaitsForEarlierTarget(int index) const;
+  // The target of an earlier file was written at `path`: a later file read from there is read again.
+  void WrittenOver(const QString& path);
+  // Questions, the write, the counts of the file at m_nNext.
   void OnFileDone(const std::shared_ptr<BatchFileResult>& result);
   // Writes a converted file; false when the user ended the run.
   bool WriteConverted(const QString& source, BatchFileResult& result);
   void NoteNotConverted(const QString& source, const QString& why);
   void EndOfFile();
-  void JoinWorker();
+  // Stops the files being worked on and waits for their workers.
+  void JoinWorkers();
   bool InitDialog();
   bool Ask(const QString& text);  // Yes/No question; true: terminate
 
@@ -106,6 +122,7 @@ class CBatchDlg : public QDialog {
   int m_nLanguage = 1;
   int m_bWAsVe = 0;
   int m_bNoSj = 0;
+  DetectOptions m_detection;  // Auto: "Precision", "Total Show" and "Smart detection"
   int m_bSaveLastScheme = 1;
   int m_nAllFilesChoice = 0;
   std::string m_result;  // the bytes the current target gets
@@ -113,19 +130,30 @@ class CBatchDlg : public QDialog {
   int m_nRunTop = 0;
   Summary m_summary;
   bool m_bSkipped = false;  // the last WriteTarget skipped its file
+  QString m_strWritten;     // where the last WriteTarget wrote
 
   // The run going on.
   bool m_bRunning = false;
   bool m_bCloseAfterRun = false;
   bool m_bStopped = false;
-  std::atomic<bool> m_stop{false};
+  BatchStop m_stop;
   BatchJob m_job;
   QStringList m_files;
+  QStringList m_sourceKeys;  // the files as the file system names them, to tell a target from a source
   QString m_folder;
-  int m_nNext = 0;  // index of the file the worker has, or takes next
-  int m_nDone = 0;  // files handled: the bar's position
+  int m_nNext = 0;     // index of the file the dialog handles next
+  int m_nStarted = 0;  // files before this one are being worked on or were handled
+  int m_nDone = 0;     // files handled: the bar's position
+  int m_nAhead = 1;    // files worked on at once
+  bool m_bHandling = false;  // a result is being handled (its questions may let others arrive)
+  unsigned m_nRunSerial = 0;
   QEventLoop* m_pLoop = nullptr;
-  std::thread m_worker;
+  struct Ahead {
+    std::thread worker;
+    std::shared_ptr<BatchFileResult> result;  // once it has come
+    bool stale = false;  // its source was written over meanwhile: it is worked on again
+  };
+  std::map<int, Ahead> m_ahead;  // the files started and not yet handled
 
   QString m_strCaption;
   QLineEdit* m_pSchemeLabel = nullptr;

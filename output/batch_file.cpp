@@ -5,13 +5,9 @@
 #include <new>
 
 #include "engine/faithful/detection.h"
-#include "engine/pages/filter_algebra.h"
 #include "engine/recode/recode_text.h"
-#include "engine/accurate/accurate_detection.h"
 #include "engine/recode/ways_in.h"
-#include "output/detection_gate.h"
 #include "platform/file_io.h"
-#include "settings/scheme_store.h"
 
 namespace {
 
@@ -22,24 +18,6 @@ constexpr size_t kDetectionBytes = size_t{1} << 20;
 constexpr size_t kBinaryProbeBytes = 8192;
 constexpr size_t kMostControlPerTen = 1;
 
-
-// The scheme list as the window had it when the run began; variants are looked up in the store.
-class NamedSchemes : public SchemeSource {
- public:
-  explicit NamedSchemes(const std::vector<std::string>& names) : names_(names) {}
-  int ItemCount() override { return static_cast<int>(names_.size()); }
-  bool ItemText(int index, std::string& name) override {
-    if (index < 0 || index >= ItemCount()) return false;
-    name = names_[static_cast<size_t>(index)];
-    return true;
-  }
-  bool FindVariantByName(const std::string& name, std::string& variant) override {
-    return FindSchemeByName(name, variant);
-  }
-
- private:
-  const std::vector<std::string>& names_;
-};
 
 // The length of `text` without a UTF-8 sequence cut off at its end.
 size_t WholeSequences(std::string_view text) {
@@ -62,50 +40,37 @@ struct Judged {
   WayIn way{true, CodePage::Win1251};
 };
 
-// The detection over the file's start, as the window's Auto does it; under the gate throughout, as it
-// uses the engine's prepared sample and its list.
-Judged Judge(std::string_view source, bool asText, const BatchJob& job) {
+// The detection over the file's start, as the window's Auto does it.
+Judged Judge(std::string_view source, bool asText, const BatchJob& job, BatchStop& stop) {
   Judged judged;
-  const std::lock_guard<std::mutex> gate(DetectionGate());
-  InitDetectionTables();
-  if (asText) {
-    const std::string head(source.substr(0, WholeSequences(source.substr(0, kDetectionBytes))));
-    if (!PrepareTextSource(head)) {
-      judged.verdict = RunVerdict::NothingToRepair;
-      return judged;
-    }
-  } else {
-    // The engine reads up to a zero after the bytes: a string keeps one.
-    const std::string head(source.substr(0, kDetectionBytes));
-    PrepareByteSource(reinterpret_cast<const unsigned char*>(head.c_str()), static_cast<int>(head.size()));
+  const std::string_view head =
+      asText ? source.substr(0, WholeSequences(source.substr(0, kDetectionBytes))) : source.substr(0, kDetectionBytes);
+  const Detector detector(head, asText ? SourceKind::Text : SourceKind::Bytes);
+  if (!detector.HasWayIn()) {
+    judged.verdict = RunVerdict::NothingToRepair;
+    return judged;
   }
-  MemoryVariantList list;
-  if (DetectionPossible()) {
-    ResetRunState(&list);
-    NamedSchemes schemes(job.schemeNames);
-    DetectionWorker(&schemes);
-    g_hVariantList = nullptr;
-  } else {
-    ResetRunState(nullptr);
+  RunControl control;
+  DetectResult result;
+  {
+    const BatchStop::Watch watch(stop, control);
+    result = detector.Run(job.detection, job.schemes, control);
   }
-  judged.verdict = LastRunVerdict();
-  judged.readsAsRussian = SourceReadsAsRussian();
-  if (judged.verdict == RunVerdict::Repaired && !g_bAccurateDetection.load() && judged.readsAsRussian)
+  judged.verdict = result.verdict;
+  judged.readsAsRussian = result.readsAsRussian;
+  if (judged.verdict == RunVerdict::Repaired && !job.detection.accurate && judged.readsAsRussian)
     judged.verdict = RunVerdict::CorrectAsItStands;  // the faithful list never weighs the text as it stands
   if (judged.verdict != RunVerdict::Repaired) return judged;
   // The first line that stands for a variant, read as the window reads a selected line.
-  for (const std::string& line : list.lines) {
-    const size_t marker = line.find(kLineMarker);
-    if (marker == std::string::npos || marker == 0) continue;
-    std::string names = VariantOfListedLine(line);
+  for (const Candidate& line : result.candidates) {
+    std::string names = line.variant;
     int parsed[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
     int lengthChanging = 0;
     const int count = ParseVariant(parsed, names, &lengthChanging, false);
-    const WayIn way = WayOfLine(line);
-    if (count == 0 && WayTagOf(way).empty()) continue;
+    if (count == 0 && WayTagOf(line.way).empty()) continue;
     std::copy(std::begin(parsed), std::end(parsed), judged.chain);
     judged.chainNames = names;
-    if (asText && way.throughPage) judged.way = way;
+    if (asText && line.way.throughPage) judged.way = line.way;
     return judged;
   }
   judged.verdict = RunVerdict::Hopeless;  // a run that listed no repair
@@ -120,6 +85,23 @@ BatchFileResult Outcome(BatchFate fate, BatchReason reason) {
 }
 
 }  // namespace
+
+void BatchStop::Request() {
+  requested_ = true;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (RunControl* control : running_) control->stop = true;
+}
+
+BatchStop::Watch::Watch(BatchStop& stop, RunControl& control) : stop_(stop), control_(control) {
+  const std::lock_guard<std::mutex> lock(stop_.mutex_);
+  stop_.running_.push_back(&control_);
+  if (stop_.requested_) control_.stop = true;
+}
+
+BatchStop::Watch::~Watch() {
+  const std::lock_guard<std::mutex> lock(stop_.mutex_);
+  std::erase(stop_.running_, &control_);
+}
 
 bool LooksUtf16Text(std::string_view bytes) {
   if (bytes.size() >= 2) {
@@ -151,7 +133,7 @@ bool LooksBinary(std::string_view bytes) {
   return odd * 10 > probe.size() * kMostControlPerTen;
 }
 
-BatchFileResult ConvertBatchFile(const std::string& path, const BatchJob& job, const std::atomic<bool>& stop) {
+BatchFileResult ConvertBatchFile(const std::string& path, const BatchJob& job, BatchStop& stop) {
   try {
     const MappedFile file(path);
     if (!file.ok()) {
@@ -165,7 +147,7 @@ BatchFileResult ConvertBatchFile(const std::string& path, const BatchJob& job, c
     // text fits binary data.
     if (job.automatic && LooksUtf16Text(source)) return Outcome(BatchFate::Skipped, BatchReason::Utf16);
     if (job.automatic && LooksBinary(source)) return Outcome(BatchFate::Skipped, BatchReason::NotText);
-    if (stop) return Outcome(BatchFate::Skipped, BatchReason::Stopped);
+    if (stop.Requested()) return Outcome(BatchFate::Skipped, BatchReason::Stopped);
 
     const bool asText = IsUtf8TextSource(source);
     BatchFileResult r = Outcome(BatchFate::Converted, BatchReason::Recoded);
@@ -173,8 +155,8 @@ BatchFileResult ConvertBatchFile(const std::string& path, const BatchJob& job, c
     std::copy(std::begin(job.chain), std::end(job.chain), chain);
     WayIn way{true, CodePage::Win1251};
     if (job.automatic) {
-      const Judged judged = Judge(source, asText, job);
-      if (stop) return Outcome(BatchFate::Skipped, BatchReason::Stopped);
+      const Judged judged = Judge(source, asText, job, stop);
+      if (stop.Requested()) return Outcome(BatchFate::Skipped, BatchReason::Stopped);
       switch (judged.verdict) {
         case RunVerdict::Repaired:
           std::copy(std::begin(judged.chain), std::end(judged.chain), chain);

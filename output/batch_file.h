@@ -3,10 +3,12 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/detector.h"
 #include "engine/pages/filters.h"
 #include "output/output_encoding.h"
 
@@ -33,9 +35,36 @@ struct BatchJob {
   int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   int wAsVe = 0, noSj = 0;
   OutputEncoding encoding = OutputEncoding::AsSource;
-  // What the detection tries first, as the window's scheme list offers it: "Auto", then the stored
-  // schemes' names (Windows-1251), taken on the window's thread before the run.
-  std::vector<std::string> schemeNames;
+  // Auto: each file's detection, and the stored schemes it tries first (read before the run).
+  DetectOptions detection;
+  std::vector<StoredScheme> schemes;
+};
+
+// The stop of a batch run, shared by the files worked on at once: a request ends every detection
+// going on soon after.
+class BatchStop {
+ public:
+  void Request();
+  void Reset() { requested_ = false; }
+  bool Requested() const { return requested_.load(); }
+
+  // While one lives, a request stops `control`'s run too.
+  class Watch {
+   public:
+    Watch(BatchStop& stop, RunControl& control);
+    ~Watch();
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+   private:
+    BatchStop& stop_;
+    RunControl& control_;
+  };
+
+ private:
+  std::atomic<bool> requested_{false};
+  std::mutex mutex_;
+  std::vector<RunControl*> running_;
 };
 
 struct BatchFileResult {
@@ -54,6 +83,7 @@ bool LooksBinary(std::string_view bytes);
 // A byte order mark of UTF-16, or a zero in every other byte of the start.
 bool LooksUtf16Text(std::string_view bytes);
 
-// Reads and works on `path`. Binary and UTF-16 files are skipped under Auto only. A detection holds DetectionGate() while it runs; `stop` set by the window
-// (with the engine's run flag) cuts it short, and the file is then Stopped.
-BatchFileResult ConvertBatchFile(const std::string& path, const BatchJob& job, const std::atomic<bool>& stop);
+// Reads and works on `path`; any number at once, on as many threads. Binary and UTF-16 files are
+// skipped under Auto only. A stop requested meanwhile cuts the file's detection short, and the file
+// is then Stopped.
+BatchFileResult ConvertBatchFile(const std::string& path, const BatchJob& job, BatchStop& stop);

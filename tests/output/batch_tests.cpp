@@ -231,6 +231,43 @@ TEST_F(BatchTest, SourceThatIsItsOwnTargetIsReplacedByItsRecoding) {
   EXPECT_EQ(Entries(src_), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 
+// The dialog works on several files at once, yet a source that an earlier file of the run writes over
+// (as its target, or under the name chosen for it) is read only once that is written, as if the files
+// were done one after the other.
+TEST_F(BatchTest, ASourceAnEarlierFileWritesOverIsReadAfterIt) {
+  const struct {
+    const char* name;
+    const char* later;             // the later source, in the target folder
+    std::deque<int> answers;
+    const char* changedTo;         // the save dialog's answer after Change name, or nullptr
+  } cases[] = {
+      {"its target", "a.txt", {CFileExistsDlg::kIdOverwrite, CFileExistsDlg::kIdOverwrite}, nullptr},
+      {"under another name", "x.txt",
+       {CFileExistsDlg::kIdChangeName, CFileExistsDlg::kIdOverwrite, CFileExistsDlg::kIdOverwrite}, "x.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dst_);
+    dst_ = Dir("dst");
+    WriteFileBytes(T("a.txt"), Koi(kB));
+    if (std::string(c.later) != "a.txt") WriteFileBytes(T(c.later), Koi(kB));
+    QStringList files = Sources({"a.txt", "c.txt"});
+    files.insert(1, QString::fromStdString(T(c.later)));
+    CBatchDlg dlg(nullptr, &prompts());
+    Run(dlg, files, dst_, {3, 0, 0}, c.answers, [&] {
+      if (c.changedTo) prompts().ExpectSaveFile(QString::fromStdString(T(c.changedTo)));
+    });
+    // Read before the first file was written, it would have become Win(kB); read after, it is the
+    // first file's result recoded once more.
+    const std::string later = ReadFileBytes(T(c.later));
+    EXPECT_EQ(later.size(), Win(kA).size());
+    EXPECT_NE(later, Win(kA));
+    EXPECT_NE(later, Win(kB));
+    EXPECT_EQ(ReadFileBytes(T("c.txt")), Win(kC));
+    EXPECT_TRUE(prompts().Verify());
+  }
+}
+
 // Writes its targets under a file size limit, as a full disk or a quota would stop them.
 class LimitedBatch : public CBatchDlg {
  public:
