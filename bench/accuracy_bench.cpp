@@ -23,6 +23,7 @@
 
 #include "bench/accuracy_corpus.h"
 #include "bench/accuracy_garble.h"
+#include "engine/detector.h"
 #include "engine/faithful/detection.h"
 #include "engine/pages/filter_algebra.h"
 #include "engine/recode/recode_text.h"
@@ -41,16 +42,18 @@ const char* const kBucketNames[kBuckets] = {"<80", "80-300", ">300"};
 
 int BucketOf(size_t bytes) { return bytes < 80 ? 0 : bytes <= 300 ? 1 : 2; }
 
+int g_precision = 7;  // --precision, for every run
+
 
 // The variant of the best line of a run in the given mode ("" when no run or no line).
 std::string BestVariant(const std::string& garbled, int smart) {
-  g_bAccurateDetection = smart;
-  PrepareSample(reinterpret_cast<const unsigned char*>(garbled.c_str()), static_cast<int>(garbled.size()));
-  if (!DetectionPossible()) return "";
-  MemoryVariantList list;
-  ResetRunState(&list);
-  DetectionWorker(nullptr);
-  return list.lines.empty() ? "" : VariantOfLine(list.lines[0]);
+  const Detector detector(garbled, SourceKind::Bytes);
+  if (!detector.CanSearch(smart != 0)) return "";
+  DetectOptions options;
+  options.accurate = smart != 0;
+  options.precision = g_precision;
+  const DetectResult run = detector.Run(options);
+  return run.candidates.empty() ? "" : VariantOfLine(run.candidates[0].line);
 }
 
 std::string Utf8(const std::string& cp1251) {
@@ -242,7 +245,8 @@ int main(int argc, char** argv) {
     }
   }
   InitDetectionTables();
-  g_nPrecision = precision;
+  g_precision = precision;
+  g_nPrecision = precision;  // the accurate search's own ranking, called beside the runs
   g_nTotalShow = 20;
   const std::vector<CorpusText> corpus = BuildCorpus(kMinLetters);
   if (corpus.empty()) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/detector.h"
 #include "engine/faithful/detection.h"
 #include "engine/pages/filter_algebra.h"
 #include "engine/accurate/accurate_detection.h"
@@ -270,22 +271,16 @@ struct Outcome {
 };
 
 inline Outcome RunAccurate(const std::string& input, bool asText) {
-  g_bAccurateDetection = 1;
-  if (asText) PrepareTextSource(input);
-  else PrepareByteSource(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()));
-  MemoryVariantList list;
-  if (DetectionPossible()) {
-    ResetRunState(&list);
-    DetectionWorker(nullptr);
-    g_hVariantList = nullptr;
-  }
+  const Detector detector(input, asText ? SourceKind::Text : SourceKind::Bytes);
+  const DetectResult run = detector.Run(DetectOptions());  // the accurate detection, as shipped
   Outcome o;
-  o.verdict = LastRunVerdict();
+  o.verdict = run.verdict;
   o.result = input;
-  if (o.verdict == RunVerdict::Repaired && !list.lines.empty()) {
-    o.variant = VariantOfLine(list.lines.front());
-    if (asText) o.result = RecodeTextThroughLine(*PreparedTextWays(), list.lines.front()).utf8;
-    else o.result = RecodeBytesThrough(input, VariantOfListedLine(list.lines.front()));
+  if (o.verdict == RunVerdict::Repaired && !run.candidates.empty()) {
+    const std::string& line = run.candidates.front().line;
+    o.variant = VariantOfLine(line);
+    if (asText) o.result = RecodeTextThroughLine(*detector.Ways(), line).utf8;
+    else o.result = RecodeBytesThrough(input, VariantOfListedLine(line));
   }
   return o;
 }

@@ -4,6 +4,7 @@
 // accurate run on the same text with the pool at one, two, four, eight and every thread.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/faithful/detection.h"
 #include "engine/pages/filter_algebra.h"
 #include "engine/faithful/literal_search.h"
+#include "engine/detector.h"
 #include "engine/faithful/scoring.h"
 #include "engine/accurate/accurate_detection.h"
 #include "engine/threads/thread_pool.h"
@@ -19,26 +21,31 @@
 namespace {
 
 
+// The 1 KB text of every run, as a detection reads it.
+std::unique_ptr<Detector> g_detector;
+
+std::vector<std::string> LinesOf(const DetectResult& run) {
+  std::vector<std::string> lines;
+  for (const Candidate& c : run.candidates) lines.push_back(c.line);
+  return lines;
+}
+
+// The faithful search: the detection's own, or its literal form (the oracle) on the same prepared
+// sample.
 std::vector<std::string> Run(bool fast) {
+  if (fast) {
+    DetectOptions options;
+    options.accurate = false;
+    return LinesOf(g_detector->Run(options));
+  }
   g_bAccurateDetection = 0;
   MemoryVariantList list;
   ResetRunState(&list);
-  if (fast) {
-    FaithfulDetectionWorker(nullptr);
-  } else {
-    LiteralDetectionWorker(nullptr);
-  }
+  LiteralDetectionWorker(nullptr);
   return list.lines;
 }
 
-std::vector<std::string> RunSmart() {
-  g_bAccurateDetection = 1;
-  MemoryVariantList list;
-  ResetRunState(&list);
-  DetectionWorker(nullptr);
-  g_bAccurateDetection = 0;
-  return list.lines;
-}
+std::vector<std::string> RunSmart() { return LinesOf(g_detector->Run(DetectOptions())); }
 
 // The real search with the pool at `state.range(0)` threads.
 void BM_SearchFast(benchmark::State& state) {
@@ -76,9 +83,12 @@ int main(int argc, char** argv) {
     const unsigned char b = static_cast<unsigned char>(c);
     if (b >= 0x80) c = static_cast<char>(g_codePageTables[FilterIdOfCode("wk")][b - 0x80]);
   }
+  g_detector = std::make_unique<Detector>(text, SourceKind::Bytes);
+  // The literal search reads the sample the engine prepares.
   PrepareSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  const DetectOptions defaults;
   std::printf("probe words: %d of two, %d of three, %d of four letters; Precision %d, Total Show %d\n", g_nProbe2,
-              g_nProbe3, g_nProbe4, g_nPrecision.load(), g_nTotalShow.load());
+              g_nProbe3, g_nProbe4, defaults.precision, defaults.totalShow);
   const int all = MachineThreads();
   const std::vector<std::string> one = RunWithThreads(1), many = RunWithThreads(all), literal = Run(false);
   const bool sameFaithful = one == literal && many == literal;

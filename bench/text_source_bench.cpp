@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/detector.h"
 #include "engine/faithful/detection.h"
 #include "engine/pages/filter_algebra.h"
 #include "engine/accurate/accurate_detection.h"
@@ -65,14 +66,12 @@ int main(int argc, char** argv) {
     clock.Print("held");
     const bool text = IsUtf8TextSource(held);
     clock.Print("looked at (a text source?)");
-    const bool prepared = text && PrepareTextSource(held);
+    const Detector detector(held, text ? SourceKind::Text : SourceKind::Bytes);
     clock.Print("prepared");
-    MemoryVariantList list;
-    g_bAccurateDetection = 1;
-    ResetRunState(&list);
-    if (prepared && DetectionPossible()) DetectionWorker(nullptr);
+    DetectResult run;
+    if (text && detector.HasWayIn() && detector.CanSearch(true)) run = detector.Run(DetectOptions());
     clock.Print("accurate run");
-    std::printf("  first line: %s\n", list.lines.empty() ? "(none)" : VariantOfLine(list.lines[0]).c_str());
+    std::printf("  first line: %s\n", run.candidates.empty() ? "(none)" : VariantOfLine(run.candidates[0].line).c_str());
   }
   return 0;
 }

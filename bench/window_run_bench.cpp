@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/faithful/detection.h"
+#include "engine/detector.h"
 #include "engine/pages/filter_algebra.h"
-#include "engine/recode/ways_in.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/variant_list.h"
 #include "platform/file_io.h"
-#include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "settings/stored_schemes.h"
 
 namespace {
 
@@ -30,29 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-
-// "Auto" and the stored schemes, as the window's combo offers them.
-class StoredSchemes : public SchemeSource {
- public:
-  StoredSchemes() {
-    names_.push_back("Auto");
-    std::string name, variant;
-    bool more = true;
-    for (int i = 0; more && EnumScheme(i, name, variant, more); ++i) names_.push_back(name);
-  }
-  int ItemCount() override { return static_cast<int>(names_.size()); }
-  bool ItemText(int index, std::string& name) override {
-    if (index < 0 || index >= ItemCount()) return false;
-    name = names_[static_cast<size_t>(index)];
-    return true;
-  }
-  bool FindVariantByName(const std::string& name, std::string& variant) override {
-    return FindSchemeByName(name, variant);
-  }
-
- private:
-  std::vector<std::string> names_;
-};
 
 // A Russian letter in KOI8-R, repeated to `bytes`.
 std::string Koi8Letter(size_t bytes) {
@@ -69,17 +45,15 @@ std::string Koi8Letter(size_t bytes) {
   return text;
 }
 
-// The detection alone, as the window's run does it (the source prepared, then the worker).
+// The detection alone, as the window's run does it (the source prepared, then searched with the
+// stored schemes).
 double DetectionMs(const std::string& path) {
   const auto start = Clock::now();
   const MappedFile file(path);
-  const std::string bytes(file.bytes());
-  PrepareByteSource(reinterpret_cast<const unsigned char*>(bytes.c_str()), static_cast<int>(bytes.size()));
-  MemoryVariantList list;
-  StoredSchemes schemes;
-  ResetRunState(&list);
-  DetectionWorker(&schemes);
-  g_hVariantList = nullptr;
+  const Detector detector(file.bytes(), SourceKind::Bytes);
+  const std::vector<StoredScheme> schemes = ReadStoredSchemes();
+  const DetectResult result = detector.Run(DetectOptions(), schemes);
+  (void)result;
   return MsSince(start);
 }
 
