@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "settings/scheme_store.h"
+#include "settings/stored_schemes.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -93,11 +94,9 @@ int List() {
 
 // The stored spelling of the first scheme with this name, for "Last scheme".
 bool StoredName(const std::string& name, std::string& stored) {
-  bool more = true;
-  std::string n, v;
-  for (int i = 0; more && EnumScheme(i, n, v, more); ++i)
-    if (SchemeTextEqual(n, name)) {
-      stored = n;
+  for (const StoredScheme& scheme : ReadStoredSchemes())
+    if (SchemeTextEqual(scheme.name, name)) {
+      stored = scheme.name;
       return true;
     }
   return false;

@@ -25,6 +25,7 @@
 #include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/settings_store.h"
+#include "settings/stored_schemes.h"
 #include "ui/run_texts.h"
 #include "ui/icons.h"
 #include "ui/interface_language.h"
@@ -439,12 +440,9 @@ void CPreviewDlg::OnSaveAsScheme() {
   m_pSchemeCombo->clear();
   m_pSchemeCombo->addItem(QStringLiteral("Auto"), -1);
   m_pSchemeCombo->setCurrentIndex(0);
-  std::string name, variant;
-  bool more = true;
-  for (int index = 0; more; ++index) {
-    if (!EnumScheme(index, name, variant, more)) break;
-    m_pSchemeCombo->addItem(FromCp1251(name), index);
-  }
+  const std::vector<StoredScheme> schemes = ReadStoredSchemes();
+  for (size_t index = 0; index < schemes.size(); ++index)
+    m_pSchemeCombo->addItem(FromCp1251(schemes[index].name), static_cast<int>(index));
   if (ReadIntSetting(kSectionParameters, "Save last scheme", 1)) {
     const QString last = FromCp1251(ReadStringSetting(kSectionParameters, "Last scheme", "Auto"));
     for (int i = 0; i < m_pSchemeCombo->count(); ++i) {
