@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/accurate/word_forms.h"
+#include "engine/pages/utf8.h"
 #include "engine/accurate/word_frequency.h"
 #include "engine/recode/ways_in.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 bool IsRussianLetterByte(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
 bool IsAsciiLetterOrDigit(unsigned char b) {
   return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
@@ -77,7 +77,7 @@ std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage pag
       ++i;
       continue;
     }
-    if ((b == 0xD0 || b == 0xD1) && (i + 1 >= n || !IsContinuation(p[i + 1]))) {
+    if ((b == 0xD0 || b == 0xD1) && (i + 1 >= n || !IsUtf8Continuation(p[i + 1]))) {
       const unsigned char next = i + 1 < n ? p[i + 1] : 0;
       bool lost = false;
       size_t width = 1;
@@ -85,7 +85,7 @@ std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage pag
         lost = true, width = 2;
       } else if (next == kAsideByte && (!aside || (nextAside < aside->size() && (*aside)[nextAside] == kReplacement))) {
         lost = true, width = 2;
-      } else if (i + 1 >= n || (next >= 0xC2 && next <= 0xF4) || (next < 0x80 && !IsAsciiLetterOrDigit(next))) {
+      } else if (i + 1 >= n || Utf8LeadOf(next).length > 1 || (next < 0x80 && !IsAsciiLetterOrDigit(next))) {
         lost = true;
       }
       if (lost) {

@@ -6,6 +6,7 @@
 
 #include "engine/faithful/detection.h"
 #include "engine/pages/filters.h"
+#include "engine/pages/utf8.h"
 #include "engine/recode/misread_text.h"
 #include "engine/recode/recode_text.h"
 #include "engine/faithful/scoring.h"
@@ -166,7 +167,7 @@ bool PrepareTextSource(std::string_view utf8) {
   ForgetRunVerdict();
   if (utf8.size() > kTextSampleBytes) {
     std::size_t n = kTextSampleBytes;
-    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;  // a character's start
+    n = Utf8CharacterStart(utf8, n);  // a character's start
     utf8 = utf8.substr(0, n);
   }
   Prepared prepared;
