@@ -9,6 +9,7 @@
 #   RUNS=11 BUILD_DIR=build-x bench/process_bench.sh
 #   PARTS="detect moji" bench/process_bench.sh   # only some parts: startup detect schemes recode
 #                                                # memory big moji batch (default: all)
+#   VELTRIX_CLI_BEFORE=old/veltrix-cli bench/process_bench.sh   # detect: another build beside
 #
 # The texts come from Debian's Russian FAQ (debian-faq-ru), converted with glibc's iconv. About 2.5 GB
 # of room is needed in TMPDIR for the inputs and outputs; everything is removed at the end.
@@ -190,14 +191,43 @@ if want detect; then
 # and processor time within 2x of uchardet's; 100 B no dearer than 1 KB).
 echo
 printf '%-58s %12s  %s\n' "detect, whole process (wall / processor ms)" "veltrix-cli" "uchardet; ratios"
+# Every command of this part in turn, round after round, so that a machine busy now and then weighs
+# on all of them alike (the ratios are what counts); medians of `runs` rounds (11 at least).
+cat >"$work/rounds.py" <<'PY'
+import os, statistics, subprocess, sys, time
+runs = max(11, int(sys.argv[1])); clis = [c for c in sys.argv[2:4] if c]; files = sys.argv[4:]
+def once(args):
+    t0 = time.perf_counter()
+    p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, ru = os.wait4(p.pid, 0)
+    return (time.perf_counter() - t0) * 1000, (ru.ru_utime + ru.ru_stime) * 1000
+progs = [[c, "detect"] for c in clis] + [["uchardet"]]
+cmds = [p + [f] for p in progs for f in files]
+for c in cmds: once(c)
+got = [[] for _ in cmds]
+for _ in range(runs):
+    for i, c in enumerate(cmds): got[i].append(once(c))
+for i, f in enumerate(files):
+    print(f, *("%.2f" % statistics.median(x[k] for x in got[i + j * len(files)]) for j in range(len(progs)) for k in (0, 1)))
+PY
+files=()
+for form in koi moji utf8; do for size in 100 1024; do files+=("$work/short$size.$form"); done; done
+# VELTRIX_CLI_BEFORE: another build of veltrix-cli, measured in the same rounds (a change's effect).
+before=${VELTRIX_CLI_BEFORE:-}
+python3 "$work/rounds.py" "$runs" "$cli" "$before" "${files[@]}" >"$work/rounds.txt"
 for form in koi moji utf8; do
   for size in 100 1024; do
     f=$work/short$size.$form
-    v=$(measure "$cli" detect "$f")
-    u=$(measure uchardet "$f")
-    eval "dw_${form}_$size=$(first "$v") dc_${form}_$size=$(second "$v")"
-    row "detect $(stat -c %s "$f") B $form (wall / processor ms)" "$(first "$v") / $(second "$v")" \
-      "$(first "$u") / $(second "$u"); wall $(ratio "$(first "$v")" "$(first "$u")"), processor $(ratio "$(second "$v")" "$(second "$u")")"
+    if [ -n "$before" ]; then
+      read -r _ vw vc bw bc uw uc < <(grep -F "$f " "$work/rounds.txt")
+    else
+      read -r _ vw vc uw uc < <(grep -F "$f " "$work/rounds.txt")
+    fi
+    eval "dw_${form}_$size=$vw dc_${form}_$size=$vc"
+    row "detect $(stat -c %s "$f") B $form (wall / processor ms)" "$vw / $vc" \
+      "$uw / $uc; wall $(ratio "$vw" "$uw"), processor $(ratio "$vc" "$uc")"
+    [ -z "$before" ] || row "  the same with VELTRIX_CLI_BEFORE (wall / processor ms)" "$bw / $bc" \
+      "wall $(ratio "$bw" "$uw"), processor $(ratio "$bc" "$uc") of uchardet"
   done
   row "detect $form: 100 B / 1 KB (wall, processor)" "" \
     "$(eval ratio "\$dw_${form}_100" "\$dw_${form}_1024"), $(eval ratio "\$dc_${form}_100" "\$dc_${form}_1024")"
