@@ -38,6 +38,21 @@ bool PartsWords(char32_t c) {
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
+// Words that show a misreading's marks, but for words of a script of its own that UTF-8 gave back
+// whole (whose spelling may be the text's own: Hebrew written backwards).
+int BrokenBesideOwnScripts(std::u32string_view text) {
+  int broken = 0;
+  for (size_t i = 0; i < text.size();) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    size_t end = i;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    const std::u32string_view word = text.substr(i, end - i);
+    if (!word.empty() && !OneScriptOfItsOwn(word)) broken += BrokenTokens(word);
+    i = end;
+  }
+  return broken;
+}
+
 // Of the characters above ASCII of a text, the share in words a reading changed (the reading keeps
 // the blanks, so the words pair up).
 double TakenBackShare(std::u32string_view standing, std::u32string_view reading) {
@@ -193,7 +208,7 @@ bool MisreadingRepairs(std::u32string_view standing, std::u32string_view reading
       if (c >= 0x80 && standing.find(c) == std::u32string_view::npos) commonOnly = commonOnly && IsCommonAccentedLetter(c);
     const bool enough =
         standing.size() >= reading.size() + kVouchingSequences || (standing.size() > reading.size() && commonOnly);
-    const bool vouched = enough && BrokenTokens(judged) == 0 &&
+    const bool vouched = enough && BrokenBesideOwnScripts(judged) == 0 &&
                          (BrokenTokens(standing) > 0 || TakenBackShare(standing, reading) >= kTakenBackShare);
     if (!vouched) return false;
   }

@@ -189,8 +189,8 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
         const bool opened = quoteOpen || out.find(kOpeningQuote) != std::u32string::npos;
         if (letters.size() > 1 && opened && std::find(letters.begin(), letters.end(), kClosingQuote) != letters.end())
           letters = {kClosingQuote};
-        // A dropped byte is given back only where one letter fits; a marked one stands as U+FFFD.
-        if (letters.size() != 1 && !marked) return false;
+        // Where the characters do not tell, U+FFFD stands in the place, of a dropped byte too (never a
+        // silent drop; a word whose only sequences lost a dropped byte is not taken back, below).
         c = letters.size() == 1 ? letters[0] : kReplacement;
         markedLoss = markedLoss && marked;
         ++(c == kReplacement ? found.unknown : found.guessed);
@@ -207,7 +207,7 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
   // Clean, or at least with fewer marks than before ("showauto”-t." keeps a sign between letters).
   const int marks = BrokenTokens(WithoutReplacements(out));
   const bool again = marks != 0 && depth == 0 && !step.truly && MisreadAgain(out, marks);
-  if (marks != 0 && marks > BrokenTokens(word) && !again) return false;
+  if (marks != 0 && marks > BrokenTokens(word) && !again && !(!step.truly && OneScriptOfItsOwn(out))) return false;
   // A DOS 866 word is clean when it is mostly letters ("ÃƒÂ¨" is no word "╟Я╢∙").
   if (clean) *clean = (marks == 0 || again) && (!step.truly || 2 * cyrillic > high);
   lost.guessed += found.guessed;
@@ -355,6 +355,16 @@ int LetterFit(std::u32string_view text, const std::vector<size_t>& languages) {
 }
 
 }  // namespace
+
+bool OneScriptOfItsOwn(std::u32string_view word) {
+  int letters = 0;
+  for (char32_t c : word) {
+    if (c < 0x80) continue;
+    if (ScriptOf(c) != Script::Other) return false;
+    ++letters;
+  }
+  return letters >= 2;
+}
 
 bool IsCommonAccentedLetter(char32_t c) {
   static const std::u32string kCommon = U"éáóíúüöäñçèàâêôîûëïßãõùìòčšžřěůýłąęśćńźżőűğışøæåÉÁÓÍÚÜÖÄÑÇÈÀ";

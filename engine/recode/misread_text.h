@@ -40,6 +40,11 @@ bool ParseSteps(std::string_view name, std::vector<MisreadStep>& steps);
 std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep>& steps, int* words = nullptr,
                          LostLetters* lost = nullptr);
 
+// Letters of one script of its own (Hebrew, Arabic, Han, Thai, ...) and nothing else above ASCII: UTF-8
+// gives such a word back whole, whatever its spelling shows ("ץבוק", Hebrew written backwards, puts a
+// final letter first).
+bool OneScriptOfItsOwn(std::u32string_view word);
+
 // A letter with a diacritic that Europe's languages write often ("é", "ü", "ñ", "ł"...).
 bool IsCommonAccentedLetter(char32_t c);
 

@@ -149,7 +149,10 @@ TEST(MisreadText, LostBytesOfOtherScripts) {
       {"×©×œ×•×", "שלום", {1, 0}},                  // "ם" is D7 9D; Windows-1252 lacks 0x9D
       {"×©×œ×•×\xEF\xBF\xBD", "שלום", {1, 0}},
       {"Ð¡Ð»Ð¾Ð²Ð¾ Ñ?Ñ‚Ð¾", "Слово \xEF\xBF\xBDто", {0, 1}},  // "э" or "с": the characters do not tell
-      {"Ð¡Ð»Ð¾Ð²Ð¾ ÑÑ‚Ð¾", "Слово ÑÑ‚Ð¾", {0, 0}},  // dropped, and not told: the word stands
+      // Dropped, and not told: U+FFFD stands in the place, never a silent drop.
+      {"Ð¡Ð»Ð¾Ð²Ð¾ ÑÑ‚Ð¾", "Слово \xEF\xBF\xBDто", {0, 1}},
+      // A word whose only sequence lost a dropped byte is no sign of a misreading: it stands.
+      {"Ð¡Ð»Ð¾Ð²Ð¾ Ñ", "Слово Ñ", {0, 0}},
       // Windows-1251 lacks only 0x98: "Ę" (C4 98) is the one letter there, in a word of no other sequence.
       {"BЕ‚Д…d: ZNALEZIONO KOLIZJД?", "Błąd: ZNALEZIONO KOLIZJĘ", {1, 0}},
       // E2 80 9D: a closing quote where one was opened, of the signs that could stand there.
