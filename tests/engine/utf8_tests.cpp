@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "engine/pages/unicode_pages.h"
 #include "engine/pages/utf8.h"
 #include "engine/pages/win1251_literal.h"
 #include "tests/engine/test_support.h"
@@ -164,4 +165,26 @@ TEST(Utf8, CutTailsAndCharacterStarts) {
 TEST(Utf8, CompileTimeWindows1251Literals) {
   constexpr auto text = Win1251("Ёж — №1, «ёлка»");
   EXPECT_BYTES(text.str(), std::string("\xA8\xE6 \x97 \xB9" "1, \xAB\xB8\xEB\xEA\xE0\xBB"));
+}
+
+// The table the literals are made with is the one the conversions use, and iconv's: every byte's
+// character finds that byte again (0x98, which iconv leaves undefined, travels as U+0098).
+TEST(Utf8, TheOneWindows1251TableAgainstIconv) {
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = CharOfByte(CodePage::Win1251, static_cast<unsigned char>(b));
+    EXPECT_EQ(Win1251ByteOf(c), b) << b;
+    EXPECT_EQ(ByteOfChar(CodePage::Win1251, c), b) << b;
+    std::string utf8, back;
+    if (b == 0x98) {
+      EXPECT_EQ(c, U'\u0098');
+      continue;
+    }
+    ASSERT_TRUE(IconvConvert("CP1251", "UTF-8", std::string(1, static_cast<char>(b)), utf8)) << b;
+    std::string ours;
+    AppendUtf8(ours, c);
+    EXPECT_BYTES(ours, utf8) << b;
+    ASSERT_TRUE(IconvConvert("UTF-8", "CP1251", utf8, back)) << b;
+    EXPECT_BYTES(back, std::string(1, static_cast<char>(b))) << b;
+  }
+  EXPECT_EQ(Win1251ByteOf(U'\u00BD'), -1);
 }
