@@ -15,6 +15,7 @@
 #include "cli/quoted_name.h"
 #include "cli/terminal_text.h"
 #include "engine/faithful/detection.h"
+#include "settings/settings_store.h"
 
 namespace {
 

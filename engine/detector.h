@@ -19,6 +19,7 @@
 #include "engine/accurate/accurate_scores.h"
 #include "engine/recode/lost_bytes.h"
 #include "engine/recode/ways_in.h"
+#include "engine/run_control.h"
 
 class VariantList;
 
@@ -31,24 +32,6 @@ enum class SourceKind { Bytes, Text };
 struct StoredScheme {
   std::string name;
   std::string variant;
-};
-
-struct DetectOptions {
-  int precision = 7;       // "Precision", 0..9 (clamped)
-  int totalShow = 20;      // "Total Show": at most this many lines are listed
-  bool accurate = true;    // the accurate detection; false: the faithful dictionary search alone
-  int noSj = 0;            // "No Sj" and "W as Ve": the transliteration switches of "lw"
-  int wAsVe = 0;
-};
-
-// What the caller and a running detection share: the stop request, and how far the run has come.
-// One per run; the caller may read it from another thread while Run() works.
-struct RunControl {
-  std::atomic<bool> stop{false};       // set by the caller: the run ends soon, keeping what it listed
-  std::atomic<double> progress{0.0};   // 0 .. kProgressRange
-  std::atomic<int> found{0};           // lines found so far (listed or not)
-  std::atomic<int> totalShow{-1};      // when >= 0, the limit of listed lines from now on (the window's field)
-  VariantList* live = nullptr;         // optional: each line as it is listed and dropped, during the run
 };
 
 // One listed line.

@@ -14,6 +14,8 @@
 #include "engine/pages/transliteration.h"
 #include "platform/registry.h"
 
+std::atomic<int> g_bEnglish{1};
+
 namespace {
 
 std::string g_company = "Tarnwick Labs";

@@ -28,9 +28,8 @@
 #include "engine/accurate/text_evidence.h"
 #include "engine/threads/thread_pool.h"
 #include "engine/recode/ways_in.h"
-#include "engine/accurate/ways_in_run.h"
-
-std::atomic<int> g_bAccurateDetection{1};
+#include "engine/prepared_source.h"
+#include "engine/run_state.h"
 
 namespace {
 
@@ -38,30 +37,14 @@ namespace {
 // repair of a short text of slang, names and foreign words, and keeps out most readings of gibberish.
 constexpr double kMinKnownShare[10] = {0.0, 0.05, 0.1, 0.15, 0.2, 0.22, 0.25, 0.3, 0.5, 0.7};
 
-constexpr int kWindowBytes = kLineSampleBytes + 1;
-
-struct ListedScores {
-  std::string variant;
-  AccurateScores scores;
-};
-std::vector<ListedScores> g_listedScores;  // the lines of the last accurate run
-std::mutex g_listedScoresMutex;
-
-bool RunOver() { return g_bRunOver.load(std::memory_order_relaxed) != 0; }
-
-std::vector<AccurateCandidate> StoredSchemes(SchemeSource* schemes) {
+// The stored schemes the run tries, as candidates of the search.
+std::vector<AccurateCandidate> StoredSchemes(SchemeSource* schemes, const RunState& run) {
   std::vector<AccurateCandidate> out;
-  if (!schemes) return out;
-  const int items = schemes->ItemCount();
-  for (int i = 1; i < items && !RunOver(); ++i) {
-    std::string name, variant;
-    if (!schemes->ItemText(i, name) || !schemes->FindVariantByName(name, variant)) continue;
+  for (StoredChain& stored : CollectStoredSchemes(schemes, run)) {
     AccurateCandidate c;
-    std::string parsed = variant;
-    int lengthChanging = 0;
-    c.count = ParseVariant(c.slots, parsed, &lengthChanging, false);
-    if (c.count < 2 || lengthChanging) continue;  // single filters are in the search anyway
-    c.variant = variant;
+    std::copy(std::begin(stored.chain), std::end(stored.chain), c.slots);
+    c.count = stored.count;
+    c.variant = std::move(stored.variant);
     out.push_back(std::move(c));
   }
   return out;
@@ -75,7 +58,7 @@ struct Reading {
   std::string prefix;  // the filters before the chain, as a variant string ("uw ", "kw uw ")
   int prefixCount = 0;
   AccurateSample sample;
-  // The 500 bytes the lines are made of, after the prefix; g_sample itself for the first reading.
+  // The 500 bytes the lines are made of, after the prefix; the probe sample itself for the first reading.
   std::vector<unsigned char> lineSource;
   bool base = false;
   // "uw" left lead bytes without their second byte (a reader lost 0x98 of "И", or showed it as "?"):
@@ -164,7 +147,7 @@ std::vector<unsigned char> ThroughUw(const std::vector<unsigned char>& bytes) {
   return std::vector<unsigned char>(out.begin(), out.end());
 }
 
-// The line source after "uw": shorter, filled up with blanks, ending in a zero as g_sample does.
+// The line source after "uw": shorter, filled up with blanks, ending in a zero as the probe sample does.
 std::vector<unsigned char> LineSourceOf(std::vector<unsigned char> bytes) {
   const auto nul = std::find(bytes.begin(), bytes.end(), 0);
   bytes.erase(nul, bytes.end());
@@ -221,15 +204,15 @@ void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
   }
 }
 
-std::vector<Reading> Readings() {
+std::vector<Reading> Readings(const PreparedSource& source) {
   std::vector<Reading> pages;
   Reading base;
-  base.way = {PreparedIsText(), CodePage::Win1251};
-  base.sample = g_accurateSample;
-  base.lineSource.assign(g_sample, g_sample + kSampleSize);
+  base.way = {source.text, CodePage::Win1251};
+  base.sample = source.accurate;
+  base.lineSource.assign(source.probe.sample, source.probe.sample + kSampleSize);
   base.base = true;
   pages.push_back(std::move(base));
-  for (const WayReading& w : PreparedOtherWays()) {
+  for (const WayReading& w : source.others) {
     Reading r;
     r.way = {true, w.page};
     r.sample = w.sample;
@@ -451,25 +434,25 @@ struct JudgeParts {
   bool win1252Signs = false;  // a byte source whose Windows-1252 reading is typographic signs only
 };
 
-bool ScoresStretch() {
+bool ScoresStretch(const PreparedSource& source) {
   // A text that Windows-1251 cannot hold has no Russian reading as it stands; its Windows-1251
   // projection keeps only the few signs it shares with the page it was read through.
-  const TextWays* ways = PreparedTextWays();
+  const TextWays* ways = TextWaysOf(source);
   const bool projected =
       ways && std::find(ways->ways.begin(), ways->ways.end(), CodePage::Win1251) == ways->ways.end();
-  return !g_accurateSample.text.empty() && !projected;
+  return !source.accurate.text.empty() && !projected;
 }
 
-void MakeJudgePart(int part, JudgeParts& j) {
-  const AccurateSample& s = g_accurateSample;
+void MakeJudgePart(const PreparedSource& source, int part, JudgeParts& j) {
+  const AccurateSample& s = source.accurate;
   switch (part) {
     case kJudgeStanding:
-      j.a.standing = PreparedStanding();
+      j.a.standing = StandingOf(source);
       j.a.latin = LooksLatinScript(j.a.standing) || OnlyTypographicSigns(j.a.standing);
       j.a.otherCyrillic = LooksOtherCyrillic(j.a.standing);
       j.a.hasHighBytes = s.hasHighBytes;
       {
-        const TextWays* ways = PreparedTextWays();
+        const TextWays* ways = TextWaysOf(source);
         const std::u32string chars =
             ways ? Utf8Characters(TextStretch(ways->utf8))
                  : StandingCharacters(std::string_view(reinterpret_cast<const char*>(s.text.data()), s.text.size()));
@@ -485,33 +468,33 @@ void MakeJudgePart(int part, JudgeParts& j) {
       break;
     case kJudgeWin1252:
       // Bytes of Windows-1252 punctuation ("50 €" shows "Ђ" in Windows-1251).
-      if (!PreparedIsText()) {
+      if (!source.text) {
         std::vector<char32_t> chars(s.text.size());
         for (size_t i = 0; i < chars.size(); ++i) chars[i] = CharOfByte(CodePage::Win1252, s.text[i]);
         j.win1252Signs = OnlyTypographicSigns(ReadStanding(chars));
       }
       break;
     case kJudgeIdentity:
-      j.scored = ScoresStretch();
+      j.scored = ScoresStretch(source);
       if (j.scored) j.identity = IdentityCandidate(s);
       break;
     case kJudgeFolded:
-      if (ScoresStretch()) j.folded = FoldedKnown(s, IdentityTable());
+      if (ScoresStretch(source)) j.folded = FoldedKnown(s, IdentityTable());
       break;
     case kJudgeDamage:
-      if (ScoresStretch()) j.damage = DamageAfter(s, IdentityTable());
+      if (ScoresStretch(source)) j.damage = DamageAfter(s, IdentityTable());
       break;
     case kJudgeKoi8u:
-      j.koi8uRead = !PreparedIsText();
+      j.koi8uRead = !source.text;
       if (j.koi8uRead) j.koi8u = ReadStandingKoi8u(s.text.data(), s.text.size());
       break;
   }
 }
 
-AsItStands CombineJudgeParts(const JudgeParts& j) {
+AsItStands CombineJudgeParts(const PreparedSource& source, const JudgeParts& j) {
   AsItStands a = j.a;
   a.latin = a.latin || j.win1252Signs;
-  const AccurateSample& s = g_accurateSample;
+  const AccurateSample& s = source.accurate;
   if (j.scored) {
     a.empty = false;
     const AccurateCandidate& c = j.identity;
@@ -533,10 +516,10 @@ AsItStands CombineJudgeParts(const JudgeParts& j) {
   return a;
 }
 
-AsItStands JudgeAsItStands() {
+AsItStands JudgeAsItStands(const PreparedSource& source) {
   JudgeParts j;
-  for (int part = 0; part < kJudgeParts; ++part) MakeJudgePart(part, j);
-  return CombineJudgeParts(j);
+  for (int part = 0; part < kJudgeParts; ++part) MakeJudgePart(source, part, j);
+  return CombineJudgeParts(source, j);
 }
 
 RunVerdict VerdictWithoutRepair(const AsItStands& a) {
@@ -549,19 +532,6 @@ RunVerdict VerdictWithoutRepair(const AsItStands& a) {
       a.standing.damagedWords == 0 && a.standing.cyrillicWords > 0 && a.standing.impossibleWords == 0;
   if (a.otherCyrillic || a.known >= kPlausibleKnown || cleanWords) return RunVerdict::CorrectAsItStands;
   return RunVerdict::Hopeless;
-}
-
-struct StoredVerdict {
-  bool valid = false;
-  std::vector<unsigned char> stretch;  // g_accurateSample.text of the run
-  RunVerdict verdict = RunVerdict::NothingToRepair;
-};
-StoredVerdict g_lastVerdict;
-std::mutex g_lastVerdictMutex;
-
-void StoreVerdict(RunVerdict verdict) {
-  std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
-  g_lastVerdict = {true, g_accurateSample.text, verdict};
 }
 
 // Each reading's candidates best first, merged by their heads' cross scores with the path's prior (ties: the earlier reading),
@@ -697,18 +667,22 @@ struct Evidence {
   bool text = false;
   TextWays ways;                // a text source's stretch through its ways in
   std::u32string asItStands;
+  const std::vector<unsigned char>* stretch = nullptr;  // a byte source's scored stretch
+  int wAsVe = 0, noSj = 0;      // the run's transliteration switches
 };
 
-Evidence MakeEvidence() {
+Evidence MakeEvidence(const PreparedSource& source, const DetectOptions& options) {
   Evidence e;
-  const TextWays* ways = PreparedTextWays();
+  e.stretch = &source.accurate.text;
+  e.wAsVe = options.wAsVe, e.noSj = options.noSj;
+  const TextWays* ways = TextWaysOf(source);
   if (ways) {
     e.text = true;
     const std::string_view stretch = TextStretch(ways->utf8);
     e.ways = FindWaysIn(stretch);
     e.asItStands = Utf8Characters(stretch);
   } else {
-    const std::vector<unsigned char>& t = g_accurateSample.text;
+    const std::vector<unsigned char>& t = source.accurate.text;
     e.asItStands = StandingCharacters(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()));
   }
   return e;
@@ -723,11 +697,12 @@ std::string VariantOfEntry(const Entry& e, const Reading& r) {
 std::u32string ReadingOf(const Evidence& ev, const Entry& e, const Reading& r) {
   const std::string variant = VariantOfEntry(e, r);
   if (ev.text) {
-    const WholeText whole = RecodeTextThrough(ev.ways, r.way, variant);
+    const WholeText whole = RecodeTextThrough(ev.ways, r.way, variant, ev.wAsVe, ev.noSj);
     return whole.ok ? Utf8Characters(whole.utf8) : std::u32string();
   }
-  const std::vector<unsigned char>& t = g_accurateSample.text;
-  return ByteCharacters(RecodeBytesThrough(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()), variant));
+  const std::vector<unsigned char>& t = *ev.stretch;
+  return ByteCharacters(RecodeBytesThrough(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()), variant,
+                                           ev.wAsVe, ev.noSj));
 }
 
 int FiltersOf(const Entry& e, const std::vector<Reading>& readings) {
@@ -804,13 +779,20 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
 constexpr double kOverOtherPageKnown = 0.9;
 constexpr int kOverOtherPageLetters = 12;
 
-void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readings, const AsItStands& as,
-                 double minShare, std::u32string& firstReading) {
-  std::vector<ListedScores> listed;
-  int shown = 0;
+// The faithful score of a line's chain (its variant string without the way tag) over the probe words.
+double FaithfulScoreOf(const ProbeSample& probe, const std::string& variant) {
+  int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+  std::string parsed = variant;
+  const int count = ParseVariant(slots, parsed, nullptr, false);
+  return ChainScore(probe, slots, count);
+}
+
+void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>& entries,
+                 const std::vector<Reading>& readings, const AsItStands& as, double minShare,
+                 std::u32string& firstReading) {
   // A reading that differs from the text as it stands only in the case of letters is no repair.
-  const std::vector<unsigned char> standing = FoldedText(g_accurateSample.text, IdentityTable());
-  const std::vector<unsigned char>& unfolded = g_accurateSample.text;
+  const std::vector<unsigned char> standing = FoldedText(source.accurate.text, IdentityTable());
+  const std::vector<unsigned char>& unfolded = source.accurate.text;
   // Each entry's line window and whether it gives the text as it stands, over the pool: neither
   // depends on the entries before it.
   struct Shown {
@@ -847,11 +829,11 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
         !as.empty && GivesTheTextAsItStands(c, r, as.damage == 0 ? standing : unfolded, as.damage == 0);
   });
   // Between readings that read alike, the likelier path comes first.
-  const Evidence evidence = MakeEvidence();
+  const Evidence evidence = MakeEvidence(source, run.options);
   {
     std::vector<int> eligible;
     for (size_t k = 0; k < shownAs.size() && static_cast<int>(eligible.size()) <= kTieLook; ++k) {
-      if (!shareEnough(entries[k]) || shownAs[k].asItStands || g_listedSamples.Contains(shownAs[k].window.data()))
+      if (!shareEnough(entries[k]) || shownAs[k].asItStands || run.listed.Contains(shownAs[k].window.data()))
         continue;
       eligible.push_back(static_cast<int>(k));
     }
@@ -870,7 +852,7 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
     if (!shareEnough(e)) continue;
     const Reading& r = readings[e.reading];
     const unsigned char* window = shownAs[k].window.data();
-    if (g_listedSamples.Contains(window)) continue;
+    if (run.listed.Contains(window)) continue;
     if (shownAs[k].asItStands) continue;
     if (first) {
       const auto guess = std::find(guessed.begin(), guessed.end(), static_cast<int>(k));
@@ -887,28 +869,27 @@ void ListEntries(std::vector<Entry>& entries, const std::vector<Reading>& readin
         break;
     }
     first = false;
-    g_listedSamples.Append(window);
+    run.listed.Append(window);
     if (c.variant.empty() && c.count > 0) c.variant = SearchVariantOf(c.slots, c.count);
-    const std::string variant = r.prefix + c.variant + WayTagOf(r.way);
-    if (g_hVariantList && shown < g_nTotalShow.load()) {
-      std::string line(reinterpret_cast<const char*>(window), kLineSampleBytes);
-      line += kLineMarker;
-      line += variant;
-      g_hVariantList->InsertAt(-1, line);
-      ++shown;
+    if (static_cast<int>(run.lines.size()) < run.TotalShow()) {
+      ListedLine listed;
+      listed.line.assign(reinterpret_cast<const char*>(window), kLineSampleBytes);
+      listed.line += kLineMarker;
+      listed.line += r.prefix + c.variant + WayTagOf(r.way);
+      listed.score = FaithfulScoreOf(source.probe, r.prefix + c.variant);
+      listed.hasAccurate = true;
+      listed.accurate = {c.known, c.pairScore / SamplePairCount(r.sample)};
+      run.Insert(-1, std::move(listed));
     }
-    listed.push_back({variant, {c.known, c.pairScore / SamplePairCount(r.sample)}});
-    g_nFound.fetch_add(1);
+    run.CountFound();
   }
-  std::lock_guard<std::mutex> lock(g_listedScoresMutex);
-  g_listedScores.swap(listed);
 }
 
 // A text source misread through a page and undone by its characters (UTF-8 of any script read as a
 // Western, Central European, Cyrillic, Mac or console page; DOS 866 shown by a console page): listed
 // first when MisreadingRepairs says so.
-void ListMisreading(const std::u32string& firstReading) {
-  const TextWays* ways = PreparedTextWays();
+void ListMisreading(const PreparedSource& source, RunState& run, const std::u32string& firstReading) {
+  const TextWays* ways = TextWaysOf(source);
   if (!ways) return;
   const std::string_view stretch = TextStretch(ways->utf8);
   const bool cut = stretch.size() < ways->utf8.size();
@@ -918,7 +899,7 @@ void ListMisreading(const std::u32string& firstReading) {
   if (steps.empty()) return;
   const std::u32string reading = UndoSteps(standing, steps);
   const std::u32string_view first = WholeWords(firstReading, cut);
-  if (!MisreadingRepairs(standing, reading, steps, g_nFound.load() > 0 ? &first : nullptr)) return;
+  if (!MisreadingRepairs(standing, reading, steps, run.found > 0 ? &first : nullptr)) return;
   const WayIn way = MisreadWay(StepsName(steps));
   std::string line;
   for (char32_t c : reading) {
@@ -929,39 +910,41 @@ void ListMisreading(const std::u32string& firstReading) {
   line.resize(kLineSampleBytes, ' ');
   line += kLineMarker;
   line += WayTagOf(way);
-  if (g_hVariantList) g_hVariantList->InsertAt(0, line);
-  g_nFound.fetch_add(1);
-  std::lock_guard<std::mutex> lock(g_listedScoresMutex);
-  g_listedScores.insert(g_listedScores.begin(), {WayTagOf(way), {1.0, 0.0}});
+  ListedLine listedLine;
+  listedLine.line = std::move(line);
+  listedLine.hasAccurate = true;
+  listedLine.accurate = {1.0, 0.0};
+  run.Insert(0, std::move(listedLine));
+  run.CountFound();
 }
 
-void RunReadings(SchemeSource* schemes) {
+void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* schemes) {
   // The text as it stands is judged, in its parts, beside the making of its readings: none needs
   // another.
   JudgeParts judged;
   std::vector<Reading> readings;
   const AsideWork aside{[&](int task) {
                           if (task == kJudgeParts)
-                            readings = Readings();
+                            readings = Readings(source);
                           else
-                            MakeJudgePart(task, judged);
+                            MakeJudgePart(source, task, judged);
                         },
                         kJudgeParts + 1};
   // The source's own reading (the first) is ranked at once, with the judging and the readings
   // beside its search: none of them needs another.
-  const std::vector<AccurateCandidate> baseStored = StoredSchemes(schemes);
+  const std::vector<AccurateCandidate> baseStored = StoredSchemes(schemes, run);
   std::vector<AccurateCandidate> baseRanked;
-  if (RunOver()) {
+  if (run.Stopped()) {
     ParallelFor(aside.count, aside.task);
   } else {
-    baseRanked = RankCandidates(g_accurateSample, baseStored, ExactCandidateCount(g_accurateSample, g_nTotalShow.load()),
-                                &aside);
+    baseRanked = RankCandidates(source.accurate, baseStored, ExactCandidateCount(source.accurate, run.TotalShow()),
+                                run.options.weights, &aside, &run.control);
   }
-  const AsItStands as = CombineJudgeParts(judged);
-  const int precision = g_nPrecision.load();
+  const AsItStands as = CombineJudgeParts(source, judged);
+  const int precision = run.Precision();
   std::vector<std::vector<Entry>> lists;
   // A stopped run still lists what the first reading's search scored.
-  for (size_t i = 0; i < readings.size() && (i == 0 || !RunOver()); ++i) {
+  for (size_t i = 0; i < readings.size() && (i == 0 || !run.Stopped()); ++i) {
     const Reading& r = readings[i];
     std::vector<Entry> list;
     if (!r.sample.text.empty()) {
@@ -972,13 +955,14 @@ void RunReadings(SchemeSource* schemes) {
         list.push_back(identity);
       }
       const std::vector<AccurateCandidate> stored = r.base ? baseStored : std::vector<AccurateCandidate>{};
-      if (i > 0) g_dProgress = 0.0;  // each reading runs the whole search
+      if (i > 0) run.control.progress.store(0.0);  // each reading runs the whole search
       std::vector<AccurateCandidate> ranked =
           r.base ? std::move(baseRanked)
-                 : RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, g_nTotalShow.load()));
+                 : RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, run.TotalShow()), run.options.weights,
+                                  nullptr, &run.control);
       // Only a search that ran to its end knows the runner-up.
       const bool vouch =
-          !RunOver() && ClearBestByLetters(r.sample, ranked, static_cast<int>(stored.size()), precision);
+          !run.Stopped() && ClearBestByLetters(r.sample, ranked, static_cast<int>(stored.size()), precision);
       for (size_t k = 0; k < ranked.size(); ++k) {
         if (ranked[k].count + r.prefixCount > kMaxFilters) continue;
         if (r.strayLeads && !KeepsLeads(ranked[k])) continue;
@@ -986,7 +970,7 @@ void RunReadings(SchemeSource* schemes) {
         e.cross = CrossScore(e.c, r.sample);
         // A stored scheme counts as one step: its user met that path before.
         const int steps = e.c.order < static_cast<int>(stored.size()) ? 1 : e.c.count;
-        const PathKind kind = !r.base || PreparedIsText() || steps != 1 ? PathKind::Other
+        const PathKind kind = !r.base || source.text || steps != 1 ? PathKind::Other
                               : ReadsBytesAsPage(e.c)                        ? PathKind::PageOfBytes
                                                                              : PathKind::OtherOfBytes;
         e.merged = e.cross + PathPrior(r.prefixCount + steps, kind, e.c.known, r.sample);
@@ -1005,59 +989,29 @@ void RunReadings(SchemeSource* schemes) {
   }
   std::vector<Entry> merged = Merge(lists);
   std::u32string firstReading;
-  ListEntries(merged, readings, as, MinKnownShare(precision), firstReading);
-  if (!RunOver() || g_nFound.load() == 0) ListMisreading(firstReading);
-  StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as));
+  ListEntries(source, run, merged, readings, as, MinKnownShare(precision), firstReading);
+  if (!run.Stopped() || run.found == 0) ListMisreading(source, run, firstReading);
+  run.verdict = run.found > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as);
 }
 
 }  // namespace
 
 double MinKnownShare(int precision) { return kMinKnownShare[ClampPrecision(precision)]; }
 
-int AccurateDetectionWorker(SchemeSource* schemes) {
-  for (float& s : g_topScores) s = 0.0f;
-  g_tRunStart = std::time(nullptr);
-  {
-    std::lock_guard<std::mutex> lock(g_listedScoresMutex);
-    g_listedScores.clear();
-  }
-  if (g_accurateSample.hasHighBytes) {
-    RunReadings(schemes);  // a stopped run still ranks and lists what it scored
+void AccurateDetection(const PreparedSource& source, RunState& run, SchemeSource* schemes) {
+  InitDetectionTables();
+  if (source.accurate.hasHighBytes) {
+    RunReadings(source, run, schemes);  // a stopped run still ranks and lists what it scored
   } else {
-    ListMisreading(std::u32string());  // no Cyrillic to read, but maybe a misread text of another script
-    StoreVerdict(g_nFound.load() > 0 ? RunVerdict::Repaired : RunVerdict::NothingToRepair);
+    ListMisreading(source, run, std::u32string());  // no Cyrillic to read, but maybe a misread text of another script
+    run.verdict = run.found > 0 ? RunVerdict::Repaired : RunVerdict::NothingToRepair;
   }
-  g_dProgress = 0.0;
-  g_bRunOver = 1;
-  g_bWorkerDone = 1;  // the very last act: the window may go on once it sees this
-  return 0;
 }
 
-void ForgetRunVerdict() {
-  std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
-  g_lastVerdict.valid = false;
-}
+RunVerdict VerdictAsItStands(const PreparedSource& source) { return VerdictWithoutRepair(JudgeAsItStands(source)); }
 
-RunVerdict LastRunVerdict() {
-  if (g_bAccurateDetection.load()) {
-    {
-      std::lock_guard<std::mutex> lock(g_lastVerdictMutex);
-      if (g_lastVerdict.valid && g_lastVerdict.stretch == g_accurateSample.text) return g_lastVerdict.verdict;
-    }
-    return VerdictWithoutRepair(JudgeAsItStands());  // no run since the source was prepared
-  }
-  const AsItStands as = JudgeAsItStands();
-  if (DetectionPossible() && g_nFound.load() > 0 && !as.latin) return RunVerdict::Repaired;
+RunVerdict FaithfulVerdict(const PreparedSource& source, int found) {
+  const AsItStands as = JudgeAsItStands(source);
+  if (DetectionPossible(source, false) && found > 0 && !as.latin) return RunVerdict::Repaired;
   return VerdictWithoutRepair(as);
-}
-
-bool AccurateScoresOf(const std::string& variant, AccurateScores& out) {
-  std::lock_guard<std::mutex> lock(g_listedScoresMutex);
-  for (const ListedScores& l : g_listedScores) {
-    if (l.variant == variant) {
-      out = l.scores;
-      return true;
-    }
-  }
-  return false;
 }

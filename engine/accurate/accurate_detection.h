@@ -1,29 +1,33 @@
-// Accurate detection: n-gram pre-score and dictionary re-score over the same candidates as the search.
+// engine/accurate/: the accurate detection: the letter-pair pre-score and the dictionary re-score
+// over the same candidates as the faithful search, the text as it stands, the models of scripts and
+// languages, word forms and their frequency, the ranking, and its literal oracle.
 #pragma once
 
 #include <atomic>
 #include <string>
 
 #include "engine/accurate/accurate_scores.h"
+#include "engine/recode/ways_in.h"
 
 class SchemeSource;
+class RunState;
+struct PreparedSource;
 
-// The setting "Smart detection" (section "Recoding Parameters", default 1), copied in by the caller.
-extern std::atomic<int> g_bAccurateDetection;
-
-// Takes what the accurate scorer needs from the whole source (called by PrepareSample).
-void PrepareAccurateSample(const unsigned char* text, int length);
-// True when a run can be started on the prepared source: probe words in the faithful mode,
-// any Cyrillic-looking byte in the accurate mode.
-bool DetectionPossible();
-// True when the prepared source already reads as Russian in Windows-1251.
-bool SourceReadsAsRussian();
-
-// Scores of a line listed by the last accurate run, found by its variant string.
-bool AccurateScoresOf(const std::string& variant, AccurateScores& out);
-
-// The run of the accurate mode, in place of the faithful one when g_bAccurateDetection is set: the same
-// candidates, ordered by the share of known words, listed through g_hVariantList. Returns 0.
-int AccurateDetectionWorker(SchemeSource* schemes);
+// The run of the accurate mode: the same candidates as the faithful search, ordered by the share of
+// known words, listed in the run's state with their scores and verdict.
+void AccurateDetection(const PreparedSource& source, RunState& run, SchemeSource* schemes);
+// The verdict on a source no run repaired: correct as it stands, nothing to repair, or hopeless.
+RunVerdict VerdictAsItStands(const PreparedSource& source);
+// The verdict of a faithful run that found `found` lines.
+RunVerdict FaithfulVerdict(const PreparedSource& source, int found);
 // The least share of known letters a line needs at a "Precision" (clamped to 0..9).
 double MinKnownShare(int precision);
+
+// The process's one prepared source, for the programs that have not moved to the detection object
+// (engine/detector.h): the setting "Smart detection" (section "Recoding Parameters", default 1) of
+// its runs, copied in by the caller; whether a run can start on it; whether it reads as Russian;
+// and the scores of a line of its last accurate run, found by its variant string.
+extern std::atomic<int> g_bAccurateDetection;
+bool DetectionPossible();
+bool SourceReadsAsRussian();
+bool AccurateScoresOf(const std::string& variant, AccurateScores& out);

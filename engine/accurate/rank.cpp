@@ -38,10 +38,8 @@ constexpr int kExactWorkBudget = kExactMax * (2 + kExactCandidateWork);
 // of it where the dictionary knows them all, so that there a known word of four letters outweighs the
 // difference between one wrong reading and three ("Есть люди" beats "Усть люди"). Stored schemes
 // count as single filters.
-constexpr RankWeights kDefaultWeights = {0.3, 0.02, 4.0};
-std::atomic<double> g_pairWeight{kDefaultWeights.pairs};
-std::atomic<double> g_wordWeight{kDefaultWeights.words};
-std::atomic<double> g_priorWeight{kDefaultWeights.prior};
+// (The weights are RankWeights' defaults: 0.3 for the letter model, 0.02 for the words' frequency,
+// 4.0 for the prior.)
 
 // Chains of each depth the search scores in both families.
 constexpr double kChainsAtDepth[5] = {42, 42, 462 + 320, 9642 + 5120, 201282};
@@ -55,8 +53,8 @@ struct RanksAbove {
   int pairs;
   int schemes;
   double bestKnown;  // the highest share of known letters among the candidates
-  double pairWeight = g_pairWeight.load(), wordWeight = g_wordWeight.load(),
-         priorWeight = g_priorWeight.load() * (1.0 - 0.5 * bestKnown);
+  const RankWeights& weights;
+  double pairWeight = weights.pairs, wordWeight = weights.words, priorWeight = weights.prior * (1.0 - 0.5 * bestKnown);
   double Score(const AccurateCandidate& c) const {
     return c.known + pairWeight * (c.pairScore + priorWeight * LogPrior(c, schemes)) / pairs +
            wordWeight * c.frequency;
@@ -272,14 +270,6 @@ bool ClearBestByLetters(const AccurateSample& sample, const std::vector<Accurate
   return asItStands <= lead;
 }
 
-RankWeights DefaultRankWeights() { return kDefaultWeights; }
-
-void SetRankWeights(RankWeights weights) {
-  g_pairWeight = weights.pairs;
-  g_wordWeight = weights.words;
-  g_priorWeight = weights.prior;
-}
-
 int ExactCandidateCount(const AccurateSample& sample, int totalShow) {
   const int words = std::max(1, static_cast<int>(sample.words.size()));
   const int byWork = std::min(kExactWordBudget / words, kExactWorkBudget / (words + kExactCandidateWork));
@@ -289,8 +279,9 @@ int ExactCandidateCount(const AccurateSample& sample, int totalShow) {
 int SamplePairCount(const AccurateSample& sample) { return sample.pairCount; }
 
 std::vector<AccurateCandidate> RankCandidates(const AccurateSample& sample, const std::vector<AccurateCandidate>& schemes,
-                                           int keep, const AsideWork* aside) {
-  std::vector<AccurateCandidate> ranked = BestByPairs(sample, schemes, keep, nullptr, aside);
+                                           int keep, const RankWeights& weights, const AsideWork* aside,
+                                           RunControl* control) {
+  std::vector<AccurateCandidate> ranked = BestByPairs(sample, schemes, keep, nullptr, aside, control);
   // Each candidate on its own: the same scores with any number of threads. Its table is kept for
   // the order and the reading's check below.
   std::vector<Table> tables(ranked.size());
@@ -306,7 +297,7 @@ std::vector<AccurateCandidate> RankCandidates(const AccurateSample& sample, cons
   double bestKnown = 0;
   for (const AccurateCandidate& c : ranked) bestKnown = std::max(bestKnown, c.known);
   const int schemeCount = static_cast<int>(schemes.size());
-  const RanksAbove above{SamplePairCount(sample), schemeCount, bestKnown};
+  const RanksAbove above{SamplePairCount(sample), schemeCount, bestKnown, weights};
   std::vector<int> order(ranked.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::vector<double> score(ranked.size());

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/accurate/accurate_scores.h"
 #include "engine/accurate/sample.h"
 #include "engine/accurate/search.h"
 
@@ -14,24 +15,21 @@ int ExactCandidateCount(const AccurateSample& sample, int totalShow);
 // Letter pairs the model read in the sample (at least 1): the pair score per pair is pairScore / this.
 int SamplePairCount(const AccurateSample& sample);
 
-// The weights of the letter model, of word frequency and of the chain's prior beside the share of
-// known letters.
-struct RankWeights {
-  double pairs;
-  double words;
-  double prior;
-};
-RankWeights DefaultRankWeights();
-void SetRankWeights(RankWeights weights);  // for measuring other weights
+// The weights of the runs of DetectionWorker on the process's one prepared source (engine/detector.h:
+// DetectOptions::weights), for measuring other weights.
+void SetRankWeights(RankWeights weights);
+
 
 // The stored schemes and every chain of the search, scored on their letter pairs; the best `keep`
 // re-scored on their words (over the thread pool); best first, each reading once: a candidate that
 // differs from a better one only where that one has a capital or a sign is left out. Of readings that
 // give the same letters in another case, a shorter chain with more known letters goes first. Stops
 // early as BestByPairs does.
-// `aside`: work of the caller's that runs beside the search (see BestByPairs).
+// `aside`: work of the caller's that runs beside the search; `control`: the run's stop and progress
+// (see BestByPairs). `weights`: the order's weights beside the share of known letters.
 std::vector<AccurateCandidate> RankCandidates(const AccurateSample& sample, const std::vector<AccurateCandidate>& schemes,
-                                           int keep, const AsideWork* aside = nullptr);
+                                           int keep, const RankWeights& weights = {},
+                                           const AsideWork* aside = nullptr, RunControl* control = nullptr);
 
 // Does reading `worse` differ from `better` only where `better` writes a capital letter or a sign, at a
 // few of the sample's distinct bytes: a broken capital, a sign shown another way, or another capital

@@ -5,17 +5,9 @@
 #include <atomic>
 
 #include "engine/pages/filters.h"
-#include "engine/accurate/accurate_detection.h"
-#include "engine/accurate/exact.h"
-#include "engine/faithful/scoring.h"
 #include "engine/threads/thread_pool.h"
 
-AccurateSample g_accurateSample;
-
 namespace {
-
-// The identity reading must be this good before a source counts as Russian already.
-constexpr double kReadsAsRussianShare = 0.75;
 // How far back the stretch may start before its first high byte, to take in that line's start.
 constexpr int kLineStartReach = 64;
 // The most bytes of the pair text's budget a run of ASCII bytes takes.
@@ -127,41 +119,4 @@ void BuildAccurateSample(const unsigned char* text, int length, AccurateSample& 
     for (int b = i; b < j; ++b) ++sample.wordByteCounts[t[b] - 0x80];
     i = j;
   }
-}
-
-namespace {
-
-// Russian as it stands, and no single filter reads it better (a Mac Cyrillic text shows its small
-// letters right in Windows-1251 too, but not its capitals). Up to 23 word scorings, so judged only
-// for the prepared source and only when asked (the faithful run's note asks; the accurate run not).
-bool ReadsAsRussian(const AccurateSample& sample) {
-  if (!sample.hasHighBytes) return false;
-  const double asItStands = KnownShare(sample, IdentityTable());
-  bool best = asItStands >= kReadsAsRussianShare;
-  for (int f = 0; f < kTableCount && best; ++f) best = KnownShare(sample, g_codePageTables[f]) <= asItStands;
-  return best;
-}
-
-// -1 until judged for the source prepared last, then 0 or 1.
-std::atomic<int> g_readsAsRussian{-1};
-
-}  // namespace
-
-void PrepareAccurateSample(const unsigned char* text, int length) {
-  BuildAccurateSample(text, length, g_accurateSample);
-  g_readsAsRussian.store(-1);
-}
-
-bool DetectionPossible() {
-  if (g_bAccurateDetection.load(std::memory_order_relaxed)) return g_accurateSample.hasHighBytes;
-  return g_nProbe2 + g_nProbe3 + g_nProbe4 > 0;
-}
-
-bool SourceReadsAsRussian() {
-  int known = g_readsAsRussian.load();
-  if (known < 0) {
-    known = ReadsAsRussian(g_accurateSample) ? 1 : 0;
-    g_readsAsRussian.store(known);
-  }
-  return known == 1;
 }

@@ -39,8 +39,6 @@ struct AccurateSample {
   int wordByteCounts[128] = {};  // how often each byte of 0x80 or above occurs in `words`
 };
 
-extern AccurateSample g_accurateSample;
-
 // Fills `sample` from a source of `length` bytes.
 void BuildAccurateSample(const unsigned char* text, int length, AccurateSample& sample);
 // The table that leaves every byte as it is: the text as it stands.

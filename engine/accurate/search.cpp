@@ -34,8 +34,6 @@ constexpr int kOwnDepth = 3;
 
 using Float4 = float __attribute__((vector_size(16)));
 
-bool RunOver() { return g_bRunOver.load(std::memory_order_relaxed) != 0; }
-
 // The published-table filters in the order of their ids.
 std::vector<int> PublishedFilterIds() {
   std::vector<int> ids;
@@ -436,10 +434,12 @@ struct SearchProgress {
   alignas(64) std::atomic<long> chains{0};
   alignas(64) double start = 0;
   double perChain = 0;
+  RunControl* control = nullptr;  // the run's stop and progress (none: the search runs to its end)
   alignas(64) std::atomic<double> floor{-std::numeric_limits<double>::infinity()};
+  bool Stopped() const { return control && control->Stopped(); }
   void Add(int generated) {
     const long done = chains.fetch_add(generated, std::memory_order_relaxed) + generated;
-    g_dProgress.store(start + done * perChain, std::memory_order_relaxed);
+    if (control) control->progress.store(start + done * perChain, std::memory_order_relaxed);
   }
   void Raise(double partFloor) {
     double now = floor.load(std::memory_order_relaxed);
@@ -477,7 +477,7 @@ class Walk {
     mapped.insert(mapped.end(), sample_.otherHighBytes.begin(), sample_.otherHighBytes.end());
     int places[kMaxDepth];
     if (first < 0) {
-      if (!RunOver()) ScoreLeaves(places, 0, mapped.data());
+      if (!progress_.Stopped()) ScoreLeaves(places, 0, mapped.data());
       return;
     }
     places[0] = first;
@@ -493,7 +493,7 @@ class Walk {
   }
 
   void Visit(int* places, int k, const unsigned char* mapped) {
-    if (stopped_ || (stopped_ = RunOver())) return;
+    if (stopped_ || (stopped_ = progress_.Stopped())) return;
     ScoreLeaves(places, k, mapped);
     if (k == family_.depth - 1) return;
     std::vector<unsigned char>& next = levels_[k];
@@ -634,12 +634,13 @@ std::string SearchVariantOf(const int* ids, int count) {
 }
 
 std::vector<AccurateCandidate> BestByPairs(const AccurateSample& sample, const std::vector<AccurateCandidate>& schemes,
-                                        int keep, std::vector<float>* chainScores, const AsideWork* aside) {
+                                        int keep, std::vector<float>* chainScores, const AsideWork* aside,
+                                        RunControl* control) {
   const int asides = aside ? aside->count : 0;
   const Families& families = TheFamilies();
   if (chainScores) chainScores->assign(families.chainCount, 0.0f);
   const int stored = static_cast<int>(schemes.size());
-  if (RunOver()) {
+  if (control && control->Stopped()) {
     if (aside) ParallelFor(asides, aside->task);
     DistinctBest best(keep, stored, KeyLength(sample));
     AddSchemes(sample, schemes, best);
@@ -659,7 +660,8 @@ std::vector<AccurateCandidate> BestByPairs(const AccurateSample& sample, const s
   const SamplePairs pairs(sample);
   SearchProgress progress;
   progress.perChain = kProgressOfSearch / static_cast<double>(families.chainCount);
-  progress.start = g_dProgress.load(std::memory_order_relaxed);
+  progress.control = control;
+  progress.start = control ? control->progress.load(std::memory_order_relaxed) : 0.0;
   // One set of the best for each thread, which takes the parts one by one as it gets to them: fewer
   // sets to merge than parts, and each of them a floor that rises over all its parts.
   const int sets = std::max(1, std::min(static_cast<int>(parts.size()), PoolThreadCount()));
@@ -700,7 +702,8 @@ std::vector<AccurateCandidate> BestByPairs(const AccurateSample& sample, const s
   DistinctBest best(keep, stored, KeyLength(sample), stored + keep + 1);
   AddSchemes(sample, schemes, best);
   if (left) left->MoveInto(best);
-  if (!RunOver()) g_dProgress.store(progress.start + kProgressOfSearch, std::memory_order_relaxed);
+  if (control && !control->Stopped())
+    control->progress.store(progress.start + kProgressOfSearch, std::memory_order_relaxed);
   return best.Take(schemes);
 }
 

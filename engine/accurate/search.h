@@ -14,6 +14,7 @@
 
 #include "engine/pages/filters.h"
 #include "engine/accurate/sample.h"
+#include "engine/run_control.h"
 
 constexpr int kSearchChainCount = 211408;
 
@@ -51,9 +52,9 @@ std::string SearchVariantOf(const int* ids, int count);
 
 // The best `keep` candidates by pair score, one per recoded text (a stored scheme, else the shortest
 // chain, then the first the search meets, which also settles ties of score), best first. `schemes` come first in search order. The chains are split over the
-// thread pool, with the same result for any number of threads. Takes g_dProgress from 0 to
-// 0.1 x kSearchChainCount over the whole search and stops when g_bRunOver is set, keeping what it
-// scored. `chainScores`, when given, receives the pair score of every chain by its place in
+// thread pool, with the same result for any number of threads. With a `control`, takes its progress
+// from where it stands by 0.1 x kSearchChainCount over the whole search and stops when its stop is
+// set, keeping what it scored. `chainScores`, when given, receives the pair score of every chain by its place in
 // AccurateChains().
 // Work a caller has beside a search that needs nothing of it: its tasks run over the pool in the
 // search's own job, before the search's, so that the threads are not handed two jobs one after the
@@ -65,7 +66,7 @@ struct AsideWork {
 
 std::vector<AccurateCandidate> BestByPairs(const AccurateSample& sample, const std::vector<AccurateCandidate>& schemes,
                                         int keep, std::vector<float>* chainScores = nullptr,
-                                        const AsideWork* aside = nullptr);
+                                        const AsideWork* aside = nullptr, RunControl* control = nullptr);
 
 // The same selection done literally: every chain in search order, its table made by ApplyChain,
 // scored by PairScore. The oracle of the fast form.

@@ -3,11 +3,7 @@
 
 #include <string>
 
-constexpr int kWindowBytes = 200;  // the sample window: 199 bytes and a zero
-constexpr int kTopScores = 5;
+#include "engine/run_state.h"
 
-// The five best scores of the run, best first, each stored as score + 0.000001.
-extern float g_topScores[kTopScores];
-
-// Lists a candidate that passed the precision test: `window` is its recoded sample.
-void ListCandidate(const unsigned char* window, double score, const std::string& variant);
+// Lists a candidate of the run that passed the precision test: `window` is its recoded sample.
+void ListCandidate(RunState& run, const unsigned char* window, double score, const std::string& variant);

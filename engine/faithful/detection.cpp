@@ -8,54 +8,36 @@
 #include <vector>
 
 #include "engine/faithful/candidate_list.h"
-#include "engine/pages/composed_table.h"
-#include "engine/pages/filter_algebra.h"
-#include "engine/faithful/listed_samples.h"
 #include "engine/faithful/scoring.h"
 #include "engine/faithful/search_tables.h"
-#include "engine/accurate/accurate_detection.h"
-#include "engine/threads/thread_pool.h"
-#include "engine/accurate/ways_in_run.h"
 #include "engine/faithful/word_lists.h"
-
-// Every thread of a search reads the first as it goes, and the second is written often while one
-// runs: each starts a cache line of its own, so that the writes do not take the line of the reads.
-alignas(64) std::atomic<int> g_bRunOver{1};
-alignas(64) std::atomic<double> g_dProgress{0.0};
-std::atomic<int> g_nFound{0};
-std::atomic<int> g_nTotalShow{20};
-std::atomic<int> g_nPrecision{7};
-std::atomic<int> g_bEnglish{1};
-std::atomic<int> g_bNoSj{0};
-std::atomic<int> g_bWAsVe{0};
-std::atomic<std::time_t> g_tRunStart{0};
-VariantList* g_hVariantList = nullptr;
-std::atomic<int> g_bWorkerDone{1};
-float g_topScores[kTopScores];
+#include "engine/pages/composed_table.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/run_state.h"
+#include "engine/threads/thread_pool.h"
 
 namespace {
 
 constexpr double kProgressPerChain = 0.1;
 
-bool RunOver() { return g_bRunOver.load(std::memory_order_relaxed) != 0; }
-
 int Percent(int hits, int words) { return words > 0 ? 100 * hits / words : 0; }
 
-// Hits of a chain over the probe words, pass by pass as the run-over flag allows, with ApplyChain.
-void CountHits(const int slots[kChainSlots], int count, int& h2, int& h3, int& h4) {
+// Hits of a chain over the probe words, pass by pass as long as the run is not stopped, with ApplyChain.
+void CountHits(const ProbeSample& probe, const RunState& run, const int slots[kChainSlots], int count, int& h2,
+               int& h3, int& h4) {
   h2 = h3 = h4 = 0;
-  const int passes = std::max({g_nProbe2, g_nProbe3, g_nProbe4});
+  const int passes = std::max({probe.n2, probe.n3, probe.n4});
   auto hit = [&](const unsigned char* word, int m) {
     unsigned char window[5];
-    ApplyChain(window, word, count, slots, m + 1, false);
+    ApplyChain(window, word, count, slots, m + 1, false, run.options.wAsVe, run.options.noSj);
     UpperCaseCyrillic(window);
     return IsListedWord(window, m);
   };
   for (int r = 0; r < passes; ++r) {
-    if (RunOver()) break;
-    if (r < g_nProbe2 && hit(g_probe2[r], 2)) ++h2;
-    if (r < g_nProbe3 && hit(g_probe3[r], 3)) ++h3;
-    if (r < g_nProbe4 && hit(g_probe4[r], 4)) ++h4;
+    if (run.Stopped()) break;
+    if (r < probe.n2 && hit(probe.probe2[r], 2)) ++h2;
+    if (r < probe.n3 && hit(probe.probe3[r], 3)) ++h3;
+    if (r < probe.n4 && hit(probe.probe4[r], 4)) ++h4;
   }
 }
 
@@ -103,23 +85,23 @@ struct alignas(64) BlockResult {
 
 // One chain of the search; `after` holds the probe bytes after its first one or two filters. A chain
 // that passes goes to `out`.
-void ScoreSearchChain(const SearchTables& t, const LetterTables& letters, const unsigned char* after,
-                      const int* ids, BlockResult& out) {
-  const int precision = ClampPrecision(g_nPrecision.load(std::memory_order_relaxed));
+void ScoreSearchChain(const SearchTables& t, const RunState& run, const LetterTables& letters,
+                      const unsigned char* after, const int* ids, BlockResult& out) {
+  const int precision = run.Precision();
   HitMasks m;
   // A chain that fails with every probe word counted also fails when a stop cuts the counting short:
   // fewer hits never score more.
   if (!t.Hits(letters, after, precision, m)) return;
   int h2 = 0, h3 = 0, h4 = 0;
   for (int r = 0; r < t.passes; ++r) {
-    if (RunOver()) break;
+    if (run.Stopped()) break;
     h2 += (m.two >> r) & 1;
     h3 += (m.three >> r) & 1;
     h4 += (m.four >> r) & 1;
   }
   if (!t.passesAt[precision][h4][h3][h2]) return;
   Passing& p = out.passing.emplace_back();
-  p.score = ScoreOf(Percent(h4, g_nProbe4), Percent(h3, g_nProbe3), Percent(h2, g_nProbe2));
+  p.score = ScoreOf(*t.source, Percent(h4, t.n4), Percent(h3, t.n3), Percent(h2, t.n2));
   std::memcpy(p.ids, ids, sizeof p.ids);
 }
 
@@ -129,9 +111,9 @@ void SearchWindow(const SearchTables& t, const int* ids, int depth, OuterSample&
   const unsigned char* recoded = depth == 1 ? t.SampleAfter1(ids[0]) : t.SampleAfter2(ids[1], ids[0]);
   if (depth >= 3) {
     const unsigned char* table = outer.Table();
-    for (int j = 0; j < kSearchSampleBytes; ++j) window[j] = table[recoded[j]];
+    for (int j = 0; j < kLineSampleBytes; ++j) window[j] = table[recoded[j]];
   } else {
-    std::memcpy(window, recoded, kSearchSampleBytes);
+    std::memcpy(window, recoded, kLineSampleBytes);
   }
   window[kWindowBytes - 1] = 0;
 }
@@ -151,7 +133,8 @@ int BlockCount(int depth) {
 
 // The chains of block `block` of `depth`, in the order of the loops: the filter applied last is the
 // outermost loop, the first filter changes fastest; a skip at an outer level skips all inside it.
-void ScoreBlockChains(const SearchTables& t, int depth, int block, BlockResult& out, long& generated) {
+void ScoreBlockChains(const SearchTables& t, const RunState& run, int depth, int block, BlockResult& out,
+                      long& generated) {
   const int* inv = g_inverseFilter;
   LetterTables letters;
   int ids[4] = {0, 0, 0, 0};
@@ -159,9 +142,9 @@ void ScoreBlockChains(const SearchTables& t, int depth, int block, BlockResult& 
     case 1:
       SearchTables::Letters(letters, nullptr, 0);
       for (int f1 = 0; f1 < kTableCount; ++f1) {
-        if (RunOver()) return;
+        if (run.Stopped()) return;
         ids[0] = f1;
-        ScoreSearchChain(t, letters, t.after1[f1], ids, out);
+        ScoreSearchChain(t, run, letters, t.after1[f1], ids, out);
         ++generated;
       }
       break;
@@ -169,10 +152,10 @@ void ScoreBlockChains(const SearchTables& t, int depth, int block, BlockResult& 
       const int f2 = block;
       SearchTables::Letters(letters, nullptr, 0);
       for (int f1 = 0; f1 < kTableCount; ++f1) {
-        if (RunOver()) return;
+        if (run.Stopped()) return;
         if (f1 == inv[f2]) continue;
         ids[0] = f1, ids[1] = f2;
-        ScoreSearchChain(t, letters, t.after2[f2][f1], ids, out);
+        ScoreSearchChain(t, run, letters, t.after2[f2][f1], ids, out);
         ++generated;
       }
       break;
@@ -186,13 +169,13 @@ void ScoreBlockChains(const SearchTables& t, int depth, int block, BlockResult& 
       ids[2] = f3, ids[3] = f4 == kNoFilter ? 0 : f4;
       SearchTables::Letters(letters, ids + 2, depth - 2);
       for (int f2 = 0; f2 < kTableCount; ++f2) {
-        if (RunOver()) return;
+        if (run.Stopped()) return;
         if (f2 == inv[f3] || (f4 != kNoFilter && f2 == g_closingFilter[f4][f3])) continue;
         for (int f1 = 0; f1 < kTableCount; ++f1) {
-          if (RunOver()) return;
+          if (run.Stopped()) return;
           if (f1 == inv[f2] || f1 == g_closingFilter[f3][f2]) continue;
           ids[0] = f1, ids[1] = f2;
-          ScoreSearchChain(t, letters, t.after2[f2][f1], ids, out);
+          ScoreSearchChain(t, run, letters, t.after2[f2][f1], ids, out);
           ++generated;
         }
       }
@@ -203,52 +186,49 @@ void ScoreBlockChains(const SearchTables& t, int depth, int block, BlockResult& 
   }
 }
 
-void ScoreBlock(const SearchTables& t, int depth, int block, BlockResult& out) {
+void ScoreBlock(const SearchTables& t, const RunState& run, int depth, int block, BlockResult& out) {
   long generated = 0;  // counted here, not in `out`, so that no two threads write one cache line per chain
-  ScoreBlockChains(t, depth, block, out, generated);
+  ScoreBlockChains(t, run, depth, block, out, generated);
   out.generated = generated;
 }
 
 // Scores every block of the depth over the pool, then lists the passing chains in block order:
 // listing is order-dependent (duplicates, the best five, the list's length), and this order is the
 // one of a single loop.
-void SearchDepthWith(const SearchTables& t, int depth) {
+void SearchDepth(const SearchTables& t, RunState& run, int depth) {
   const int blocks = BlockCount(depth);
   std::vector<BlockResult> results(static_cast<std::size_t>(blocks));
-  ParallelFor(blocks, [&](int i) { ScoreBlock(t, depth, i, results[static_cast<std::size_t>(i)]); });
+  ParallelFor(blocks, [&](int i) { ScoreBlock(t, run, depth, i, results[static_cast<std::size_t>(i)]); });
   unsigned char window[kWindowBytes];
   OuterSample outer;
   for (const BlockResult& r : results) {
     // The filters after the first two are the same for the whole block.
     if (depth >= 3 && !r.passing.empty()) outer.Reset(r.passing.front().ids + 2, depth - 2);
     for (const Passing& p : r.passing) {
-      if (RunOver()) return;
+      if (run.Stopped()) return;
       SearchWindow(t, p.ids, depth, outer, window);
-      ListCandidate(window, p.score, SearchVariant(p.ids, depth));
+      ListCandidate(run, window, p.score, SearchVariant(p.ids, depth));
     }
-    g_dProgress.store(g_dProgress.load(std::memory_order_relaxed) + kProgressPerChain * static_cast<double>(r.generated),
-                      std::memory_order_relaxed);
+    run.AddProgress(kProgressPerChain * static_cast<double>(r.generated));
   }
 }
 
-// A stored scheme to be tried: its chain as parsed and its variant string as stored.
-struct StoredCandidate {
-  int slots[kChainSlots];
-  int count;
-  std::string variant;
+// A stored scheme as judged: passed the precision test, with its score and recoded sample.
+struct JudgedScheme {
   bool passed = false;
   double score = 0;
   unsigned char window[kWindowBytes];
 };
 
 // Judges one candidate: false when it fails the precision test; else its recoded sample and score.
-bool JudgeCandidate(const int slots[kChainSlots], int count, unsigned char* window, double& score) {
+bool JudgeCandidate(const ProbeSample& probe, const RunState& run, const int slots[kChainSlots], int count,
+                    unsigned char* window, double& score) {
   int h2, h3, h4;
-  CountHits(slots, count, h2, h3, h4);
-  const int p4 = Percent(h4, g_nProbe4), p3 = Percent(h3, g_nProbe3), p2 = Percent(h2, g_nProbe2);
-  if (!PassesThreshold(p4, p3, p2)) return false;
-  ApplyChain(window, g_sample, count, slots, kWindowBytes, true);
-  score = ScoreOf(p4, p3, p2);
+  CountHits(probe, run, slots, count, h2, h3, h4);
+  const int p4 = Percent(h4, probe.n4), p3 = Percent(h3, probe.n3), p2 = Percent(h2, probe.n2);
+  if (!PassesThreshold(probe, run.Precision(), p4, p3, p2)) return false;
+  ApplyChain(window, probe.sample, count, slots, kWindowBytes, true, run.options.wAsVe, run.options.noSj);
+  score = ScoreOf(probe, p4, p3, p2);
   return true;
 }
 
@@ -256,89 +236,57 @@ constexpr int kSchemesPerTask = 32;
 
 // The stored schemes in list order: looked up on this thread (the scheme source is the caller's),
 // judged over the pool, listed in their order.
-void RunStoredSchemes(SchemeSource* schemes) {
-  if (!schemes) return;
-  const int items = schemes->ItemCount();
-  if (items < 0) return;
-  std::vector<StoredCandidate> tried;
-  for (int i = 1; i < items && !RunOver(); ++i) {
-    StoredCandidate c;
-    std::fill(std::begin(c.slots), std::end(c.slots), kNoFilter);
-    std::string name;
-    if (!schemes->ItemText(i, name) || !schemes->FindVariantByName(name, c.variant)) continue;
-    std::string parsed = c.variant;
-    int lengthChanging = 0;
-    c.count = ParseVariant(c.slots, parsed, &lengthChanging, false);
-    // Schemes of a single filter are left to the search, which tries every single filter anyway.
-    if (c.count >= 2 && !lengthChanging) tried.push_back(std::move(c));
-  }
+void RunStoredSchemes(const ProbeSample& probe, RunState& run, SchemeSource* schemes) {
+  const std::vector<StoredChain> tried = CollectStoredSchemes(schemes, run);
+  std::vector<JudgedScheme> judged(tried.size());
   const int tasks = static_cast<int>((tried.size() + kSchemesPerTask - 1) / kSchemesPerTask);
   ParallelFor(tasks, [&](int task) {
     const std::size_t end = std::min(tried.size(), static_cast<std::size_t>(task + 1) * kSchemesPerTask);
-    for (std::size_t i = static_cast<std::size_t>(task) * kSchemesPerTask; i < end && !RunOver(); ++i) {
-      StoredCandidate& c = tried[i];
-      c.passed = JudgeCandidate(c.slots, c.count, c.window, c.score);
+    for (std::size_t i = static_cast<std::size_t>(task) * kSchemesPerTask; i < end && !run.Stopped(); ++i) {
+      const StoredChain& c = tried[i];
+      judged[i].passed = JudgeCandidate(probe, run, c.chain, c.count, judged[i].window, judged[i].score);
     }
   });
-  for (const StoredCandidate& c : tried) {
-    if (RunOver()) return;
-    if (c.passed) ListCandidate(c.window, c.score, c.variant);
+  for (std::size_t i = 0; i < tried.size(); ++i) {
+    if (run.Stopped()) return;
+    if (judged[i].passed) ListCandidate(run, judged[i].window, judged[i].score, tried[i].variant);
   }
 }
 
-void RunFaithfulSearch() {
-  const std::unique_ptr<SearchTables> tables = SearchTables::Build();
-  for (int depth = 1; depth <= 4 && !RunOver(); ++depth) SearchDepthWith(*tables, depth);
-}
-
-// The threads a run is worth. The accurate run on a source with one reading scores a sample of at
-// most kAccurateTextMaxBytes: a few milliseconds of work, of which sharing saves less than it costs in
-// processor time (measured on 100 B and 1 KB, whole process: the same wall time alone, a third more
-// processor time on eight threads), so it runs on the caller's thread and starts no thread. A text
-// source with several ways in is searched once per way, and the faithful search scores 211,408 chains
-// whatever the text: their jobs are shared as they prove long enough.
-int RunWidth() {
-  if (g_bAccurateDetection.load() && PreparedOtherWays().empty()) return 1;
-  return PoolThreadCount();
+void RunFaithfulSearch(const ProbeSample& probe, RunState& run) {
+  const std::unique_ptr<SearchTables> tables = SearchTables::Build(probe);
+  for (int depth = 1; depth <= 4 && !run.Stopped(); ++depth) SearchDepth(*tables, run, depth);
 }
 
 }  // namespace
 
-void ResetRunState(VariantList* list) {
-  g_hVariantList = list;
-  g_nFound = 0;
-  g_dProgress = 0.0;
-  g_listedSamples.Reset();
-  g_bWorkerDone = 0;
-  g_bRunOver = 0;
+std::vector<StoredChain> CollectStoredSchemes(SchemeSource* schemes, const RunState& run) {
+  std::vector<StoredChain> out;
+  if (!schemes) return out;
+  const int items = schemes->ItemCount();
+  for (int i = 1; i < items && !run.Stopped(); ++i) {
+    StoredChain c;
+    std::fill(std::begin(c.chain), std::end(c.chain), kNoFilter);
+    std::string name;
+    if (!schemes->ItemText(i, name) || !schemes->FindVariantByName(name, c.variant)) continue;
+    std::string parsed = c.variant;
+    int lengthChanging = 0;
+    c.count = ParseVariant(c.chain, parsed, &lengthChanging, false);
+    // Schemes of a single filter are left to the search, which tries every single filter anyway.
+    if (c.count >= 2 && !lengthChanging) out.push_back(std::move(c));
+  }
+  return out;
 }
 
-int DetectionWorker(SchemeSource* schemes) {
-  const PoolWidth width(RunWidth());
-  if (g_bAccurateDetection.load()) return AccurateDetectionWorker(schemes);
-  return FaithfulDetectionWorker(schemes);
+void FaithfulDetection(const ProbeSample& probe, RunState& run, SchemeSource* schemes) {
+  InitDetectionTables();
+  RunStoredSchemes(probe, run, schemes);
+  RunFaithfulSearch(probe, run);
 }
 
-int FaithfulDetectionWorker(SchemeSource* schemes) {
-  for (float& s : g_topScores) s = 0.0f;
-  g_tRunStart = std::time(nullptr);
-  RunStoredSchemes(schemes);
-  RunFaithfulSearch();
-  g_dProgress = 0.0;
-  g_bRunOver = 1;
-  g_bWorkerDone = 1;  // the very last act: the window may go on once it sees this
-  return 0;
-}
-
-void ScoreCandidate(const int slots[kChainSlots], int count, const std::string& variant) {
-  unsigned char window[kWindowBytes];
-  double score = 0;
-  if (JudgeCandidate(slots, count, window, score)) ListCandidate(window, score, variant);
-}
-
-void SearchDepth(int depth) {
-  const std::unique_ptr<SearchTables> tables = SearchTables::Build();
-  SearchDepthWith(*tables, depth);
+void SearchDepth(const ProbeSample& probe, RunState& run, int depth) {
+  InitDetectionTables();
+  SearchDepth(*SearchTables::Build(probe), run, depth);
 }
 
 std::string VariantOfLine(const std::string& line) {

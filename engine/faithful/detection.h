@@ -1,4 +1,5 @@
-// The variant search and its worker, with the run state shared with the window.
+// engine/faithful/: the dictionary search: probe words and their scoring, the variant search over
+// every chain of one to four byte tables, the listing of its lines, and its literal oracle.
 #pragma once
 
 #include <atomic>
@@ -6,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/faithful/scoring.h"
 #include "engine/pages/filters.h"
+#include "engine/run_control.h"
+
+class RunState;
 
 // Where a run puts its lines. The window's form hands each call to its own thread and waits.
 class VariantList {
@@ -40,37 +45,46 @@ class SchemeSource {
   virtual bool FindVariantByName(const std::string& name, std::string& variant) = 0;
 };
 
-constexpr int kLineSampleBytes = 199;
 constexpr const char* kLineMarker =
     "                                                         ~^~";  // 57 blanks and "~^~"
 constexpr int kProgressRange = 21141;
 
-extern std::atomic<int> g_bRunOver;       // 1 when no run is going on (also at start-up)
-extern std::atomic<double> g_dProgress;   // 0.1 per generated chain
-extern std::atomic<int> g_nFound;
-extern std::atomic<int> g_nTotalShow;     // read afresh at each insertion
+// A stored scheme as a run tries it: its chain as parsed and its variant string as stored.
+struct StoredChain {
+  int chain[kChainSlots];  // the chain slots
+  int count = 0;
+  std::string variant;
+};
+// The schemes a run tries before the search, in list order: those of two or more filters with no
+// length-changing one (a single filter is in the search anyway). Items whose text or scheme cannot
+// be had are passed over; a stop ends the collection.
+std::vector<StoredChain> CollectStoredSchemes(SchemeSource* schemes, const RunState& run);
+
+// The faithful run: the stored schemes, then every chain of one to four byte tables, each scored
+// against the probe words and listed when it passes and its sample is new.
+void FaithfulDetection(const ProbeSample& probe, RunState& run, SchemeSource* schemes);
+// The chains of one depth (1..4) alone, as the run searches them.
+void SearchDepth(const ProbeSample& probe, RunState& run, int depth);
+
+// The variant string of a list line: the text after the marker ("" when there is none).
+std::string VariantOfLine(const std::string& line);
+
+// The run state of the process's one prepared source, for the programs that have not moved to the
+// detection object (engine/detector.h). A run there is ResetRunState, then DetectionWorker, which
+// takes its options from these globals and its stop and progress from g_bRunOver, g_dProgress.
+extern std::atomic<bool>& g_bRunOver;       // true when no run is going on (also at start-up)
+extern std::atomic<double>& g_dProgress;    // 0.1 per generated chain
+extern std::atomic<int>& g_nFound;
+extern std::atomic<int>& g_nTotalShow;      // read afresh at each insertion
+extern VariantList*& g_hVariantList;
 extern std::atomic<int> g_nPrecision;
-extern std::atomic<int> g_bEnglish;
 extern std::atomic<int> g_bNoSj;
 extern std::atomic<int> g_bWAsVe;
 extern std::atomic<std::time_t> g_tRunStart;
-extern VariantList* g_hVariantList;
 // Set by the worker as its very last act; the window waits on it instead of a thread handle.
 extern std::atomic<int> g_bWorkerDone;
-
-// Every recoded sample listed in this run, each followed by a comma; written by the worker.
-extern std::string g_strListed;
-// The five best scores of this run, best first, each stored as score + 0.000001.
-extern float g_topScores[5];
 
 // Resets the run state as the window does before it starts a worker (list emptied by the caller).
 void ResetRunState(VariantList* list);
 // The thread routine of a run. Returns 0.
 int DetectionWorker(SchemeSource* schemes);
-// The run as the dictionary scoring does it: stored schemes, then SearchDepth(1..4). Returns 0.
-int FaithfulDetectionWorker(SchemeSource* schemes);
-void SearchDepth(int depth);
-void ScoreCandidate(const int slots[kChainSlots], int count, const std::string& variant);
-
-// The variant string of a list line: the text after the marker ("" when there is none).
-std::string VariantOfLine(const std::string& line);

@@ -1,6 +1,6 @@
 // A listed sample is 199 bytes and a comma, so the text is a row of 200-byte blocks. A search for a
 // new sample can only match at a block start (the same sample again) or straddle a comma of the text
-// at a position where the new sample itself has a comma. Every sample of a run comes from g_sample
+// at a position where the new sample itself has a comma. Every sample of a run comes from its sample
 // through byte tables, which keep the bytes below 0x80 in place and send bytes of 0x80 and above to
 // such bytes again; so the samples share their layout (which positions are high, and the low bytes),
 // and a straddling match is possible only at the offsets where that layout repeats itself. Those
@@ -12,24 +12,21 @@
 
 #include "engine/pages/filters.h"
 
-std::string g_strListed;
-ListedSamples g_listedSamples;
-
 namespace {
 
-constexpr int kBlock = kListedSampleBytes + 1;
+constexpr int kBlock = kLineSampleBytes + 1;
 constexpr unsigned char kHigh = 0x80;  // layout mark of a byte of 0x80 or above
 
 std::uint64_t HashOf(const unsigned char* p) {
   std::uint64_t h = 0x243F6A8885A308D3ull;
   int i = 0;
-  for (; i + 8 <= kListedSampleBytes; i += 8) {
+  for (; i + 8 <= kLineSampleBytes; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
     h = (h ^ w) * 0x9E3779B97F4A7C15ull;
     h ^= h >> 31;
   }
-  for (; i < kListedSampleBytes; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  for (; i < kLineSampleBytes; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
   h ^= h >> 29;
   return h * 0xBF58476D1CE4E5B9ull;
 }
@@ -47,7 +44,7 @@ bool TablesKeepHighHalf() {
 }  // namespace
 
 void ListedSamples::Reset() {
-  g_strListed.clear();
+  text_.clear();
   offsets_.clear();
   haveLayout_ = false;
   literal_ = false;
@@ -57,26 +54,26 @@ void ListedSamples::Reset() {
 }
 
 void ListedSamples::FindOffsets(const unsigned char* sample) {
-  for (int j = 0; j < kListedSampleBytes; ++j) layout_[j] = sample[j] >= 0x80 ? kHigh : sample[j];
+  for (int j = 0; j < kLineSampleBytes; ++j) layout_[j] = sample[j] >= 0x80 ? kHigh : sample[j];
   haveLayout_ = true;
   offsets_.clear();
   // A match at block offset o covers bytes o..198 of one block, its comma, and bytes 0..o-2 of the next.
   for (int o = 1; o < kBlock; ++o) {
-    const int comma = kListedSampleBytes - o;
+    const int comma = kLineSampleBytes - o;
     bool possible = layout_[comma] == ',';
     for (int j = 0; possible && j < comma; ++j) possible = layout_[j] == layout_[o + j];
-    for (int j = comma + 1; possible && j < kListedSampleBytes; ++j) possible = layout_[j] == layout_[j - kBlock + o];
+    for (int j = comma + 1; possible && j < kLineSampleBytes; ++j) possible = layout_[j] == layout_[j - kBlock + o];
     if (possible) offsets_.push_back(o);
   }
 }
 
 void ListedSamples::Synchronise(const unsigned char* sample) {
-  if (slots_.empty() || (g_strListed.empty() && (covered_ != 0 || literal_ || haveLayout_))) {
+  if (slots_.empty() || (text_.empty() && (covered_ != 0 || literal_ || haveLayout_))) {
     Reset();  // first use, or emptied from outside
   }
   if (literal_) return;
   static const bool tablesKeepHighHalf = TablesKeepHighHalf();
-  if (g_strListed.size() != covered_ || !tablesKeepHighHalf) {
+  if (text_.size() != covered_ || !tablesKeepHighHalf) {
     literal_ = true;
     return;
   }
@@ -84,7 +81,7 @@ void ListedSamples::Synchronise(const unsigned char* sample) {
     FindOffsets(sample);
     return;
   }
-  for (int j = 0; j < kListedSampleBytes; ++j) {
+  for (int j = 0; j < kLineSampleBytes; ++j) {
     const unsigned char mark = sample[j] >= 0x80 ? kHigh : sample[j];
     if (mark != layout_[j]) {
       literal_ = true;  // a sample of another layout: the shared-layout reasoning no longer holds
@@ -96,24 +93,24 @@ void ListedSamples::Synchronise(const unsigned char* sample) {
 bool ListedSamples::Contains(const unsigned char* sample) {
   Synchronise(sample);
   if (literal_) {
-    return g_strListed.find(reinterpret_cast<const char*>(sample), 0, kListedSampleBytes) != std::string::npos;
+    return text_.find(reinterpret_cast<const char*>(sample), 0, kLineSampleBytes) != std::string::npos;
   }
   const std::uint64_t hash = HashOf(sample);
   const std::size_t mask = slots_.size() - 1;
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(g_strListed.data());
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(text_.data());
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.start == 0) return false;
-    if (slot.hash == hash && std::memcmp(text + slot.start - 1, sample, kListedSampleBytes) == 0) return true;
+    if (slot.hash == hash && std::memcmp(text + slot.start - 1, sample, kLineSampleBytes) == 0) return true;
   }
 }
 
 void ListedSamples::Append(const unsigned char* sample) {
   Synchronise(sample);
-  g_strListed.append(reinterpret_cast<const char*>(sample), kListedSampleBytes);
-  g_strListed.push_back(',');
+  text_.append(reinterpret_cast<const char*>(sample), kLineSampleBytes);
+  text_.push_back(',');
   if (literal_) return;
-  covered_ = g_strListed.size();
+  covered_ = text_.size();
   const std::size_t blocks = covered_ / kBlock;
   const std::size_t last = (blocks - 1) * kBlock;
   Insert(static_cast<std::uint32_t>(last));
@@ -129,7 +126,7 @@ void ListedSamples::Append(const unsigned char* sample) {
 
 void ListedSamples::Insert(std::uint32_t start) {
   if ((used_ + 1) * 2 > slots_.size()) Grow();
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(g_strListed.data());
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(text_.data());
   const std::uint64_t hash = HashOf(text + start);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;

@@ -5,16 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/faithful/detection.h"
-#include "engine/accurate/accurate_detection.h"
+#include "engine/faithful/word_lists.h"
+#include "engine/pages/filter_algebra.h"
+#include "engine/pages/filters.h"
 
 std::string g_dictWords2, g_dictWords3, g_dictWords4;
 bool g_isSeparator[256];
 float g_thresholds[10];
-
-unsigned char g_probe2[kMaxProbeWords][3], g_probe3[kMaxProbeWords][4], g_probe4[kMaxProbeWords][5];
-int g_nProbe2 = 0, g_nProbe3 = 0, g_nProbe4 = 0;
-unsigned char g_sample[kSampleSize];
 
 namespace {
 
@@ -27,13 +24,41 @@ constexpr float kWeight4 = 0.0001f;
 constexpr float kWeight3 = 0.00004f;
 constexpr float kWeight2 = 0.00002f;
 
-void CopySample(const unsigned char* from, int available) {
+void CopySample(unsigned char* sample, const unsigned char* from, int available) {
   const int n = available < kSampleTextBytes ? available : kSampleTextBytes;
-  std::memcpy(g_sample, from, static_cast<std::size_t>(n));
-  g_sample[n] = 0;
+  std::memcpy(sample, from, static_cast<std::size_t>(n));
+  sample[n] = 0;
 }
 
+void FillSeparators() {
+  for (bool& s : g_isSeparator) s = false;
+  for (int c : {10, 13, 32, 58, 59, 61, 63, 64, 96}) g_isSeparator[c] = true;
+  for (int c = 33; c <= 47; ++c) g_isSeparator[c] = true;
+  for (int c = 91; c <= 94; ++c) g_isSeparator[c] = true;
+  for (int c = 123; c <= 126; ++c) g_isSeparator[c] = true;
+}
+
+void FillThresholds() {
+  constexpr float kThresholds[10] = {0.0f, 0.015f, 0.025f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f};
+  for (int i = 0; i < 10; ++i) g_thresholds[i] = kThresholds[i];
+}
+
+int Percent(int hits, int words) { return words > 0 ? 100 * hits / words : 0; }
+
 }  // namespace
+
+void InitDetectionTables() {
+  // Every process calls this before its first detection, some more than once and from several
+  // threads at once: the work is done once, and the others wait for it.
+  static const bool ready = [] {
+    InitFilterAlgebra();
+    FillThresholds();
+    FillSeparators();
+    LoadWordLists();
+    return true;
+  }();
+  (void)ready;
+}
 
 void UpperCaseCyrillic(unsigned char* text) {
   for (; *text; ++text) {
@@ -41,12 +66,12 @@ void UpperCaseCyrillic(unsigned char* text) {
   }
 }
 
-void PrepareSample(const unsigned char* text, int length) {
-  g_nProbe2 = g_nProbe3 = g_nProbe4 = 0;
-  std::memset(g_sample, 0, sizeof g_sample);
+void PrepareProbeSample(const unsigned char* text, int length, ProbeSample& out) {
+  out = ProbeSample{};
+  unsigned char* const sample = out.sample;
   std::vector<std::string> taken[5];  // folded words already taken, per length
-  int* counts[5] = {nullptr, nullptr, &g_nProbe2, &g_nProbe3, &g_nProbe4};
-  unsigned char* slots[5] = {nullptr, nullptr, &g_probe2[0][0], &g_probe3[0][0], &g_probe4[0][0]};
+  int* counts[5] = {nullptr, nullptr, &out.n2, &out.n3, &out.n4};
+  unsigned char* slots[5] = {nullptr, nullptr, &out.probe2[0][0], &out.probe3[0][0], &out.probe4[0][0]};
 
   int pos = 0;
   bool wordMayStart = true, sampleTaken = false;
@@ -55,7 +80,7 @@ void PrepareSample(const unsigned char* text, int length) {
     int step = 1;
     if (c >= 0x80 && !g_isSeparator[c] && wordMayStart) {
       if (!sampleTaken) {
-        CopySample(text + pos, length - pos);
+        CopySample(sample, text + pos, length - pos);
         sampleTaken = true;
       }
       int n = 0;
@@ -92,28 +117,38 @@ void PrepareSample(const unsigned char* text, int length) {
       wordMayStart = g_isSeparator[c];
     }
     pos += step;
-    if (g_nProbe2 == kMaxProbeWords && g_nProbe3 == kMaxProbeWords && g_nProbe4 == kMaxProbeWords) break;
+    if (out.n2 == kMaxProbeWords && out.n3 == kMaxProbeWords && out.n4 == kMaxProbeWords) break;
   }
-  if (g_nProbe2 == 0 && g_nProbe3 == 0 && g_nProbe4 == 0) CopySample(text, length > 0 ? length : 0);
-  std::size_t n = std::strlen(reinterpret_cast<const char*>(g_sample));
+  if (!out.HasProbeWords()) CopySample(sample, text, length > 0 ? length : 0);
+  std::size_t n = std::strlen(reinterpret_cast<const char*>(sample));
   if (n < kSampleMinBytes) {
-    std::memset(g_sample + n, ' ', kSampleMinBytes - n);
-    g_sample[kSampleMinBytes] = 0;
+    std::memset(sample + n, ' ', kSampleMinBytes - n);
+    sample[kSampleMinBytes] = 0;
   }
-  PrepareAccurateSample(text, length);
 }
 
-double ScoreOf(int p4, int p3, int p2) {
-  return static_cast<double>(kWeight4) * g_nProbe4 * p4 * p4 +
-         static_cast<double>(kWeight3) * g_nProbe3 * p3 * p3 +
-         static_cast<double>(kWeight2) * g_nProbe2 * p2 * p2;
+double ScoreOf(const ProbeSample& probe, int p4, int p3, int p2) {
+  return static_cast<double>(kWeight4) * probe.n4 * p4 * p4 + static_cast<double>(kWeight3) * probe.n3 * p3 * p3 +
+         static_cast<double>(kWeight2) * probe.n2 * p2 * p2;
 }
 
 int ClampPrecision(int precision) { return precision < 0 ? 0 : precision > 9 ? 9 : precision; }
 
-bool PassesThresholdAt(int precision, int p4, int p3, int p2) {
-  const double best = g_nProbe4 + 0.4 * g_nProbe3 + 0.2 * g_nProbe2;
-  return ScoreOf(p4, p3, p2) >= static_cast<double>(g_thresholds[ClampPrecision(precision)]) * best;
+bool PassesThreshold(const ProbeSample& probe, int precision, int p4, int p3, int p2) {
+  const double best = probe.n4 + 0.4 * probe.n3 + 0.2 * probe.n2;
+  return ScoreOf(probe, p4, p3, p2) >= static_cast<double>(g_thresholds[ClampPrecision(precision)]) * best;
 }
 
-bool PassesThreshold(int p4, int p3, int p2) { return PassesThresholdAt(g_nPrecision.load(), p4, p3, p2); }
+double ChainScore(const ProbeSample& probe, const int* slots, int count) {
+  auto hit = [&](const unsigned char* word, int m) {
+    unsigned char window[5];
+    ApplyChain(window, word, count, slots, m + 1, false, 0, 0);
+    UpperCaseCyrillic(window);
+    return IsListedWord(window, m);
+  };
+  int h2 = 0, h3 = 0, h4 = 0;
+  for (int r = 0; r < probe.n2; ++r) h2 += hit(probe.probe2[r], 2);
+  for (int r = 0; r < probe.n3; ++r) h3 += hit(probe.probe3[r], 3);
+  for (int r = 0; r < probe.n4; ++r) h4 += hit(probe.probe4[r], 4);
+  return ScoreOf(probe, Percent(h4, probe.n4), Percent(h3, probe.n3), Percent(h2, probe.n2));
+}

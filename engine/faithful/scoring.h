@@ -5,26 +5,48 @@
 
 constexpr int kMaxProbeWords = 5;
 constexpr int kSampleSize = 500;
+// A list line shows this many bytes of the recoded sample; recoded into a window of one more (the zero).
+constexpr int kLineSampleBytes = 199;
+constexpr int kWindowBytes = kLineSampleBytes + 1;
 
-// Upper-case Windows-1251 word lists ("СО,ЖЕ,..."), filled by InitDetectionTables.
+// Upper-case Windows-1251 word lists ("СО,ЖЕ,..."), filled by InitDetectionTables and only read after.
 extern std::string g_dictWords2, g_dictWords3, g_dictWords4;
 extern bool g_isSeparator[256];
 extern float g_thresholds[10];
 
-// Probe words: raw source bytes plus a zero, in order of occurrence.
-extern unsigned char g_probe2[kMaxProbeWords][3], g_probe3[kMaxProbeWords][4], g_probe4[kMaxProbeWords][5];
-extern int g_nProbe2, g_nProbe3, g_nProbe4;
-extern unsigned char g_sample[kSampleSize];
+// Fills the filter algebra, the thresholds, the separator set and the word lists, once (thread-safe);
+// later calls return at once.
+void InitDetectionTables();
+
+// What the dictionary scoring takes from a source: up to five probe words of each length (raw source
+// bytes plus a zero, in order of occurrence) and the sample the lines are recoded from.
+struct ProbeSample {
+  unsigned char probe2[kMaxProbeWords][3] = {}, probe3[kMaxProbeWords][4] = {}, probe4[kMaxProbeWords][5] = {};
+  int n2 = 0, n3 = 0, n4 = 0;
+  unsigned char sample[kSampleSize] = {};
+
+  bool HasProbeWords() const { return n2 + n3 + n4 > 0; }
+};
 
 // Takes probe words and the sample from a source of `length` bytes (text[length] is zero).
-void PrepareSample(const unsigned char* text, int length);
+void PrepareProbeSample(const unsigned char* text, int length, ProbeSample& out);
 // In place up to the terminating zero: 0xE0..0xFF become 0x20 lower.
 void UpperCaseCyrillic(unsigned char* text);
-// Score of three hit percentages with the current probe counts.
-double ScoreOf(int p4, int p3, int p2);
-// The precision test with g_nPrecision (clamped to 0..9).
-bool PassesThreshold(int p4, int p3, int p2);
-// The same with an explicit "Precision" (clamped to 0..9).
-bool PassesThresholdAt(int precision, int p4, int p3, int p2);
+// Score of three hit percentages with the probe counts of `probe`.
+double ScoreOf(const ProbeSample& probe, int p4, int p3, int p2);
+// The precision test at a "Precision" (clamped to 0..9).
+bool PassesThreshold(const ProbeSample& probe, int precision, int p4, int p3, int p2);
 // Precision as the threshold table uses it: below 0 reads as 0, above 9 as 9.
 int ClampPrecision(int precision);
+// The faithful score of a chain (any filters ApplyChain knows) over every probe word.
+double ChainScore(const ProbeSample& probe, const int* slots, int count);
+
+// The probe words and sample of the process's one prepared source, for the programs that have not
+// moved to the detection object (engine/detector.h): PrepareSample fills them, and ScoreOf and
+// PassesThreshold read them (with g_nPrecision).
+extern unsigned char (&g_probe2)[kMaxProbeWords][3], (&g_probe3)[kMaxProbeWords][4], (&g_probe4)[kMaxProbeWords][5];
+extern int &g_nProbe2, &g_nProbe3, &g_nProbe4;
+extern unsigned char (&g_sample)[kSampleSize];
+void PrepareSample(const unsigned char* text, int length);
+double ScoreOf(int p4, int p3, int p2);
+bool PassesThreshold(int p4, int p3, int p2);

@@ -17,31 +17,32 @@ int Percent(int hits, int words) { return words > 0 ? 100 * hits / words : 0; }
 
 }  // namespace
 
-std::unique_ptr<SearchTables> SearchTables::Build() {
+std::unique_ptr<SearchTables> SearchTables::Build(const ProbeSample& probe) {
   auto t = std::make_unique<SearchTables>();
-  t->n2 = g_nProbe2, t->n3 = g_nProbe3, t->n4 = g_nProbe4;
+  t->source = &probe;
+  t->n2 = probe.n2, t->n3 = probe.n3, t->n4 = probe.n4;
   t->passes = std::max({t->n2, t->n3, t->n4});
   auto add = [&t](const unsigned char* word, int m) {
     const int at = t->bytes;
     for (int i = 0; i < m; ++i) t->probe[t->bytes++] = word[i];
     return at;
   };
-  for (int r = 0; r < t->n2; ++r) t->offset2[r] = add(g_probe2[r], 2);
-  for (int r = 0; r < t->n3; ++r) t->offset3[r] = add(g_probe3[r], 3);
-  for (int r = 0; r < t->n4; ++r) t->offset4[r] = add(g_probe4[r], 4);
+  for (int r = 0; r < t->n2; ++r) t->offset2[r] = add(probe.probe2[r], 2);
+  for (int r = 0; r < t->n3; ++r) t->offset3[r] = add(probe.probe3[r], 3);
+  for (int r = 0; r < t->n4; ++r) t->offset4[r] = add(probe.probe4[r], 4);
 
   for (int f1 = 0; f1 < kTableCount; ++f1) {
     for (int k = 0; k < t->bytes; ++k) t->after1[f1][k] = Through(f1, t->probe[k]);
   }
   for (int f1 = 0; f1 < kTableCount; ++f1) {
-    for (int j = 0; j < kSearchSampleBytes; ++j) t->sampleAfter1[f1][j] = SampleThrough(f1, g_sample[j]);
+    for (int j = 0; j < kLineSampleBytes; ++j) t->sampleAfter1[f1][j] = SampleThrough(f1, probe.sample[j]);
   }
   // The second filter's rows over the pool: each task fills its own.
   SearchTables& tables = *t;
   ParallelFor(kTableCount, [&tables](int f2) {
     for (int f1 = 0; f1 < kTableCount; ++f1) {
       for (int k = 0; k < tables.bytes; ++k) tables.after2[f2][f1][k] = Through(f2, tables.after1[f1][k]);
-      for (int j = 0; j < kSearchSampleBytes; ++j)
+      for (int j = 0; j < kLineSampleBytes; ++j)
         tables.sampleAfter2[f2][f1][j] = SampleThrough(f2, tables.sampleAfter1[f1][j]);
     }
   });
@@ -50,7 +51,7 @@ std::unique_ptr<SearchTables> SearchTables::Build() {
       for (int h3 = 0; h3 <= t->n3; ++h3) {
         for (int h2 = 0; h2 <= t->n2; ++h2) {
           t->passesAt[p][h4][h3][h2] =
-              PassesThresholdAt(p, Percent(h4, t->n4), Percent(h3, t->n3), Percent(h2, t->n2));
+              PassesThreshold(probe, p, Percent(h4, t->n4), Percent(h3, t->n3), Percent(h2, t->n2));
         }
       }
     }

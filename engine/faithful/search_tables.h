@@ -11,7 +11,6 @@
 #include "engine/faithful/word_lists.h"
 
 constexpr int kMaxProbeBytes = kMaxProbeWords * (2 + 3 + 4);
-constexpr int kSearchSampleBytes = 199;
 
 // Per letter position (counted from the end of the word): the letter code shifted into place, or
 // kNotALetter for a byte that is no letter after folding. OR-ing a word's entries gives its index in
@@ -27,6 +26,7 @@ struct HitMasks {
 };
 
 struct SearchTables {
+  const ProbeSample* source = nullptr;  // the probe words and sample the tables are made of
   int passes = 0;  // passes over the probe words: the largest of the three counts
   int bytes = 0;   // probe bytes in use
   int n2 = 0, n3 = 0, n4 = 0;
@@ -38,10 +38,10 @@ struct SearchTables {
 
   // The sample (blank-controls form) after every filter and pair of filters. Made with the rest, so
   // that the tables are only read while the chains are scored on several threads.
-  unsigned char sampleAfter1[kTableCount][kSearchSampleBytes] = {};
-  unsigned char sampleAfter2[kTableCount][kTableCount][kSearchSampleBytes] = {};
+  unsigned char sampleAfter1[kTableCount][kLineSampleBytes] = {};
+  unsigned char sampleAfter2[kTableCount][kTableCount][kLineSampleBytes] = {};
 
-  static std::unique_ptr<SearchTables> Build();
+  static std::unique_ptr<SearchTables> Build(const ProbeSample& probe);
 
   // Letter tables for the filters `ids` applied in order to the bytes first.
   static void Letters(LetterTables& out, const int* ids, int count);

@@ -2,8 +2,6 @@
 // The published family writes the same five pages with other letters; the relations are the same.
 #include "engine/pages/filter_algebra.h"
 
-#include "engine/faithful/scoring.h"
-#include "engine/faithful/word_lists.h"
 
 int g_inverseFilter[kTableCount];
 int g_closingFilter[kTableCount][kTableCount];
@@ -38,23 +36,10 @@ struct Relations {
 
 const Relations& AllRelations();
 
-void FillSeparators() {
-  for (bool& s : g_isSeparator) s = false;
-  for (int c : {10, 13, 32, 58, 59, 61, 63, 64, 96}) g_isSeparator[c] = true;
-  for (int c = 33; c <= 47; ++c) g_isSeparator[c] = true;
-  for (int c = 91; c <= 94; ++c) g_isSeparator[c] = true;
-  for (int c = 123; c <= 126; ++c) g_isSeparator[c] = true;
-}
-
-void FillThresholds() {
-  constexpr float kThresholds[10] = {0.0f, 0.015f, 0.025f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f};
-  for (int i = 0; i < 10; ++i) g_thresholds[i] = kThresholds[i];
-}
-
 }  // namespace
 
-void InitDetectionTables() {
-  // Every process calls this before its first detection, some more than once: the work is done once.
+void InitFilterAlgebra() {
+  // Called before every search, from several threads at once: the work is done once.
   static const bool ready = [] {
     for (auto& row : g_closingFilter) {
       for (int& entry : row) entry = kNoFilter;
@@ -71,9 +56,6 @@ void InitDetectionTables() {
     for (int f = 0; f < kTableCount; ++f) {
       g_inverseFilter[f] = TableFilter(g_filters[f].code[1], g_filters[f].code[0]);
     }
-    FillThresholds();
-    FillSeparators();
-    LoadWordLists();
     return true;
   }();
   (void)ready;

@@ -1,4 +1,4 @@
-// Inverse and triangle-closing filters of the byte tables, and the start-up fill of the detection tables.
+// Inverse and triangle-closing filters of the byte tables.
 #pragma once
 
 #include "engine/pages/filters.h"
@@ -7,9 +7,9 @@
 extern int g_inverseFilter[kTableCount];
 extern int g_closingFilter[kTableCount][kTableCount];  // row: later filter, column: earlier filter
 
-// Fills the two tables above, the thresholds, the separator set and the word lists, once (thread-safe);
-// later calls return at once.
-void InitDetectionTables();
+// Fills the two tables above, once (thread-safe); later calls return at once. InitDetectionTables
+// (engine/faithful/scoring.h) calls it.
+void InitFilterAlgebra();
 
 // The same relations for every byte table of either family (ids 0..41), each family within itself:
 // for ids 0..21 exactly the entries above; a published table's inverse and closing filters are

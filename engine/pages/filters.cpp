@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "engine/faithful/detection.h"
 #include "engine/engine_messages.h"
 #include "engine/pages/published_tables.h"
 #include "engine/pages/quoted_printable.h"
@@ -163,7 +162,7 @@ int ParseVariant(int slots[kChainSlots], std::string& variant, int* hasLengthCha
 }
 
 void ApplyChain(unsigned char* window, const unsigned char* source, int n, const int slots[kChainSlots],
-                int len, bool blankControls) {
+                int len, bool blankControls, int wAsVe, int noSj) {
   if (len < 1) return;
   std::memmove(window, source, static_cast<std::size_t>(len));  // the window may be the source
   if (n > kChainSlots) n = kChainSlots;
@@ -188,7 +187,7 @@ void ApplyChain(unsigned char* window, const unsigned char* source, int n, const
         ShowAllocationFailure();
         return;
       }
-      LatinToCyrillic(g_bWAsVe.load(), g_bNoSj.load(), temp, window, len + 1, blankControls);
+      LatinToCyrillic(wAsVe, noSj, temp, window, len + 1, blankControls);
       std::memcpy(window, temp, static_cast<std::size_t>(len));
       delete[] temp;
     } else if (id == kFilterWl || id == kFilterWu) {

@@ -63,5 +63,10 @@ int ParseVariant(int slots[kChainSlots], std::string& variant, int* hasLengthCha
 // `source` must have `len` readable bytes. `blankControls` turns bytes below 15 into blanks.
 // After "qw" and "uw" the bytes behind the shortened text are zero, so a later filter reads no
 // leftovers; "lw" and "wl" end the window's text at its first zero byte.
+// "lw" takes the transliteration switches `wAsVe` and `noSj`.
+void ApplyChain(unsigned char* window, const unsigned char* source, int n, const int slots[kChainSlots],
+                int len, bool blankControls, int wAsVe, int noSj);
+// The same with the switches of the process's prepared run (g_bWAsVe, g_bNoSj), for the programs
+// that have not moved to the detection object.
 void ApplyChain(unsigned char* window, const unsigned char* source, int n, const int slots[kChainSlots],
                 int len, bool blankControls);

@@ -9,9 +9,6 @@
 #include "engine/pages/utf8.h"
 #include "engine/recode/misread_text.h"
 #include "engine/recode/recode_text.h"
-#include "engine/faithful/scoring.h"
-#include "engine/accurate/sample.h"
-#include "engine/accurate/ways_in_run.h"
 
 namespace {
 
@@ -82,25 +79,9 @@ void WriteInPage(const std::vector<char32_t>& chars, CodePage page, Aside&& asid
   }
 }
 
-// The prepared text source.
-struct Prepared {
-  bool text = false;
-  TextWays ways;
-  std::string base;                      // the bytes PrepareSample took: the text in Windows-1251
-  std::vector<unsigned char> baseStretch;  // g_accurateSample.text as prepared from `base`
-  std::vector<WayReading> others;
-  StandingWords standing;
-};
-Prepared g_prepared;
-const std::vector<WayReading> kNoWays;
+}  // namespace
 
-bool StillPrepared() {
-  return g_prepared.text && g_accurateSample.text == g_prepared.baseStretch;
-}
-
-// The text of a way as bytes: the way's own when it is one of the text's, Windows-1251's projection
-// otherwise (for the lines without a tag).
-bool WayText(const TextWays& text, CodePage page, std::string& bytes, std::vector<char32_t>& aside) {
+bool TextThroughWay(const TextWays& text, CodePage page, std::string& bytes, std::vector<char32_t>& aside) {
   for (size_t i = 0; i < text.ways.size(); ++i) {
     if (text.ways[i] == page) {
       bytes = text.bytes[i];
@@ -112,8 +93,6 @@ bool WayText(const TextWays& text, CodePage page, std::string& bytes, std::vecto
   WriteInPage(Characters(text.utf8), page, [](char32_t) { return false; }, bytes, aside);
   return true;
 }
-
-}  // namespace
 
 const char* PageDisplayName(CodePage page) {
   switch (page) {
@@ -163,68 +142,6 @@ TextWays FindWaysIn(std::string_view utf8) {
   return out;
 }
 
-bool PrepareTextSource(std::string_view utf8) {
-  ForgetRunVerdict();
-  if (utf8.size() > kTextSampleBytes) {
-    std::size_t n = kTextSampleBytes;
-    n = Utf8CharacterStart(utf8, n);  // a character's start
-    utf8 = utf8.substr(0, n);
-  }
-  Prepared prepared;
-  prepared.text = true;
-  prepared.ways = FindWaysIn(utf8);
-  prepared.standing = ReadStandingUtf8(utf8);
-  std::vector<char32_t> aside;
-  WayText(prepared.ways, CodePage::Win1251, prepared.base, aside);
-  bool anyHigh = false;
-  for (size_t i = 0; i < prepared.ways.ways.size(); ++i) {
-    const std::string& bytes = prepared.ways.bytes[i];
-    anyHigh = anyHigh || std::any_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; });
-    if (prepared.ways.ways[i] == CodePage::Win1251) continue;
-    WayReading r;
-    r.page = prepared.ways.ways[i];
-    PrepareSample(reinterpret_cast<const unsigned char*>(bytes.c_str()), static_cast<int>(bytes.size()));
-    std::memcpy(r.lineSample, g_sample, sizeof r.lineSample);
-    r.sample = g_accurateSample;
-    prepared.others.push_back(std::move(r));
-  }
-  PrepareSample(reinterpret_cast<const unsigned char*>(prepared.base.c_str()),
-                static_cast<int>(prepared.base.size()));
-  // A text that Windows-1251 cannot show ("Ïðèâåò") is still to be searched through its other ways.
-  if (anyHigh) g_accurateSample.hasHighBytes = true;
-  // A text that shows no byte above ASCII through its ways (every such character kept aside) may
-  // still be one misread through a page the byte tables do not cross ("gefĂĽllt" is "gefüllt" read
-  // as Windows-1250): the run looks for that.
-  bool hasWay = !prepared.ways.ways.empty();
-  if (!g_accurateSample.hasHighBytes) {
-    const std::vector<char32_t> chars = Characters(utf8.substr(0, std::min<std::size_t>(utf8.size(), kAccurateTextBytes)));
-    if (!FindMisreading(std::u32string(chars.begin(), chars.end())).empty()) {
-      hasWay = true;
-      g_accurateSample.hasHighBytes = true;
-    }
-  }
-  prepared.baseStretch = g_accurateSample.text;
-  g_prepared = std::move(prepared);
-  return hasWay;
-}
-
-void PrepareByteSource(const unsigned char* text, int length) {
-  ForgetRunVerdict();
-  g_prepared = Prepared{};
-  PrepareSample(text, length);
-}
-
-const TextWays* PreparedTextWays() { return StillPrepared() ? &g_prepared.ways : nullptr; }
-
-const std::vector<WayReading>& PreparedOtherWays() { return StillPrepared() ? g_prepared.others : kNoWays; }
-
-StandingWords PreparedStanding() {
-  if (StillPrepared()) return g_prepared.standing;
-  return ReadStandingWin1251(g_accurateSample.text.data(), g_accurateSample.text.size());
-}
-
-bool PreparedIsText() { return StillPrepared(); }
-
 WayIn MisreadWay(const std::string& steps) { return {true, CodePage::Win1251, steps}; }
 
 std::string WayPagesName(const WayIn& way) {
@@ -249,13 +166,13 @@ bool ParseWayName(std::string_view name, WayIn& way) {
   return true;
 }
 
-WayIn WayOfLine(const std::string& line) {
+WayIn WayOfLine(const std::string& line, bool textSource) {
   const std::string variant = VariantOfLine(line);
   const std::size_t tag = variant.find(kWayTag);
   WayIn way;
   if (tag != std::string::npos && ParseWayName(std::string_view(variant).substr(tag + std::strlen(kWayTag)), way))
     return way;
-  return {PreparedIsText(), CodePage::Win1251};
+  return {textSource, CodePage::Win1251};
 }
 
 std::string VariantOfListedLine(const std::string& line) {
@@ -294,10 +211,6 @@ std::string Utf8SequencesToWin1251(std::string_view bytes) {
     }
   }
   return out;
-}
-
-std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant) {
-  return RecodeBytesThrough(bytes, variant, g_bWAsVe.load(), g_bNoSj.load());
 }
 
 namespace {
@@ -357,29 +270,22 @@ std::string RecodeBytesThrough(std::string_view bytes, const std::string& varian
   return RecodeThrough(bytes, variant, wAsVe, noSj, LostBytesOfWay{});
 }
 
-LostLetters LostLettersOfLine(const std::string& line) {
+LostLetters LostLettersOfLine(const std::string& line, const TextWays* text, std::string_view stretch) {
   LostLetters counts;
   const std::string variant = VariantOfListedLine(line);
-  if (!StartsWithUw(variant) && WayOfLine(line).steps.empty()) return counts;
-  const WayIn way = WayOfLine(line);
-  const TextWays* text = PreparedTextWays();
+  const WayIn way = WayOfLine(line, text != nullptr);
+  if (!StartsWithUw(variant) && way.steps.empty()) return counts;
   if (text && !way.steps.empty()) return RecodeMisreadText(text->utf8, way).lost;
   if (text) {
     std::string bytes;
     std::vector<char32_t> aside;
     const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
-    if (WayText(*text, page, bytes, aside) && PageLosesBytes(page))
+    if (TextThroughWay(*text, page, bytes, aside) && PageLosesBytes(page))
       Utf8SequencesToWin1251Restoring(bytes, page, kAsideByte, &aside, &counts);
     return counts;
   }
-  const std::vector<unsigned char>& t = g_accurateSample.text;
-  Utf8SequencesToWin1251Restoring(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()),
-                                  CodePage::Win1251, '?', nullptr, &counts);
+  Utf8SequencesToWin1251Restoring(stretch, CodePage::Win1251, '?', nullptr, &counts);
   return counts;
-}
-
-WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant) {
-  return RecodeTextThrough(text, way, variant, g_bWAsVe.load(), g_bNoSj.load());
 }
 
 namespace {
@@ -415,7 +321,7 @@ WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& 
   std::string bytes;
   std::vector<char32_t> aside;
   const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
-  if (!WayText(text, page, bytes, aside)) return out;
+  if (!TextThroughWay(text, page, bytes, aside)) return out;
   const std::string result = RecodeThrough(bytes, variant, wAsVe, noSj, {page, kAsideByte, &aside, &out.lost});
   out.ok = true;
   size_t next = 0;
@@ -438,8 +344,8 @@ WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& 
   return out;
 }
 
-WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line) {
-  return RecodeTextThrough(text, WayOfLine(line), VariantOfListedLine(line));
+WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line, int wAsVe, int noSj) {
+  return RecodeTextThrough(text, WayOfLine(line, true), VariantOfListedLine(line), wAsVe, noSj);
 }
 
 const char* VerdictText(RunVerdict verdict) {

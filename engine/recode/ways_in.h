@@ -40,15 +40,9 @@ TextWays FindWaysIn(std::string_view utf8);
 // the way lacks is dealt with there, see RecodeTextThrough and TextRecodeStream).
 constexpr std::size_t kTextSampleBytes = std::size_t{1} << 20;
 
-// Prepares a run on a text source (at most its first kTextSampleBytes): PrepareSample on the text in
-// Windows-1251 (every character it lacks kept aside: where Windows-1251 is a way, that is the way),
-// and the other ways for the accurate detection. The faithful mode takes the Windows-1251 reading only. False when the text has no way in.
-bool PrepareTextSource(std::string_view utf8);
-// Prepares a run on a byte source: PrepareSample, and no other way. (PrepareSample alone does the same
-// for the faithful mode, but leaves the ways of an earlier text source in place.)
-void PrepareByteSource(const unsigned char* text, int length);
-// The ways of the prepared text source; nullptr after PrepareByteSource.
-const TextWays* PreparedTextWays();
+// The text of a way as bytes (kept-aside characters as kAsideByte): the way's own when it is one of
+// the text's, Windows-1251's projection otherwise (for the lines without a tag). False for neither.
+bool TextThroughWay(const TextWays& text, CodePage page, std::string& bytes, std::vector<char32_t>& aside);
 
 // How a listed line took its text: the bytes of the source, or a text source's characters written in
 // `page`.
@@ -75,9 +69,9 @@ constexpr const char* kWayTag = " ~>~";
 
 // The way a tag's name gives ("koi8-r", or misreading steps "windows-1252>utf-8"); false for neither.
 bool ParseWayName(std::string_view name, WayIn& way);
-// The line's way: the page named after kWayTag; without a tag, Windows-1251 when the prepared source
-// is a text, else the source's bytes.
-WayIn WayOfLine(const std::string& line);
+// The line's way: the page named after kWayTag; without a tag, Windows-1251 for a text source, else
+// the source's bytes.
+WayIn WayOfLine(const std::string& line, bool textSource);
 // The variant string of a line without the way tag ("" when the line has no marker).
 std::string VariantOfListedLine(const std::string& line);
 // The tag a line of this way ends in ("" for the source's bytes).
@@ -96,21 +90,19 @@ struct WholeText {
   std::vector<char32_t> unfit;  // the characters of the result that Windows-1251 lacks, in order
   LostLetters lost;             // letters given back where the way in lost a byte (a chain that starts with "uw")
 };
-// "lw" takes the transliteration options given, or those of the detection run (g_bWAsVe, g_bNoSj).
+// "lw" takes the transliteration switches given.
 WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant, int wAsVe, int noSj);
-WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant);
-WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line);
+WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line, int wAsVe, int noSj);
 // A text along a way whose misreading is undone by characters (way.steps).
 WholeText RecodeMisreadText(std::string_view utf8, const WayIn& way);
-// The letters a listed line gives back where its way in lost a byte: over the prepared text source's
-// characters (its first kTextSampleBytes), or the scored stretch of a byte source.
-LostLetters LostLettersOfLine(const std::string& line);
+// The letters a listed line gives back where its way in lost a byte: over a text source's characters
+// (`text`: its first kTextSampleBytes), or over `stretch`, the scored stretch of a byte source.
+LostLetters LostLettersOfLine(const std::string& line, const TextWays* text, std::string_view stretch);
 
 // A byte text along a variant string that may hold "uw" (UTF-8 read as Windows-1251) among the byte
 // tables: exactly the bytes the chain gives. A "uw" first gives back the letters whose second byte
 // Windows-1251 lost (see Utf8SequencesToWin1251Restoring; "?" where the word does not tell).
 std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj);
-std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant);
 // "uw" done here: every well-formed UTF-8 sequence whose character Windows-1251 holds becomes that
 // byte; everything else passes unchanged.
 std::string Utf8SequencesToWin1251(std::string_view bytes);
@@ -122,8 +114,23 @@ enum class RunVerdict {
   NothingToRepair,    // nothing that looks Cyrillic: ASCII, text of a Latin script as it stands
   Hopeless,           // looks damaged, and no repair was found
 };
+// "Repaired", "The text is correct as it stands", ... (English; the windows show it in their language).
+const char* VerdictText(RunVerdict verdict);
+
+// The process's one prepared source and its last run, for the programs that have not moved to the
+// detection object (engine/detector.h): each of these is its Detector counterpart on that source,
+// with the switches of g_bWAsVe and g_bNoSj.
+// Prepares a text source (PrepareText); false when it has no way in.
+bool PrepareTextSource(std::string_view utf8);
+// Prepares a byte source (PrepareBytes).
+void PrepareByteSource(const unsigned char* text, int length);
+// The ways of the prepared text source; nullptr for a byte source.
+const TextWays* PreparedTextWays();
+WayIn WayOfLine(const std::string& line);
+LostLetters LostLettersOfLine(const std::string& line);
+WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant);
+WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line);
+std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant);
 // The verdict of the last run (call once DetectionWorker has returned). Before any run on the prepared
 // source (or when DetectionPossible() says no run can start), the verdict of the source as it stands.
 RunVerdict LastRunVerdict();
-// "Repaired", "The text is correct as it stands", ... (English; the windows show it in their language).
-const char* VerdictText(RunVerdict verdict);

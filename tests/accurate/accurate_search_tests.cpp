@@ -45,11 +45,7 @@ std::string RandomText(std::mt19937& rng) {
 
 class AccurateSearch : public testing::Test {
  protected:
-  void SetUp() override {
-    InitDetectionTables();
-    g_bRunOver = 0;
-  }
-  void TearDown() override { g_bRunOver = 1; }
+  void SetUp() override { InitDetectionTables(); }
 };
 
 TEST_F(AccurateSearch, ChainsAreThoseOfTheSearchInItsOrder) {
@@ -240,14 +236,16 @@ TEST_F(AccurateSearch, StoredSchemesComeFirst) {
 
 TEST_F(AccurateSearch, StopsWhenTheRunIsOverAndKeepsWhatItScored) {
   const AccurateSample sample = SampleOf(Cp1251("Привет, как дела"));
-  g_bRunOver = 1;
-  g_dProgress = 0;
-  const auto best = BestByPairs(sample, {}, 10);
+  RunControl stopped;
+  stopped.stop = true;
+  const auto best = BestByPairs(sample, {}, 10, nullptr, nullptr, &stopped);
   EXPECT_TRUE(best.empty());
-  EXPECT_EQ(g_dProgress.load(), 0.0);
-  g_bRunOver = 0;
-  BestByPairs(sample, {}, 10);
-  EXPECT_NEAR(g_dProgress.load(), 0.1 * kSearchChainCount, 1e-6);
+  EXPECT_EQ(stopped.progress.load(), 0.0);
+  RunControl running;
+  EXPECT_FALSE(BestByPairs(sample, {}, 10, nullptr, nullptr, &running).empty());
+  EXPECT_NEAR(running.progress.load(), 0.1 * kSearchChainCount, 1e-6);
+  // Without a control the search runs to its end, as with a control that is never stopped.
+  EXPECT_EQ(BestByPairs(sample, {}, 10).size(), BestByPairs(sample, {}, 10, nullptr, nullptr, &running).size());
 }
 
 }  // namespace

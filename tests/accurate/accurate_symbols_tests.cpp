@@ -9,6 +9,7 @@
 #include "engine/accurate/accurate_detection.h"
 #include "engine/accurate/sample.h"
 #include "engine/accurate/symbols.h"
+#include "engine/prepared_source.h"
 #include "tests/accurate/accurate_support.h"
 
 namespace {
@@ -118,8 +119,10 @@ TEST(AccurateSample, LongSourcesAreReadOnlyAsFarAsTheCap) {
   EXPECT_LE(static_cast<int>(sample.text.size()), kAccurateTextMaxBytes);
   EXPECT_LE(static_cast<int>(sample.words.size()), kMaxCheckedWords);
   // Judged for a prepared source, on the same sample.
-  PrepareAccurateSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  EXPECT_TRUE(SourceReadsAsRussian());
+  PreparedSource prepared;
+  PrepareBytes(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()), prepared);
+  EXPECT_EQ(prepared.accurate.text, sample.text);
+  EXPECT_TRUE(ReadsAsRussian(prepared));
   // The run under way at the cap is finished, not cut.
   const unsigned char last = sample.text.back();
   EXPECT_TRUE(last < 0x80 || static_cast<unsigned char>(text[sample.text.size()]) < 0x80);

@@ -132,18 +132,12 @@ std::vector<std::string> g_messages;
 void CollectMessage(const std::string& text) { g_messages.push_back(text); }
 }  // namespace
 
-// The engine speaks English whatever the language of the programs, which translate its texts.
-TEST(EngineMessages, AllocationFailureIsEnglishInEveryLanguage) {
+// The engine speaks English (it knows no interface language); the programs translate its texts.
+TEST(EngineMessages, AllocationFailureIsEnglishThroughTheHook) {
   SetEngineMessageHook(&CollectMessage);
   g_messages.clear();
-  const int saved = g_bEnglish.load();
-  g_bEnglish = 1;
   ShowAllocationFailure();
-  g_bEnglish = 0;
-  ShowAllocationFailure();
-  g_bEnglish = saved;
   SetEngineMessageHook(nullptr);
-  ASSERT_EQ(g_messages.size(), 2u);
+  ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0], "Error in memory allocate");
-  EXPECT_EQ(g_messages[1], "Error in memory allocate");
 }

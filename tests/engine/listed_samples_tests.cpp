@@ -1,4 +1,4 @@
-// The index of listed samples answers as the substring search of g_strListed, also where a sample
+// The index of listed samples answers as the substring search of the listed text, also where a sample
 // could be found straddling the comma between two listed samples.
 #include <random>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kN = kListedSampleBytes;
+constexpr int kN = kLineSampleBytes;
 
 // A sample of the given layout ('#' marks a high byte) with high bytes drawn from `letters`.
 std::string Fill(const std::string& layout, std::mt19937& rng, int letters) {
@@ -19,7 +19,7 @@ std::string Fill(const std::string& layout, std::mt19937& rng, int letters) {
   return s;
 }
 
-bool LiteralContains(const std::string& sample) { return g_strListed.find(sample) != std::string::npos; }
+bool LiteralContains(const std::string& text, const std::string& sample) { return text.find(sample) != std::string::npos; }
 
 bool HasLayout(const std::string& s, const std::string& layout) {
   for (int j = 0; j < kN; ++j) {
@@ -38,6 +38,8 @@ std::string Repeat(const std::string& unit) {
 }  // namespace
 
 TEST(ListedSamples, AnswersAsTheSubstringSearch) {
+  std::string text;
+  ListedSamples samples(text);
   const std::string layouts[] = {
       Repeat("#,"),            // every other byte a comma: straddling matches at many offsets
       Repeat("##,"),           Repeat("#, "),       Repeat("####, "),
@@ -50,23 +52,23 @@ TEST(ListedSamples, AnswersAsTheSubstringSearch) {
     ASSERT_EQ(layout.size(), static_cast<std::size_t>(kN));
     for (int letters : {1, 2, 3}) {
       std::mt19937 rng(static_cast<unsigned>(1234 + li * 10 + letters));
-      g_listedSamples.Reset();
+      samples.Reset();
       for (int step = 0; step < 300; ++step) {
         std::string needle;
-        if (step % 3 == 2 && g_strListed.size() > static_cast<std::size_t>(kN)) {
+        if (step % 3 == 2 && text.size() > static_cast<std::size_t>(kN)) {
           // A window taken anywhere in the listed text, if it has the layout of the run.
-          const std::size_t at = rng() % (g_strListed.size() - kN + 1);
-          needle = g_strListed.substr(at, kN);
+          const std::size_t at = rng() % (text.size() - kN + 1);
+          needle = text.substr(at, kN);
           if (!HasLayout(needle, layout)) continue;
           if (at % (kN + 1) != 0) ++straddling;
         } else {
           needle = Fill(layout, rng, letters);
         }
-        const bool expected = LiteralContains(needle);
-        ASSERT_EQ(g_listedSamples.Contains(reinterpret_cast<const unsigned char*>(needle.data())), expected)
+        const bool expected = LiteralContains(text, needle);
+        ASSERT_EQ(samples.Contains(reinterpret_cast<const unsigned char*>(needle.data())), expected)
             << "layout " << li << " letters " << letters << " step " << step << "\n  needle \"" << HexBytes(needle)
             << "\"";
-        if (!expected) g_listedSamples.Append(reinterpret_cast<const unsigned char*>(needle.data()));
+        if (!expected) samples.Append(reinterpret_cast<const unsigned char*>(needle.data()));
       }
     }
   }
@@ -74,15 +76,17 @@ TEST(ListedSamples, AnswersAsTheSubstringSearch) {
 }
 
 TEST(ListedSamples, ChangedBehindItsBackSearchesTheText) {
-  g_listedSamples.Reset();
+  std::string text;
+  ListedSamples samples(text);
+  samples.Reset();
   const std::string a(kN, 'a'), b(kN, 'b');
-  g_listedSamples.Append(reinterpret_cast<const unsigned char*>(a.data()));
-  g_strListed = "xx" + b + ",";  // someone rewrote the text
-  EXPECT_TRUE(g_listedSamples.Contains(reinterpret_cast<const unsigned char*>(b.data())));
-  EXPECT_FALSE(g_listedSamples.Contains(reinterpret_cast<const unsigned char*>(a.data())));
-  g_strListed.clear();  // emptied from outside: a fresh start
-  EXPECT_FALSE(g_listedSamples.Contains(reinterpret_cast<const unsigned char*>(b.data())));
-  g_listedSamples.Append(reinterpret_cast<const unsigned char*>(a.data()));
-  EXPECT_TRUE(g_listedSamples.Contains(reinterpret_cast<const unsigned char*>(a.data())));
-  EXPECT_EQ(g_strListed, a + ",");
+  samples.Append(reinterpret_cast<const unsigned char*>(a.data()));
+  text = "xx" + b + ",";  // someone rewrote the text
+  EXPECT_TRUE(samples.Contains(reinterpret_cast<const unsigned char*>(b.data())));
+  EXPECT_FALSE(samples.Contains(reinterpret_cast<const unsigned char*>(a.data())));
+  text.clear();  // emptied from outside: a fresh start
+  EXPECT_FALSE(samples.Contains(reinterpret_cast<const unsigned char*>(b.data())));
+  samples.Append(reinterpret_cast<const unsigned char*>(a.data()));
+  EXPECT_TRUE(samples.Contains(reinterpret_cast<const unsigned char*>(a.data())));
+  EXPECT_EQ(text, a + ",");
 }

@@ -21,23 +21,25 @@ std::vector<std::string> Split(const std::string& list) {
   return words;
 }
 
-void Prepare(const std::string& text) {
+ProbeSample Prepare(const std::string& text) {
   EnsureDetectionTables();
-  PrepareSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
+  ProbeSample probe;
+  PrepareProbeSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()), probe);
+  return probe;
 }
 
-std::vector<std::string> Probes(int m) {
+std::vector<std::string> Probes(const ProbeSample& p, int m) {
   std::vector<std::string> out;
-  const int n = m == 2 ? g_nProbe2 : m == 3 ? g_nProbe3 : g_nProbe4;
+  const int n = m == 2 ? p.n2 : m == 3 ? p.n3 : p.n4;
   for (int r = 0; r < n; ++r) {
-    const unsigned char* w = m == 2 ? g_probe2[r] : m == 3 ? g_probe3[r] : g_probe4[r];
+    const unsigned char* w = m == 2 ? p.probe2[r] : m == 3 ? p.probe3[r] : p.probe4[r];
     EXPECT_EQ(w[m], 0);
     out.push_back(Bytes(w, static_cast<std::size_t>(m)));
   }
   return out;
 }
 
-std::string Sample() { return std::string(reinterpret_cast<const char*>(g_sample)); }
+std::string Sample(const ProbeSample& p) { return std::string(reinterpret_cast<const char*>(p.sample)); }
 
 }  // namespace
 
@@ -142,11 +144,11 @@ TEST(PrepareSample, ProbeWordCases) {
       {"after a digit", W1251("5он ок"), {W1251("ок")}, {}, {}, W1251("ок")},
   };
   for (const Case& c : cases) {
-    Prepare(c.text);
-    EXPECT_EQ(Probes(2), c.two) << c.what;
-    EXPECT_EQ(Probes(3), c.three) << c.what;
-    EXPECT_EQ(Probes(4), c.four) << c.what;
-    EXPECT_EQ(Sample().substr(0, c.sampleStart.size()), c.sampleStart) << c.what;
+    const ProbeSample p = Prepare(c.text);
+    EXPECT_EQ(Probes(p, 2), c.two) << c.what;
+    EXPECT_EQ(Probes(p, 3), c.three) << c.what;
+    EXPECT_EQ(Probes(p, 4), c.four) << c.what;
+    EXPECT_EQ(Sample(p).substr(0, c.sampleStart.size()), c.sampleStart) << c.what;
   }
 }
 
@@ -157,56 +159,47 @@ TEST(PrepareSample, FiveOfEachLength) {
     text += static_cast<char>(0xC0 + i);
     text += ' ';
   }
-  Prepare(text);
-  ASSERT_EQ(g_nProbe2, 5);
-  EXPECT_EQ(Probes(2).back(), "\xC4\xC4");
+  const ProbeSample seven = Prepare(text);
+  ASSERT_EQ(seven.n2, 5);
+  EXPECT_EQ(Probes(seven, 2).back(), "\xC4\xC4");
   // Once all three lengths are full the taking stops; until then a sixth word of one length is ignored.
-  Prepare(W1251("аа бб вв гг дд ее ааа ббб ввв ггг ддд аааа бббб вввв гггг дддд ж"));
-  EXPECT_EQ(g_nProbe2, 5);
-  EXPECT_EQ(g_nProbe3, 5);
-  EXPECT_EQ(g_nProbe4, 5);
-  EXPECT_EQ(Probes(2).back(), W1251("дд"));
+  const ProbeSample p = Prepare(W1251("аа бб вв гг дд ее ааа ббб ввв ггг ддд аааа бббб вввв гггг дддд ж"));
+  EXPECT_EQ(p.n2, 5);
+  EXPECT_EQ(p.n3, 5);
+  EXPECT_EQ(p.n4, 5);
+  EXPECT_EQ(Probes(p, 2).back(), W1251("дд"));
 }
 
 TEST(PrepareSample, SampleRules) {
-  Prepare("");
-  EXPECT_EQ(Sample(), std::string(200, ' '));
-  EXPECT_EQ(g_nProbe2 + g_nProbe3 + g_nProbe4, 0);
+  const ProbeSample empty = Prepare("");
+  EXPECT_EQ(Sample(empty), std::string(200, ' '));
+  EXPECT_FALSE(empty.HasProbeWords());
 
-  Prepare("hello, world");  // no probe word: the sample is the start of the text
-  EXPECT_EQ(Sample(), "hello, world" + std::string(188, ' '));
+  // No probe word: the sample is the start of the text.
+  EXPECT_EQ(Sample(Prepare("hello, world")), "hello, world" + std::string(188, ' '));
 
   std::string longText = "ab " + W1251("мы ") + std::string(600, 'x');
-  Prepare(longText);
-  EXPECT_EQ(Sample().size(), 499u);
-  EXPECT_EQ(Sample().substr(0, 3), W1251("мы "));
+  const ProbeSample longOne = Prepare(longText);
+  EXPECT_EQ(Sample(longOne).size(), 499u);
+  EXPECT_EQ(Sample(longOne).substr(0, 3), W1251("мы "));
 
-  Prepare("12345678 " + W1251("ты"));
-  EXPECT_EQ(Sample(), W1251("ты") + std::string(198, ' '));
+  EXPECT_EQ(Sample(Prepare("12345678 " + W1251("ты"))), W1251("ты") + std::string(198, ' '));
 }
 
 TEST(Scoring, ScoreAndThreshold) {
-  Prepare(W1251("аа бб вв гг дд ааа ббб ввв ггг ддд аааа бббб вввв гггг дддд"));
-  EXPECT_NEAR(ScoreOf(100, 100, 100), 8.0, 1e-4);
-  const int saved = g_nPrecision.load();
-  g_nPrecision = 7;
-  EXPECT_TRUE(PassesThreshold(100, 0, 0));   // 5 >= 2
-  EXPECT_TRUE(PassesThreshold(0, 100, 100)); // 3 >= 2
-  EXPECT_FALSE(PassesThreshold(0, 0, 100));  // 1 < 2
-  g_nPrecision = 9;                          // 0.4 * 8 = 3.2
-  EXPECT_FALSE(PassesThreshold(0, 0, 100));
-  g_nPrecision = 0;
-  EXPECT_TRUE(PassesThreshold(0, 0, 0));
+  const ProbeSample p = Prepare(W1251("аа бб вв гг дд ааа ббб ввв ггг ддд аааа бббб вввв гггг дддд"));
+  EXPECT_NEAR(ScoreOf(p, 100, 100, 100), 8.0, 1e-4);
+  EXPECT_TRUE(PassesThreshold(p, 7, 100, 0, 0));   // 5 >= 2
+  EXPECT_TRUE(PassesThreshold(p, 7, 0, 100, 100)); // 3 >= 2
+  EXPECT_FALSE(PassesThreshold(p, 7, 0, 0, 100));  // 1 < 2
+  EXPECT_FALSE(PassesThreshold(p, 9, 0, 0, 100));  // 0.4 * 8 = 3.2
+  EXPECT_TRUE(PassesThreshold(p, 0, 0, 0, 0));
   for (auto [precision, clamped] : {std::pair{-5, 0}, {-1, 0}, {0, 0}, {9, 9}, {10, 9}, {1000, 9}}) {
     EXPECT_EQ(ClampPrecision(precision), clamped);
-    g_nPrecision = precision;
-    EXPECT_EQ(PassesThreshold(0, 0, 100), PassesThresholdAt(clamped, 0, 0, 100));
+    EXPECT_EQ(PassesThreshold(p, precision, 0, 0, 100), PassesThreshold(p, clamped, 0, 0, 100));
   }
-  g_nPrecision = -3;
-  EXPECT_TRUE(PassesThreshold(0, 0, 0));
-  g_nPrecision = 42;
-  EXPECT_FALSE(PassesThreshold(60, 0, 0));  // 0.0001*5*3600 = 1.8 < 3.2
-  g_nPrecision = saved;
+  EXPECT_TRUE(PassesThreshold(p, -3, 0, 0, 0));
+  EXPECT_FALSE(PassesThreshold(p, 42, 60, 0, 0));  // 0.0001*5*3600 = 1.8 < 3.2
   const float expected[10] = {0, 0.015f, 0.025f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(g_thresholds[i], expected[i]);
 }

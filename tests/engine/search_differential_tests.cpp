@@ -62,8 +62,7 @@ Trial MakeTrial(int trial) {
     // literal search: random bytes that happen to hold none get one in front.
     t.text = RandomBytes(rng, 50 + rng() % 2000);
     t.how = "random bytes";
-    PrepareSample(reinterpret_cast<const unsigned char*>(t.text.data()), static_cast<int>(t.text.size()));
-    if (g_nProbe2 + g_nProbe3 + g_nProbe4 == 0) {
+    if (!ProbeOf(t.text).HasProbeWords()) {
       t.text = std::string{static_cast<char>(0x80 + rng() % 128), static_cast<char>(0x80 + rng() % 128), ' '} + t.text;
       t.how += " after a probe word";
     }
@@ -94,22 +93,17 @@ Trial MakeTrial(int trial) {
 
 void RunTrial(int trial) {
   Trial t = MakeTrial(trial);
-  EnsureDetectionTables();
-  PrepareSample(reinterpret_cast<const unsigned char*>(t.text.data()), static_cast<int>(t.text.size()));
-  const int savedPrecision = g_nPrecision, savedTotal = g_nTotalShow;
-  g_nPrecision = t.precision;
-  g_nTotalShow = t.totalShow;
+  const ProbeSample probe = ProbeOf(t.text);
+  const DetectOptions options = Faithful(t.precision, t.totalShow);
   SchemeSource* schemes = t.withSchemes ? &t.schemes : nullptr;
-  const RunResult literal = RunDetection(false, schemes);
+  const RunResult literal = RunSearch(false, probe, options, schemes);
   // The real search with the pool at one thread, two, and every thread of the machine.
   std::vector<RunResult> fast;
   for (int threads : ThreadCounts()) {
     SetPoolThreadCount(threads);
-    fast.push_back(RunDetection(true, schemes));
+    fast.push_back(RunSearch(true, probe, options, schemes));
   }
   SetPoolThreadCount(0);
-  g_nPrecision = savedPrecision;
-  g_nTotalShow = savedTotal;
 
   std::ostringstream what;
   what << "seed " << 1234 + trial << " (" << t.how << "), Precision " << t.precision << ", Total Show "

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/faithful/detection.h"
+#include "engine/faithful/scoring.h"
+#include "engine/run_control.h"
 
 // The run's list in memory, with a hook after each insertion.
 class MemoryList : public MemoryVariantList {
@@ -49,5 +51,11 @@ struct RunResult {
   std::string listed;
 };
 
-// Runs the real worker (fast = true) or the literal one on the prepared source.
-RunResult RunDetection(bool fast, SchemeSource* schemes, const std::function<void(MemoryList&)>& setup = {});
+// The probe words and sample of a text.
+ProbeSample ProbeOf(const std::string& text);
+// The faithful mode's options at a "Precision" and "Total Show".
+DetectOptions Faithful(int precision, int totalShow);
+// Runs the real search (fast = true) or the literal one on `probe`. `control`, when given, is the
+// run's (its live list sees every change).
+RunResult RunSearch(bool fast, const ProbeSample& probe, const DetectOptions& options, SchemeSource* schemes,
+                    RunControl* control = nullptr);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/pages/filter_algebra.h"
+#include "engine/faithful/scoring.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"
 

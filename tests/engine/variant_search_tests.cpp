@@ -12,32 +12,44 @@
 #include "engine/faithful/listed_samples.h"
 #include "engine/faithful/literal_search.h"
 #include "engine/faithful/scoring.h"
+#include "engine/run_state.h"
 #include "engine/threads/thread_pool.h"
 #include "tests/engine/search_fixtures.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/test_texts.h"
 
-RunResult RunDetection(bool fast, SchemeSource* schemes, const std::function<void(MemoryList&)>& setup) {
-  MemoryList list;
-  if (setup) setup(list);
-  ResetRunState(&list);
+ProbeSample ProbeOf(const std::string& text) {
+  EnsureDetectionTables();
+  ProbeSample probe;
+  PrepareProbeSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()), probe);
+  return probe;
+}
+
+DetectOptions Faithful(int precision, int totalShow) {
+  DetectOptions o;
+  o.accurate = false;
+  o.precision = precision;
+  o.totalShow = totalShow;
+  return o;
+}
+
+RunResult RunSearch(bool fast, const ProbeSample& probe, const DetectOptions& options, SchemeSource* schemes,
+                    RunControl* control) {
+  RunControl own;
+  RunControl& c = control ? *control : own;
+  RunState run(options, c);
   if (fast) {
-    FaithfulDetectionWorker(schemes);
+    FaithfulDetection(probe, run, schemes);
   } else {
-    LiteralDetectionWorker(schemes);
+    LiteralDetection(probe, run, schemes);
   }
-  EXPECT_EQ(g_bRunOver.load(), 1);
-  EXPECT_EQ(g_bWorkerDone.load(), 1);
-  EXPECT_EQ(g_dProgress.load(), 0.0);
-  return RunResult{list.lines, g_nFound.load(), g_strListed};
+  RunResult r{{}, run.found, run.listedText};
+  for (const ListedLine& l : run.lines) r.lines.push_back(l.line);
+  EXPECT_EQ(c.found.load(), run.found);
+  return r;
 }
 
 namespace {
-
-void Prepare(const std::string& text) {
-  EnsureDetectionTables();
-  PrepareSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-}
 
 std::vector<std::string> Variants(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
@@ -45,40 +57,29 @@ std::vector<std::string> Variants(const std::vector<std::string>& lines) {
   return out;
 }
 
-struct Settings {
-  int precision, totalShow;
-  Settings(int p, int t) : precision(g_nPrecision), totalShow(g_nTotalShow) {
-    g_nPrecision = p;
-    g_nTotalShow = t;
-  }
-  ~Settings() {
-    g_nPrecision = precision;
-    g_nTotalShow = totalShow;
-  }
-};
-
 }  // namespace
 
 TEST(VariantSearch, ChainsGeneratedPerDepth) {
-  Prepare(RealTexts()[0]);
-  Settings s(9, 20);
+  const ProbeSample probe = ProbeOf(RealTexts()[0]);
   const long expected[] = {22, 462, 9642, 201282};
-  MemoryList list;
   for (int d = 1; d <= 4; ++d) {
-    ResetRunState(&list);
-    SearchDepth(d);
-    EXPECT_EQ(std::lround(g_dProgress.load() * 10), expected[d - 1]) << "depth " << d;
+    RunControl control;
+    RunState run(Faithful(9, 20), control);
+    SearchDepth(probe, run, d);
+    EXPECT_EQ(std::lround(control.progress.load() * 10), expected[d - 1]) << "depth " << d;
   }
-  g_bRunOver = 1;
+  // The whole run: every depth, 0.1 per chain.
+  RunControl control;
+  RunSearch(true, probe, Faithful(9, 20), nullptr, &control);
+  EXPECT_EQ(std::lround(control.progress.load() * 10), 211408);
 }
 
 TEST(VariantSearch, GeneratesWkWkButNoFilterUndoneAtOnce) {
   // All 128 high bytes in the sample: two chains give the same sample only if they are the same table.
   std::string text = W1251("он ");
   for (int b = 0x80; b < 0x100; ++b) text += static_cast<char>(b);
-  Prepare(text);
-  Settings s(0, 1 << 30);
-  const RunResult r = RunDetection(true, nullptr);
+  const ProbeSample probe = ProbeOf(text);
+  const RunResult r = RunSearch(true, probe, Faithful(0, 1 << 30), nullptr);
   const auto variants = Variants(r.lines);
   EXPECT_EQ(static_cast<int>(r.lines.size()), r.found);
   auto has = [&](const char* v) { return std::find(variants.begin(), variants.end(), v) != variants.end(); };
@@ -96,8 +97,7 @@ TEST(VariantSearch, GeneratesWkWkButNoFilterUndoneAtOnce) {
   EXPECT_EQ(std::unique(samples.begin(), samples.end()), samples.end());
   EXPECT_EQ(r.listed.size(), 200u * r.lines.size());
   // With a short list the same chains are counted; the list keeps five lines.
-  g_nTotalShow = 5;
-  const RunResult shortList = RunDetection(true, nullptr);
+  const RunResult shortList = RunSearch(true, probe, Faithful(0, 5), nullptr);
   EXPECT_EQ(shortList.found, r.found);
   EXPECT_EQ(shortList.lines.size(), 5u);
 }
@@ -105,31 +105,30 @@ TEST(VariantSearch, GeneratesWkWkButNoFilterUndoneAtOnce) {
 TEST(VariantSearch, StoredSchemeComesFirstAndTheSearchDuplicateIsNotCounted) {
   // Russian text read twice through "kw": "wk wk" repairs it.
   const int kw = FilterIdOfCode("kw");
-  Prepare(ThroughTables(RealTexts()[0], {kw, kw}));
-  Settings s(7, 20);
+  const ProbeSample probe = ProbeOf(ThroughTables(RealTexts()[0], {kw, kw}));
+  const DetectOptions o = Faithful(7, 20);
   MemorySchemes schemes;
   schemes.schemes = {{"twice", "wk wk"}, {"single", "wk"}, {"lengthy", "wk wl"}, {"bad", "zz wk"}};
   schemes.items = {"single", "missing", "twice", "lengthy", "bad"};
-  const RunResult r = RunDetection(true, &schemes);
+  const RunResult r = RunSearch(true, probe, o, &schemes);
   const auto variants = Variants(r.lines);
   ASSERT_FALSE(variants.empty());
   EXPECT_EQ(variants[0], "wk wk");
   EXPECT_EQ(std::count(variants.begin(), variants.end(), "wk wk "), 0);
   EXPECT_EQ(std::count(variants.begin(), variants.end(), "wk wl"), 0);
   // The literal run agrees, and without the schemes the search's own chain takes the place.
-  const RunResult literal = RunDetection(false, &schemes);
+  const RunResult literal = RunSearch(false, probe, o, &schemes);
   EXPECT_EQ(literal.lines, r.lines);
-  const RunResult plain = RunDetection(true, nullptr);
+  const RunResult plain = RunSearch(true, probe, o, nullptr);
   EXPECT_EQ(Variants(plain.lines)[0], "wk wk ");
   EXPECT_EQ(plain.found, r.found);
   schemes.countFails = true;
-  EXPECT_EQ(RunDetection(true, &schemes).lines, plain.lines);
+  EXPECT_EQ(RunSearch(true, probe, o, &schemes).lines, plain.lines);
 }
 
 TEST(VariantSearch, LineLayout) {
-  Prepare(ThroughTables(RealTexts()[1], {FilterIdOfCode("wk")}));
-  Settings s(7, 20);
-  const RunResult r = RunDetection(true, nullptr);
+  const ProbeSample probe = ProbeOf(ThroughTables(RealTexts()[1], {FilterIdOfCode("wk")}));
+  const RunResult r = RunSearch(true, probe, Faithful(7, 20), nullptr);
   ASSERT_FALSE(r.lines.empty());
   const std::string& line = r.lines[0];
   EXPECT_EQ(VariantOfLine(line), "kw ");
@@ -165,34 +164,44 @@ TEST(ListCandidate, RankingAndTotalShow) {
   };
   for (const Case& c : cases) {
     MemoryList list;
-    ResetRunState(&list);
-    for (float& t : g_topScores) t = 0;
-    Settings s(7, c.totalShow);
+    RunControl control;
+    control.live = &list;
+    RunState run(Faithful(7, c.totalShow), control);
     for (const Step& step : c.steps) {
       unsigned char window[kWindowBytes];
       std::fill(window, window + kWindowBytes - 1, static_cast<unsigned char>(step.sample));
       window[kWindowBytes - 1] = 0;
-      ListCandidate(window, step.score, std::string(1, step.sample));
+      ListCandidate(run, window, step.score, std::string(1, step.sample));
     }
     std::string order;
     for (const auto& line : list.lines) order += line[0];
     EXPECT_EQ(order, c.expected) << c.what;
-    EXPECT_EQ(g_nFound.load(), c.found) << c.what;
-    g_bRunOver = 1;
+    EXPECT_EQ(run.found, c.found) << c.what;
+    EXPECT_EQ(control.found.load(), c.found) << c.what;
+    // The run's own list is the live one, each line with the score it was listed with.
+    ASSERT_EQ(run.lines.size(), list.lines.size()) << c.what;
+    for (std::size_t i = 0; i < list.lines.size(); ++i) {
+      EXPECT_EQ(run.lines[i].line, list.lines[i]) << c.what;
+      bool scored = false;
+      for (const Step& step : c.steps) scored = scored || (step.sample == list.lines[i][0] && step.score == run.lines[i].score);
+      EXPECT_TRUE(scored) << c.what << " line " << i;
+    }
   }
 }
 
 TEST(VariantSearch, StopKeepsWhatWasListed) {
   std::mt19937 rng(99);
-  Prepare(RandomBytes(rng, 3000));
-  Settings s(0, 1000);
+  const ProbeSample probe = ProbeOf(RandomBytes(rng, 3000));
   for (bool fast : {true, false}) {
     int inserted = 0;
-    const RunResult r = RunDetection(fast, nullptr, [&](MemoryList& list) {
-      list.onInsert = [&] {
-        if (++inserted == 37) g_bRunOver = 1;  // the user presses Stop
-      };
-    });
+    MemoryList list;
+    RunControl control;
+    control.live = &list;
+    list.onInsert = [&] {
+      if (++inserted == 37) control.stop = true;  // the user presses Stop
+    };
+    const RunResult r = RunSearch(fast, probe, Faithful(0, 1000), nullptr, &control);
+    EXPECT_EQ(list.lines, r.lines) << fast;
     EXPECT_EQ(r.lines.size(), 37u) << fast;
     EXPECT_EQ(r.found, 37) << fast;
   }
@@ -202,24 +211,24 @@ TEST(VariantSearch, StopKeepsWhatWasListed) {
 // the list is the start of the full run's.
 TEST(VariantSearch, StopFromAnotherThreadWhileThePoolScores) {
   std::mt19937 rng(7);
-  Prepare(RandomBytes(rng, 3000));
-  Settings s(0, 1000000);  // more than there are chains: the full run deletes no line
+  const ProbeSample probe = ProbeOf(RandomBytes(rng, 3000));
+  const DetectOptions o = Faithful(0, 1000000);  // more than there are chains: the full run deletes no line
   SetPoolThreadCount(0);
-  const RunResult full = RunDetection(true, nullptr);
+  const RunResult full = RunSearch(true, probe, o, nullptr);
   ASSERT_GT(full.found, 1000);
   MemoryList list;
-  ResetRunState(&list);
-  std::thread stopper([] {
+  RunControl control;
+  control.live = &list;
+  std::thread stopper([&control] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (g_nFound.load() < 100 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    g_bRunOver = 1;  // the user presses Stop
+    while (control.found.load() < 100 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    control.stop = true;  // the user presses Stop
   });
-  FaithfulDetectionWorker(nullptr);
+  const RunResult stopped = RunSearch(true, probe, o, nullptr, &control);
   stopper.join();
-  EXPECT_EQ(g_bRunOver.load(), 1);
-  EXPECT_EQ(g_dProgress.load(), 0.0);
-  EXPECT_GE(g_nFound.load(), 100);
-  EXPECT_LT(g_nFound.load(), full.found);
+  EXPECT_GE(stopped.found, 100);
+  EXPECT_LT(stopped.found, full.found);
+  EXPECT_EQ(stopped.lines, list.lines);
   ASSERT_LE(list.lines.size(), full.lines.size());
   // Every kept line is a line of the full run.
   const std::set<std::string> all(full.lines.begin(), full.lines.end());
@@ -229,9 +238,8 @@ TEST(VariantSearch, StopFromAnotherThreadWhileThePoolScores) {
 // Without probe words the best possible score is 0, so every chain passes; a sample without high
 // bytes is the same for every chain, so the first chain is the only line.
 TEST(VariantSearch, NoProbeWordsEveryChainPasses) {
-  Prepare("plain ascii text, nothing to do");
-  Settings s(7, 20);
-  const RunResult r = RunDetection(true, nullptr);
+  const ProbeSample probe = ProbeOf("plain ascii text, nothing to do");
+  const RunResult r = RunSearch(true, probe, Faithful(7, 20), nullptr);
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(VariantOfLine(r.lines[0]), "ai ");
   EXPECT_EQ(r.found, 1);
