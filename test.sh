@@ -25,3 +25,11 @@ fi
 # A test that fails is run once more: the window tests wait on a real window manager under Xvfb,
 # which on a loaded machine now and then frames a window late; a fault fails both runs.
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
+
+# Detections at once on many threads, under ThreadSanitizer: the engine and that test alone, in a
+# build of their own; any report fails the run.
+tsan="$build-tsan"
+cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVELTRIX_TSAN=ON -DVELTRIX_BUILD_GUI=OFF \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+cmake --build "$tsan" -j "$jobs" --target detector_concurrency_tests
+TSAN_OPTIONS="halt_on_error=1" VELTRIX_CONCURRENCY_ROUNDS=20 "$tsan/tests/accurate/detector_concurrency_tests"

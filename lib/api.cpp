@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/detector.h"
+#include "engine/faithful/scoring.h"
 #include "engine/pages/filter_algebra.h"
 #include "engine/pages/filters.h"
 #include "engine/pages/unicode_pages.h"

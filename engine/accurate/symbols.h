@@ -23,7 +23,6 @@ constexpr int kSymJunk = 74;      // a byte of 0x80 or above that is neither a l
 constexpr int kSymbolCount = 75;
 
 inline bool IsLetterSymbol(int s) { return s < kSymSpace; }
-inline bool IsUpperSymbol(int s) { return s >= kSymUpperFirst && s < kSymSpace; }
 inline bool IsTypographicSymbol(int s) { return s >= kSymQuote && s <= kSymMark; }
 
 // Symbol of a Windows-1251 byte of 0x80 or above (the table has 128 entries, index byte - 0x80).

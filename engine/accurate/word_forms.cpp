@@ -39,7 +39,9 @@ uint64_t LabelMask(uint32_t state) {
 // A count of set bits per letter: nearly every x86-64 processor has an instruction for it, but the
 // baseline the program is built for has not, so on glibc the loader picks the copy that fits.
 // GCC only: clang names the clones' resolver otherwise, so callers in other files would not find it.
-#if defined(__x86_64__) && defined(__GLIBC__) && defined(__has_attribute) && !defined(__clang__)
+// Not under ThreadSanitizer: the loader runs the resolver before the sanitizer's runtime is up.
+#if defined(__x86_64__) && defined(__GLIBC__) && defined(__has_attribute) && !defined(__clang__) && \
+    !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 __attribute__((target_clones("popcnt", "default")))
 #endif

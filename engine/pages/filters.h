@@ -1,3 +1,5 @@
+// engine/pages/: the code pages and filters: the byte tables of both families, the Unicode pages and
+// the UTF-8 codec, transliteration both ways, quoted-printable, and the filter algebra.
 // Filter codes, ids, names, the byte tables and the chain over a fixed window.
 #pragma once
 

@@ -184,8 +184,6 @@ int ByteOfChar(CodePage page, char32_t c) {
   return (it != r.end() && it->first == c) ? it->second : -1;
 }
 
-const char16_t* UpperHalf(CodePage page) { return kHalves[Index(page)]; }
-
 bool HasNonAscii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;

@@ -17,8 +17,6 @@ constexpr int kCodePageCount = 6;
 char32_t CharOfByte(CodePage page, unsigned char b);
 // The byte of character `c` in `page`, or -1 when the page lacks it.
 int ByteOfChar(CodePage page, char32_t c);
-// The 128 characters of bytes 0x80..0xFF.
-const char16_t* UpperHalf(CodePage page);
 
 // A text's characters, where an ill-formed byte (utf8.h) stands for the character of its number (a
 // C1 control or Latin-1 letter) rather than U+FFFD: a reading of bytes that may not be UTF-8 at

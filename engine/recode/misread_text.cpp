@@ -371,8 +371,6 @@ bool IsCommonAccentedLetter(char32_t c) {
   return kCommon.find(c) != std::u32string::npos;
 }
 
-std::span<const MisreadPage> MisreadPages() { return kPages; }
-
 const MisreadPage* MisreadPageNamed(std::string_view name) {
   for (const MisreadPage& p : kPages)
     if (name == p.name) return &p;

@@ -18,8 +18,6 @@ struct MisreadPage {
   const char* name;     // as iconv spells it, in small letters
   char16_t upper[128];  // bytes 0x80..0xFF; U+FFFD where the page leaves a byte undefined
 };
-// In the order they are tried.
-std::span<const MisreadPage> MisreadPages();
 const MisreadPage* MisreadPageNamed(std::string_view name);
 
 // One misreading undone: the characters written in `through`, the bytes read as UTF-8 (`truly` null)

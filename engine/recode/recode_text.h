@@ -1,3 +1,5 @@
+// engine/recode/: recoding whole texts and streams along a chain, and the ways a text enters (the
+// text crossings): ways in, misread texts undone by their characters, letters a page lost.
 // Whole-document recoding along a chain, tracking the length that the length-changing filters change.
 #pragma once
 

@@ -1,3 +1,4 @@
+// engine/threads/: the worker pool and the starting of its threads.
 // One pool of worker threads per process, for the searches that split their work over the cores.
 //
 // The calling thread is always one of a job's workers; the pool's threads are started the first
