@@ -115,7 +115,10 @@ def make_texts(n, seed=28):
             i += 1
         # Cut to the size in the garbled form (a page's byte is a letter; UTF-8 takes two or more).
         ratio = len(garble(chunk, form)) / len(chunk)
-        texts.append(garble(chunk[:int(size / ratio)], form))
+        chunk = chunk[:int(size / ratio)]
+        while len(garble(chunk, form)) > 4096:
+            chunk = chunk[:-16]
+        texts.append(garble(chunk, form))
     return paras, texts
 
 

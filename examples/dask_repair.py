@@ -195,9 +195,9 @@ def main(argv=None):
     parser.add_argument("output", help="the folder the repaired files (or partitions) and the report go to")
     parser.add_argument("--scheduler", help="the address of a running Dask scheduler (tcp://scheduler:8786); "
                                             "default: a LocalCluster of this machine")
-    parser.add_argument("--workers", type=int, default=1, help="LocalCluster: worker processes (default 1)")
-    parser.add_argument("--threads", type=int, default=os.cpu_count(),
-                        help="LocalCluster: threads of each worker (default: every core)")
+    parser.add_argument("--workers", type=int, help="LocalCluster: workers (default: as Dask shares the cores out)")
+    parser.add_argument("--threads", type=int, help="LocalCluster: threads of each worker (default: as Dask "
+                                                    "shares the cores out)")
     parser.add_argument("--column", help="repair this column of a CSV file")
     parser.add_argument("--batch", type=int, default=100, help="files in one task (default 100)")
     parser.add_argument("--blocksize", default="16MB", help="CSV bytes in one partition (default 16MB)")
@@ -211,7 +211,7 @@ def main(argv=None):
     else:
         # One worker runs in this process (its threads share the module; the GIL is released); more
         # are processes that talk over this machine's loopback only.
-        processes = args.workers > 1
+        processes = args.workers != 1
         cluster = LocalCluster(n_workers=args.workers, threads_per_worker=args.threads, processes=processes,
                                dashboard_address=None, **({"host": "127.0.0.1"} if processes else {}))
         client = Client(cluster)

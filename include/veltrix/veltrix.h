@@ -122,7 +122,9 @@ VELTRIX_API veltrix_status veltrix_result_chain_name(const veltrix_result* resul
 VELTRIX_API veltrix_status veltrix_result_scores(const veltrix_result* result, size_t index, veltrix_scores* scores);
 
 /* Bytes along a chain (filter codes separated by blanks: "kw wl"), as `veltrix-cli recode -c`, into
- * the caller's buffer. */
+ * the caller's buffer. A call that only asks for the size recodes too (a byte-table chain keeps the
+ * length, so a buffer of size + 1 bytes is enough for one; "qw" shortens the text, "lw" and "wl" may
+ * lengthen it). */
 VELTRIX_API veltrix_status veltrix_recode_bytes(const char* data, size_t size, const char* variant, int no_sj,
                                                 int w_as_ve, char* buf, size_t cap, size_t* out_size);
 /* A UTF-8 text along a chain, its characters read through `way` (NULL or "": windows-1251), as
