@@ -38,6 +38,7 @@ target_sources(veltrix_engine PRIVATE
   recode/lost_bytes.cpp
   recode/misread_text.cpp
   pages/other_pages.cpp
+  pages/multibyte_pages.cpp
   accurate/ngram.cpp
   accurate/rank.cpp
   accurate/sample.cpp

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -310,20 +308,81 @@ std::u32string ByteCharacters(std::string_view bytes) {
 }
 
 // A byte source as it stands: its UTF-8 characters where it is UTF-8; else, where Windows-1251 shows
-// damaged words, a page that shows a clean text of its own script instead (a Latin text in
-// Windows-1252 is its Latin letters, not what Windows-1251 shows of them); else Windows-1251.
+// damaged words, a page that shows a clean text of its own language instead (a Latin text in
+// Windows-1252 or another Latin page is its Latin letters, not what Windows-1251 shows of them; Greek or
+// Thai in their pages are their letters, unless the bytes are Russian in a page of its own); else
+// Windows-1251.
+bool ReadsAsRussianInOwnPage(std::string_view bytes);
 std::u32string StandingCharacters(std::string_view bytes) {
   if (IsUtf8Stretch(bytes)) return Utf8Characters(bytes);
   std::u32string cyrillic = Win1251Characters(bytes);
   if (DamagedTokens(cyrillic) == 0) return cyrillic;
-  std::u32string latin;
-  for (unsigned char b : bytes) latin.push_back(CharOfByte(CodePage::Win1252, b));
-  if (ReadsAsLatinText(latin)) return latin;
+  std::u32string chars;
+  for (unsigned char b : bytes) chars.push_back(CharOfByte(CodePage::Win1252, b));
+  bool isLatin = ReadsAsLatinText(chars);
+  for (size_t i = 0; !isLatin && i < LatinPages().size(); ++i) {
+    chars = ReadThroughPage(LatinPages()[i], bytes);
+    isLatin = ReadsAsLatinText(chars);
+  }
+  if (isLatin) return chars;
   for (const OtherPage& page : OtherScriptPages()) {
-    std::u32string chars = ReadThroughPage(page, bytes);
-    if (ReadsAsOwnScriptText(chars)) return chars;
+    chars = ReadThroughPage(page, bytes);
+    if (ReadsAsOwnScriptText(chars)) return ReadsAsRussianInOwnPage(bytes) ? cyrillic : chars;
   }
   return cyrillic;
+}
+
+// The letter model's score per pair that Russian text reaches and random bytes do not (as the
+// ranking's own bound for readings the dictionary barely knows): names and rare words ("Манихейский")
+// pass it.
+constexpr double kRussianLettersPerPair = -4.3;
+constexpr int kRussianInPageLetters = 3;
+
+// Bytes that read as clean Russian words through one of the repair's own Cyrillic pages are Russian
+// saved in that page, whatever another page makes of them ("привет" in KOI8-R is also three common
+// ideographs of GBK).
+bool ReadsAsRussianInOwnPage(std::string_view bytes) {
+  for (CodePage page : {CodePage::Win1251, CodePage::Koi8r, CodePage::Ibm866, CodePage::Iso88595, CodePage::MacCyrillic}) {
+    std::string win;
+    win.reserve(bytes.size());
+    bool russian = true;
+    int letters = 0;
+    for (unsigned char b : bytes) {
+      const char32_t c = CharOfByte(page, b);
+      const int w = ByteOfChar(CodePage::Win1251, c);
+      if (ScriptOf(c) == Script::Cyrillic) {
+        ++letters;
+        russian = russian && (w >= 0xC0 || w == 0xA8 || w == 0xB8);
+      }
+      win.push_back(w >= 0 ? static_cast<char>(w) : '?');
+    }
+    if (!russian || letters < kRussianInPageLetters) continue;
+    std::u32string chars;
+    for (unsigned char b : bytes) chars.push_back(CharOfByte(page, b));
+    if (DamagedTokens(chars) != 0 || RareSignBesideLetter(chars)) continue;
+    if (KnownLetters(chars) * 2 >= static_cast<size_t>(letters)) return true;
+    AccurateSample sample;
+    BuildAccurateSample(reinterpret_cast<const unsigned char*>(win.data()), static_cast<int>(win.size()), sample);
+    if (PairScore(sample.pairs, IdentityTable()) / SamplePairCount(sample) >= kRussianLettersPerPair) return true;
+  }
+  return false;
+}
+
+// A byte source that reads as a clean text of its own language through a page the repair does not read
+// from: a page of another script, of another Cyrillic language, or of East Asia. `chars`: its
+// characters there, for an 8-bit page of another Cyrillic language (a repair may recode them to
+// Windows-1251 as they are).
+bool ReadsAsOtherPage(std::string_view bytes, std::u32string& chars) {
+  chars.clear();
+  bool other = false;
+  for (const OtherPage& page : OtherScriptPages()) other = other || ReadsAsOwnScriptText(ReadThroughPage(page, bytes));
+  for (size_t i = 0; !other && i < OtherCyrillicPages().size(); ++i) {
+    std::u32string read = ReadThroughPage(OtherCyrillicPages()[i], bytes);
+    if (ReadsAsOtherCyrillicText(read)) other = true, chars = std::move(read);
+  }
+  other = other || ReadsAsMultibyteText(bytes);
+  if (other && ReadsAsRussianInOwnPage(bytes)) other = false, chars.clear();
+  return other;
 }
 
 std::u32string Win1251Characters(std::string_view bytes) {
@@ -357,7 +416,8 @@ struct AsItStands {
   bool characters = false;   // the stretch was read as characters: the two below count
   int brokenWords = 0;       // words that show a misreading's marks (DamagedTokens)
   bool cyrillicLetters = false;
-  bool otherPage = false;    // a byte source that reads as clean Greek, Hebrew or Arabic in its page
+  bool otherPage = false;    // a byte source that reads as a clean text in a page of its language (ReadsAsOtherPage)
+  std::u32string otherPageChars;  // its characters there, for another Cyrillic language's 8-bit page
 };
 
 // A stretch of text after a byte table, Windows-1251 capitals made small.
@@ -462,8 +522,7 @@ void MakeJudgePart(const PreparedSource& source, int part, JudgeParts& j) {
         j.a.brokenWords = DamagedTokens(chars);
         j.a.cyrillicLetters = scripts.cyrillic > 0;
         const std::string_view bytes(reinterpret_cast<const char*>(s.text.data()), s.text.size());
-        for (const OtherPage& page : OtherScriptPages())
-          j.a.otherPage = j.a.otherPage || (!ways && ReadsAsOwnScriptText(ReadThroughPage(page, bytes)));
+        if (!ways) j.a.otherPage = ReadsAsOtherPage(bytes, j.a.otherPageChars);
       }
       break;
     case kJudgeWin1252:
@@ -778,6 +837,9 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
 
 constexpr double kOverOtherPageKnown = 0.9;
 constexpr int kOverOtherPageLetters = 12;
+// A short path needs fewer letters: UTF-8 of a Russian word read as Windows-1251 is valid GBK as often
+// as not, and "uw" alone gives it back.
+constexpr int kOverOtherPageLettersPerStep = 4;
 
 // The faithful score of a line's chain (its variant string without the way tag) over the probe words.
 double FaithfulScoreOf(const ProbeSample& probe, const std::string& variant) {
@@ -863,9 +925,13 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
       const std::u32string reading = ReadingOf(evidence, e, r);
       if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
       firstReading = reading;
-      // Bytes that read as clean Greek, Hebrew or Arabic through that script's page are such a text,
-      // unless the repair gives Russian words almost throughout, and a few of them.
-      if (as.otherPage && (e.c.known < kOverOtherPageKnown || CountScripts(reading).cyrillic < kOverOtherPageLetters))
+      // Bytes that read as a clean text through a page of its language (Greek, Thai, Chinese, Tajik)
+      // are such a text, unless the repair gives Russian words almost throughout, and a few of them;
+      // one that gives another Cyrillic language's text as its page shows it recodes it.
+      if (as.otherPage && reading != as.otherPageChars &&
+          (e.c.known < kOverOtherPageKnown ||
+           CountScripts(reading).cyrillic <
+               std::min(kOverOtherPageLetters, kOverOtherPageLettersPerStep * FiltersOf(e, readings))))
         break;
     }
     first = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/accurate/word_forms.h"
+#include "engine/pages/multibyte_pages.h"
 #include "engine/pages/unicode_pages.h"
 
 namespace {
@@ -94,6 +95,8 @@ Case CaseOf(char32_t c) {
   if (c == 0x4C0) return Case::Upper;
   if (InRange(c, 0x4C1, 0x4CE)) return c % 2 == 1 ? Case::Upper : Case::Lower;
   if (c == 0x4CF) return Case::Lower;
+  if (InRange(c, 0x531, 0x556)) return Case::Upper;  // Armenian
+  if (InRange(c, 0x561, 0x587)) return Case::Lower;
   return Case::None;
 }
 
@@ -185,6 +188,24 @@ struct Token {
 
 constexpr int kLatinWithoutAscii = 3;
 
+// Thai writes a vowel before its consonant (เ แ โ ใ ไ) and vowels and tone marks above, below and
+// after it: each of those stands beside a consonant, as the bytes of a Cyrillic text read through a
+// Thai page do not.
+bool IsThaiConsonant(char32_t c) { return c >= 0xE01 && c <= 0xE2E; }
+bool IsThaiLeadingVowel(char32_t c) { return c >= 0xE40 && c <= 0xE44; }
+bool IsThaiVowelMark(char32_t c) { return c == 0xE31 || (c >= 0xE34 && c <= 0xE3A) || c == 0xE47; }  // above, below
+bool IsThaiToneMark(char32_t c) { return c >= 0xE48 && c <= 0xE4E; }
+bool IsThaiFollowingVowel(char32_t c) { return c == 0xE30 || c == 0xE32 || c == 0xE33 || c == 0xE45; }
+bool IsThaiFollowing(char32_t c) { return IsThaiVowelMark(c) || IsThaiToneMark(c) || IsThaiFollowingVowel(c); }
+// A vowel above or below sits on a consonant; a tone mark on a consonant or on such a vowel; a vowel
+// after the consonant follows it, or its tone mark ("น้ำ").
+bool ThaiFollowsRightly(char32_t prev, char32_t c) {
+  if (IsThaiVowelMark(c)) return IsThaiConsonant(prev);
+  if (IsThaiToneMark(c)) return IsThaiConsonant(prev) || (IsThaiVowelMark(prev) && prev != 0xE47);
+  return IsThaiConsonant(prev) || IsThaiToneMark(prev) || prev == 0xE31;
+}
+bool IsThaiRareSign(char32_t c) { return c == 0xE4F || c == 0xE5A || c == 0xE5B; }
+
 // Hebrew's final forms (ך ם ן ף ץ) and Arabic's ة and ى end a word; a letter after one is a misreading.
 bool IsHebrewFinal(char32_t c) { return c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5; }
 bool IsRightToLeftLetter(char32_t c) { return (c >= 0x5D0 && c <= 0x5EA) || (c >= 0x620 && c <= 0x64A); }
@@ -224,6 +245,9 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
       // Greek writes ς at a word's end only; × and ÷ stand between numbers, not letters.
       if (prev == 0x3C2 && s == Script::Greek) t.broken = true;
       if ((IsHebrewFinal(prev) || prev == 0x629 || prev == 0x649) && IsRightToLeftLetter(c)) t.broken = true;
+      if (IsThaiLeadingVowel(prev) && !IsThaiConsonant(c)) t.broken = true;
+      if (IsThaiFollowing(c) && !ThaiFollowsRightly(prev, c)) t.broken = true;
+      if (IsThaiRareSign(c) || IsThaiRareSign(prev)) t.broken = true;
       if (IsRightToLeftLetter(c) && IsRightToLeftLetter(beforePrev) && ScriptOf(prev) == Script::None && prev >= 0x80 &&
           prev != 0x5F3 && prev != 0x5F4 && !IsMark(prev))
         t.broken = true;
@@ -270,7 +294,7 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
     beforePrev = prev;
     prev = c;
   }
-  if (RunMixesScripts(runScripts, runOther, runHigh) || prev == 0x3C3) t.broken = true;
+  if (RunMixesScripts(runScripts, runOther, runHigh) || prev == 0x3C3 || IsThaiLeadingVowel(prev)) t.broken = true;
   // Latin words hold letters of ASCII; a word of accented letters only is Cyrillic read through a
   // Latin page ("Ïðèâåò").
   if (scripts == 1u << static_cast<int>(Script::Latin) && t.letters >= kLatinWithoutAscii && t.highLetters == t.letters)
@@ -550,11 +574,16 @@ int DamagedTokens(std::u32string_view text) {
   return n;
 }
 
+bool IsQuote(char32_t c) {
+  return c == 0xAB || c == 0xBB || (c >= 0x2018 && c <= 0x201F) || c == 0x2039 || c == 0x203A;
+}
+
 // Letters of the page's own script a text needs, and their share of the letters above ASCII, to read
 // as that script's text.
 constexpr int kOwnScriptLetters = 3;
 constexpr int kOwnScriptTenths = 9;
 constexpr int kOwnLettersPerSign = 4;
+constexpr int kThaiConsonantsPerVowel = 4;
 // Latin languages write a few accented letters among many of ASCII.
 constexpr int kAsciiLettersPerAccented = 3;
 
@@ -592,19 +621,149 @@ bool ReadsAsOwnScriptText(std::u32string_view text) {
   if (own < kOwnScriptLetters || own * 10 < kOwnScriptTenths * high || DamagedTokens(text) != 0) return false;
   // Signs above ASCII are few in a text, none of Latin-1's stands glued before a letter, and Hebrew's
   // points stand one to a letter at most.
+  // Quotes at a word's edges are the text's own ("„יאַנ“", "« גרופּע »"), and a unit stands glued to
+  // its sign ("25 °C").
   int signs = 0, points = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
     if (c >= 0x591 && c <= 0x5C7) {
       ++points;
     } else if (c >= 0x80 && ScriptOf(c) == Script::None && !IsSpace(c) && !IsMark(c)) {
-      ++signs;
+      const bool atEdge = i == 0 || i + 1 == text.size() || IsSpace(text[i - 1]) || IsSpace(text[i + 1]);
+      if (!(IsQuote(c) && atEdge)) ++signs;
       const bool latin1Sign = (c >= 0xA1 && c <= 0xBF && c != 0xAB && c != 0xBB) || c == 0xD7 || c == 0xF7;
-      if (latin1Sign && i + 1 < text.size() && ScriptOf(text[i + 1]) != Script::None) return false;
+      if (latin1Sign && i + 1 < text.size() && ScriptOf(text[i + 1]) != Script::None && text[i + 1] >= 0x80)
+        return false;
     }
   }
   if (signs * kOwnLettersPerSign > own - points || points > own - points) return false;
+  // Thai writes a vowel in nearly every syllable; consonants one after another are no Thai words.
+  int thaiConsonants = 0, thaiVowels = 0;
+  for (char32_t c : text) {
+    thaiConsonants += IsThaiConsonant(c);
+    thaiVowels += IsThaiLeadingVowel(c) || IsThaiVowelMark(c) || IsThaiFollowingVowel(c);
+  }
+  if (thaiVowels * kThaiConsonantsPerVowel < thaiConsonants) return false;
   return n.greek == 0 || GreekWordsAccented(text);
+}
+
+// Letters a text needs to read as another Cyrillic language's, and their share of its letters above
+// ASCII in tenths.
+constexpr int kOtherCyrillicLetters = 3;
+constexpr int kOtherCyrillicTenths = 9;
+
+// The letters beyond Russian's that each Cyrillic language writes, small: a text of one of them writes
+// some of one language's and no others; bytes read through a wrong page show letters of several.
+constexpr std::u32string_view kLanguageLetters[] = {
+    U"єіїґ",          // Ukrainian
+    U"іў",            // Belarusian
+    U"ђјљњћџ",        // Serbian
+    U"ѓѕјљњќџ",       // Macedonian
+    U"әғқңөұүһі",     // Kazakh
+    U"ңөү",           // Kyrgyz
+    U"ўқғҳ",          // Uzbek
+    U"ғӣқӯҳҷ",        // Tajik
+    U"әөүҗңһ",        // Tatar
+    U"әөүғҡңҙҫһ",     // Bashkir
+    U"өү",            // Mongolian
+};
+// Letters beyond Russian's are a few of a language's letters, not most of them.
+constexpr int kOwnLettersPerOtherLetter = 3;
+
+char32_t SmallCyrillic(char32_t c) {
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) return c | 1;
+  if (c >= 0x4C1 && c <= 0x4CE) return c % 2 == 1 ? c + 1 : c;
+  return c;
+}
+
+bool WritesOneLanguagesLetters(std::u32string_view text) {
+  std::u32string others;
+  int cyrillic = 0;
+  bool inside = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (ScriptOf(c) != Script::Cyrillic) continue;
+    ++cyrillic;
+    if (!IsRussianLetter(c)) {
+      others.push_back(SmallCyrillic(c));
+      inside = inside || CaseOf(c) == Case::Lower || (i > 0 && ScriptOf(text[i - 1]) == Script::Cyrillic);
+    }
+  }
+  if (static_cast<int>(others.size()) * kOwnLettersPerOtherLetter > cyrillic) return false;
+  // A language writes its own letters small or inside its words too; such capitals only at the starts
+  // of words are what a page shows of another page's capitals (Mac Cyrillic's through KOI8-T: "ҲПХИ ҶКЭБХПЮ").
+  if (!inside) return false;
+  for (std::u32string_view letters : kLanguageLetters) {
+    bool all = true;
+    for (char32_t c : others) all = all && letters.find(c) != std::u32string_view::npos;
+    if (all) return true;
+  }
+  return false;
+}
+
+// A sign above ASCII that running text seldom writes: not a quote, dash, ellipsis or "№".
+bool IsRareSign(char32_t c) {
+  return c >= 0x80 && ScriptOf(c) == Script::None && !IsSpace(c) && !IsMark(c) && !IsQuote(c) && c != 0x2014 &&
+         c != 0x2013 && c != 0x2026 && c != 0x2116 && c != 0xA0;
+}
+constexpr int kOtherCyrillicLettersPerSign = 10;
+constexpr int kRussianWordsToTell = 2;
+
+bool RareSignBesideLetter(std::u32string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!IsRareSign(text[i])) continue;
+    if ((i > 0 && ScriptOf(text[i - 1]) != Script::None) || (i + 1 < text.size() && ScriptOf(text[i + 1]) != Script::None))
+      return true;
+  }
+  return false;
+}
+
+bool ReadsAsOtherCyrillicText(std::u32string_view text) {
+  const ScriptCounts n = CountScripts(text);
+  const int high = n.latinHigh + n.cyrillic + n.greek + n.other;
+  if (n.cyrillic < kOtherCyrillicLetters || n.cyrillic * 10 < kOtherCyrillicTenths * high) return false;
+  if (!WritesOneLanguagesLetters(text)) return false;
+  // Signs above ASCII are few among the letters (box drawing is what KOI8 shows of other bytes).
+  int signs = 0;
+  for (char32_t c : text) signs += IsRareSign(c);
+  if (signs * kOtherCyrillicLettersPerSign > n.cyrillic) return false;
+  const std::vector<Token> tokens = Tokens(text);
+  if (!WritesOtherCyrillic(text, tokens)) return false;
+  // Its words of Russian letters alone are mostly no Russian words: where the dictionary knows most
+  // of them, the text is Russian whose capitals a page showed as other letters ("Уһдорова поженились").
+  int russianWords = 0, knownWords = 0;
+  for (const Token& t : tokens) {
+    if (LookOf(t, true) == Look::Damaged) return false;
+    if (t.nonRussian > 0 || t.cyrillic < 2) continue;
+    std::u32string letters;
+    for (int i = t.begin; i < t.end; ++i)
+      if (ScriptOf(text[i]) == Script::Cyrillic) letters.push_back(text[i]);
+    ++russianWords;
+    knownWords += KnownWord(letters);
+  }
+  return !(russianWords >= kRussianWordsToTell && 2 * knownWords > russianWords);
+}
+
+// A multi-byte text shows a few characters of its script, and its signs (，。「」) and its rare letters
+// few among them: running text writes the second levels and extensions of its standard a few times in
+// a hundred at most, while Cyrillic bytes read through such a page show them many times as often
+// ("Манихейский" in DOS 866 is half-width kana and second-level kanji of Shift_JIS).
+constexpr int kMultibyteLetters = 2;
+constexpr int kMultibyteLettersPerSign = 2;
+constexpr int kMultibyteLettersPerRare = 20;
+
+bool ReadsAsMultibyteText(std::string_view bytes) {
+  for (const MultibytePage& page : MultibytePages()) {
+    const MultibyteReading r = ReadMultibyte(page, bytes);
+    if (!r.valid || r.letters() < kMultibyteLetters || r.signs * kMultibyteLettersPerSign > r.letters() ||
+        r.rare * kMultibyteLettersPerRare > r.letters())
+      continue;
+    if (r.kana > 0 && r.hangul > 0) continue;  // no text writes Kana and Hangul together
+    return true;
+  }
+  return false;
 }
 
 bool ReadsAsLatinText(std::u32string_view text) {

@@ -43,6 +43,19 @@ bool ReadsAsOwnScriptText(std::u32string_view text);
 // Clean text of a Latin script: accented letters few among those of ASCII, no word damaged.
 bool ReadsAsLatinText(std::u32string_view text);
 
+// Clean text of a Cyrillic language other than Russian (Ukrainian, Kazakh, Serbian, ...): its letters
+// above ASCII are Cyrillic, it writes letters Russian lacks as that language does, and no word is
+// damaged.
+bool ReadsAsOtherCyrillicText(std::u32string_view text);
+
+// A sign above ASCII that running text seldom writes (box drawing, "¤", "‡") stands right beside a
+// letter: what a page shows of a letter of another.
+bool RareSignBesideLetter(std::u32string_view text);
+
+// Bytes that are a text of a multi-byte page of East Asia: every sequence above ASCII a character of
+// the page, a few letters of one script (Han with or without Kana, or Hangul) and signs few among them.
+bool ReadsAsMultibyteText(std::string_view bytes);
+
 // Why a reading is no repair of the text as it stands ("" when it may be one).
 // `asItStands` and `reading` are the same stretch of text, before and after the reading's chain;
 // `characters`: the source is a text (UTF-8), not bytes shown through a page.

@@ -2,13 +2,23 @@
 
 namespace {
 
-const OtherPage kPages[] = {
+const OtherPage kScriptPages[] = {
 #include "engine/model/other_pages.inc"
+};
+
+const OtherPage kLatinPages[] = {
+#include "engine/model/latin_pages.inc"
+};
+
+const OtherPage kCyrillicPages[] = {
+#include "engine/model/cyrillic_pages.inc"
 };
 
 }  // namespace
 
-std::span<const OtherPage> OtherScriptPages() { return kPages; }
+std::span<const OtherPage> OtherScriptPages() { return kScriptPages; }
+std::span<const OtherPage> LatinPages() { return kLatinPages; }
+std::span<const OtherPage> OtherCyrillicPages() { return kCyrillicPages; }
 
 std::u32string ReadThroughPage(const OtherPage& page, std::string_view bytes) {
   std::u32string out;

@@ -10,6 +10,7 @@
 #include "engine/pages/filter_algebra.h"
 #include "engine/accurate/accurate_detection.h"
 #include "engine/accurate/text_evidence.h"
+#include "engine/pages/multibyte_pages.h"
 #include "engine/recode/ways_in.h"
 #include "tests/accurate/accurate_support.h"
 
@@ -33,6 +34,22 @@ class EveryCharacter : public testing::Test {
     EXPECT_TRUE(run.lines.empty()) << label << ": offered " << (run.lines.empty() ? "" : BestVariant(run.lines));
     EXPECT_NE(run.verdict, RunVerdict::Repaired) << label;
     EXPECT_NE(run.verdict, RunVerdict::Hopeless) << label;
+  }
+
+  // Bytes of `text` in a page: left alone, or recoded to the very characters of the text in
+  // Windows-1251 (what a byte source comes out as).
+  static void ExpectUnharmed(const char* page, const std::string& text) {
+    std::string bytes, win;
+    ASSERT_TRUE(IconvConvert(page, "UTF-8", text, bytes)) << page << ": " << text;
+    const SourceRun run = RunSource(bytes, false);
+    const std::string label = std::string(page) + ": " + text;
+    if (run.lines.empty()) {
+      EXPECT_NE(run.verdict, RunVerdict::Repaired) << label;
+      EXPECT_NE(run.verdict, RunVerdict::Hopeless) << label;
+      return;
+    }
+    ASSERT_TRUE(IconvConvert("CP1251", "UTF-8", text, win)) << label << ": offered " << BestVariant(run.lines);
+    EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines)), win) << label << ": chain " << BestVariant(run.lines);
   }
 
   // The garbled UTF-8 text comes back as `original`, whole.
@@ -126,6 +143,25 @@ TEST_F(EveryCharacter, OtherCyrillicLanguagesAreLeftAlone) {
   }
 }
 
+// Other Cyrillic languages saved in the 8-bit pages made for them are not read as Russian.
+TEST_F(EveryCharacter, OtherCyrillicLanguagesInTheirPagesAreLeftAlone) {
+  struct Case {
+    const char* page;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"KOI8-U", "Встановити випереджальне читання для цього пристрою."},
+      {"KOI8-U", "Їжак побачив ґаву біля річки."},
+      {"KOI8-U", "біты"},
+      {"ISO-8859-5", "Дужина стрелице за усправно померање"},
+      {"ISO-8859-5", "Листа на бекендови кои ќе се користат стандардно"},
+      {"ISO-8859-5", "јуни"},
+      {"KOI8-T", "Оё фазои иловагии додашуда ба объекти иловагӣ тааллуқ дорад?"},
+      {"CP1125", "Файл не знайдено, спробуйте ще раз."},
+  };
+  for (const Case& c : cases) ExpectUnharmed(c.page, c.text);
+}
+
 // Correct text saved in its own script's 8-bit page is correct, with no repair and no failure.
 TEST_F(EveryCharacter, AnotherScriptsPageIsLeftAlone) {
   struct Case {
@@ -140,8 +176,71 @@ TEST_F(EveryCharacter, AnotherScriptsPageIsLeftAlone) {
       {"CP1256", "مرحبا بالعالم، هذا نص باللغة العربية."},
       {"CP1254", "Türkiye'nin başkenti Ankara'dır, İstanbul değil."},
       {"CP1257", "Lietuvos sostinė yra Vilnius, o Latvijos – Rīga."},
+      {"CP1255", "« מ״ש »"},
+      {"CP1256", "شمار نقشک: 25 °C"},
+      {"ISO-8859-6", "الملف غير موجود في هذا المجلد"},
+      {"ISO-8859-8", "הקובץ לא נמצא בתיקייה"},
+      {"TIS-620", "ประเทศไทยมีกรุงเทพเป็นเมืองหลวง"},
+      {"TIS-620", "โคเจลี"},
+      {"CP874", "“เยอรมนี”"},
+      {"ARMSCII-8", "Հայաստանի մայրաքաղաքը Երևանն է։"},
+      {"ARMSCII-8", "ծառ"},
+      {"CP1258", "Tiếng Việt có dấu"},
   };
   for (const Case& c : cases) ExpectLeftAlone(Through(c.page, c.text), false, std::string(c.page) + ": " + c.text);
+}
+
+// Text of East Asia in its multi-byte pages stands as it was written.
+TEST_F(EveryCharacter, MultiBytePagesAreLeftAlone) {
+  struct Case {
+    const char* page;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"GBK", "中华人民共和国的首都是北京。"},
+      {"GBK", "戈尔日"},
+      {"GBK", "$5 · 戈尔日"},
+      {"BIG5", "分支 /home/anna 正被二分搜尋於 /home/anna"},
+      {"SHIFT_JIS", "アーカイブのオフセットを最初にリセットできません"},
+      {"EUC-JP", "ファイルが見つかりません。"},
+      {"EUC-KR", "대한민국의 수도는 서울입니다."},
+      {"EUC-KR", "뷰포트"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = Through(c.page, c.text);
+    EXPECT_TRUE(ReadsAsMultibyteText(bytes)) << c.page << ": " << c.text;
+    ExpectLeftAlone(bytes, false, std::string(c.page) + ": " + c.text);
+  }
+  // A lead byte without its second is no character of the page.
+  for (const MultibytePage& page : MultibytePages()) {
+    EXPECT_TRUE(ReadMultibyte(page, "\xB0\xA1").valid) << page.name;
+    const bool shiftJis = std::string(page.name) == "Shift_JIS";  // whose 0xB0 is a kana alone
+    EXPECT_FALSE(ReadMultibyte(page, shiftJis ? "\x88 " : "\xB0 ").valid) << page.name;
+  }
+}
+
+// Russian in the repair's own pages is still repaired where another page would also read its bytes
+// ("привет" in KOI8-R is valid GBK, and Windows-1251 lowercase reads as Hebrew through CP1255).
+TEST_F(EveryCharacter, RussianInItsOwnPagesIsNotAnotherPagesText) {
+  struct Case {
+    const char* page;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"KOI8-R", "Включить анимацию"},
+      {"KOI8-R", "привет мир"},
+      {"CP866", "Манихейский"},
+      {"ISO-8859-5", "Включить анимацию"},
+      {"MAC-CYRILLIC", "Включить анимацию"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes, win;
+    ASSERT_TRUE(IconvConvert(c.page, "UTF-8", c.text, bytes));
+    ASSERT_TRUE(IconvConvert("CP1251", "UTF-8", c.text, win));
+    const SourceRun run = RunSource(bytes, false);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << c.page << ": " << c.text;
+    EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines)), win) << c.page << ": " << c.text;
+  }
 }
 
 // Short correct Russian is no text for a chain to reread.
