@@ -232,6 +232,7 @@ struct Entry {
   int reading = 0;
   double cross = 0;
   bool vouched = false;  // the letter model alone vouches for it (ClearBestByLetters)
+  double prior = 0;      // the whole path's prior, in cross units (PathPrior)
   double merged = 0;     // cross with the path's prior: what orders the readings' lists into one
 };
 
@@ -812,14 +813,22 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
   if (eligible.size() < 2) return eligible.empty() ? -1 : eligible[0];
   // Each reading's list is in its own ranking's order; of the few at the head whose words the
   // dictionary knows exactly as well as the first's, the one likeliest with its whole path's prior leads.
+  // Only a likelier path moves ahead: between paths alike the ranking's own order stands, and where
+  // the words of the longer path are far the more frequent ("Это" against "Ото") they tell.
   const size_t look = std::min(eligible.size(), static_cast<size_t>(kTieLook) + 1);
   int top = eligible[0];
+  std::u32string topText = ReadingOf(ev, entries[top], readings[entries[top].reading]);
   for (size_t i = 1; i < look; ++i) {
     const Entry& e = entries[eligible[i]];
-    if (std::abs(e.c.known - entries[eligible[0]].c.known) <= kTieKnown && e.merged > entries[top].merged)
-      top = eligible[i];
+    const Entry& t = entries[top];
+    if (std::abs(e.c.known - entries[eligible[0]].c.known) > kTieKnown || e.prior <= t.prior || e.merged <= t.merged)
+      continue;
+    std::u32string text = ReadingOf(ev, e, readings[e.reading]);
+    const int moreSteps = FiltersOf(t, readings) - FiltersOf(e, readings);
+    if (moreSteps > 0 && WordsTellApart(topText, text, moreSteps)) continue;
+    top = eligible[i];
+    topText = std::move(text);
   }
-  const std::u32string topText = ReadingOf(ev, entries[top], readings[entries[top].reading]);
   const int limit = std::max<int>(kTieCharacters, static_cast<int>(topText.size()) / kTieLettersPerCharacter);
   int best = top;
   for (size_t i = 0; i < look; ++i) {
@@ -1017,7 +1026,8 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
       if (!r.base) {
         Entry identity{IdentityCandidate(r.sample), static_cast<int>(i), 0, false};
         identity.cross = CrossScore(identity.c, r.sample);
-        identity.merged = identity.cross + PathPrior(r.prefixCount, PathKind::Other, identity.c.known, r.sample);
+        identity.prior = PathPrior(r.prefixCount, PathKind::Other, identity.c.known, r.sample);
+        identity.merged = identity.cross + identity.prior;
         list.push_back(identity);
       }
       const std::vector<AccurateCandidate> stored = r.base ? baseStored : std::vector<AccurateCandidate>{};
@@ -1039,7 +1049,8 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
         const PathKind kind = !r.base || source.text || steps != 1 ? PathKind::Other
                               : ReadsBytesAsPage(e.c)                        ? PathKind::PageOfBytes
                                                                              : PathKind::OtherOfBytes;
-        e.merged = e.cross + PathPrior(r.prefixCount + steps, kind, e.c.known, r.sample);
+        e.prior = PathPrior(r.prefixCount + steps, kind, e.c.known, r.sample);
+        e.merged = e.cross + e.prior;
         list.push_back(std::move(e));
       }
       // The identity goes where its cross score and prior put it among the reading's own order.
