@@ -84,6 +84,7 @@ int RunRecodeCommand(int argc, char** argv) {
 
   RecodeJob job;
   job.unfit = replace ? Unfit::Replace : Unfit::Refuse;
+  job.mayReplace = true;
   // An empty chain read through a page is a repair of its own (Windows-1251 text read as
   // Windows-1252: its characters written back in Windows-1252 are the Windows-1251 bytes), as
   // detect --brief prints it.

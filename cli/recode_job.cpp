@@ -20,15 +20,20 @@ std::string CharText(char32_t c) {
 
 std::string Ending(bool direct) { return direct ? Tr("the output ends there") : Tr("nothing was written"); }
 
+// Where the command offers --replace, a refusal says so.
+std::string ReplaceHint(const RecodeJob& job) {
+  return job.mayReplace ? " (" + Tr("--replace writes \"?\" for such characters") + ")" : std::string();
+}
+
 // The refusal names the first character the encoding lacks and its place in the result.
-JobFailure Refused(const std::string& outName, const EncodingConverter& conv, Encoding to, bool direct) {
+JobFailure Refused(const std::string& outName, const EncodingConverter& conv, const RecodeJob& job, bool direct) {
   if (conv.failedChar() == 0)
     return {outName, Tr("the result is not UTF-8 at byte %1; %2", {std::to_string(conv.failedOffset()), Ending(direct)})};
   const TextPlace at = conv.failedPlace();
-  return {outName, Tr("%1 at line %2, column %3 of the result has no place in %4 (--replace writes \"?\" for such "
-                      "characters); %5",
+  return {outName, Tr("%1 at line %2, column %3 of the result has no place in %4; %5",
                       {CharText(conv.failedChar()), std::to_string(at.line), std::to_string(at.column),
-                       EncodingName(to), Ending(direct)})};
+                       EncodingName(job.to), Ending(direct)}) +
+                       ReplaceHint(job)};
 }
 
 // With --replace: how many characters were written as "?", and where the first was.
@@ -65,7 +70,7 @@ JobFailure RecodeMisreadSource(Input& input, const RecodeJob& job, OutputFile& o
   if (!whole.ok) return {input.path(), Tr("the text as a whole cannot be read through %1", {WayPagesName(job.way)})};
   EncodingConverter conv(kUtf8Encoding, job.to, job.unfit);
   std::string converted;
-  if (!conv.Feed(whole.utf8, converted) || !conv.Finish(converted)) return Refused(outName, conv, job.to, false);
+  if (!conv.Feed(whole.utf8, converted) || !conv.Finish(converted)) return Refused(outName, conv, job, false);
   if (!converted.empty() && !out.Write(converted)) return {outName, SystemReason(out.error())};
   SayReplaced(outName, conv, job.to);
   return {};
@@ -108,7 +113,7 @@ JobFailure RecodeTextSource(Input& input, const RecodeJob& job, OutputFile& out,
   const bool read = input.Stream([&](std::string_view block) { return stream.Feed(block); });
   const bool ended = read && stream.Finish();
   if (writeFailed) return {outName, SystemReason(out.error())};
-  if (unfit) return Refused(outName, conv, job.to, direct);
+  if (unfit) return Refused(outName, conv, job, direct);
   if (!ended) {
     switch (stream.stop()) {
       case TextRecodeStream::Stop::NotUtf8:
@@ -130,13 +135,14 @@ JobFailure RecodeTextSource(Input& input, const RecodeJob& job, OutputFile& out,
   if (refused) {
     const TextPlace at = conv.failedPlace();
     const unsigned long long count = std::max<unsigned long long>(stream.unfitCount(), 1);
-    return {outName, Tr("%1 at line %2, column %3 of the result has no place in windows-1251 (%4 such character(s); "
-                        "--replace writes \"?\" for them); %5",
+    return {outName, Tr("%1 at line %2, column %3 of the result has no place in windows-1251 (%4 such "
+                        "character(s)); %5",
                         {CharText(conv.failedChar()), std::to_string(at.line), std::to_string(at.column),
-                         std::to_string(count), Ending(direct)})};
+                         std::to_string(count), Ending(direct)}) +
+                         ReplaceHint(job)};
   }
   converted.swap(held);  // what was held back for a doubt that the end settled
-  if (!conv.Finish(converted)) return Refused(outName, conv, job.to, direct);
+  if (!conv.Finish(converted)) return Refused(outName, conv, job, direct);
   if (!converted.empty() && !out.Write(converted)) return {outName, SystemReason(out.error())};
   SayReplaced(outName, conv, job.to);
   return {};
@@ -186,10 +192,10 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
       if (!conv.Feed(block, converted)) unfit = true;
       return !unfit && out.Write(converted);
     });
-    if (unfit) return Refused(outName, conv, job.to, out.isDirect());
+    if (unfit) return Refused(outName, conv, job, out.isDirect());
     if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
     converted.clear();
-    if (job.convertUnchanged && !conv.Finish(converted)) return Refused(outName, conv, job.to, out.isDirect());
+    if (job.convertUnchanged && !conv.Finish(converted)) return Refused(outName, conv, job, out.isDirect());
     if (!converted.empty() && !out.Write(converted)) return writeFailed();
     if (!out.Commit()) return writeFailed();
     SayReplaced(outName, conv, job.to);
@@ -211,7 +217,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
       if (!conv.Feed(recoded, converted)) unfit = true;
       return !unfit && out.Write(converted);
     });
-    if (unfit) return Refused(outName, conv, job.to, out.isDirect());
+    if (unfit) return Refused(outName, conv, job, out.isDirect());
     if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
     recoded.clear();
     converted.clear();
@@ -220,7 +226,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
       SayFileText(input.path(), Tr("%1 character(s) that Windows-1251 lacks kept as UTF-8",
                                    {std::to_string(recoder.KeptUtf8())}),
                   true);
-    if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Refused(outName, conv, job.to, out.isDirect());
+    if (!conv.Feed(recoded, converted) || !conv.Finish(converted)) return Refused(outName, conv, job, out.isDirect());
     if (!out.Write(converted)) return writeFailed();
     SayReplaced(outName, conv, job.to);
   }

@@ -20,6 +20,7 @@ struct RecodeJob {
   bool readAsListed = false;
   Encoding to;             // the encoding written (when unchanged: only where converted)
   Unfit unfit = Unfit::Refuse;  // a character `to` lacks: refused, or written as "?" (--replace)
+  bool mayReplace = false;      // the command offers --replace (a refusal then says so)
   int wAsVe = 0, noSj = 0;
 };
 

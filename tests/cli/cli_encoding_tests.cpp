@@ -84,7 +84,7 @@ TEST_F(CliEncodingTest, CharactersOutsideWindows1251AreNeverLost) {
   CliRun win = RunCli({"recode", "-c", "kw", "--to", "windows-1251", "-o", out, f});
   EXPECT_EQ(win.status, 1);
   EXPECT_TRUE(Has(win.err, "U+00BD \"½\" at line 1, column 7 of the result has no place in windows-1251 (4 such "
-                          "character(s); --replace writes \"?\" for them); nothing was written"))
+                          "character(s)); nothing was written (--replace writes \"?\" for such characters)"))
       << win.err;
   EXPECT_EQ(ReadFileBytes(out), "old");
 }
@@ -163,6 +163,15 @@ TEST_F(CliEncodingTest, CharactersTheTargetLacksAreRefusedOrReplacedWhenAsked) {
     EXPECT_EQ(quiet.status, 0) << c.what;
     EXPECT_FALSE(Has(quiet.err, "written as \"?\"")) << c.what << ": -q leaves the note out";
   }
+  // batch follows the same policy; it offers no --replace, and its refusal does not suggest one.
+  std::filesystem::create_directories(dir_ / "fixed");
+  const std::string koi = Write("koi.txt", Koi8());
+  const CliRun batch = RunCli({"batch", "-c", "kw", "--to", "windows-1252", "-d", dir_ / "fixed", koi});
+  EXPECT_EQ(batch.status, 1) << batch.err;
+  EXPECT_TRUE(Has(batch.err, "U+041A \"К\" at line 1, column 1 of the result has no place in windows-1252"))
+      << batch.err;
+  EXPECT_FALSE(Has(batch.err, "--replace")) << batch.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "fixed/koi.txt"));
 }
 
 // A file that is UTF-8 only as far as detection reads, and not further on, is not guessed at.
@@ -274,8 +283,8 @@ TEST_F(CliEncodingTest, TextLeftAsItStandsIsWrittenInTheEncodingAskedFor) {
   const std::string out = Write("out.txt", "old");
   const CliRun unfit = RunCli({"recode", "--auto", "--to", "cp1251", "-o", out, emoji});
   EXPECT_EQ(unfit.status, 1);
-  EXPECT_TRUE(Has(unfit.err, "U+1F600 \"😀\" at line 1, column 8 of the result has no place in windows-1251 "
-                            "(--replace writes \"?\" for such characters); nothing was written"))
+  EXPECT_TRUE(Has(unfit.err, "U+1F600 \"😀\" at line 1, column 8 of the result has no place in windows-1251; "
+                            "nothing was written (--replace writes \"?\" for such characters)"))
       << unfit.err;
   EXPECT_EQ(ReadFileBytes(out), "old");
 }
