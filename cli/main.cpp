@@ -159,6 +159,11 @@ int main(int argc, char** argv) {
   // Each thread of the search pool would reserve an arena of its own (64 MiB of address space each):
   // under a limit on address space (ulimit -v) a one-kilobyte detection would run out. Two do.
   mallopt(M_ARENA_MAX, 2);
+  // A detection makes and drops blocks of some hundred kilobytes to a few megabytes for each way in
+  // and each thread (its best candidates, its list); given back to the system at once, each was
+  // mapped and faulted in afresh: a third of a short UTF-8 text's page faults. Kept, they are reused.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
   // detect always searches: its warm-up (the search's tables) starts before anything else, so that
   // it is over when the search begins. It searches one sample (at most 1.5 KB) per way in, which at
   // most eight threads share well: each more takes longer to start (some 50 us here) than it saves.
