@@ -326,9 +326,10 @@ std::u32string StandingCharacters(std::string_view bytes) {
     isLatin = ReadsAsLatinText(chars);
   }
   if (isLatin) return chars;
+  if (ReadsAsRussianInOwnPage(bytes)) return cyrillic;
   for (const OtherPage& page : OtherScriptPages()) {
     chars = ReadThroughPage(page, bytes);
-    if (ReadsAsOwnScriptText(chars)) return ReadsAsRussianInOwnPage(bytes) ? cyrillic : chars;
+    if (ReadsAsOwnScriptText(chars)) return chars;
   }
   return cyrillic;
 }
@@ -375,15 +376,14 @@ bool ReadsAsRussianInOwnPage(std::string_view bytes) {
 // Windows-1251 as they are).
 bool ReadsAsOtherPage(std::string_view bytes, std::u32string& chars) {
   chars.clear();
+  if (ReadsAsRussianInOwnPage(bytes)) return false;
   bool other = false;
   for (const OtherPage& page : OtherScriptPages()) other = other || ReadsAsOwnScriptText(ReadThroughPage(page, bytes));
   for (size_t i = 0; !other && i < OtherCyrillicPages().size(); ++i) {
     std::u32string read = ReadThroughPage(OtherCyrillicPages()[i], bytes);
     if (ReadsAsOtherCyrillicText(read)) other = true, chars = std::move(read);
   }
-  other = other || ReadsAsMultibyteText(bytes);
-  if (other && ReadsAsRussianInOwnPage(bytes)) other = false, chars.clear();
-  return other;
+  return other || ReadsAsMultibyteText(bytes);
 }
 
 std::u32string Win1251Characters(std::string_view bytes) {
@@ -419,6 +419,7 @@ struct AsItStands {
   bool cyrillicLetters = false;
   bool otherPage = false;    // a byte source that reads as a clean text in a page of its language (ReadsAsOtherPage)
   std::u32string otherPageChars;  // its characters there, for another Cyrillic language's 8-bit page
+  std::u32string standingChars;   // the scored stretch's characters as it stands (StandingCharacters)
 };
 
 // A stretch of text after a byte table, Windows-1251 capitals made small.
@@ -514,9 +515,10 @@ void MakeJudgePart(const PreparedSource& source, int part, JudgeParts& j) {
       j.a.hasHighBytes = s.hasHighBytes;
       {
         const TextWays* ways = TextWaysOf(source);
-        const std::u32string chars =
+        j.a.standingChars =
             ways ? Utf8Characters(TextStretch(ways->utf8))
                  : StandingCharacters(std::string_view(reinterpret_cast<const char*>(s.text.data()), s.text.size()));
+        const std::u32string& chars = j.a.standingChars;
         const ScriptCounts scripts = CountScripts(chars);
         j.a.otherScript = LooksOtherScript(scripts);
         j.a.characters = true;
@@ -731,7 +733,7 @@ struct Evidence {
   int wAsVe = 0, noSj = 0;      // the run's transliteration switches
 };
 
-Evidence MakeEvidence(const PreparedSource& source, const DetectOptions& options) {
+Evidence MakeEvidence(const PreparedSource& source, const DetectOptions& options, const AsItStands& as) {
   Evidence e;
   e.stretch = &source.accurate.text;
   e.wAsVe = options.wAsVe, e.noSj = options.noSj;
@@ -742,8 +744,7 @@ Evidence MakeEvidence(const PreparedSource& source, const DetectOptions& options
     e.ways = FindWaysIn(stretch);
     e.asItStands = Utf8Characters(stretch);
   } else {
-    const std::vector<unsigned char>& t = source.accurate.text;
-    e.asItStands = StandingCharacters(std::string_view(reinterpret_cast<const char*>(t.data()), t.size()));
+    e.asItStands = as.standingChars;  // judged once, beside the readings
   }
   return e;
 }
@@ -900,7 +901,7 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
         !as.empty && GivesTheTextAsItStands(c, r, as.damage == 0 ? standing : unfolded, as.damage == 0);
   });
   // Between readings that read alike, the likelier path comes first.
-  const Evidence evidence = MakeEvidence(source, run.options);
+  const Evidence evidence = MakeEvidence(source, run.options, as);
   {
     std::vector<int> eligible;
     for (size_t k = 0; k < shownAs.size() && static_cast<int>(eligible.size()) <= kTieLook; ++k) {

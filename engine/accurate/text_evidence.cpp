@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <vector>
 
 #include "engine/accurate/word_forms.h"
@@ -52,9 +53,10 @@ bool IsOtherScriptLetter(char32_t c) {
       {0xFF66, 0xFFDC},   // half-width Kana and Hangul
       {0x20000, 0x3134F},  // CJK extensions
   };
-  for (const auto& r : kRanges)
-    if (InRange(c, r[0], r[1])) return true;
-  return false;
+  // The ranges ascend and do not overlap: the last that starts at or below c is the one to look at.
+  const auto* after = std::upper_bound(std::begin(kRanges), std::end(kRanges), c,
+                                       [](char32_t x, const char32_t (&r)[2]) { return x < r[0]; });
+  return after != std::begin(kRanges) && c <= (*(after - 1))[1];
 }
 
 // Combining marks and joiners belong to the letter before them; a byte order mark to nothing.
@@ -302,7 +304,7 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
   return t;
 }
 
-std::vector<Token> Tokens(std::u32string_view text) {
+std::vector<Token> ReadTokens(std::u32string_view text) {
   std::vector<Token> out;
   int i = 0;
   const int n = static_cast<int>(text.size());
@@ -314,6 +316,28 @@ std::vector<Token> Tokens(std::u32string_view text) {
   }
   return out;
 }
+
+// The judging asks about the same text more than once (the text as it stands: its damage, then its
+// script's own rules; a page's reading: its damage, then Greek's accents): the words of the last few
+// texts read are kept, per thread, so that each is read once.
+struct TokenCache {
+  static constexpr size_t kTexts = 4;
+  std::u32string texts[kTexts];
+  std::vector<Token> tokens[kTexts];
+  size_t next = 0;
+};
+
+const std::vector<Token>& Tokens(std::u32string_view text) {
+  thread_local TokenCache cache;
+  for (size_t k = 0; k < TokenCache::kTexts; ++k)
+    if (cache.texts[k].size() == text.size() && cache.texts[k] == text) return cache.tokens[k];
+  const size_t k = cache.next;
+  cache.next = (k + 1) % TokenCache::kTexts;
+  cache.texts[k].assign(text);
+  cache.tokens[k] = ReadTokens(text);
+  return cache.tokens[k];
+}
+
 
 enum class Look { Ascii, Signs, Clean, Damaged };
 
@@ -480,7 +504,7 @@ bool SignsMendedAsLetters(std::u32string_view before, std::u32string_view after,
 }
 
 std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view after, bool characters) {
-  const std::vector<Token> tokens = Tokens(before);
+  const std::vector<Token> tokens = Tokens(before);  // a copy: the checks below read other texts
   const bool otherCyrillic = WritesOtherCyrillic(before, tokens);
   // A text given as characters in clean words of another Cyrillic language throughout: the Russian
   // dictionary cannot vouch for any reading of them. (Bytes shown through Windows-1251 may look so
@@ -567,7 +591,7 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
 }  // namespace
 
 int DamagedTokens(std::u32string_view text) {
-  const std::vector<Token> tokens = Tokens(text);
+  const std::vector<Token>& tokens = Tokens(text);
   const bool otherCyrillic = WritesOtherCyrillic(text, tokens);
   int n = 0;
   for (const Token& t : tokens) n += LookOf(t, otherCyrillic) == Look::Damaged;
@@ -618,7 +642,7 @@ bool ReadsAsOwnScriptText(std::u32string_view text) {
   const ScriptCounts n = CountScripts(text);
   const int own = n.greek + n.other;
   const int high = n.latinHigh + n.cyrillic + n.greek + n.other;
-  if (own < kOwnScriptLetters || own * 10 < kOwnScriptTenths * high || DamagedTokens(text) != 0) return false;
+  if (own < kOwnScriptLetters || own * 10 < kOwnScriptTenths * high) return false;
   // Signs above ASCII are few in a text, none of Latin-1's stands glued before a letter, and Hebrew's
   // points stand one to a letter at most.
   // Quotes at a word's edges are the text's own ("„יאַנ“", "« גרופּע »"), and a unit stands glued to
@@ -644,7 +668,7 @@ bool ReadsAsOwnScriptText(std::u32string_view text) {
     thaiVowels += IsThaiLeadingVowel(c) || IsThaiVowelMark(c) || IsThaiFollowingVowel(c);
   }
   if (thaiVowels * kThaiConsonantsPerVowel < thaiConsonants) return false;
-  return n.greek == 0 || GreekWordsAccented(text);
+  return DamagedTokens(text) == 0 && (n.greek == 0 || GreekWordsAccented(text));
 }
 
 // Letters a text needs to read as another Cyrillic language's, and their share of its letters above
@@ -729,7 +753,7 @@ bool ReadsAsOtherCyrillicText(std::u32string_view text) {
   int signs = 0;
   for (char32_t c : text) signs += IsRareSign(c);
   if (signs * kOtherCyrillicLettersPerSign > n.cyrillic) return false;
-  const std::vector<Token> tokens = Tokens(text);
+  const std::vector<Token>& tokens = Tokens(text);
   if (!WritesOtherCyrillic(text, tokens)) return false;
   // Its words of Russian letters alone are mostly no Russian words: where the dictionary knows most
   // of them, the text is Russian whose capitals a page showed as other letters ("Уһдорова поженились").

@@ -283,6 +283,12 @@ TEST(TextEvidence, ScriptsAndBrokenWords) {
   EXPECT_EQ(ScriptOf(U'λ'), Script::Greek);
   EXPECT_EQ(ScriptOf(U'中'), Script::Other);
   EXPECT_EQ(ScriptOf(U'×'), Script::None);
+  // The first and last letters of scripts of their own, and the signs beside them.
+  for (char32_t c : {U'\u0530', U'\u058F', U'\u0E01', U'\u0E5B', U'\u3041', U'\u30FA', U'\uAC00', U'\uD7AF', U'\uFF21',
+                     U'\uFF5A', U'\U00020000', U'\U0003134F'})
+    EXPECT_EQ(ScriptOf(c), Script::Other) << static_cast<unsigned>(c);
+  for (char32_t c : {U'\u2013', U'\u3000', U'\u3001', U'\u30FB', U'\uFF3B', U'\uFF5B', U'\uFFFD', U'\U00031350'})
+    EXPECT_EQ(ScriptOf(c), Script::None) << static_cast<unsigned>(c);
   EXPECT_TRUE(LooksOtherScript(CountScripts(U"“中文网页”——测试")));
   EXPECT_FALSE(LooksOtherScript(CountScripts(U"Привет, 中 мир")));
   struct Case {
