@@ -277,8 +277,8 @@ struct LatinLanguage {
 };
 const LatinLanguage kLatinLanguages[] = {
     {U"äöüßÄÖÜ", " der die das und ist nicht mit den von zu ein eine auf sich dem des im wird "},  // German
-    {U"åäöéÅÄÖ", " och att det som ett till av med inte har kan om är "},                 // Swedish
-    {U"æøåéÆØÅ", " og at det som til af av med er ikke har kan om "},                      // Danish, Norwegian
+    {U"åäöéÅÄÖ", " och att det som en ett den till av med inte har kan om du "},                 // Swedish
+    {U"æøåéÆØÅ", " og at det som en til af av med er ikke har kan om den du "},                      // Danish, Norwegian
     {U"àâæçéèêëîïôœùûüÿÀÂÇÉÈÊÎÔ", " le les et est des une du pour pas que dans sur avec ne "},  // French
     {U"áéíñóúü¿¡ÁÉÍÑÓÚ", " el los las que en del por con una para no se es al "},          // Spanish
     {U"àèéìíîòóùÀÈÉÌÒÙ", " il di che per non con una gli del della sono un "},             // Italian
@@ -327,8 +327,8 @@ std::vector<size_t> LanguagesOfWords(std::u32string_view text) {
 }
 
 // How well a reading's accented Latin letters fit one language: the letters of the language that holds
-// most of them, counted twice where frequent, less those it lacks; more where that language is one of
-// `languages` (whose small words the text writes) and holds them all.
+// most of them, counted twice where frequent, less those it lacks; each once more (three at least)
+// where that language is one of `languages` (whose small words the text writes) and holds them all.
 constexpr int kWordsBonus = 3;
 int LetterFit(std::u32string_view text, const std::vector<size_t>& languages) {
   std::u32string letters;
@@ -349,7 +349,8 @@ int LetterFit(std::u32string_view text, const std::vector<size_t>& languages) {
       else fit += 1 + (kFrequent.find(c) != std::u32string_view::npos);
     }
     const bool spoken = std::find(languages.begin(), languages.end(), l) != languages.end();
-    best = std::max(best, fit - lacks + (spoken && lacks == 0 ? kWordsBonus : 0));
+    const int bonus = std::max(kWordsBonus, static_cast<int>(letters.size()));
+    best = std::max(best, fit - lacks + (spoken && lacks == 0 ? bonus : 0));
   }
   return best;
 }
