@@ -43,6 +43,7 @@ const char* const kBucketNames[kBuckets] = {"<80", "80-300", ">300"};
 int BucketOf(size_t bytes) { return bytes < 80 ? 0 : bytes <= 300 ? 1 : 2; }
 
 int g_precision = 7;  // --precision, for every run
+RankWeights g_weights;  // --weights, for every run
 
 
 // The variant of the best line of a run in the given mode ("" when no run or no line).
@@ -52,6 +53,7 @@ std::string BestVariant(const std::string& garbled, int smart) {
   DetectOptions options;
   options.accurate = smart != 0;
   options.precision = g_precision;
+  options.weights = g_weights;
   const DetectResult run = detector.Run(options);
   return run.candidates.empty() ? "" : VariantOfLine(run.candidates[0].line);
 }
@@ -78,9 +80,7 @@ std::string BestRanked(const std::string& garbled) {
   AccurateSample sample;
   BuildAccurateSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
   if (!sample.hasHighBytes) return "";
-  g_bRunOver = 0;
-  const std::vector<AccurateCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20));
-  g_bRunOver = 1;
+  const std::vector<AccurateCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20), g_weights);
   return ranked.empty() ? "" : VariantOf(ranked.front());
 }
 
@@ -88,9 +88,7 @@ std::string BestRanked(const std::string& garbled) {
 void Explain(const std::string& original, const std::string& garbled) {
   AccurateSample sample;
   BuildAccurateSample(reinterpret_cast<const unsigned char*>(garbled.data()), static_cast<int>(garbled.size()), sample);
-  g_bRunOver = 0;
-  std::vector<AccurateCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20));
-  g_bRunOver = 1;
+  std::vector<AccurateCandidate> ranked = RankCandidates(sample, {}, ExactCandidateCount(sample, 20), g_weights);
   int right = -1;
   for (size_t i = 0; i < ranked.size() && right < 0; ++i)
     if (GivesBackEveryLetter(original, RecodeVariant(garbled, VariantOf(ranked[i]), 0, 0).text))
@@ -233,7 +231,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     else if (!std::strcmp(argv[i], "--weights") && i + 3 < argc) {
-      SetRankWeights({std::atof(argv[i + 1]), std::atof(argv[i + 2]), std::atof(argv[i + 3])});
+      g_weights = {std::atof(argv[i + 1]), std::atof(argv[i + 2]), std::atof(argv[i + 3])};
       i += 3;
     }
     else {
@@ -246,8 +244,6 @@ int main(int argc, char** argv) {
   }
   InitDetectionTables();
   g_precision = precision;
-  g_nPrecision = precision;  // the accurate search's own ranking, called beside the runs
-  g_nTotalShow = 20;
   const std::vector<CorpusText> corpus = BuildCorpus(kMinLetters);
   if (corpus.empty()) {
     std::fprintf(stderr, "no corpus: install debian-faq-ru and manpages-ru (scripts/deps.sh test)\n");

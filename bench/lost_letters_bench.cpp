@@ -98,8 +98,6 @@ int main(int argc, char** argv) {
     }
   }
   InitDetectionTables();
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   std::vector<std::string> sentences;
   for (const std::string& f : HeldOutRussianFiles())
     for (const std::string& p : HeldOutParagraphs(f))

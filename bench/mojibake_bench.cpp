@@ -72,8 +72,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   InitDetectionTables();
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   std::vector<std::string> paragraphs = LanguageParagraphs("ru", 200);
   if (sources) {
     for (const std::string& f : ManPagesRead()) std::printf("%s\n", f.c_str());

@@ -103,8 +103,6 @@ int main(int argc, char** argv) {
   const size_t perBucket = argc > 1 && !sources ? static_cast<size_t>(std::atoi(argv[1])) : 12;
   g_showWhole = argc > 2 && std::string(argv[2]) == "whole";
   InitDetectionTables();
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   int allRuns = 0, allUnchanged = 0;
   for (const Language& lang : kLanguages) {
     if (!LanguageInstalled(lang.code)) {

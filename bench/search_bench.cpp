@@ -15,7 +15,7 @@
 #include "engine/faithful/literal_search.h"
 #include "engine/detector.h"
 #include "engine/faithful/scoring.h"
-#include "engine/accurate/accurate_detection.h"
+#include "engine/run_state.h"
 #include "engine/threads/thread_pool.h"
 
 namespace {
@@ -23,6 +23,8 @@ namespace {
 
 // The 1 KB text of every run, as a detection reads it.
 std::unique_ptr<Detector> g_detector;
+// Its probe words and sample, which the literal search reads.
+ProbeSample g_probe;
 
 std::vector<std::string> LinesOf(const DetectResult& run) {
   std::vector<std::string> lines;
@@ -38,11 +40,14 @@ std::vector<std::string> Run(bool fast) {
     options.accurate = false;
     return LinesOf(g_detector->Run(options));
   }
-  g_bAccurateDetection = 0;
-  MemoryVariantList list;
-  ResetRunState(&list);
-  LiteralDetectionWorker(nullptr);
-  return list.lines;
+  DetectOptions options;
+  options.accurate = false;
+  RunControl control;
+  RunState run(options, control);
+  LiteralDetection(g_probe, run, nullptr);
+  std::vector<std::string> lines;
+  for (const ListedLine& l : run.lines) lines.push_back(l.line);
+  return lines;
 }
 
 std::vector<std::string> RunSmart() { return LinesOf(g_detector->Run(DetectOptions())); }
@@ -84,11 +89,10 @@ int main(int argc, char** argv) {
     if (b >= 0x80) c = static_cast<char>(g_codePageTables[FilterIdOfCode("wk")][b - 0x80]);
   }
   g_detector = std::make_unique<Detector>(text, SourceKind::Bytes);
-  // The literal search reads the sample the engine prepares.
-  PrepareSample(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  PrepareProbeSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()), g_probe);
   const DetectOptions defaults;
-  std::printf("probe words: %d of two, %d of three, %d of four letters; Precision %d, Total Show %d\n", g_nProbe2,
-              g_nProbe3, g_nProbe4, defaults.precision, defaults.totalShow);
+  std::printf("probe words: %d of two, %d of three, %d of four letters; Precision %d, Total Show %d\n", g_probe.n2,
+              g_probe.n3, g_probe.n4, defaults.precision, defaults.totalShow);
   const int all = MachineThreads();
   const std::vector<std::string> one = RunWithThreads(1), many = RunWithThreads(all), literal = Run(false);
   const bool sameFaithful = one == literal && many == literal;

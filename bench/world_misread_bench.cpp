@@ -204,8 +204,6 @@ int main(int argc, char** argv) {
     }
   }
   InitDetectionTables();
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   std::mt19937 rng(seed);
   std::map<std::string, std::vector<std::vector<std::string>>> texts;
   std::vector<std::string> scripts;

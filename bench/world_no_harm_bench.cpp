@@ -486,8 +486,6 @@ int main(int argc, char** argv) {
   }
   const Options& opt = bench.opt;
   InitDetectionTables();
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   if (!opt.runsFile.empty() && !(bench.runsOut = std::fopen(opt.runsFile.c_str(), "w"))) {
     std::perror(opt.runsFile.c_str());
     return 1;

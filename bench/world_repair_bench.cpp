@@ -407,8 +407,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   InitDetectionTables();
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   const auto start = std::chrono::steady_clock::now();
   std::mt19937 gatherRng(opt.seed);
   const Pools pools = GatherTexts(gatherRng);

@@ -140,6 +140,7 @@ bool PassesThreshold(const ProbeSample& probe, int precision, int p4, int p3, in
 }
 
 double ChainScore(const ProbeSample& probe, const int* slots, int count) {
+  if (count <= 0) return 0;  // no chain: nothing of the search scored it
   auto hit = [&](const unsigned char* word, int m) {
     unsigned char window[5];
     ApplyChain(window, word, count, slots, m + 1, false, 0, 0);

@@ -38,7 +38,8 @@ double ScoreOf(const ProbeSample& probe, int p4, int p3, int p2);
 bool PassesThreshold(const ProbeSample& probe, int precision, int p4, int p3, int p2);
 // Precision as the threshold table uses it: below 0 reads as 0, above 9 as 9.
 int ClampPrecision(int precision);
-// The faithful score of a chain (any filters ApplyChain knows) over every probe word.
+// The faithful score of a chain (any filters ApplyChain knows) over every probe word; 0 for an empty
+// chain (a line of a misreading undone by characters).
 double ChainScore(const ProbeSample& probe, const int* slots, int count);
 
 // The probe words and sample of the process's one prepared source, for the programs that have not

@@ -13,6 +13,7 @@
 #include "engine/faithful/word_lists.h"
 #include "engine/pages/filter_algebra.h"
 #include "engine/pages/filters.h"
+#include "engine/prepared_source.h"
 #include "engine/recode/ways_in.h"
 #include "tests/accurate/accurate_support.h"
 
@@ -24,16 +25,17 @@ struct Case {
   SourceKind kind;
 };
 
-// A KOI8-R text read as Windows-1251, the same as UTF-8, Russian as it stands, ASCII, a UTF-8 text
-// misread through Windows-1252, and a text of two ways.
+// A KOI8-R text read as Windows-1251, the same as UTF-8, Russian as it stands, ASCII, and UTF-8 texts
+// of Russian and of Hebrew misread through Windows-1252.
 std::vector<Case> Cases() {
   const std::string russian = "Съешь же ещё этих мягких французских булок, да выпей чаю. Он был там, где его ждали.";
   std::string koi;
   IconvConvert("KOI8-R", "UTF-8", russian, koi);
   std::string koiAsWin;
   IconvConvert("UTF-8", "CP1251", koi, koiAsWin);
-  std::string utf8AsLatin;
+  std::string utf8AsLatin, hebrewAsLatin;
   IconvConvert("UTF-8", "CP1252", "Привет, как дела? Это был хороший день.", utf8AsLatin);
+  IconvConvert("UTF-8", "CP1252", "שלום עולם, מה שלומך היום? הכול בסדר.", hebrewAsLatin);
   return {
       {"koi_as_win_bytes", koi, SourceKind::Bytes},
       {"koi_as_win_text", koiAsWin, SourceKind::Text},
@@ -41,6 +43,7 @@ std::vector<Case> Cases() {
       {"russian_text", russian, SourceKind::Text},
       {"ascii", "Plain English text, nothing to do here.", SourceKind::Bytes},
       {"utf8_misread", utf8AsLatin, SourceKind::Text},
+      {"hebrew_misread", hebrewAsLatin, SourceKind::Text},
   };
 }
 
@@ -77,14 +80,15 @@ OldRun RunByHand(const Case& c, const DetectOptions& o, SchemeSource* schemes) {
 }
 
 // The faithful score of a chain counted plainly: each probe word through ApplyChain, looked up in the
-// list texts.
-double PlainScore(const std::string& variant) {
+// list texts; 0 without a chain.
+double PlainScore(const ProbeSample& p, const std::string& variant) {
   int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   std::string parsed = variant;
   const int count = ParseVariant(slots, parsed, nullptr, false);
+  if (count == 0) return 0;
   auto hit = [&](const unsigned char* word, int m) {
     unsigned char window[5];
-    ApplyChain(window, word, count, slots, m + 1, false);
+    ApplyChain(window, word, count, slots, m + 1, false, 0, 0);
     UpperCaseCyrillic(window);
     for (int i = 0; i < m; ++i)
       if (window[i] < 0xC0 || window[i] > 0xDF) return false;
@@ -92,11 +96,11 @@ double PlainScore(const std::string& variant) {
     return list.find(reinterpret_cast<const char*>(window), 0, static_cast<std::size_t>(m)) != std::string::npos;
   };
   int h[5] = {};
-  for (int r = 0; r < g_nProbe2; ++r) h[2] += hit(g_probe2[r], 2);
-  for (int r = 0; r < g_nProbe3; ++r) h[3] += hit(g_probe3[r], 3);
-  for (int r = 0; r < g_nProbe4; ++r) h[4] += hit(g_probe4[r], 4);
+  for (int r = 0; r < p.n2; ++r) h[2] += hit(p.probe2[r], 2);
+  for (int r = 0; r < p.n3; ++r) h[3] += hit(p.probe3[r], 3);
+  for (int r = 0; r < p.n4; ++r) h[4] += hit(p.probe4[r], 4);
   auto pct = [](int hits, int n) { return n ? 100 * hits / n : 0; };
-  return ScoreOf(pct(h[4], g_nProbe4), pct(h[3], g_nProbe3), pct(h[2], g_nProbe2));
+  return ScoreOf(p, pct(h[4], p.n4), pct(h[3], p.n3), pct(h[2], p.n2));
 }
 
 class DetectorTest : public testing::TestWithParam<bool> {};
@@ -133,36 +137,54 @@ TEST_P(DetectorTest, GivesTheListOfTheRunMadeByHand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, DetectorTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "accurate" : "faithful"; });
-
-TEST(Detector, CandidatesCarryTheirChainAndFaithfulScore) {
-  const Case c = Cases()[0];
+// Each line's chain, names and faithful score (the accurate lines' too, over the probe words of the
+// source in Windows-1251), in both modes.
+TEST_P(DetectorTest, CandidatesCarryTheirChainAndFaithfulScore) {
   DetectOptions o;
-  o.accurate = false;
+  o.accurate = GetParam();
   o.precision = 3;
-  const DetectResult result = Detector(c.source, c.kind).Run(o);
-  ASSERT_FALSE(result.candidates.empty());
-  EXPECT_EQ(result.verdict, RunVerdict::Repaired);
-  // The probe words of the same source, for the plain count.
-  PrepareByteSource(reinterpret_cast<const unsigned char*>(c.source.c_str()), static_cast<int>(c.source.size()));
-  for (const Candidate& got : result.candidates) {
-    SCOPED_TRACE(got.variant);
-    int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
-    std::string parsed = got.variant;
-    const int count = ParseVariant(slots, parsed, nullptr, false);
-    ASSERT_EQ(got.names.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) EXPECT_STREQ(got.names[i].c_str(), FilterName(slots[i]));
-    EXPECT_DOUBLE_EQ(got.score, PlainScore(got.variant));
-    EXPECT_EQ(got.line.compare(0, got.sample.size(), got.sample), 0);
-    EXPECT_TRUE(got.sample.empty() || got.sample.back() != ' ');
+  int scored = 0, unchained = 0;
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const DetectResult result = Detector(c.source, c.kind).Run(o);
+    PreparedSource prepared;
+    if (c.kind == SourceKind::Text) {
+      PrepareText(c.source, prepared);
+    } else {
+      PrepareBytes(reinterpret_cast<const unsigned char*>(c.source.c_str()), static_cast<int>(c.source.size()),
+                   prepared);
+    }
+    for (const Candidate& got : result.candidates) {
+      SCOPED_TRACE(got.variant);
+      int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+      std::string parsed = got.variant;
+      const int count = ParseVariant(slots, parsed, nullptr, false);
+      ASSERT_EQ(got.names.size(), static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) EXPECT_STREQ(got.names[i].c_str(), FilterName(slots[i]));
+      EXPECT_DOUBLE_EQ(got.score, PlainScore(prepared.probe, got.variant));
+      scored += got.score > 0;
+      unchained += count == 0;
+      EXPECT_EQ(got.line.compare(0, got.sample.size(), got.sample), 0);
+      EXPECT_TRUE(got.sample.empty() || got.sample.back() != ' ');
+    }
+  }
+  EXPECT_GT(scored, 3);
+  // The accurate mode lists the misread text undone by its characters, which has no chain.
+  if (o.accurate) {
+    EXPECT_GT(unchained, 0);
   }
   // "Total Show" limits the list, not the count found.
+  const Case c = Cases()[0];
+  const DetectResult full = Detector(c.source, c.kind).Run(o);
+  ASSERT_GT(full.candidates.size(), 2u);
   o.totalShow = 2;
   const DetectResult shorter = Detector(c.source, c.kind).Run(o);
   EXPECT_EQ(shorter.candidates.size(), 2u);
-  EXPECT_EQ(shorter.found, result.found);
+  EXPECT_EQ(shorter.found, full.found);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, DetectorTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "accurate" : "faithful"; });
 
 TEST(Detector, AStoppedRunListsNothingMoreAndSaysSo) {
   const Case c = Cases()[0];
@@ -191,7 +213,7 @@ TEST(Detector, TheLiveListSeesEveryChangeOfTheList) {
   EXPECT_GT(result.found, 3);
 }
 
-TEST(Detector, ATextWithoutAWayInListsNothing) {
+TEST(Detector, ATextWithoutAWayInHasNoWaysAndNothingToRepair) {
   // No page holds both "é" and "ж".
   const Detector detector("café и жизнь", SourceKind::Text);
   EXPECT_FALSE(detector.HasWayIn());
