@@ -70,9 +70,9 @@ class EncodingConverter {
   void CollectReplaced(std::vector<char32_t>* sink) { replacedSink_ = sink; }
 
  private:
-  // `in[0..at)` of the block starting at input offset `base` read: the place of byte `at`.
+  // The place of byte `at` of `block`, the text before `block` having been read.
   TextPlace PlaceAt(std::string_view block, std::size_t at) const;
-  void Advance(std::string_view block);  // the whole block read
+  void Advance(std::string_view block);  // `block` read: the place moves past it
   bool Unfitting(char32_t c, std::string_view block, std::size_t at, unsigned long long base, std::string& out);
 
   Encoding from_, to_;
