@@ -174,7 +174,8 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
         // The characters the lost byte could have made: letters of a script and the signs texts
         // write; at a word's end a final letter of Hebrew over its other forms; a closing quote where
         // one was opened before it.
-        const bool atEnd = j >= bytes.size();
+        // The word's letters end here: at its end, or before a sign of ASCII ("עולם,").
+        const bool atEnd = j >= bytes.size() || (bytes[j] >= 0 && bytes[j] < 0x80 && !std::isalnum(bytes[j]));
         std::vector<char32_t> letters;
         for (int u = 0x80; u <= 0xBF; ++u) {
           if (!Undefined(step.through, u)) continue;

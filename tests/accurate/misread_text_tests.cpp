@@ -263,6 +263,29 @@ TEST_F(MisreadRun, PartialMojibakeInsideCorrectTextOfEveryScript) {
   }
 }
 
+// Bytes a page lost, dropped or written as "?" or U+FFFD, through the whole run: the first line gives
+// the text back, with U+FFFD where the characters do not tell the letter.
+TEST_F(MisreadRun, LostBytesOfOtherScriptsThroughTheRun) {
+  struct Case {
+    const char* garbled;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"BЕ‚Д…d: ZNALEZIONO KOLIZJД?", "Błąd: ZNALEZIONO KOLIZJĘ"},
+      {"Er sagte â€œGrÃ¼ÃŸeâ€? und ging", "Er sagte “Grüße” und ging"},
+      {"Er sagte â€œGrÃ¼ÃŸeâ€\xEF\xBF\xBD und ging", "Er sagte “Grüße” und ging"},
+      {"Bezirk BaÄ?ka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk Ba\xEF\xBF\xBDka, Österreich und Schönbrunn"},
+      {"Bezirk BaÄka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk BaÄka, Österreich und Schönbrunn"},  // dropped alone
+      // "ם" (D7 9D) dropped twice, before a blank and before a comma: the final form.
+      {"×©×œ×•× ×¢×•×œ×, ×”×¡×¤×¨ ×ž×•×\xC2\xA0×— ×¢×œ ×”×©×•×œ×—×Ÿ", "שלום עולם, הספר מונח על השולחן"},
+  };
+  for (const Case& c : cases) {
+    const SourceRun run = RunSource(c.garbled, true);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << c.garbled;
+    EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8, c.expected) << c.garbled;
+  }
+}
+
 TEST_F(MisreadRun, CorrectTextOfEveryScriptIsLeftAlone) {
   for (const Script& s : kScripts) {
     const SourceRun run = RunSource(s.text, true);
