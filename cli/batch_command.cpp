@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 
 #include "cli/batch_plan.h"
 #include "cli/batch_workers.h"
@@ -279,21 +280,24 @@ int RunBatchCommand(int argc, char** argv) {
     if (workers > 1) {
       // Everything the workers need of the store is read before they start.
       StoredSchemes();
-      done = RunInWorkers(
+      done = RunOnWorkers(
           count, workers,
           [&](int i) {
             Progress silent(count, false);
-            return static_cast<int>(ConvertOne(plan[static_cast<size_t>(i)], o, silent));
+            try {
+              return static_cast<int>(ConvertOne(plan[static_cast<size_t>(i)], o, silent));
+            } catch (const std::bad_alloc&) {
+              // Out of memory for this file: said with its name, and nothing of it was written.
+              SayFileError(files[static_cast<size_t>(i)], ENOMEM);
+              return static_cast<int>(Fate::Failed);
+            }
           },
           [&](int i, int fate, const std::string& messages) {
             progress.BeforeMessage();
             std::fputs(messages.c_str(), stderr);
-            if (fate == static_cast<int>(Fate::Failed) && messages.empty())
-              SayFileText(files[static_cast<size_t>(i)], Tr("not done: its worker process ended"));
             ++counts[fate >= 0 && fate < 3 ? fate : 2];
             progress.Step(i + 1, files[static_cast<size_t>(i)]);
-          },
-          static_cast<int>(Fate::Failed));
+          });
     }
     for (size_t i = 0; !done && i < plan.size(); ++i) {
       progress.Step(static_cast<int>(i + 1), files[i]);

@@ -1,21 +1,21 @@
-// Many files at once: the per-file work of a batch in worker processes.
+// Many files at once: the per-file work of a batch on worker threads of this process.
 //
-// A detection run keeps its state in the engine's process-wide globals, so two files cannot be
-// searched at once in one process; several processes can. The workers are forked before the
-// engine's pool has started (a forked child has none of its parent's threads), each takes the next
-// file from a shared counter and searches on one core, and hands back what became of the file and the
-// messages said meanwhile, which the parent shows in the files' order.
+// Each detection is an object of its own, so any number run at once. Each worker takes the next file
+// from a shared counter and works on it on its own core (its searches call no other thread in); what
+// became of the file and the messages said meanwhile are handed back to the calling thread, which
+// shows them in the files' order.
 #pragma once
 
 #include <functional>
 #include <string>
 
-// Runs `work(i)` for every i in [0, count) over `workers` processes; `done(i, result, messages)` is
-// called in the parent for i = 0, 1, ... in order, as the results come in. A file whose worker ended
-// without an answer gets `lostResult`. False (and nothing done) when no worker could be started.
-bool RunInWorkers(int count, int workers, const std::function<int(int)>& work,
-                  const std::function<void(int, int, const std::string&)>& done, int lostResult);
+// Runs `work(i)` for every i in [0, count) on `workers` threads; `done(i, result, messages)` is called
+// on the calling thread for i = 0, 1, ... in order, as the results come in. The messages `work(i)`
+// says are collected for `done` instead of being shown. `work` must not throw. False (and nothing
+// done) when no thread could be started.
+bool RunOnWorkers(int count, int workers, const std::function<int(int)>& work,
+                  const std::function<void(int, int, const std::string&)>& done);
 
-// Worker processes worth starting for `count` files on this machine, at most `jobs` (0: one per core;
-// 1: work alone).
+// Worker threads worth starting for `count` files, at most `jobs` (0: one per core the process may
+// use; 1: work alone).
 int WorkersFor(int count, int jobs);

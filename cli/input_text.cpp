@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kFirstReadBytes = 4096;
 
-std::string g_beingRead;
+thread_local std::string g_beingRead;  // of the calling thread
 
 }  // namespace
 

@@ -22,7 +22,7 @@ namespace {
 bool g_russian = false;
 bool g_translated = false;  // a catalogue is in force
 bool g_quiet = false;
-std::string* g_capture = nullptr;
+thread_local std::string* g_capture = nullptr;  // each worker collects its own
 
 void Put(const std::string& line) {
   if (g_capture) {

@@ -35,8 +35,9 @@ std::string SystemReason(int error);
 // -q, --quiet: notes are not shown; errors always are.
 void SetQuiet(bool quiet);
 
-// While `sink` is set, messages are appended to it instead of going to standard error (a worker of a
-// batch collects each file's messages so that they are shown in the files' order). nullptr ends it.
+// While `sink` is set, messages of the calling thread are appended to it instead of going to standard
+// error (a worker of a batch collects each file's messages so that they are shown in the files'
+// order). nullptr ends it.
 void CaptureMessages(std::string* sink);
 
 // "veltrix-cli: TEXT" on standard error; a note is left out under --quiet.
