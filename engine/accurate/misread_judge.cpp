@@ -24,13 +24,7 @@ constexpr double kTakenBackShare = 0.9;
 constexpr int kDosLetters = 6;
 constexpr double kDosPairMean = -4.5;
 
-// The digits of Arabic script are digits, not letters ("۱۰×۱۱").
-char32_t ArabicDigitAsAscii(char32_t c) {
-  if (c >= 0x660 && c <= 0x669) return U'0' + (c - 0x660);
-  if (c >= 0x6F0 && c <= 0x6F9) return U'0' + (c - 0x6F0);
-  return c;
-}
-
+// A no-break space, and the ideographic and full-width signs East Asian text glues to its words.
 bool PartsWords(char32_t c) {
   return c == kNoBreakSpace || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F) ||
          (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
@@ -38,36 +32,32 @@ bool PartsWords(char32_t c) {
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
+// The runs between blanks.
+std::vector<std::u32string_view> Words(std::u32string_view t) {
+  std::vector<std::u32string_view> out;
+  for (size_t i = 0; i < t.size();) {
+    while (i < t.size() && IsBlank(t[i])) ++i;
+    size_t end = i;
+    while (end < t.size() && !IsBlank(t[end])) ++end;
+    if (end > i) out.push_back(t.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
 // Words that show a misreading's marks, but for words of a script of its own that UTF-8 gave back
 // whole (whose spelling may be the text's own: Hebrew written backwards).
 int BrokenBesideOwnScripts(std::u32string_view text) {
   int broken = 0;
-  for (size_t i = 0; i < text.size();) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    size_t end = i;
-    while (end < text.size() && !IsBlank(text[end])) ++end;
-    const std::u32string_view word = text.substr(i, end - i);
-    if (!word.empty() && !OneScriptOfItsOwn(word)) broken += BrokenTokens(word);
-    i = end;
-  }
+  for (std::u32string_view word : Words(text))
+    if (!OneScriptOfItsOwn(word)) broken += BrokenTokens(word);
   return broken;
 }
 
 // Of the characters above ASCII of a text, the share in words a reading changed (the reading keeps
 // the blanks, so the words pair up).
 double TakenBackShare(std::u32string_view standing, std::u32string_view reading) {
-  auto words = [](std::u32string_view t) {
-    std::vector<std::u32string_view> out;
-    for (size_t i = 0; i < t.size();) {
-      while (i < t.size() && IsBlank(t[i])) ++i;
-      size_t end = i;
-      while (end < t.size() && !IsBlank(t[end])) ++end;
-      if (end > i) out.push_back(t.substr(i, end - i));
-      i = end;
-    }
-    return out;
-  };
-  const auto a = words(standing), b = words(reading);
+  const auto a = Words(standing), b = Words(reading);
   if (a.size() != b.size()) return 0;
   size_t high = 0, taken = 0;
   for (size_t w = 0; w < a.size(); ++w) {

@@ -66,12 +66,8 @@ bool IsHebrewFinal(char32_t c) { return c == 0x5DA || c == 0x5DD || c == 0x5DF |
 // digits of Arabic script as the digits they are ("۱۰×۱۱" is a product, not a sign between letters).
 std::u32string WithoutReplacements(const std::u32string& s) {
   std::u32string out;
-  for (char32_t c : s) {
-    if (c == kReplacement) continue;
-    if (c >= 0x660 && c <= 0x669) c = U'0' + (c - 0x660);
-    else if (c >= 0x6F0 && c <= 0x6F9) c = U'0' + (c - 0x6F0);
-    out.push_back(c);
-  }
+  for (char32_t c : s)
+    if (c != kReplacement) out.push_back(ArabicDigitAsAscii(c));
   return out;
 }
 
@@ -172,9 +168,8 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
         if (DecodeUtf8(seq, static_cast<size_t>(n), c) != n) return false;
       } else {
         // The characters the lost byte could have made: letters of a script and the signs texts
-        // write; at a word's end a final letter of Hebrew over its other forms; a closing quote where
-        // one was opened before it.
-        // The word's letters end here: at its end, or before a sign of ASCII ("עולם,").
+        // write; where the word's letters end (at its end, or before a sign of ASCII: "עולם,") a
+        // final letter of Hebrew over its other forms; a closing quote where one was opened before it.
         const bool atEnd = j >= bytes.size() || (bytes[j] >= 0 && bytes[j] < 0x80 && !std::isalnum(bytes[j]));
         std::vector<char32_t> letters;
         for (int u = 0x80; u <= 0xBF; ++u) {
@@ -357,6 +352,12 @@ int LetterFit(std::u32string_view text, const std::vector<size_t>& languages) {
 }
 
 }  // namespace
+
+char32_t ArabicDigitAsAscii(char32_t c) {
+  if (c >= 0x660 && c <= 0x669) return U'0' + (c - 0x660);
+  if (c >= 0x6F0 && c <= 0x6F9) return U'0' + (c - 0x6F0);
+  return c;
+}
 
 bool OneScriptOfItsOwn(std::u32string_view word) {
   int letters = 0;

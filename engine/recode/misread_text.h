@@ -38,6 +38,10 @@ bool ParseSteps(std::string_view name, std::vector<MisreadStep>& steps);
 std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep>& steps, int* words = nullptr,
                          LostLetters* lost = nullptr);
 
+// The digits of Arabic script (U+0660..U+0669, U+06F0..U+06F9) as ASCII digits; any other character
+// as it is.
+char32_t ArabicDigitAsAscii(char32_t c);
+
 // Letters of one script of its own (Hebrew, Arabic, Han, Thai, ...) and nothing else above ASCII: UTF-8
 // gives such a word back whole, whatever its spelling shows ("ץבוק", Hebrew written backwards, puts a
 // final letter first).
