@@ -14,8 +14,6 @@
 #include "cli/cli_common.h"
 #include "cli/quoted_name.h"
 #include "cli/terminal_text.h"
-#include "engine/faithful/detection.h"
-#include "settings/settings_store.h"
 
 namespace {
 
@@ -79,7 +77,6 @@ void InitLanguage() {
   const size_t at = header.find("Language: ");
   g_translated = !header.empty();
   g_russian = at != std::string::npos && header.compare(at + 10, 2, "ru") == 0;
-  g_bEnglish = g_russian ? 0 : 1;
 }
 
 bool RussianMessages() { return g_russian; }

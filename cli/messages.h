@@ -21,8 +21,7 @@ std::string CatalogueFolder();
 #define _(text) TranslatedText(text)
 const char* TranslatedText(const char* english);
 
-// Binds the catalogue once (after setlocale) and sets g_bEnglish (the system's language flag, which the
-// desktop program shares) to the language of the catalogue in force.
+// Binds the catalogue once (after setlocale) and takes the language of the catalogue in force.
 void InitLanguage();
 bool RussianMessages();
 
