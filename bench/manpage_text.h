@@ -279,8 +279,8 @@ inline Outcome RunAccurate(const std::string& input, bool asText) {
   if (o.verdict == RunVerdict::Repaired && !run.candidates.empty()) {
     const std::string& line = run.candidates.front().line;
     o.variant = VariantOfLine(line);
-    if (asText) o.result = RecodeTextThroughLine(*detector.Ways(), line).utf8;
-    else o.result = RecodeBytesThrough(input, VariantOfListedLine(line));
+    if (asText) o.result = RecodeTextThroughLine(*detector.Ways(), line, 0, 0).utf8;
+    else o.result = RecodeBytesThrough(input, VariantOfListedLine(line), 0, 0);
   }
   return o;
 }

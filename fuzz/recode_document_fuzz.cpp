@@ -43,8 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int wAsVe = options & 1, noSj = (options >> 1) & 1;
   g_separateEnglish = (options >> 2) & 1;
   SetSeparateEnglishReader(&SeparateEnglish);
-  g_bWAsVe = wAsVe;
-  g_bNoSj = noSj;
   const size_t blockBytes = 1 + in.Byte() % 64;
   const uint8_t pieceSeed = in.Byte();
   const std::string text(in.Rest());
@@ -92,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window.push_back(0);
     int n = 0;
     while (n < kChainSlots && slots[n] != kNoFilter) ++n;
-    ApplyChain(window.data(), window.data(), n, slots, len, false);
+    ApplyChain(window.data(), window.data(), n, slots, len, false, wAsVe, noSj);
     const std::string shown = std::string(UpToZero(std::string_view(reinterpret_cast<const char*>(window.data()),
                                                                     window.size())));
     const std::string_view expected = std::string_view(whole.text).substr(0, len - 1);

@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (w > 0) FUZZ_CHECK(static_cast<int>(text.ways[w - 1]) < static_cast<int>(text.ways[w]), input);
       FUZZ_CHECK(ReadBack(text, w) == input, input);
       if (text.ways[w] != CodePage::Win1251) continue;  // other ways need their filter into Windows-1251
-      const WholeText whole = RecodeTextThrough(text, WayIn{true, text.ways[w]}, "");
+      const WholeText whole = RecodeTextThrough(text, WayIn{true, text.ways[w]}, "", 0, 0);
       FUZZ_CHECK(whole.ok && whole.utf8 == input, input);
     }
   }

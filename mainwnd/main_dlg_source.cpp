@@ -216,7 +216,7 @@ void CMainDlg::RunDetection() {
     SetOutputCommands(false);
     if (!m_detector) return;
     unsigned char window[kLineWindow + 8] = {};
-    ApplyChain(window, m_detector->LineSample(), count, chain, kLineWindow, true);
+    ApplyChain(window, m_detector->LineSample(), count, chain, kLineWindow, true, m_bWAsVe, m_bNoSj);
     m_pList->clear();
     m_pList->AddLine(CString(window, kLineWindow) + kLineMarker + variant);
     SelectBestLine();
@@ -355,7 +355,7 @@ void CMainDlg::ShowVariantTip(int index) {
   unsigned char source[kTipWindow + 8] = {};
   std::memcpy(source, m_detector->LineSample(way), kSampleSize);
   unsigned char window[kTipWindow + 8] = {};
-  ApplyChain(window, source, count, chain, kTipWindow, false);
+  ApplyChain(window, source, count, chain, kTipWindow, false, m_bWAsVe, m_bNoSj);
   // Which way the text came in, in the window's language, after the chain's names.
   const std::string wayText = ToCp1251(WayLabel(way));
   // And the letters it gave back where a page had lost a byte.

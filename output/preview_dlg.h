@@ -49,8 +49,8 @@ class CPreviewDlg : public QDialog {
 
   // ---- Inputs, set by the caller before exec() ----
   QWidget* m_pFontList = nullptr;      // the view adopts this widget's font (visible modes only)
-  int m_bWAsVe = 0;                    // g_bWAsVe
-  int m_bNoSj = 0;                     // g_bNoSj
+  int m_bWAsVe = 0;                    // "W as Ve"
+  int m_bNoSj = 0;                     // "No Sj"
   int m_nAction = -1;                  // act-and-close: 0 file, 1 clipboard, 2 save as scheme
   int m_bActAndClose = 0;
   QComboBox* m_pSchemeCombo = nullptr; // refilled after a scheme was saved

@@ -894,7 +894,7 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
     if (!shareEnough(e)) return;
     const Reading& r = readings[e.reading];
     unsigned char* window = shownAs[k].window.data();
-    ApplyChain(window, r.lineSource.data(), c.count, c.slots, kWindowBytes, true);
+    ApplyChain(window, r.lineSource.data(), c.count, c.slots, kWindowBytes, true, run.options.wAsVe, run.options.noSj);
     for (int i = 0; i < kWindowBytes - 1; ++i)
       if (window[i] < 15) window[i] = ' ';  // as the chain's tables blank them
     shownAs[k].asItStands =

@@ -22,12 +22,3 @@ RunVerdict VerdictAsItStands(const PreparedSource& source);
 RunVerdict FaithfulVerdict(const PreparedSource& source, int found);
 // The least share of known letters a line needs at a "Precision" (clamped to 0..9).
 double MinKnownShare(int precision);
-
-// The process's one prepared source, for the programs that have not moved to the detection object
-// (engine/detector.h): the setting "Smart detection" (section "Recoding Parameters", default 1) of
-// its runs, copied in by the caller; whether a run can start on it; whether it reads as Russian;
-// and the scores of a line of its last accurate run, found by its variant string.
-extern std::atomic<int> g_bAccurateDetection;
-bool DetectionPossible();
-bool SourceReadsAsRussian();
-bool AccurateScoresOf(const std::string& variant, AccurateScores& out);

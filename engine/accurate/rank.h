@@ -15,10 +15,6 @@ int ExactCandidateCount(const AccurateSample& sample, int totalShow);
 // Letter pairs the model read in the sample (at least 1): the pair score per pair is pairScore / this.
 int SamplePairCount(const AccurateSample& sample);
 
-// The weights of the runs of DetectionWorker on the process's one prepared source (engine/detector.h:
-// DetectOptions::weights), for measuring other weights.
-void SetRankWeights(RankWeights weights);
-
 
 // The stored schemes and every chain of the search, scored on their letter pairs; the best `keep`
 // re-scored on their words (over the thread pool); best first, each reading once: a candidate that

@@ -726,7 +726,7 @@ std::vector<AccurateCandidate> BestByPairsLiteral(const AccurateSample& sample,
   for (int i = 0; i < 128; ++i) source[i] = static_cast<unsigned char>(0x80 + i);
   source[128] = 0;
   for (AccurateCandidate& c : all) {
-    ApplyChain(window, source, c.count, c.slots, 129, false);
+    ApplyChain(window, source, c.count, c.slots, 129, false, 0, 0);  // byte tables only
     c.pairScore = PairScore(sample.pairs, window);
     const auto [at, fresh] = seen.emplace(KeyOf(sample, window), distinct.size());
     if (fresh) distinct.push_back(c);

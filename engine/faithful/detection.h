@@ -68,23 +68,3 @@ void SearchDepth(const ProbeSample& probe, RunState& run, int depth);
 
 // The variant string of a list line: the text after the marker ("" when there is none).
 std::string VariantOfLine(const std::string& line);
-
-// The run state of the process's one prepared source, for the programs that have not moved to the
-// detection object (engine/detector.h). A run there is ResetRunState, then DetectionWorker, which
-// takes its options from these globals and its stop and progress from g_bRunOver, g_dProgress.
-extern std::atomic<bool>& g_bRunOver;       // true when no run is going on (also at start-up)
-extern std::atomic<double>& g_dProgress;    // 0.1 per generated chain
-extern std::atomic<int>& g_nFound;
-extern std::atomic<int>& g_nTotalShow;      // read afresh at each insertion
-extern VariantList*& g_hVariantList;
-extern std::atomic<int> g_nPrecision;
-extern std::atomic<int> g_bNoSj;
-extern std::atomic<int> g_bWAsVe;
-extern std::atomic<std::time_t> g_tRunStart;
-// Set by the worker as its very last act; the window waits on it instead of a thread handle.
-extern std::atomic<int> g_bWorkerDone;
-
-// Resets the run state as the window does before it starts a worker (list emptied by the caller).
-void ResetRunState(VariantList* list);
-// The thread routine of a run. Returns 0.
-int DetectionWorker(SchemeSource* schemes);

@@ -7,6 +7,3 @@
 
 // Same inputs and outputs as FaithfulDetection.
 void LiteralDetection(const ProbeSample& probe, RunState& run, SchemeSource* schemes);
-// The same on the process's one prepared source, as DetectionWorker (run state reset by the caller
-// with ResetRunState). Returns 0.
-int LiteralDetectionWorker(SchemeSource* schemes);

@@ -41,13 +41,3 @@ int ClampPrecision(int precision);
 // The faithful score of a chain (any filters ApplyChain knows) over every probe word; 0 for an empty
 // chain (a line of a misreading undone by characters).
 double ChainScore(const ProbeSample& probe, const int* slots, int count);
-
-// The probe words and sample of the process's one prepared source, for the programs that have not
-// moved to the detection object (engine/detector.h): PrepareSample fills them, and ScoreOf and
-// PassesThreshold read them (with g_nPrecision).
-extern unsigned char (&g_probe2)[kMaxProbeWords][3], (&g_probe3)[kMaxProbeWords][4], (&g_probe4)[kMaxProbeWords][5];
-extern int &g_nProbe2, &g_nProbe3, &g_nProbe4;
-extern unsigned char (&g_sample)[kSampleSize];
-void PrepareSample(const unsigned char* text, int length);
-double ScoreOf(int p4, int p3, int p2);
-bool PassesThreshold(int p4, int p3, int p2);

@@ -68,7 +68,3 @@ int ParseVariant(int slots[kChainSlots], std::string& variant, int* hasLengthCha
 // "lw" takes the transliteration switches `wAsVe` and `noSj`.
 void ApplyChain(unsigned char* window, const unsigned char* source, int n, const int slots[kChainSlots],
                 int len, bool blankControls, int wAsVe, int noSj);
-// The same with the switches of the process's prepared run (g_bWAsVe, g_bNoSj), for the programs
-// that have not moved to the detection object.
-void ApplyChain(unsigned char* window, const unsigned char* source, int n, const int slots[kChainSlots],
-                int len, bool blankControls);

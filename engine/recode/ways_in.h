@@ -116,21 +116,3 @@ enum class RunVerdict {
 };
 // "Repaired", "The text is correct as it stands", ... (English; the windows show it in their language).
 const char* VerdictText(RunVerdict verdict);
-
-// The process's one prepared source and its last run, for the programs that have not moved to the
-// detection object (engine/detector.h): each of these is its Detector counterpart on that source,
-// with the switches of g_bWAsVe and g_bNoSj.
-// Prepares a text source (PrepareText); false when it has no way in.
-bool PrepareTextSource(std::string_view utf8);
-// Prepares a byte source (PrepareBytes).
-void PrepareByteSource(const unsigned char* text, int length);
-// The ways of the prepared text source; nullptr for a byte source.
-const TextWays* PreparedTextWays();
-WayIn WayOfLine(const std::string& line);
-LostLetters LostLettersOfLine(const std::string& line);
-WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& variant);
-WholeText RecodeTextThroughLine(const TextWays& text, const std::string& line);
-std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant);
-// The verdict of the last run (call once DetectionWorker has returned). Before any run on the prepared
-// source (or when DetectionPossible() says no run can start), the verdict of the source as it stands.
-RunVerdict LastRunVerdict();

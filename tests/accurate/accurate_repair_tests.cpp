@@ -8,6 +8,9 @@
 #include "engine/faithful/literal_search.h"
 #include "engine/faithful/scoring.h"
 #include "engine/accurate/accurate_detection.h"
+#include "engine/detector.h"
+#include "engine/prepared_source.h"
+#include "engine/run_state.h"
 #include "tests/accurate/accurate_support.h"
 
 namespace {
@@ -58,11 +61,6 @@ const std::vector<std::vector<Reading>> kPaths[] = {
 
 class AccurateRepair : public testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-  }
-  void TearDown() override { g_bAccurateDetection = 1; }
 };
 
 TEST_P(AccurateRepair, EverySentenceComesBackWhole) {
@@ -87,25 +85,22 @@ INSTANTIATE_TEST_SUITE_P(Steps, AccurateRepair, testing::Values(1, 2, 3),
                          [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "Steps"; });
 
 TEST(AccurateRepairAgainstFaithful, SentencesWithoutShortWordsAreRepairedThoughTheFaithfulRunCannotStart) {
-  g_nPrecision = 7;
   for (const Sentence& s : kSentences) {
     if (!s.noShortWords) continue;
     const std::string original = Cp1251(s.text);
     std::string garbled;
     ASSERT_TRUE(Garble(original, {{'k', 'w'}}, garbled));
-    g_bAccurateDetection = 0;
-    PrepareSample(reinterpret_cast<const unsigned char*>(garbled.c_str()), static_cast<int>(garbled.size()));
-    EXPECT_FALSE(DetectionPossible()) << s.text;
-    EXPECT_EQ(g_nProbe2 + g_nProbe3 + g_nProbe4, 0) << s.text;
+    const Detector detector(garbled, SourceKind::Bytes);
+    EXPECT_FALSE(detector.CanSearch(false)) << s.text;
+    PreparedSource source;
+    PrepareBytes(reinterpret_cast<const unsigned char*>(garbled.c_str()), static_cast<int>(garbled.size()), source);
+    EXPECT_FALSE(source.probe.HasProbeWords()) << s.text;
     const std::string variant = BestVariant(RunDetection(garbled, 1));
     EXPECT_TRUE(GivesBack(original, Recode(garbled, variant), false)) << s.text << " gave '" << variant << "'";
   }
-  g_bAccurateDetection = 1;
 }
 
 TEST(AccurateRepairAgainstFaithful, ShortTextsTheFaithfulRunRanksWrongComeBack) {
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   int faithfulWrong = 0;
   for (const Sentence& s : kSentences) {
     if (s.noShortWords) continue;
@@ -124,14 +119,11 @@ TEST(AccurateRepairAgainstFaithful, ShortTextsTheFaithfulRunRanksWrongComeBack) 
   }
   // The faithful scoring of a few short probe words misses some of these.
   EXPECT_GE(faithfulWrong, 3);
-  g_bAccurateDetection = 1;
 }
 
 // Headings in capitals come back in capitals, though the letter model prefers small letters and a longer
 // chain gives them; text in small letters stays in small letters where a chain as short gives capitals.
 TEST(AccurateRepairCase, HeadingsStayInCapitalsAndSmallLettersStaySmall) {
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   struct Case {
     const char* text;
     std::vector<Reading> path;
@@ -154,8 +146,6 @@ TEST(AccurateRepairCase, HeadingsStayInCapitalsAndSmallLettersStaySmall) {
 // Russian after a long paragraph of English whose only sign above ASCII is a dash: the letter model
 // still reads the Russian, though the English alone would fill its share of the text by bytes.
 TEST(AccurateRepairAfterEnglish, RussianAfterAParagraphOfEnglishComesBack) {
-  g_nPrecision = 7;
-  g_nTotalShow = 20;
   std::string english = "A process may send a signal to another one\x97provided it has the right to. ";
   while (english.size() < 900) english += "The kernel checks the permissions of the sender before the signal is delivered. ";
   const std::string original = english + Cp1251("Начиная с версии 3.4, системный вызов посылает сигнал всем "
@@ -199,11 +189,6 @@ const std::vector<std::vector<Reading>> kHardPaths[] = {
 
 class PublishedPagesRepair : public testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-  }
-  void TearDown() override { g_bAccurateDetection = 1; }
 };
 
 TEST_P(PublishedPagesRepair, EveryCharacterComesBack) {
@@ -238,13 +223,17 @@ TEST_P(PublishedPagesRepair, TheFaithfulModeListsWhatTheLiteralSearchLists) {
     for (const std::vector<Reading>& path : kHardPaths[steps - 2]) {
       std::string garbled;
       if (!Garble(original, path, garbled) || garbled == original) continue;
-      const std::vector<std::string> faithful = RunDetection(garbled, 0);
-      const int found = g_nFound.load();
-      MemoryVariantList literal;
-      ResetRunState(&literal);
-      LiteralDetectionWorker(nullptr);
-      EXPECT_EQ(faithful, literal.lines) << kHardSentences[t] << " along " << PathText(path);
-      EXPECT_EQ(found, g_nFound.load()) << kHardSentences[t] << " along " << PathText(path);
+      const DetectResult faithful = Detector(garbled, SourceKind::Bytes).Run(RunOptions(0));
+      PreparedSource source;
+      PrepareBytes(reinterpret_cast<const unsigned char*>(garbled.c_str()), static_cast<int>(garbled.size()), source);
+      RunControl control;
+      RunState literal(RunOptions(0), control);
+      LiteralDetection(source.probe, literal, nullptr);
+      std::vector<std::string> lines, literalLines;
+      for (const Candidate& c : faithful.candidates) lines.push_back(c.line);
+      for (const ListedLine& l : literal.lines) literalLines.push_back(l.line);
+      EXPECT_EQ(lines, literalLines) << kHardSentences[t] << " along " << PathText(path);
+      EXPECT_EQ(faithful.found, literal.found) << kHardSentences[t] << " along " << PathText(path);
       ++checked;
       break;
     }

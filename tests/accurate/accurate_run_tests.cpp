@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/detector.h"
 #include "engine/faithful/detection.h"
-#include "engine/pages/filter_algebra.h"
 #include "engine/faithful/literal_search.h"
+#include "engine/prepared_source.h"
+#include "engine/run_state.h"
 #include "engine/faithful/scoring.h"
 #include "engine/accurate/accurate_detection.h"
 #include "engine/accurate/rank.h"
@@ -25,23 +27,24 @@ class AccurateRun : public testing::Test {
  protected:
   void SetUp() override {
     InitDetectionTables();
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
     original_ = Cp1251("Завтра утром мы поедем на дачу к бабушке, а вечером вернёмся домой.");
     ASSERT_TRUE(Garble(original_, {{'k', 'w'}}, garbled_));
-  }
-  void TearDown() override {
-    g_bAccurateDetection = 1;
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
   }
   std::string original_, garbled_;
 };
 
+DetectResult Detect(const std::string& bytes, const DetectOptions& options) {
+  return Detector(bytes, SourceKind::Bytes).Run(options);
+}
+
 TEST_F(AccurateRun, LinesHaveTheFaithfulFormatBestFirstWithoutDuplicateSamples) {
-  const std::vector<std::string> lines = RunDetection(garbled_, 1);
+  const DetectResult result = Detect(garbled_, RunOptions(1));
+  std::vector<std::string> lines;
+  for (const Candidate& c : result.candidates) lines.push_back(c.line);
   ASSERT_FALSE(lines.empty());
   EXPECT_LE(static_cast<int>(lines.size()), 20);
+  ProbeSample probe;
+  PrepareProbeSample(reinterpret_cast<const unsigned char*>(garbled_.c_str()), static_cast<int>(garbled_.size()), probe);
   std::set<std::string> samples;
   unsigned char window[200];
   for (const std::string& line : lines) {
@@ -49,50 +52,44 @@ TEST_F(AccurateRun, LinesHaveTheFaithfulFormatBestFirstWithoutDuplicateSamples) 
     const std::string sample = line.substr(0, kLineSampleBytes);
     EXPECT_EQ(line.substr(kLineSampleBytes, 60), kLineMarker);
     EXPECT_TRUE(samples.insert(sample).second) << "duplicate sample";
-    // The sample is g_sample recoded along the line's variant, controls blanked.
+    // The sample is the probe sample recoded along the line's variant, controls blanked.
     const std::string variant = VariantOfLine(line);
     int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
     std::string parsed = variant;
     const int count = ParseVariant(slots, parsed, nullptr, false);
-    ApplyChain(window, g_sample, count, slots, 200, true);
+    ApplyChain(window, probe.sample, count, slots, 200, true, 0, 0);
     EXPECT_EQ(sample, std::string(reinterpret_cast<char*>(window), kLineSampleBytes)) << variant;
     EXPECT_EQ(variant.back(), ' ');
   }
   EXPECT_EQ(Recode(garbled_, BestVariant(lines)), original_);
   EXPECT_EQ(BestVariant(lines), "kw ");
   // Scores of each listed line, best first.
-  AccurateScores first, last;
-  ASSERT_TRUE(AccurateScoresOf(VariantOfLine(lines.front()), first));
-  ASSERT_TRUE(AccurateScoresOf(VariantOfLine(lines.back()), last));
+  for (const Candidate& c : result.candidates) EXPECT_TRUE(c.hasAccurate);
+  const AccurateScores& first = result.candidates.front().accurate;
+  const AccurateScores& last = result.candidates.back().accurate;
   EXPECT_DOUBLE_EQ(first.knownShare, 1.0);
   EXPECT_LT(first.ngram, 0.0);
   EXPECT_GE(first.knownShare, last.knownShare);
-  AccurateScores none;
-  EXPECT_FALSE(AccurateScoresOf("zz ", none));
 }
 
 TEST_F(AccurateRun, TotalShowLimitsTheLinesAndFoundCountsEveryPassingOne) {
-  g_nPrecision = 0;
-  g_nTotalShow = 3;
-  const std::vector<std::string> lines = RunDetection(garbled_, 1);
-  EXPECT_EQ(lines.size(), 3u);
-  EXPECT_GT(g_nFound.load(), 3);
-  g_nTotalShow = 0;
-  EXPECT_TRUE(RunDetection(garbled_, 1).empty());
+  const DetectResult result = Detect(garbled_, RunOptions(1, 0, 3));
+  EXPECT_EQ(result.candidates.size(), 3u);
+  EXPECT_GT(result.found, 3);
+  EXPECT_TRUE(RunDetection(garbled_, RunOptions(1, 0, 0)).empty());
 }
 
 TEST_F(AccurateRun, PrecisionLimitsWhatIsListed) {
   std::vector<size_t> counts;
   for (int precision : {0, 3, 7, 9}) {
-    g_nPrecision = precision;
-    g_nTotalShow = 1000;
-    const std::vector<std::string> lines = RunDetection(garbled_, 1);
-    counts.push_back(lines.size());
-    for (const std::string& line : lines) {
-      AccurateScores s;
-      ASSERT_TRUE(AccurateScoresOf(VariantOfLine(line), s));
-      EXPECT_GE(s.knownShare, MinKnownShare(precision)) << precision;
+    const DetectResult result = Detect(garbled_, RunOptions(1, precision, 1000));
+    std::vector<std::string> lines;
+    for (const Candidate& c : result.candidates) {
+      lines.push_back(c.line);
+      ASSERT_TRUE(c.hasAccurate);
+      EXPECT_GE(c.accurate.knownShare, MinKnownShare(precision)) << precision;
     }
+    counts.push_back(lines.size());
     EXPECT_EQ(Recode(garbled_, BestVariant(lines)), original_) << precision;
   }
   EXPECT_GT(counts[0], counts[1]);
@@ -103,39 +100,33 @@ TEST_F(AccurateRun, PrecisionLimitsWhatIsListed) {
   EXPECT_EQ(MinKnownShare(-5), MinKnownShare(0));
   EXPECT_EQ(MinKnownShare(42), MinKnownShare(9));
   // Gibberish has no reading that passes the strictest precision.
-  g_nPrecision = 9;
-  EXPECT_TRUE(RunDetection(Cp1251("кгдщ ъыьэ жщшхз"), 1).empty());
+  EXPECT_TRUE(RunDetection(Cp1251("кгдщ ъыьэ жщшхз"), RunOptions(1, 9)).empty());
 }
 
-TEST_F(AccurateRun, EndStateIsThatOfTheFaithfulWorker) {
-  RunDetection(garbled_, 1);
-  EXPECT_EQ(g_bRunOver.load(), 1);
-  EXPECT_EQ(g_bWorkerDone.load(), 1);
-  EXPECT_EQ(g_dProgress.load(), 0.0);
-  EXPECT_GT(g_tRunStart.load(), 0);
+TEST_F(AccurateRun, EndStateIsThatOfTheFaithfulRun) {
+  RunControl control;
+  const DetectResult result = Detector(garbled_, SourceKind::Bytes).Run(RunOptions(1), {}, control);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(control.progress.load(), 0.0);
+  EXPECT_EQ(control.found.load(), result.found);
 }
 
 TEST_F(AccurateRun, AStoppedRunEndsAtOnceAndListsWhatItScored) {
-  g_bAccurateDetection = 1;
-  PrepareSample(reinterpret_cast<const unsigned char*>(garbled_.c_str()), static_cast<int>(garbled_.size()));
-  MemoryVariantList list;
-  ResetRunState(&list);
-  g_bRunOver = 1;  // the user pressed Stop before the first chain
-  DetectionWorker(nullptr);
-  EXPECT_TRUE(list.lines.empty());
-  EXPECT_EQ(g_bRunOver.load(), 1);
-  EXPECT_EQ(g_bWorkerDone.load(), 1);
-  EXPECT_EQ(g_dProgress.load(), 0.0);
+  RunControl control;
+  control.stop = true;  // the user pressed Stop before the first chain
+  const DetectResult result = Detector(garbled_, SourceKind::Bytes).Run(RunOptions(1), {}, control);
+  EXPECT_TRUE(result.candidates.empty());
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(control.progress.load(), 0.0);
 }
 
 TEST_F(AccurateRun, StoredSchemeGivesItsLineBeforeTheSameChainOfTheSearch) {
   // Written in KOI8-R and read as Windows-1251, then written in Mac Cyrillic and read as
   // Windows-1251 again: "mw kw" undoes it.
-  FixedSchemes schemes;
-  schemes.schemes = {{"Twice", "mw kw"}, {"Single", "kw"}, {"Latin", "kw wl"}};
+  const std::vector<StoredScheme> schemes = {{"Twice", "mw kw"}, {"Single", "kw"}, {"Latin", "kw wl"}};
   std::string twice;
   ASSERT_TRUE(Garble(original_, {{'k', 'w'}, {'m', 'w'}}, twice));
-  const std::vector<std::string> lines = RunDetection(twice, 1, &schemes);
+  const std::vector<std::string> lines = RunDetection(twice, 1, schemes);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(VariantOfLine(lines[0]), "mw kw");  // as stored, without the search's blank
   EXPECT_EQ(Recode(twice, "mw kw"), original_);
@@ -148,14 +139,19 @@ TEST_F(AccurateRun, StoredSchemeGivesItsLineBeforeTheSameChainOfTheSearch) {
 TEST_F(AccurateRun, AccurateZeroGivesTheFaithfulListLineForLine) {
   const std::vector<std::string> texts = {garbled_, Cp1251("Мы, вы, они: это все слова из двух и трёх букв")};
   for (const std::string& text : texts) {
-    const std::vector<std::string> viaSetting = RunDetection(text, 0);
-    const int found = g_nFound.load();
-    MemoryVariantList literal;
-    ResetRunState(&literal);
-    LiteralDetectionWorker(nullptr);
-    EXPECT_EQ(viaSetting, literal.lines);
-    EXPECT_EQ(found, g_nFound.load());
-    EXPECT_FALSE(viaSetting.empty());
+    const DetectResult viaSetting = Detect(text, RunOptions(0));
+    PreparedSource source;
+    PrepareBytes(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()), source);
+    RunControl control;
+    RunState literal(RunOptions(0), control);
+    LiteralDetection(source.probe, literal, nullptr);
+    ASSERT_EQ(viaSetting.candidates.size(), literal.lines.size());
+    for (std::size_t i = 0; i < literal.lines.size(); ++i) {
+      EXPECT_EQ(viaSetting.candidates[i].line, literal.lines[i].line);
+      EXPECT_EQ(viaSetting.candidates[i].score, literal.lines[i].score);
+    }
+    EXPECT_EQ(viaSetting.found, literal.found);
+    EXPECT_FALSE(viaSetting.candidates.empty());
   }
 }
 
@@ -168,12 +164,16 @@ TEST_F(AccurateRun, TheListIsTheSameWithOneTwoOrEveryThread) {
   for (int smart : {1, 0}) {
     for (const std::string& text : {garbled_, twice, thrice}) {
       SetPoolThreadCount(1);
-      const std::vector<std::string> one = RunDetection(text, smart);
-      const int found = g_nFound.load();
+      const DetectResult first = Detect(text, RunOptions(smart));
+      std::vector<std::string> one;
+      for (const Candidate& c : first.candidates) one.push_back(c.line);
       for (int threads : {2, hardware}) {
         SetPoolThreadCount(threads);
-        EXPECT_EQ(RunDetection(text, smart), one) << threads << " threads, smart " << smart << ", " << Hex(text);
-        EXPECT_EQ(g_nFound.load(), found) << threads << " threads, smart " << smart;
+        const DetectResult again = Detect(text, RunOptions(smart));
+        std::vector<std::string> lines;
+        for (const Candidate& c : again.candidates) lines.push_back(c.line);
+        EXPECT_EQ(lines, one) << threads << " threads, smart " << smart << ", " << Hex(text);
+        EXPECT_EQ(again.found, first.found) << threads << " threads, smart " << smart;
       }
       // The faithful scoring of a few probe words may find nothing in a text read wrongly three times.
       if (smart || text == garbled_) {

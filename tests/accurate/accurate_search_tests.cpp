@@ -135,7 +135,7 @@ TEST_F(AccurateSearch, FastScoresEqualTheLiteralOnes) {
     for (size_t i = 0; i < chains.size(); i += 97) {  // a spread of chains of every depth
       int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
       std::copy(chains[i].ids, chains[i].ids + chains[i].depth, slots);
-      ApplyChain(window, source, chains[i].depth, slots, 129, false);
+      ApplyChain(window, source, chains[i].depth, slots, 129, false, 0, 0);
       const double literal = PairScore(sample.pairs, window);
       ASSERT_NEAR(scores[i], literal, 1e-3 * std::max(1.0, std::fabs(literal)))
           << "seed 1234 trial " << t << " chain " << SearchVariantOf(chains[i].ids, chains[i].depth)

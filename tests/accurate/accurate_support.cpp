@@ -61,26 +61,45 @@ bool FixedSchemes::FindVariantByName(const std::string& name, std::string& varia
   return false;
 }
 
-std::vector<std::string> RunDetection(const std::string& text, int smart, SchemeSource* schemes) {
-  InitDetectionTables();
-  g_bAccurateDetection = smart;
-  PrepareSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
-  MemoryVariantList list;
-  ResetRunState(&list);
-  DetectionWorker(schemes);
-  return list.lines;
+DetectOptions RunOptions(int smart, int precision, int totalShow) {
+  DetectOptions o;
+  o.accurate = smart != 0;
+  o.precision = precision;
+  o.totalShow = totalShow;
+  return o;
+}
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text, const DetectOptions& options,
+                                 const std::vector<StoredScheme>& schemes) {
+  std::vector<std::string> lines;
+  for (const Candidate& c : Detector(text, SourceKind::Bytes).Run(options, schemes).candidates) lines.push_back(c.line);
+  return lines;
+}
+
+}  // namespace
+
+DetectResult DetectBytes(const std::string& text, const DetectOptions& options) {
+  return Detector(text, SourceKind::Bytes).Run(options);
+}
+
+std::vector<std::string> RunDetection(const std::string& text, const DetectOptions& options) {
+  return LinesOf(text, options, {});
+}
+
+std::vector<std::string> RunDetection(const std::string& text, int smart, const std::vector<StoredScheme>& schemes) {
+  return LinesOf(text, RunOptions(smart), schemes);
 }
 
 SourceRun RunSource(const std::string& input, bool asText, int smart) {
-  g_bAccurateDetection = smart;
-  if (asText) PrepareTextSource(input);
-  else PrepareByteSource(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()));
-  MemoryVariantList list;
-  if (DetectionPossible()) {
-    ResetRunState(&list);
-    DetectionWorker(nullptr);
-  }
-  return {list.lines, LastRunVerdict()};
+  const Detector detector(input, asText ? SourceKind::Text : SourceKind::Bytes);
+  SourceRun run;
+  run.result = detector.Run(RunOptions(smart));
+  for (const Candidate& c : run.result.candidates) run.lines.push_back(c.line);
+  run.verdict = run.result.verdict;
+  if (detector.Ways()) run.ways = *detector.Ways();
+  return run;
 }
 
 std::string BestVariant(const std::vector<std::string>& lines) {

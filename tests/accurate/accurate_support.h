@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/detector.h"
 #include "engine/faithful/detection.h"
 #include "engine/recode/ways_in.h"
 #include "tests/support/iconv_garble.h"
@@ -24,13 +25,21 @@ struct FixedSchemes : SchemeSource {
   bool FindVariantByName(const std::string& name, std::string& variant) override;
 };
 
-// Prepares the text and runs DetectionWorker in the given mode; the lines it listed.
-std::vector<std::string> RunDetection(const std::string& text, int smart, SchemeSource* schemes = nullptr);
+// The options of the tests' runs: the mode given, "Precision" 7 and "Total Show" 20 unless said.
+DetectOptions RunOptions(int smart, int precision = 7, int totalShow = 20);
+// A detection of the bytes in the given mode, the stored schemes first; the lines it listed.
+std::vector<std::string> RunDetection(const std::string& text, int smart,
+                                      const std::vector<StoredScheme>& schemes = {});
+std::vector<std::string> RunDetection(const std::string& text, const DetectOptions& options);
+// The whole result of a detection of the bytes.
+DetectResult DetectBytes(const std::string& text, const DetectOptions& options);
 // A run of the accurate or faithful mode over a text source (UTF-8, through its ways in) or a byte
-// source: the lines it listed and its verdict. No run is made where none can start.
+// source: the lines it listed, its verdict, the whole result and a text source's ways.
 struct SourceRun {
   std::vector<std::string> lines;
   RunVerdict verdict;
+  DetectResult result;
+  TextWays ways;
 };
 SourceRun RunSource(const std::string& input, bool asText, int smart = 1);
 // The variant of the first line, or "" without one.

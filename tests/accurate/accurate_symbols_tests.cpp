@@ -20,10 +20,11 @@ std::vector<uint8_t> Units(const std::string& text) {
   return units;
 }
 
-void Prepare(const std::string& text, int smart) {
+PreparedSource Prepare(const std::string& text) {
   InitDetectionTables();
-  g_bAccurateDetection = smart;
-  PrepareSample(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
+  PreparedSource source;
+  PrepareBytes(reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()), source);
+  return source;
 }
 
 TEST(AccurateSymbols, LettersKeepTheirCaseAndMarksTheirKind) {
@@ -59,33 +60,29 @@ TEST(AccurateSymbols, BlanksBeforeTheFirstLetterLeaveTheTextStart) {
 }
 
 TEST(AccurateSample, TextWithoutCyrillicCannotBeAutoRecoded) {
-  Prepare("Plain ASCII text, nothing to repair.", 1);
-  EXPECT_FALSE(DetectionPossible());
-  EXPECT_FALSE(SourceReadsAsRussian());
-  Prepare("Plain ASCII text, nothing to repair.", 0);
-  EXPECT_FALSE(DetectionPossible());
-  g_bAccurateDetection = 1;
+  const PreparedSource ascii = Prepare("Plain ASCII text, nothing to repair.");
+  EXPECT_FALSE(DetectionPossible(ascii, true));
+  EXPECT_FALSE(ReadsAsRussian(ascii));
+  EXPECT_FALSE(DetectionPossible(ascii, false));
 }
 
 TEST(AccurateSample, EmptyTextCannotBeAutoRecodedAndListsNothing) {
-  Prepare("", 1);
-  EXPECT_FALSE(DetectionPossible());
-  EXPECT_FALSE(SourceReadsAsRussian());
-  MemoryVariantList list;
-  ResetRunState(&list);
-  DetectionWorker(nullptr);
-  EXPECT_TRUE(list.lines.empty());
-  EXPECT_EQ(g_nFound.load(), 0);
-  EXPECT_EQ(g_bRunOver.load(), 1);
-  EXPECT_EQ(g_bWorkerDone.load(), 1);
+  const PreparedSource empty = Prepare("");
+  EXPECT_FALSE(DetectionPossible(empty, true));
+  EXPECT_FALSE(ReadsAsRussian(empty));
+  const DetectResult result = Detector("", SourceKind::Bytes).Run(RunOptions(1));
+  EXPECT_TRUE(result.candidates.empty());
+  EXPECT_EQ(result.found, 0);
+  EXPECT_EQ(result.verdict, RunVerdict::NothingToRepair);
 }
 
 TEST(AccurateSample, CorrectWindows1251ReadsAsRussian) {
-  Prepare(Cp1251("Это письмо уже написано правильно, его не нужно перекодировать."), 1);
-  EXPECT_TRUE(DetectionPossible());
-  EXPECT_TRUE(SourceReadsAsRussian());
-  Prepare(Cp1251("Сегодня"), 1);
-  EXPECT_TRUE(SourceReadsAsRussian());
+  const PreparedSource letter = Prepare(Cp1251("Это письмо уже написано правильно, его не нужно перекодировать."));
+  EXPECT_TRUE(DetectionPossible(letter, true));
+  EXPECT_TRUE(ReadsAsRussian(letter));
+  EXPECT_TRUE(ReadsAsRussian(Prepare(Cp1251("Сегодня"))));
+  // The detection says so too.
+  EXPECT_TRUE(Detector(Cp1251("Сегодня"), SourceKind::Bytes).Run(RunOptions(0)).readsAsRussian);
 }
 
 TEST(AccurateSample, GarbledTextDoesNotReadAsRussian) {
@@ -93,9 +90,9 @@ TEST(AccurateSample, GarbledTextDoesNotReadAsRussian) {
   for (char page : {'k', 'a', 'i', 'm'}) {
     std::string garbled;
     ASSERT_TRUE(Garble(original, {{page, 'w'}}, garbled));
-    Prepare(garbled, 1);
-    EXPECT_TRUE(DetectionPossible()) << page;
-    EXPECT_FALSE(SourceReadsAsRussian()) << page;
+    const PreparedSource source = Prepare(garbled);
+    EXPECT_TRUE(DetectionPossible(source, true)) << page;
+    EXPECT_FALSE(ReadsAsRussian(source)) << page;
   }
 }
 
@@ -103,10 +100,9 @@ TEST(AccurateSample, OneCyrillicWordIsSearchedAndRepaired) {
   const std::string original = Cp1251("Здравствуйте");
   std::string garbled;
   ASSERT_TRUE(Garble(original, {{'k', 'w'}}, garbled));
-  Prepare(garbled, 0);
-  EXPECT_FALSE(DetectionPossible());  // a word of more than four letters is no probe word
-  Prepare(garbled, 1);
-  EXPECT_TRUE(DetectionPossible());
+  const PreparedSource source = Prepare(garbled);
+  EXPECT_FALSE(DetectionPossible(source, false));  // a word of more than four letters is no probe word
+  EXPECT_TRUE(DetectionPossible(source, true));
   const std::string variant = BestVariant(RunDetection(garbled, 1));
   EXPECT_EQ(Recode(garbled, variant), original) << variant;
 }

@@ -17,16 +17,7 @@ namespace {
 
 class AccurateUnknownWords : public testing::Test {
  protected:
-  void SetUp() override {
-    InitDetectionTables();
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-  }
-  void TearDown() override {
-    g_bAccurateDetection = 1;
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-  }
+  void SetUp() override { InitDetectionTables(); }
 };
 
 // Sentences written for these tests: names and rare words that the dictionary knows few or none of.
@@ -44,12 +35,11 @@ const char* const kNameSentences[] = {
 const std::vector<Reading> kOneStep[] = {{{'k', 'w'}}, {{'a', 'w'}}, {{'i', 'w'}}};
 
 // The lines of a run on `text` whose share of known letters is below the minimum of "Precision".
-std::vector<std::string> LinesBelowTheMinimum(const std::vector<std::string>& lines, int precision) {
+std::vector<std::string> LinesBelowTheMinimum(const DetectResult& result, int precision) {
   std::vector<std::string> below;
-  for (const std::string& line : lines) {
-    AccurateScores s;
-    EXPECT_TRUE(AccurateScoresOf(VariantOfLine(line), s));
-    if (s.knownShare < MinKnownShare(precision)) below.push_back(VariantOfLine(line));
+  for (const Candidate& c : result.candidates) {
+    EXPECT_TRUE(c.hasAccurate);
+    if (c.accurate.knownShare < MinKnownShare(precision)) below.push_back(VariantOfLine(c.line));
   }
   return below;
 }
@@ -62,13 +52,14 @@ TEST_F(AccurateUnknownWords, NamesGarbledOnceComeBackThoughTheDictionaryKnowsToo
       std::string garbled;
       if (!Garble(original, path, garbled)) continue;  // DOS 866 bytes Windows-1251 has no place for
       ++checked;
-      const std::vector<std::string> lines = RunDetection(garbled, 1);
+      const DetectResult result = DetectBytes(garbled, RunOptions(1));
+      std::vector<std::string> lines;
+      for (const Candidate& c : result.candidates) lines.push_back(c.line);
       const std::string variant = BestVariant(lines);
       ASSERT_TRUE(!variant.empty() && GivesBack(original, Recode(garbled, variant), ThroughIso(path)))
           << text << " along " << PathText(path) << " gave '" << variant << "'\n  garbled " << Hex(garbled);
-      AccurateScores first;
-      ASSERT_TRUE(AccurateScoresOf(variant, first));
-      vouched += first.knownShare < MinKnownShare(7);
+      ASSERT_TRUE(result.candidates.front().hasAccurate);
+      vouched += result.candidates.front().accurate.knownShare < MinKnownShare(7);
     }
   }
   EXPECT_GE(checked, 15);
@@ -77,18 +68,16 @@ TEST_F(AccurateUnknownWords, NamesGarbledOnceComeBackThoughTheDictionaryKnowsToo
 }
 
 TEST_F(AccurateUnknownWords, TheStrictestPrecisionListsOnlyWhatTheDictionaryKnows) {
-  g_nPrecision = 9;
   for (const char* text : kNameSentences) {
     std::string garbled;
     ASSERT_TRUE(Garble(Cp1251(text), {{'k', 'w'}}, garbled));
-    EXPECT_TRUE(LinesBelowTheMinimum(RunDetection(garbled, 1), 9).empty()) << text;
+    EXPECT_TRUE(LinesBelowTheMinimum(DetectBytes(garbled, RunOptions(1, 9)), 9).empty()) << text;
   }
   // At 8 the lead asked for is larger, but a clear one still does.
-  g_nPrecision = 8;
   const std::string original = Cp1251("Тюлькин, Мамонтенко, Загоруйко.");
   std::string garbled;
   ASSERT_TRUE(Garble(original, {{'k', 'w'}}, garbled));
-  EXPECT_EQ(Recode(garbled, BestVariant(RunDetection(garbled, 1))), original);
+  EXPECT_EQ(Recode(garbled, BestVariant(RunDetection(garbled, RunOptions(1, 8)))), original);
 }
 
 TEST_F(AccurateUnknownWords, TextWithoutCyrillicLooksListsNothing) {
@@ -105,9 +94,9 @@ TEST_F(AccurateUnknownWords, RandomHighBytesGetNoLineTheDictionaryWouldNotList) 
     std::string text;
     const int n = length(rng);
     for (int i = 0; i < n; ++i) text += blank(rng) == 0 ? ' ' : static_cast<char>(high(rng));
-    const std::vector<std::string> lines = RunDetection(text, 1);
-    silent += lines.empty();
-    EXPECT_TRUE(LinesBelowTheMinimum(lines, 7).empty()) << "seed " << seed << " trial " << t << ": " << Hex(text);
+    const DetectResult result = DetectBytes(text, RunOptions(1));
+    silent += result.candidates.empty();
+    EXPECT_TRUE(LinesBelowTheMinimum(result, 7).empty()) << "seed " << seed << " trial " << t << ": " << Hex(text);
   }
   // Noise rarely has a reading of enough known letters either.
   EXPECT_GE(silent, trials * 9 / 10);
@@ -136,7 +125,7 @@ TEST_F(AccurateUnknownWords, OtherAlphabetsAndTextThatReadsWellAsItStandsGetNoVo
   };
   for (const Case& c : cases) {
     const std::string text = ReadAsWindows1251(c.text, c.page);
-    EXPECT_TRUE(LinesBelowTheMinimum(RunDetection(text, 1), 7).empty()) << c.text << " in " << c.page;
+    EXPECT_TRUE(LinesBelowTheMinimum(DetectBytes(text, RunOptions(1)), 7).empty()) << c.text << " in " << c.page;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/pages/filter_algebra.h"
 #include "engine/pages/filters.h"
 #include "engine/prepared_source.h"
+#include "engine/run_state.h"
 #include "engine/recode/ways_in.h"
 #include "tests/accurate/accurate_support.h"
 
@@ -47,35 +48,35 @@ std::vector<Case> Cases() {
   };
 }
 
-struct OldRun {
-  std::vector<std::string> lines;
+struct OwnRun {
+  std::vector<std::string> lines;  // as the live list saw them
+  std::vector<ListedLine> listed;  // as the run kept them
   int found = 0;
   RunVerdict verdict = RunVerdict::NothingToRepair;
+  bool text = false;
 };
 
-// The run as the programs made it before the detection object.
-OldRun RunByHand(const Case& c, const DetectOptions& o, SchemeSource* schemes) {
+// The run made of the engine's parts: the source prepared, one run state, the live list.
+OwnRun RunByHand(const Case& c, const DetectOptions& o, SchemeSource* schemes) {
   InitDetectionTables();
-  g_bAccurateDetection = o.accurate ? 1 : 0;
-  OldRun out;
+  PreparedSource source;
   if (c.kind == SourceKind::Text) {
-    if (!PrepareTextSource(c.source)) return out;
+    PrepareText(c.source, source);
   } else {
-    PrepareByteSource(reinterpret_cast<const unsigned char*>(c.source.c_str()), static_cast<int>(c.source.size()));
+    PrepareBytes(reinterpret_cast<const unsigned char*>(c.source.c_str()), static_cast<int>(c.source.size()), source);
   }
-  g_nPrecision = o.precision;
-  g_nTotalShow = o.totalShow;
   MemoryVariantList list;
-  if (DetectionPossible()) {
-    ResetRunState(&list);
-    DetectionWorker(schemes);
-    g_hVariantList = nullptr;
-  } else {
-    ResetRunState(nullptr);
-  }
+  RunControl control;
+  control.live = &list;
+  RunState run(o, control);
+  RunDetection(source, run, schemes);
+  OwnRun out;
   out.lines = list.lines;
-  out.found = g_nFound.load();
-  out.verdict = LastRunVerdict();
+  out.listed = run.lines;
+  out.found = run.found;
+  out.verdict = run.verdict;
+  out.text = source.text;
+  EXPECT_EQ(control.found.load(), run.found);
   return out;
 }
 
@@ -105,7 +106,7 @@ double PlainScore(const ProbeSample& p, const std::string& variant) {
 
 class DetectorTest : public testing::TestWithParam<bool> {};
 
-TEST_P(DetectorTest, GivesTheListOfTheRunMadeByHand) {
+TEST_P(DetectorTest, GivesTheListOfTheRunOfItsParts) {
   DetectOptions o;
   o.accurate = GetParam();
   o.precision = 7;
@@ -115,7 +116,7 @@ TEST_P(DetectorTest, GivesTheListOfTheRunMadeByHand) {
   for (const StoredScheme& s : stored) schemes.schemes.emplace_back(s.name, s.variant);
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    const OldRun old = RunByHand(c, o, &schemes);
+    const OwnRun old = RunByHand(c, o, &schemes);
     if (std::string(c.name).rfind("koi_as_win", 0) == 0) {
       EXPECT_FALSE(old.lines.empty());
     }
@@ -125,7 +126,9 @@ TEST_P(DetectorTest, GivesTheListOfTheRunMadeByHand) {
     for (std::size_t i = 0; i < old.lines.size(); ++i) {
       const Candidate& got = result.candidates[i];
       EXPECT_EQ(got.line, old.lines[i]) << i;
-      EXPECT_EQ(got.way, WayOfLine(old.lines[i])) << i;
+      EXPECT_EQ(got.way, WayOfLine(old.lines[i], old.text)) << i;
+      EXPECT_EQ(got.score, old.listed[i].score) << i;
+      EXPECT_EQ(got.accurate.knownShare, old.listed[i].accurate.knownShare) << i;
       std::string variant = VariantOfListedLine(old.lines[i]);
       while (!variant.empty() && variant.back() == ' ') variant.pop_back();
       EXPECT_EQ(got.variant, variant) << i;
@@ -219,7 +222,8 @@ TEST(Detector, ATextWithoutAWayInHasNoWaysAndNothingToRepair) {
   EXPECT_FALSE(detector.HasWayIn());
   ASSERT_NE(detector.Ways(), nullptr);
   EXPECT_TRUE(detector.Ways()->ways.empty());
-  EXPECT_FALSE(PrepareTextSource("café и жизнь"));
+  PreparedSource source;
+  EXPECT_FALSE(PrepareText("café и жизнь", source));
   EXPECT_TRUE(detector.Run(DetectOptions{}).candidates.empty());
   EXPECT_EQ(Detector("bytes", SourceKind::Bytes).Ways(), nullptr);
 }

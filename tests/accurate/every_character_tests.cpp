@@ -18,15 +18,7 @@ namespace {
 
 class EveryCharacter : public testing::Test {
  protected:
-  void SetUp() override {
-    InitDetectionTables();
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-  }
-  void TearDown() override {
-    g_bAccurateDetection = 1;
-    PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0);
-  }
+  void SetUp() override { InitDetectionTables(); }
 
   // The text is left as it stands: no line is offered and the verdict is no repair and no failure.
   static void ExpectLeftAlone(const std::string& input, bool asText, const std::string& label) {
@@ -49,7 +41,7 @@ class EveryCharacter : public testing::Test {
       return;
     }
     ASSERT_TRUE(IconvConvert("CP1251", "UTF-8", text, win)) << label << ": offered " << BestVariant(run.lines);
-    EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines)), win) << label << ": chain " << BestVariant(run.lines);
+    EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines), 0, 0), win) << label << ": chain " << BestVariant(run.lines);
   }
 
   // The garbled UTF-8 text comes back as `original`, whole.
@@ -57,7 +49,7 @@ class EveryCharacter : public testing::Test {
     const SourceRun run = RunSource(garbled, true);
     ASSERT_EQ(run.verdict, RunVerdict::Repaired) << original;
     ASSERT_FALSE(run.lines.empty()) << original;
-    const WholeText whole = RecodeTextThroughLine(FindWaysIn(garbled), run.lines[0]);
+    const WholeText whole = RecodeTextThroughLine(FindWaysIn(garbled), run.lines[0], 0, 0);
     ASSERT_TRUE(whole.ok) << original;
     EXPECT_EQ(whole.utf8, original) << "chain " << BestVariant(run.lines);
   }
@@ -239,7 +231,7 @@ TEST_F(EveryCharacter, RussianInItsOwnPagesIsNotAnotherPagesText) {
     ASSERT_TRUE(IconvConvert("CP1251", "UTF-8", c.text, win));
     const SourceRun run = RunSource(bytes, false);
     ASSERT_EQ(run.verdict, RunVerdict::Repaired) << c.page << ": " << c.text;
-    EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines)), win) << c.page << ": " << c.text;
+    EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines), 0, 0), win) << c.page << ": " << c.text;
   }
 }
 
@@ -272,7 +264,7 @@ TEST_F(EveryCharacter, TheLikelierPathWinsATieOfWords) {
                             Mojibake("CP1251", "ещё текст");
   const SourceRun run = RunSource(stray, true);
   ASSERT_EQ(run.verdict, RunVerdict::Repaired);
-  const WholeText whole = RecodeTextThroughLine(FindWaysIn(stray), run.lines[0]);
+  const WholeText whole = RecodeTextThroughLine(FindWaysIn(stray), run.lines[0], 0, 0);
   EXPECT_NE(whole.utf8.find("ещё текст"), std::string::npos) << whole.utf8;
 }
 

@@ -20,13 +20,7 @@ namespace {
 
 class LostLettersTest : public testing::Test {
  protected:
-  void SetUp() override {
-    InitDetectionTables();
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-    g_bAccurateDetection = 1;
-  }
-  void TearDown() override { PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0); }
+  void SetUp() override { InitDetectionTables(); }
 };
 
 enum class Loss { Dropped, Question, Replacement };
@@ -68,11 +62,11 @@ TEST_F(LostLettersTest, LostBytesOfEachPageAndFormComeBack) {
         const SourceRun run = RunSource(garbled, true);
         ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
         ASSERT_FALSE(run.lines.empty());
-        EXPECT_EQ(WayOfLine(run.lines.front()).page, page) << what;
-        const WholeText whole = RecodeTextThroughLine(*PreparedTextWays(), run.lines.front());
+        EXPECT_EQ(run.result.candidates.front().way.page, page) << what;
+        const WholeText whole = RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0);
         EXPECT_EQ(whole.utf8, sentence) << what;
         EXPECT_EQ(whole.lost, (LostLetters{lost, 0})) << what;
-        EXPECT_EQ(LostLettersOfLine(run.lines.front()), (LostLetters{lost, 0})) << what;
+        EXPECT_EQ(run.result.candidates.front().lost, (LostLetters{lost, 0})) << what;
         // The recoding in pieces gives the same characters, and counts the same letters.
         std::string streamed;
         TextRecodeStream stream(page, VariantOfListedLine(run.lines.front()), 0, 0, [&](std::string_view s) {
@@ -124,7 +118,7 @@ TEST_F(LostLettersTest, AnUnknownWordKeepsAReplacementCharacter) {
                                          Loss::Question, lost);
   const SourceRun run = RunSource(garbled, true);
   ASSERT_EQ(run.verdict, RunVerdict::Repaired) << garbled;
-  const WholeText whole = RecodeTextThroughLine(*PreparedTextWays(), run.lines.front());
+  const WholeText whole = RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0);
   EXPECT_EQ(whole.utf8, "\xEF\xBF\xBDыкщж пришёл домой, и мы сели обедать все вместе.");
   EXPECT_EQ(whole.lost, (LostLetters{0, 1}));
 }
@@ -146,7 +140,7 @@ TEST_F(LostLettersTest, SavedBytesGetTheirLettersBack) {
       const std::string saved = Cp1251(ReadLosing(sentence, CodePage::Win1251, loss, lost));
       const SourceRun run = RunSource(saved, false);
       ASSERT_EQ(run.verdict, RunVerdict::Repaired) << LossName(loss) << ": " << sentence;
-      EXPECT_EQ(RecodeBytesThrough(saved, VariantOfListedLine(run.lines.front())), Cp1251(sentence))
+      EXPECT_EQ(RecodeBytesThrough(saved, VariantOfListedLine(run.lines.front()), 0, 0), Cp1251(sentence))
           << LossName(loss) << ": " << sentence;
     }
   }

@@ -175,13 +175,7 @@ namespace {
 
 class MisreadRun : public testing::Test {
  protected:
-  void SetUp() override {
-    InitDetectionTables();
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-    g_bAccurateDetection = 1;
-  }
-  void TearDown() override { PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0); }
+  void SetUp() override { InitDetectionTables(); }
 };
 
 // The whole run: the first line gives the text back, and names the page it was read through.
@@ -195,8 +189,8 @@ TEST_F(MisreadRun, TheFirstLineGivesEveryScriptBack) {
       const std::string what = std::string(s.name) + " through " + pages[p] + ": " + garbled;
       ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
       ASSERT_FALSE(run.lines.empty()) << what;
-      EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8, s.text) << what;
-      const WayIn way = WayOfLine(run.lines.front());
+      EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, s.text) << what;
+      const WayIn way = run.result.candidates.front().way;
       // Russian read through Windows-1251 or Windows-1252 keeps its way through the byte tables.
       // The page named garbles the text so (IBM 437 and IBM 850 share most of their letters).
       if (!way.steps.empty()) {
@@ -225,7 +219,7 @@ TEST_F(MisreadRun, DosTextOfEveryCyrillicLanguageComesBack) {
       const SourceRun run = RunSource(shown, true);
       const std::string what = std::string(text) + " through " + console + ": " + shown;
       ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
-      EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8, text) << what;
+      EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, text) << what;
     }
   }
 }
@@ -238,7 +232,7 @@ TEST_F(MisreadRun, TwiceOverThroughTwoPagesTheFirstLineGivesTheTextBack) {
       const SourceRun run = RunSource(garbled, true);
       const std::string what = std::string(s.name) + " through " + first + " then " + then + ": " + garbled;
       ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
-      EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8, s.text) << what;
+      EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, s.text) << what;
     }
   }
 }
@@ -256,7 +250,7 @@ TEST_F(MisreadRun, PartialMojibakeInsideCorrectTextOfEveryScript) {
       const SourceRun run = RunSource(text, true);
       const std::string what = std::string(page) + ": " + text;
       ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
-      EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8,
+      EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8,
                 std::string(host) + "\nBeschreibung: " + field + "\n" + host)
           << what;
     }
@@ -298,7 +292,7 @@ TEST_F(MisreadRun, AMisreadLineInsideACorrectTextIsRepairedWhereItStands) {
                            "\nשלום עולם.";
   const SourceRun run = RunSource(text, true);
   ASSERT_EQ(run.verdict, RunVerdict::Repaired) << text;
-  EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8,
+  EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8,
             "Η ελληνική γλώσσα είναι πολύ όμορφη.\nLe café est très bon.\nשלום עולם.");
 }
 

@@ -11,22 +11,14 @@
 #include "engine/accurate/accurate_detection.h"
 #include "engine/accurate/language.h"
 #include "engine/recode/ways_in.h"
+#include "engine/prepared_source.h"
 #include "tests/accurate/accurate_support.h"
 
 namespace {
 
 class NoHarm : public testing::Test {
  protected:
-  void SetUp() override {
-    InitDetectionTables();
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-  }
-  void TearDown() override {
-    g_bAccurateDetection = 1;
-    g_nPrecision = 7;
-    PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0);
-  }
+  void SetUp() override { InitDetectionTables(); }
 };
 
 using RunResult = SourceRun;
@@ -268,11 +260,12 @@ TEST_F(NoHarm, VerdictsOfTextsWithNothingToRepairAndOfNoise) {
   }
   EXPECT_GE(hopeless, trials * 8 / 10);
   // Before any run, the verdict is that of the source as it stands.
-  PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0);
-  EXPECT_EQ(LastRunVerdict(), RunVerdict::NothingToRepair);
+  PreparedSource source;
+  PrepareBytes(reinterpret_cast<const unsigned char*>(""), 0, source);
+  EXPECT_EQ(VerdictAsItStands(source), RunVerdict::NothingToRepair);
   const std::string correct = Cp1251("Это обычный русский текст, он не испорчен.");
-  PrepareByteSource(reinterpret_cast<const unsigned char*>(correct.c_str()), static_cast<int>(correct.size()));
-  EXPECT_EQ(LastRunVerdict(), RunVerdict::CorrectAsItStands);
+  PrepareBytes(reinterpret_cast<const unsigned char*>(correct.c_str()), static_cast<int>(correct.size()), source);
+  EXPECT_EQ(VerdictAsItStands(source), RunVerdict::CorrectAsItStands);
   EXPECT_STREQ(VerdictText(RunVerdict::CorrectAsItStands), "The text is correct as it stands");
 }
 

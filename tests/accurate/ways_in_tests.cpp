@@ -21,16 +21,7 @@ using page_letters::Encode;
 
 class WaysIn : public testing::Test {
  protected:
-  void SetUp() override {
-    InitDetectionTables();
-    g_nPrecision = 7;
-    g_nTotalShow = 20;
-    g_bAccurateDetection = 1;
-  }
-  void TearDown() override {
-    g_bAccurateDetection = 1;
-    PrepareByteSource(reinterpret_cast<const unsigned char*>(""), 0);
-  }
+  void SetUp() override { InitDetectionTables(); }
 };
 
 // "uw kw": written in UTF-8 and read as Windows-1251, then written in KOI8-R and read as Windows-1251.
@@ -76,7 +67,7 @@ TEST_F(WaysIn, EveryFormComesBackExactlyAsCharactersAndAsSavedBytes) {
       const RunResult text = RunText(garbled);
       ASSERT_EQ(text.verdict, RunVerdict::Repaired) << form.steps << ": " << garbled;
       ASSERT_FALSE(text.lines.empty());
-      const WholeText whole = RecodeTextThroughLine(*PreparedTextWays(), text.lines.front());
+      const WholeText whole = RecodeTextThroughLine(text.ways, text.lines.front(), 0, 0);
       EXPECT_TRUE(whole.ok);
       EXPECT_EQ(whole.utf8, original) << form.steps << " through [" << VariantOfLine(text.lines.front()) << "]";
       EXPECT_EQ(whole.cp1251, originalBytes);
@@ -91,7 +82,7 @@ TEST_F(WaysIn, EveryFormComesBackExactlyAsCharactersAndAsSavedBytes) {
         continue;
       }
       ASSERT_EQ(bytes.verdict, RunVerdict::Repaired) << form.steps << " saved: " << Hex(saved);
-      EXPECT_EQ(RecodeBytesThrough(saved, VariantOfListedLine(bytes.lines.front())), originalBytes)
+      EXPECT_EQ(RecodeBytesThrough(saved, VariantOfListedLine(bytes.lines.front()), 0, 0), originalBytes)
           << form.steps << " saved, through [" << VariantOfLine(bytes.lines.front()) << "]";
     }
   }
@@ -131,12 +122,12 @@ TEST_F(WaysIn, CharactersNoPageHoldsAreKeptAsideAndGivenBackAtTheirPlaces) {
   const std::string garbled = Misread("Привет, мир! Как у тебя дела сегодня?", "uw") + " 😀 ½";
   const RunResult run = RunText(garbled);
   ASSERT_EQ(run.verdict, RunVerdict::Repaired);
-  const WholeText whole = RecodeTextThroughLine(*PreparedTextWays(), run.lines.front());
+  const WholeText whole = RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0);
   EXPECT_EQ(whole.utf8, "Привет, мир! Как у тебя дела сегодня? 😀 ½");
   // Windows-1251 lacks both: its bytes say so instead of writing a silent "?".
   EXPECT_EQ(whole.unfit, (std::vector<char32_t>{0x1F600, 0xBD}));
   // A text of a kept-aside character alone goes through unchanged.
-  EXPECT_EQ(RecodeTextThrough(FindWaysIn("a\x1A b 😀"), {true, CodePage::Win1251}, "").utf8, "a\x1A b 😀");
+  EXPECT_EQ(RecodeTextThrough(FindWaysIn("a\x1A b 😀"), {true, CodePage::Win1251}, "", 0, 0).utf8, "a\x1A b 😀");
 }
 
 TEST_F(WaysIn, LinesNameTheirWayAndReadBack) {
@@ -144,24 +135,24 @@ TEST_F(WaysIn, LinesNameTheirWayAndReadBack) {
   ASSERT_FALSE(run.lines.empty());
   const std::string& line = run.lines.front();
   EXPECT_EQ(line.substr(kLineSampleBytes, 60), kLineMarker);
-  EXPECT_EQ(WayOfLine(line), (WayIn{true, CodePage::Win1252}));
+  EXPECT_EQ(run.result.candidates.front().way, (WayIn{true, CodePage::Win1252}));
+  EXPECT_EQ(WayOfLine(line, true), (WayIn{true, CodePage::Win1252}));
   EXPECT_EQ(VariantOfListedLine(line), "kw ");
   EXPECT_EQ(VariantOfLine(line), "kw " + WayTagOf({true, CodePage::Win1252}));
   // The chain of a tagged line parses as it always did.
   int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   std::string parsed = VariantOfLine(line);
   EXPECT_EQ(ParseVariant(slots, parsed, nullptr, false), 1);
-  EXPECT_EQ(WayDisplayText(WayOfLine(line)), "Read as Windows-1252");
+  EXPECT_EQ(WayDisplayText(WayOfLine(line, true)), "Read as Windows-1252");
   for (int p = 0; p < kCodePageCount; ++p) {
     const WayIn way{true, static_cast<CodePage>(p)};
-    EXPECT_EQ(WayOfLine(std::string(kLineSampleBytes, ' ') + kLineMarker + "kw " + WayTagOf(way)), way);
+    EXPECT_EQ(WayOfLine(std::string(kLineSampleBytes, ' ') + kLineMarker + "kw " + WayTagOf(way), true), way);
   }
   // Without a tag: Windows-1251 for a text source, the bytes for a byte source.
   const std::string plain = std::string(kLineSampleBytes, ' ') + kLineMarker + "kw ";
-  EXPECT_EQ(WayOfLine(plain), (WayIn{true, CodePage::Win1251}));
+  EXPECT_EQ(WayOfLine(plain, true), (WayIn{true, CodePage::Win1251}));
   EXPECT_EQ(WayTagOf({true, CodePage::Win1251}), "");
-  RunBytes(Cp1251("Привет"));
-  EXPECT_EQ(WayOfLine(plain), WayIn{});
+  EXPECT_EQ(WayOfLine(plain, false), WayIn{});
   EXPECT_EQ(WayDisplayText(WayIn{}), "");
 }
 
@@ -173,14 +164,14 @@ TEST_F(WaysIn, UwIsIconvsUtf8ToWindows1251AndPassesEverythingElse) {
   EXPECT_EQ(Utf8SequencesToWin1251(mixed), std::string("\xCF\xFF\xC2\xBD\xD1") + "ok");
   // "uw" among the byte tables, and a chain after it.
   const std::string once = Misread("Привет", "kw");  // KOI8-R read as Windows-1251
-  EXPECT_EQ(RecodeBytesThrough(once, "uw kw "), Cp1251("Привет"));  // its UTF-8, repaired
-  EXPECT_EQ(RecodeBytesThrough(Cp1251("Привет"), "wk kw"), Cp1251("Привет"));
+  EXPECT_EQ(RecodeBytesThrough(once, "uw kw ", 0, 0), Cp1251("Привет"));  // its UTF-8, repaired
+  EXPECT_EQ(RecodeBytesThrough(Cp1251("Привет"), "wk kw", 0, 0), Cp1251("Привет"));
   // "wu" after the tables: a KOI8-R file as iconv writes it in UTF-8.
   const std::string letter = "Съешь же ещё этих мягких французских булок, да выпей чаю.";
   std::string koi8, utf8;
   ASSERT_TRUE(IconvConvert("KOI8-R", "UTF-8", letter, koi8));
   ASSERT_TRUE(IconvConvert("UTF-8", "KOI8-R", koi8, utf8));
-  EXPECT_EQ(RecodeBytesThrough(koi8, "kw wu"), utf8);
+  EXPECT_EQ(RecodeBytesThrough(koi8, "kw wu", 0, 0), utf8);
 }
 
 TEST_F(WaysIn, TheFaithfulModeTakesTheWindows1251WayAndListsTheFaithfulLines) {
@@ -206,8 +197,9 @@ TEST_F(WaysIn, ARunReadsTheFirstMebibyteOfAText) {
   while (text.size() < kTextSampleBytes + 1) text += line;
   const std::string head = text.substr(0, kTextSampleBytes - kTextSampleBytes % line.size());
   text += "Ђ";  // no KOI8-R letter
-  ASSERT_TRUE(PrepareTextSource(text));
-  const TextWays* prepared = PreparedTextWays();
+  const Detector detector(text, SourceKind::Text);
+  ASSERT_TRUE(detector.HasWayIn());
+  const TextWays* prepared = detector.Ways();
   ASSERT_NE(prepared, nullptr);
   EXPECT_LE(prepared->utf8.size(), kTextSampleBytes);
   EXPECT_TRUE(IsValidUtf8(prepared->utf8));

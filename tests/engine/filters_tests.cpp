@@ -80,7 +80,7 @@ std::string Chain(const std::string& variant, const std::string& source, int len
   src.resize(static_cast<std::size_t>(len), '\0');
   std::string window(static_cast<std::size_t>(len), '\x55');
   ApplyChain(reinterpret_cast<unsigned char*>(window.data()), reinterpret_cast<const unsigned char*>(src.data()), n,
-             slots, len, blank);
+             slots, len, blank, 0, 0);
   return window;
 }
 

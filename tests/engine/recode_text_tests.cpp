@@ -225,8 +225,8 @@ TEST(RecodeText, WindowShowsWhatTheDocumentGets) {
   for (int trial = 0; trial < VELTRIX_TEST_TRIALS * 3; ++trial) {
     rng.seed(static_cast<unsigned>(1234 + trial));
     g_separate = static_cast<int>(rng() % 2);
-    g_bWAsVe = static_cast<int>(rng() % 2);
-    g_bNoSj = static_cast<int>(rng() % 2);
+    const int wAsVe = static_cast<int>(rng() % 2);
+    const int noSj = static_cast<int>(rng() % 2);
     int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
     const int count = 1 + static_cast<int>(rng() % 5);
     std::string chain;
@@ -245,17 +245,15 @@ TEST(RecodeText, WindowShowsWhatTheDocumentGets) {
     std::string source = text + '\0';
     std::string window(static_cast<std::size_t>(len), '\x55');
     ApplyChain(reinterpret_cast<unsigned char*>(window.data()), reinterpret_cast<const unsigned char*>(source.data()),
-               count, slots, len, false);
+               count, slots, len, false, wAsVe, noSj);
     const std::string shown = window.substr(0, window.find('\0'));
-    std::string written = RecodeText(text, slots, g_bWAsVe.load(), g_bNoSj.load()).text;
+    std::string written = RecodeText(text, slots, wAsVe, noSj).text;
     written = written.substr(0, std::min(written.find('\0'), static_cast<std::size_t>(len - 1)));
     ASSERT_TRUE(SameBytes(shown, written)) << "seed " << 1234 + trial << " chain \"" << chain << "\" window " << len
-                                           << " W as Ve " << g_bWAsVe.load() << " No Sj " << g_bNoSj.load()
+                                           << " W as Ve " << wAsVe << " No Sj " << noSj
                                            << " Sparate english " << g_separate << "\n  input \"" << HexBytes(text)
                                            << "\"";
   }
-  g_bWAsVe = 0;
-  g_bNoSj = 0;
   SetSeparateEnglishReader(nullptr);
 }
 

@@ -124,7 +124,7 @@ TEST(UpperCaseCyrillic, FoldsOnlyLowerLetters) {
   EXPECT_EQ(stop[2], 0xE0);
 }
 
-TEST(PrepareSample, ProbeWordCases) {
+TEST(PrepareProbeSample, ProbeWordCases) {
   struct Case {
     const char* what;
     std::string text;
@@ -152,7 +152,7 @@ TEST(PrepareSample, ProbeWordCases) {
   }
 }
 
-TEST(PrepareSample, FiveOfEachLength) {
+TEST(PrepareProbeSample, FiveOfEachLength) {
   std::string text;
   for (int i = 0; i < 7; ++i) {
     text += static_cast<char>(0xC0 + i);
@@ -170,7 +170,7 @@ TEST(PrepareSample, FiveOfEachLength) {
   EXPECT_EQ(Probes(p, 2).back(), W1251("дд"));
 }
 
-TEST(PrepareSample, SampleRules) {
+TEST(PrepareProbeSample, SampleRules) {
   const ProbeSample empty = Prepare("");
   EXPECT_EQ(Sample(empty), std::string(200, ' '));
   EXPECT_FALSE(empty.HasProbeWords());
