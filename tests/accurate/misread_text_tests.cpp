@@ -276,7 +276,7 @@ TEST_F(MisreadRun, LostBytesOfOtherScriptsThroughTheRun) {
   for (const Case& c : cases) {
     const SourceRun run = RunSource(c.garbled, true);
     ASSERT_EQ(run.verdict, RunVerdict::Repaired) << c.garbled;
-    EXPECT_EQ(RecodeTextThroughLine(*PreparedTextWays(), run.lines.front()).utf8, c.expected) << c.garbled;
+    EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, c.expected) << c.garbled;
   }
 }
 
