@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include "controls/percent_progress.h"
 #include "engine/faithful/detection.h"
@@ -93,6 +95,26 @@ TEST_F(DetectionRun, StopLeavesWhatWasListedAndTheButtonsReturnOnlyAfterTheWorke
   EXPECT_NE(EditText(ctl::kTime), "- -");
   // The bar stays where the stopped run was: not full.
   EXPECT_LT(Control<CPercentProgress>(ctl::kProgress)->GetPos(), kProgressRange);
+}
+
+// A limit typed while a run goes on holds for the run from its next line: the list keeps to it, while
+// the count says all that was found.
+TEST_F(DetectionRun, ALimitTypedDuringARunHoldsForIt) {
+  SetInt(kSectionParameters, "Auto recode file", 0);
+  Open({WriteSource("koi8.txt", Koi8Text())});
+  window->OnCommand(cmd::kRecode);
+  ASSERT_TRUE(window->IsRunning());
+  // The run waits for this thread to list its first line: nothing is listed yet.
+  auto* limit = Control<QLineEdit>(ctl::kTotalShow);
+  limit->setFocus();
+  limit->selectAll();
+  QTest::keyClicks(limit, "2");
+  EXPECT_EQ(window->RunState()->totalShow.load(), 2);
+  ASSERT_TRUE(WaitRunOver());
+  EXPECT_GE(List()->count(), 1);
+  EXPECT_LE(List()->count(), 2);
+  EXPECT_GT(EditText(ctl::kFound).toInt(), 2);
+  EXPECT_EQ(window->RunOptions().totalShow, 2);
 }
 
 TEST_F(DetectionRun, ClosingDuringARunStopsAndJoinsTheWorker) {
