@@ -260,6 +260,19 @@ bool ReadsBytesAsPage(const AccurateCandidate& c) {
   const auto win = [](char x) { return x == 'w' || x == 'c'; };
   return code && win(code[1]) && !win(code[0]);
 }
+// Two tables that read bytes as the same page: the system's own and the published one.
+bool SamePageOfBytes(int a, int b) {
+  const auto page = [](int id) {
+    switch (FilterCode(id)[0]) {
+      case 'k': case 'r': return 'k';
+      case 'i': case 's': return 'i';
+      case 'a': case 'd': return 'a';
+      case 'm': case 'x': return 'm';
+      default: return '?';
+    }
+  };
+  return page(a) == page(b);
+}
 enum class PathKind { Other, PageOfBytes, OtherOfBytes };
 double PathPrior(int steps, PathKind kind, double known, const AccurateSample& sample) {
   double logPrior = -std::log(kPathsOfSteps[std::clamp(steps, 0, 4)]);
@@ -267,6 +280,21 @@ double PathPrior(int steps, PathKind kind, double known, const AccurateSample& s
   if (steps == 1 && kind == PathKind::OtherOfBytes)
     logPrior = std::log((1.0 - kPageOfBytesShare) / (kPathsOfSteps[1] - kPageOfBytesTables));
   return kCrossPairWeight * kPathPriorWeight * (1.0 - 0.5 * known) * logPrior / SamplePairCount(sample);
+}
+
+// One byte table as a candidate, scored as the search's exact stage scores its candidates.
+AccurateCandidate SingleTableCandidate(const AccurateSample& sample, int id) {
+  AccurateCandidate c;
+  c.slots[0] = id;
+  c.count = 1;
+  c.order = kSearchChainCount + id;  // after every chain of the search
+  const unsigned char* table = HighTableOf(id);
+  const WordScores words = ScoreWords(sample, table);
+  c.known = words.known;
+  c.frequency = words.frequency;
+  c.letterPairs = PairScore(sample.pairs, table, g_letterPairLogP);
+  c.pairScore = PairScore(sample.pairs, table);
+  return c;
 }
 
 AccurateCandidate IdentityCandidate(const AccurateSample& sample) {
@@ -806,6 +834,23 @@ bool WordsTellApart(std::u32string_view more, std::u32string_view fewer, int mor
   return true;
 }
 
+// Of a reading's Cyrillic letters in words of two letters or more, the share in words the dictionary
+// knows (0 where it has no such word).
+double KnownLetterShare(std::u32string_view text) {
+  size_t letters = 0, word = 0;
+  for (char32_t c : text) {
+    const int b = ByteOfChar(CodePage::Win1251, c);
+    if (b >= 0xC0 || b == 0xA8 || b == 0xB8) {
+      ++word;
+      continue;
+    }
+    if (word >= 2) letters += word;
+    word = 0;
+  }
+  if (word >= 2) letters += word;
+  return letters ? static_cast<double>(KnownLetters(text)) / static_cast<double>(letters) : 0.0;
+}
+
 // Of the first entry and the few after it that read the stretch almost alike, the one whose path
 // texts travel more often: fewer steps (the bare way in over the way in with tables that change only
 // a capital). Returns the index of the entry to put first.
@@ -815,20 +860,30 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
   // Each reading's list is in its own ranking's order; of the few at the head whose words the
   // dictionary knows exactly as well as the first's, the one likeliest with its whole path's prior leads.
   // Only a likelier path moves ahead: between paths alike the ranking's own order stands, and where
-  // the words of the longer path are far the more frequent ("Это" against "Ото") they tell.
+  // the words of the longer path are far the more frequent ("Это" against "Ото") they tell. Words are
+  // weighed here by the letters of the readings' characters: a sign a table keeps as a sign is no
+  // unknown word ("$5 · Да" in KOI8-R against "а фу").
   const size_t look = std::min(eligible.size(), static_cast<size_t>(kTieLook) + 1);
   int top = eligible[0];
   std::u32string topText = ReadingOf(ev, entries[top], readings[entries[top].reading]);
+  auto score = [&](const Entry& e, double share) {
+    return share + kCrossPairWeight * e.c.letterPairs / SamplePairCount(readings[e.reading].sample) + e.prior;
+  };
+  double topShare = KnownLetterShare(topText);
   for (size_t i = 1; i < look; ++i) {
     const Entry& e = entries[eligible[i]];
     const Entry& t = entries[top];
-    if (std::abs(e.c.known - entries[eligible[0]].c.known) > kTieKnown || e.prior <= t.prior || e.merged <= t.merged)
-      continue;
+    if (e.prior <= t.prior) continue;
     std::u32string text = ReadingOf(ev, e, readings[e.reading]);
+    const double share = KnownLetterShare(text);
+    const bool wordsTie = std::abs(e.c.known - entries[eligible[0]].c.known) <= kTieKnown && e.merged > t.merged;
+    const bool lettersTie = share >= topShare - kTieKnown && score(e, share) > score(t, topShare);
+    if (!wordsTie && !lettersTie) continue;
     const int moreSteps = FiltersOf(t, readings) - FiltersOf(e, readings);
     if (moreSteps > 0 && WordsTellApart(topText, text, moreSteps)) continue;
     top = eligible[i];
     topText = std::move(text);
+    topShare = share;
   }
   const int limit = std::max<int>(kTieCharacters, static_cast<int>(topText.size()) / kTieLettersPerCharacter);
   int best = top;
@@ -1061,6 +1116,36 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
         size_t at = 0;
         while (at < list.size() && list[at].merged > identity.merged) ++at;
         list.insert(list.begin() + static_cast<long>(at), std::move(identity));
+      }
+      // The likeliest paths of a byte file, its bytes read as another page, are always weighed, also
+      // where the search's ranking left them out ("$5 · Да" in KOI8-R: its own table shows "·" as "ћ",
+      // the published one as it is).
+      if (r.base && !source.text && !run.Stopped()) {
+        for (int id = 0; id < kByteTableCount; ++id) {
+          AccurateCandidate one;
+          one.slots[0] = id;
+          one.count = 1;
+          if (!ReadsBytesAsPage(one)) continue;
+          // Either table of a page (its own, "kw"; the published one, "rc") listed is enough: the
+          // ranking leaves out the one that differs only in signs; and so is a stored scheme or a
+          // chain that reads the text as the table does.
+          const unsigned char* table = HighTableOf(id);
+          const bool listed = std::any_of(list.begin(), list.end(), [&](const Entry& e) {
+            if (e.c.count == 1 && ReadsBytesAsPage(e.c) && SamePageOfBytes(e.c.slots[0], id)) return true;
+            unsigned char composed[128];
+            ComposeHigh(composed, e.c.slots, e.c.count);
+            return std::all_of(r.sample.highBytes.begin(), r.sample.highBytes.end(),
+                               [&](uint8_t b) { return composed[b - 0x80] == table[b - 0x80]; });
+          });
+          if (listed) continue;
+          Entry page{SingleTableCandidate(r.sample, id), static_cast<int>(i), 0, false};
+          page.cross = CrossScore(page.c, r.sample);
+          page.prior = PathPrior(1, PathKind::PageOfBytes, page.c.known, r.sample);
+          page.merged = page.cross + page.prior;
+          size_t at = 0;
+          while (at < list.size() && list[at].merged >= page.merged) ++at;
+          list.insert(list.begin() + static_cast<long>(at), std::move(page));
+        }
       }
     }
     lists.push_back(std::move(list));

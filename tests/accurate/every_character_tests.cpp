@@ -11,6 +11,7 @@
 #include "engine/accurate/accurate_detection.h"
 #include "engine/accurate/text_evidence.h"
 #include "engine/pages/multibyte_pages.h"
+#include "engine/pages/unicode_pages.h"
 #include "engine/recode/ways_in.h"
 #include "tests/accurate/accurate_support.h"
 
@@ -241,6 +242,27 @@ TEST_F(EveryCharacter, ShortRussianIsLeftAlone) {
   for (const char* t : texts) {
     ExpectLeftAlone(t, true, t);
     ExpectLeftAlone(Through("CP1251", t), false, std::string("1251: ") + t);
+  }
+}
+
+// Short Russian saved in KOI8-R among signs comes back letter for letter, or stands: the bytes read as
+// KOI8-R are the likeliest path, not a chain of two or three that gives other short words ("$5 · Да"
+// is no "а фу"). Signs may come back as the system's own KOI8-R table shows them.
+TEST_F(EveryCharacter, ShortRussianInKoi8AmongSignsComesBackLetterForLetter) {
+  const char* texts[] = {"$5 · Да", "$5 · Юля", "© 2026 · Ой!", "© 2026 · Ты", "© 2026 · А ты?", "Ну и ну!"};
+  for (const char* t : texts) {
+    const std::string bytes = Through("KOI8-R", t);
+    const SourceRun run = RunSource(bytes, false);
+    ASSERT_NE(run.verdict, RunVerdict::Hopeless) << t;
+    if (run.lines.empty()) continue;
+    std::string utf8;
+    ASSERT_TRUE(IconvConvert("UTF-8", "CP1251", RecodeBytesThrough(bytes, BestVariant(run.lines), 0, 0), utf8)) << t;
+    const std::u32string got = Utf8Characters(utf8), want = Utf8Characters(t);
+    ASSERT_EQ(got.size(), want.size()) << t << ": " << utf8;
+    for (size_t i = 0; i < want.size(); ++i) {
+      if (ScriptOf(want[i]) == Script::None) continue;
+      EXPECT_EQ(got[i], want[i]) << t << ": " << utf8 << " chain " << BestVariant(run.lines);
+    }
   }
 }
 
