@@ -10,15 +10,22 @@ namespace {
 
 constexpr size_t kFirstReadBytes = 4096;
 
-thread_local std::string g_beingRead;  // of the calling thread
+// The file the calling thread reads. Held in place: an object with a destructor would have the C
+// library note it for each thread on first use, and where memory has run out that note fails, which
+// ends the process.
+thread_local char g_beingRead[4096 + 1];
 
 }  // namespace
 
 const char* const kMsgNotRegular = N_("not a regular file (a FIFO, a device or a socket); left alone");
 
-const std::string& FileBeingRead() { return g_beingRead; }
+const char* FileBeingRead() { return g_beingRead; }
 
-void SetFileBeingRead(const std::string& path) { g_beingRead = path; }
+void SetFileBeingRead(const std::string& path) {
+  const size_t n = std::min(path.size(), sizeof g_beingRead - 1);
+  std::copy_n(path.data(), n, g_beingRead);
+  g_beingRead[n] = '\0';
+}
 
 bool Input::Open(const std::string& path, size_t headBytes) { return OpenAs(path, headBytes, false); }
 
@@ -26,7 +33,7 @@ bool Input::OpenRegular(const std::string& path, size_t headBytes) { return Open
 
 bool Input::OpenAs(const std::string& path, size_t headBytes, bool regularOnly) {
   path_ = path;
-  g_beingRead = path;
+  SetFileBeingRead(path);
   int error = 0;
   if (!OpenInput(path, file_, &error, !regularOnly)) {
     SayFileError(path == "-" ? Tr("standard input") : path, error);

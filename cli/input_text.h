@@ -57,6 +57,6 @@ class Input {
 
 // The file the command reads at the moment ("" before any), for a message that has no other way to
 // name it (out of memory somewhere in the engine).
-const std::string& FileBeingRead();
+const char* FileBeingRead();
 // Names the file a command works on before it is opened (the store is read first), for that message.
 void SetFileBeingRead(const std::string& path);

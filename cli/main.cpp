@@ -113,12 +113,12 @@ class MemoryReserve {
 MemoryReserve g_reserve;
 
 // The out-of-memory message where even that reserve is not enough: made on the stack, written at once.
-void SayOutOfMemoryUnaided(const std::string& file) {
-  char line[4096];
+void SayOutOfMemoryUnaided(const char* file) {
+  char line[4096 + 256];
   const char* reason = std::strerror(ENOMEM);
-  const int n = file.empty() ? std::snprintf(line, sizeof line, "%s: %s\n", kProgramName, reason)
-                             : std::snprintf(line, sizeof line, "%s: %s: %s\n", kProgramName,
-                                             file == "-" ? "standard input" : file.c_str(), reason);
+  const int n = !*file ? std::snprintf(line, sizeof line, "%s: %s\n", kProgramName, reason)
+                       : std::snprintf(line, sizeof line, "%s: %s: %s\n", kProgramName,
+                                       std::strcmp(file, "-") == 0 ? "standard input" : file, reason);
   if (n > 0 && ::write(STDERR_FILENO, line, std::min(static_cast<std::size_t>(n), sizeof line - 1)) < 0) {
     // Nothing more can be said.
   }
@@ -128,7 +128,7 @@ void SayOutOfMemoryUnaided(const std::string& file) {
 int OutOfMemory() {
   g_reserve.Release();
   try {
-    const std::string& file = FileBeingRead();
+    const std::string file = FileBeingRead();
     if (file.empty()) SayError(SystemReason(ENOMEM));
     else SayFileError(file == "-" ? Tr("standard input") : file, ENOMEM);
   } catch (const std::bad_alloc&) {
@@ -153,7 +153,7 @@ const char* CommandOf(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!g_reserve.Held()) {  // too little memory to go on, even to throw
-    SayOutOfMemoryUnaided({});
+    SayOutOfMemoryUnaided("");
     return kExitFailed;
   }
   // Each thread of the search pool would reserve an arena of its own (64 MiB of address space each):

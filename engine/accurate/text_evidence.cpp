@@ -1,8 +1,12 @@
 #include "engine/accurate/text_evidence.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/accurate/word_forms.h"
@@ -327,8 +331,24 @@ struct TokenCache {
   size_t next = 0;
 };
 
+// Each thread's cache hangs on a key of the threads library rather than in a thread_local object:
+// that one's destructor the C library notes for each thread at its first use, and where memory has
+// run out that note fails, which ends the process. A key's value takes no memory of its own.
+TokenCache& ThreadTokenCache() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made;
+    if (pthread_key_create(&made, [](void* cache) { delete static_cast<TokenCache*>(cache); }) != 0)
+      throw std::bad_alloc();
+    return made;
+  }();
+  if (void* cache = pthread_getspecific(key)) return *static_cast<TokenCache*>(cache);
+  auto cache = std::make_unique<TokenCache>();
+  if (pthread_setspecific(key, cache.get()) != 0) throw std::bad_alloc();
+  return *cache.release();
+}
+
 const std::vector<Token>& Tokens(std::u32string_view text) {
-  thread_local TokenCache cache;
+  TokenCache& cache = ThreadTokenCache();
   for (size_t k = 0; k < TokenCache::kTexts; ++k)
     if (cache.texts[k].size() == text.size() && cache.texts[k] == text) return cache.tokens[k];
   const size_t k = cache.next;

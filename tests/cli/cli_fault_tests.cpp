@@ -38,14 +38,19 @@ TEST_F(CliFaultTest, OutOfMemoryIsAMessageNotAnAbort) {
 // Wherever the memory runs out (the limit on address space is stepped finely through the range where
 // the program starts but its tables, threads and store may not all fit), the program ends with a
 // message and a status, never by a signal: the search's warm-up thread and the pool's thread starts
-// leave a shortage to the caller, which reports it.
+// leave a shortage to the caller, which reports it, and no thread keeps state the C library must
+// note a destructor for (that note fails fatally without memory). batch too, on its threads.
 TEST_F(CliFaultTest, NoLimitOnAddressSpaceEndsTheProgramBySignal) {
   const std::string koi = Write("letter.txt", Koi8());
   const std::string moji = Write("moji.txt", Iconv("UTF-8", "CP1251", Koi8()));
-  const std::vector<std::vector<std::string>> commands = {
-      {"detect", koi}, {"detect", "--faithful", koi}, {"recode", "--auto", moji}};
+  const std::string out = dir_ / "out";
+  std::filesystem::create_directories(out);
+  const std::vector<std::vector<std::string>> commands = {{"detect", koi},
+                                                          {"detect", "--faithful", koi},
+                                                          {"recode", "--auto", moji},
+                                                          {"batch", "--auto", "--overwrite", "-d", out, koi, moji}};
   int ranOut = 0;
-  for (long kib = 12 * 1024; kib <= 40 * 1024; kib += 512) {
+  for (long kib = 12 * 1024; kib <= 48 * 1024; kib += 512) {
     CliOptions limited;
     limited.memoryLimitKiB = kib;
     for (const std::vector<std::string>& args : commands) {
