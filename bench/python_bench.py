@@ -178,25 +178,49 @@ def main():
                    for r in results)
     assert checksum == int(cpp[2]), "Python and C++ gave different results"
 
-    with ThreadPoolExecutor(max_workers=cores) as pool:
-        threads_seconds, threaded = timed(lambda: list(pool.map(veltrix.repair, texts, chunksize=16)))
-    assert [tuple(r) for r in threaded] == [tuple(r) for r in results], "threads gave other results than one"
-
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(out, "config"), LC_ALL="C.UTF-8")
     cli = os.path.join(build, "cli", "veltrix-cli")
-    batch = {}
-    for jobs in (1, cores):
+
+    def run_batch(jobs):
         target = os.path.join(out, f"batch-j{jobs}")
         shutil.rmtree(target, ignore_errors=True)
         seconds, run = timed(lambda: subprocess.run([cli, "batch", "--auto", "-q", "-j", str(jobs), "-d", target,
                                                      *[os.path.join(texts_dir, n) for n in names]],
                                                     capture_output=True, env=env, check=False))
         assert run.returncode == 0, run.stderr.decode()[-2000:]
-        batch[jobs] = seconds
-    cli_files = written(os.path.join(out, f"batch-j{cores}"))
-    assert written(os.path.join(out, "batch-j1")) == cli_files
+        return seconds
+
+    def run_threads():
+        with ThreadPoolExecutor(max_workers=cores) as pool:
+            seconds, threaded = timed(lambda: list(pool.map(veltrix.repair, texts)))
+        assert [tuple(r) for r in threaded] == [tuple(r) for r in results], "threads gave other results than one"
+        return seconds
+
+    layouts = [] if args.no_dask else [(1, cores), (cores, 1)]
+
+    def run_dask(workers, threads):
+        import dask_repair
+        target = os.path.join(out, f"dask-{workers}x{threads}")
+        shutil.rmtree(target, ignore_errors=True)
+        seconds, status = timed(lambda: dask_repair.main([texts_dir, target, "--workers", str(workers),
+                                                          "--threads", str(threads)]))
+        assert status == 0
+        assert written(target, skip=(dask_repair.REPORT,)) == cli_files, "the example wrote other files"
+        return seconds
+
+    batch1 = run_batch(1)
+    cli_files = written(os.path.join(out, "batch-j1"))
     python_files = {n: r.text for n, r in zip(names, results) if r.verdict == "repaired"}
     assert python_files == cli_files, "repair() wrote other files than batch --auto"
+    # The runs on every core take turns, round by round, best of the rounds: the machine's other load
+    # meets each alike.
+    best = {}
+    for _ in range(args.rounds):
+        for what, call in [("threads", run_threads), ("batch", lambda: run_batch(cores))] + \
+                          [(layout, lambda layout=layout: run_dask(*layout)) for layout in layouts]:
+            best[what] = min(best.get(what, float("inf")), call())
+        assert written(os.path.join(out, f"batch-j{cores}")) == cli_files
+    threads_seconds, batch = best["threads"], {1: batch1, cores: best["batch"]}
     verdicts = {}
     for r in results:
         verdicts[r.verdict] = verdicts.get(r.verdict, 0) + 1
@@ -207,27 +231,15 @@ def main():
     rows = [("C++ veltrix::Repair, 1 thread", cpp_seconds), ("Python repair(), 1 thread", py_seconds),
             (f"Python repair(), {cores} threads", threads_seconds), ("veltrix-cli batch --auto -j 1", batch[1]),
             (f"veltrix-cli batch --auto -j {cores}", batch[cores])]
-
-    if not args.no_dask:
-        import dask_repair
-        for workers, threads in ((1, cores), (cores, 1)):
-            target = os.path.join(out, f"dask-{workers}x{threads}")
-            shutil.rmtree(target, ignore_errors=True)
-            seconds, status = timed(lambda: dask_repair.main([texts_dir, target, "--workers", str(workers),
-                                                              "--threads", str(threads)]))
-            assert status == 0
-            assert written(target, skip=(dask_repair.REPORT,)) == cli_files, "the example wrote other files"
-            rows.append((f"Dask example, LocalCluster {workers}x{threads}", seconds))
-            batch_ratio = seconds / batch[cores]
-            print(f"  (Dask {workers} worker(s) x {threads} thread(s) against batch -j {cores}: {batch_ratio:.2f}x)",
-                  file=sys.stderr)
-
+    rows += [(f"Dask example, LocalCluster {w}x{t}", best[(w, t)]) for w, t in layouts]
     for what, seconds in rows:
         print(f"{what:<44}{seconds:>9.2f}{n / seconds:>10.0f}")
     print(f"binding per call: {1000 * (py_seconds - cpp_seconds) / n:.3f} ms over {1000 * cpp_seconds / n:.3f} ms "
           f"in C++ ({100 * (py_seconds / cpp_seconds - 1):+.1f} %)")
     print(f"Python on {cores} threads: {py_seconds / threads_seconds:.1f}x one thread; "
           f"against batch -j {cores}: {threads_seconds / batch[cores]:.2f}x its time")
+    for w, t in layouts:
+        print(f"Dask {w} worker(s) x {t} thread(s) against batch -j {cores}: {best[(w, t)] / batch[cores]:.2f}x its time")
     print("every result equal to veltrix-cli batch --auto's")
 
 
