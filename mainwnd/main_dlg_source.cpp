@@ -349,7 +349,7 @@ void CMainDlg::ShowVariantTip(int index) {
   int lengthChanging = 0;
   const int count = ParseVariant(chain, variant, &lengthChanging, false);
   // The sample as the line's way in reads it; through another page the line may need no filter.
-  const WayIn way = WayOfVariantLine(line, m_detector && m_detector->Ways());
+  const WayIn way = WayOfLine(line, m_detector && m_detector->Ways());
   if (count == 0 && WayTagOf(way).empty()) return;
   if (!m_detector) return;
   unsigned char source[kTipWindow + 8] = {};
@@ -413,7 +413,7 @@ bool CMainDlg::TakeSelectedVariant(int chain[], std::string& chainNames) const {
   int lengthChanging = 0;
   const int count = ParseVariant(parsed, chainNames, &lengthChanging, false);
   // A text read through another page may need no filter at all ("Ïðèâåò" read as Windows-1252).
-  const std::string wayTag = WayTagOf(WayOfVariantLine(line, m_detector && m_detector->Ways()));
+  const std::string wayTag = WayTagOf(WayOfLine(line, m_detector && m_detector->Ways()));
   if (count == 0 && wayTag.empty()) return false;
   for (int i = 0; i < kChainSlots; ++i) chain[i] = i < count ? parsed[i] : kNoFilter;
   // The way in travels with the names to the preview, which recodes the whole text through it.

@@ -31,7 +31,7 @@ QString DisplayTextOf(const std::string& line, const TextWays* ways) {
   const auto stands = static_cast<size_t>(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(marker),
                                                      static_cast<char>(kAsideByte)));
   if (stands == 0) return shown;
-  const WayIn way = WayOfVariantLine(line, true);
+  const WayIn way = WayOfLine(line, true);
   const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
   std::vector<char32_t> aside;
   const auto* text = reinterpret_cast<const unsigned char*>(ways->utf8.data());
@@ -56,15 +56,6 @@ QString DisplayTextOf(const std::string& line, const TextWays* ways) {
 }
 
 }  // namespace
-
-WayIn WayOfVariantLine(const std::string& line, bool textSource) {
-  const std::string variant = VariantOfLine(line);
-  const size_t tag = variant.find(kWayTag);
-  WayIn way;
-  if (tag != std::string::npos && ParseWayName(std::string_view(variant).substr(tag + std::strlen(kWayTag)), way))
-    return way;
-  return {textSource, CodePage::Win1251};
-}
 
 QListWidgetItem* CVariantList::MakeItem(const std::string& line) const {
   auto* item = new QListWidgetItem(DisplayTextOf(line, m_pWays));

@@ -7,10 +7,6 @@
 
 #include "engine/recode/ways_in.h"
 
-// The way a list line took: the page its tag names; without a tag, Windows-1251 for a text source,
-// else the source's bytes.
-WayIn WayOfVariantLine(const std::string& line, bool textSource);
-
 class CVariantList : public QListWidget {
   Q_OBJECT
 
