@@ -295,8 +295,14 @@ void CBatchDlg::OnFileReady(int index, unsigned serial, const std::shared_ptr<Ba
   if (serial != m_nRunSerial || it == m_ahead.end() || it->second.result) return;
   if (it->second.worker.joinable()) it->second.worker.join();
   if (!m_bRunning) return;
-  if (it->second.stale && !m_stop.Requested()) {
-    StartFile(index);
+  if (it->second.stale) {
+    if (!m_stop.Requested()) {
+      StartFile(index);
+      return;
+    }
+    // Read before an earlier file was written over it, and the run stopped: not written.
+    m_ahead.erase(it);
+    if (index == m_nNext) EndRun();
     return;
   }
   it->second.result = result;
