@@ -405,7 +405,8 @@ bool KnownWord(std::u32string_view letters) {
 // shows a misreading's marks. Letters of Serbian and Macedonian alone (what Windows-1251 shows of
 // Mac Cyrillic's capitals: "Ѓорис", "длџ") in a text that writes letters those languages lack, or
 // among words the Russian dictionary knows, are a misreading of Russian.
-bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tokens) {
+// `shownBy1251`: the text is what Windows-1251 shows, where Serbian letters may be Mac capitals.
+bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tokens, bool shownBy1251 = true) {
   bool nonRussian = false, serbianOnly = true, notSerbian = false, serbian = false, ukrainian = false,
        notUkrainian = false;
   int russianWords = 0, knownWords = 0;
@@ -428,7 +429,7 @@ bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tok
   if (!nonRussian) return false;
   // No language writes letters of both, nor Serbian's or Ukrainian's letters beside those it lacks.
   if ((serbian && (ukrainian || notSerbian)) || (ukrainian && notUkrainian)) return false;
-  return !(serbianOnly && (notSerbian || (russianWords > 0 && 2 * knownWords >= russianWords)));
+  return !(serbianOnly && (notSerbian || (shownBy1251 && russianWords > 0 && 2 * knownWords >= russianWords)));
 }
 
 // A lone capital in the middle of a sentence, after a small word and with no full stop after it, is
@@ -753,7 +754,6 @@ bool IsRareSign(char32_t c) {
          c != 0x2013 && c != 0x2026 && c != 0x2116 && c != 0xA0;
 }
 constexpr int kOtherCyrillicLettersPerSign = 10;
-constexpr int kRussianWordsToTell = 2;
 
 bool RareSignBesideLetter(std::u32string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -774,20 +774,10 @@ bool ReadsAsOtherCyrillicText(std::u32string_view text) {
   for (char32_t c : text) signs += IsRareSign(c);
   if (signs * kOtherCyrillicLettersPerSign > n.cyrillic) return false;
   const std::vector<Token>& tokens = Tokens(text);
-  if (!WritesOtherCyrillic(text, tokens)) return false;
-  // Its words of Russian letters alone are mostly no Russian words: where the dictionary knows most
-  // of them, the text is Russian whose capitals a page showed as other letters ("Уһдорова поженились").
-  int russianWords = 0, knownWords = 0;
-  for (const Token& t : tokens) {
+  if (!WritesOtherCyrillic(text, tokens, false)) return false;
+  for (const Token& t : tokens)
     if (LookOf(t, true) == Look::Damaged) return false;
-    if (t.nonRussian > 0 || t.cyrillic < 2) continue;
-    std::u32string letters;
-    for (int i = t.begin; i < t.end; ++i)
-      if (ScriptOf(text[i]) == Script::Cyrillic) letters.push_back(text[i]);
-    ++russianWords;
-    knownWords += KnownWord(letters);
-  }
-  return !(russianWords >= kRussianWordsToTell && 2 * knownWords > russianWords);
+  return true;
 }
 
 // A multi-byte text shows a few characters of its script, and its signs (，。「」) and its rare letters
