@@ -3,9 +3,7 @@
 read from, as glibc's iconv reads them (a byte the page leaves undefined reads as U+FFFD):
   engine/model/other_pages.inc     pages of other scripts (Greek, Hebrew, Arabic, Thai, Armenian)
   engine/model/latin_pages.inc     Latin pages other than Windows-1252 (Vietnamese's)
-  engine/model/cyrillic_pages.inc  pages of the other Cyrillic languages (Ukrainian, Tajik, ...)
-PT154 and RK1048 (Kazakh) are left out: their upper half is Windows-1251's, and what they show of Russian
-misread twice through Mac Cyrillic ("Мрий Әербаков и Ольвира Уһдорова") is as clean as Kazakh.
+  engine/model/cyrillic_pages.inc  pages of the other Cyrillic languages (Ukrainian, Kazakh, Tajik, ...)
 """
 import os
 import sys
@@ -19,7 +17,7 @@ SCRIPT_PAGES = [("Windows-1253", "CP1253"), ("Windows-1255", "CP1255"), ("Window
 # misread through Windows-1252 as clean Latin words as often as they read a Latin text.
 LATIN_PAGES = [("Windows-1258", "CP1258")]
 CYRILLIC_PAGES = [("KOI8-U", "KOI8-U"), ("KOI8-RU", "KOI8-RU"), ("ISO-8859-5", "ISO-8859-5"),
-                  ("KOI8-T", "KOI8-T"), ("CP1125", "CP1125"),
+                  ("PT154", "PT154"), ("RK1048", "RK1048"), ("KOI8-T", "KOI8-T"), ("CP1125", "CP1125"),
                   ("Mac Ukrainian", "MACUKRAINIAN"), ("CP855", "CP855")]
 
 

@@ -725,21 +725,21 @@ char32_t SmallCyrillic(char32_t c) {
 
 bool WritesOneLanguagesLetters(std::u32string_view text) {
   std::u32string others;
-  int cyrillic = 0;
-  bool inside = false;
+  int cyrillic = 0, inside = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
     if (ScriptOf(c) != Script::Cyrillic) continue;
     ++cyrillic;
     if (!IsRussianLetter(c)) {
       others.push_back(SmallCyrillic(c));
-      inside = inside || CaseOf(c) == Case::Lower || (i > 0 && ScriptOf(text[i - 1]) == Script::Cyrillic);
+      inside += CaseOf(c) == Case::Lower || (i > 0 && ScriptOf(text[i - 1]) == Script::Cyrillic);
     }
   }
   if (static_cast<int>(others.size()) * kOwnLettersPerOtherLetter > cyrillic) return false;
-  // A language writes its own letters small or inside its words too; such capitals only at the starts
-  // of words are what a page shows of another page's capitals (Mac Cyrillic's through KOI8-T: "ҲПХИ ҶКЭБХПЮ").
-  if (!inside) return false;
+  // A language writes most of its own letters small or inside its words; such capitals at the starts
+  // of words are what a page shows of another page's capitals (Mac Cyrillic's through KOI8-T: "ҲПХИ
+  // ҶКЭБХПЮ", through PT154: "Мрий Әербаков и Ольвира Уһдорова").
+  if (2 * inside <= static_cast<int>(others.size())) return false;
   for (std::u32string_view letters : kLanguageLetters) {
     bool all = true;
     for (char32_t c : others) all = all && letters.find(c) != std::u32string_view::npos;
