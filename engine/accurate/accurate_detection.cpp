@@ -6,8 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <ctime>
-#include <mutex>
 #include <vector>
 
 #include "engine/faithful/detection.h"

@@ -3,7 +3,6 @@
 // languages, word forms and their frequency, the ranking, and its literal oracle.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "engine/accurate/accurate_scores.h"

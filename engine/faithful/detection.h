@@ -2,8 +2,6 @@
 // every chain of one to four byte tables, the listing of its lines, and its literal oracle.
 #pragma once
 
-#include <atomic>
-#include <ctime>
 #include <string>
 #include <vector>
 
