@@ -33,3 +33,7 @@ cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVEL
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$tsan" -j "$jobs" --target detector_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1" VELTRIX_CONCURRENCY_ROUNDS=20 "$tsan/tests/accurate/detector_concurrency_tests"
+# The batch's workers, threads of one process, under ThreadSanitizer too: the command line's batch tests
+# (a report in the program fails its test).
+cmake --build "$tsan" -j "$jobs" --target veltrix-cli cli_tests
+TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/cli/cli_tests" --gtest_filter='CliBatch*:CliInPlace*'
