@@ -255,6 +255,7 @@ void CBatchDlg::JoinWorkers() {
   for (auto& [index, ahead] : m_ahead)
     if (ahead.worker.joinable()) ahead.worker.join();
   m_ahead.clear();
+  m_nBytesAhead = 0;
 }
 
 bool CBatchDlg::WaitsForEarlierTarget(int index) const {
@@ -267,8 +268,12 @@ bool CBatchDlg::WaitsForEarlierTarget(int index) const {
 
 void CBatchDlg::FillAhead() {
   while (m_bRunning && !m_stop.Requested() && m_nStarted < m_files.size() && m_nStarted - m_nNext < m_nAhead &&
-         !WaitsForEarlierTarget(m_nStarted))
+         !WaitsForEarlierTarget(m_nStarted)) {
+    // The results are held until their turn: their sources' bytes ahead are bounded.
+    const long long bytes = QFileInfo(m_files[m_nStarted]).size();
+    if (!m_ahead.empty() && m_nBytesAhead + bytes > kMostBytesAhead) break;
     StartFile(m_nStarted++);
+  }
   if (m_bRunning && (m_stop.Requested() || m_nNext >= m_files.size())) EndRun();
 }
 
@@ -276,6 +281,9 @@ void CBatchDlg::StartFile(int index) {
   Ahead& ahead = m_ahead[index];
   ahead.result.reset();
   ahead.stale = false;
+  m_nBytesAhead -= ahead.bytes;
+  ahead.bytes = QFileInfo(m_files[index]).size();
+  m_nBytesAhead += ahead.bytes;
   const std::string path = LocalPath(m_files[index]);
   const unsigned serial = m_nRunSerial;
   const int width = m_nAhead > 1 ? 1 : 0;  // files side by side: each on its own core
@@ -301,6 +309,7 @@ void CBatchDlg::OnFileReady(int index, unsigned serial, const std::shared_ptr<Ba
       return;
     }
     // Read before an earlier file was written over it, and the run stopped: not written.
+    m_nBytesAhead -= it->second.bytes;
     m_ahead.erase(it);
     if (index == m_nNext) EndRun();
     return;
@@ -316,6 +325,7 @@ void CBatchDlg::HandleReady() {
     const auto it = m_ahead.find(m_nNext);
     if (it == m_ahead.end() || !it->second.result) break;
     const std::shared_ptr<BatchFileResult> result = it->second.result;
+    m_nBytesAhead -= it->second.bytes;
     m_ahead.erase(it);
     m_bHandling = true;
     OnFileDone(result);

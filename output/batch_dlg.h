@@ -43,8 +43,10 @@ class CBatchDlg : public QDialog {
   static constexpr int kIdConvert = 1014;
   static constexpr int kIdSchemeLabel = 1017;
 
-  // The most files worked on ahead of the dialog at once.
+  // The most files worked on ahead of the dialog at once, and the most bytes of sources among them
+  // (a larger file is worked on alone).
   static constexpr int kMostAhead = 8;
+  static constexpr long long kMostBytesAhead = 64LL << 20;
 
   explicit CBatchDlg(QWidget* parent = nullptr, Prompts* prompts = nullptr);
   ~CBatchDlg() override;
@@ -148,8 +150,10 @@ class CBatchDlg : public QDialog {
   bool m_bHandling = false;  // a result is being handled (its questions may let others arrive)
   unsigned m_nRunSerial = 0;
   QEventLoop* m_pLoop = nullptr;
+  long long m_nBytesAhead = 0;  // the sizes of the sources in m_ahead
   struct Ahead {
     std::thread worker;
+    long long bytes = 0;  // the source's size when it was started
     std::shared_ptr<BatchFileResult> result;  // once it has come
     bool stale = false;  // its source was written over meanwhile: it is worked on again
   };
