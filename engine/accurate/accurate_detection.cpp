@@ -397,11 +397,29 @@ bool ReadsAsRussianInOwnPage(std::string_view bytes) {
 }
 
 // A byte source that reads as a clean text of its own language through a page the repair does not read
-// from: a page of another script, of another Cyrillic language, or of East Asia. `chars`: its
-// characters there, for an 8-bit page of another Cyrillic language (a repair may recode them to
-// Windows-1251 as they are).
+// from: a page of another script, of another Cyrillic language, or of East Asia; or that is UTF-8 of
+// another Cyrillic language. `chars`: its characters there, for another Cyrillic language (a repair
+// may recode them to Windows-1251 as they are).
+constexpr int kUtf8CharactersToTell = 2;
 bool ReadsAsOtherPage(std::string_view bytes, std::u32string& chars) {
   chars.clear();
+  // UTF-8 of another Cyrillic language is that language, as its characters would be.
+  if (IsUtf8Stretch(bytes)) {
+    chars = Utf8Characters(bytes);
+    if (ReadsAsOtherCyrillicText(chars)) return true;
+    chars.clear();
+    // Two characters of UTF-8 or more are seldom made by bytes of an 8-bit page: no other page reads
+    // such bytes (one alone may be three bytes of Armenian).
+    int sequences = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t i = 0; i < bytes.size();) {
+      char32_t c = 0;
+      const int len = p[i] < 0x80 ? 1 : DecodeUtf8(p + i, bytes.size() - i, c);
+      sequences += len > 1;
+      i += len > 0 ? static_cast<size_t>(len) : 1;
+    }
+    if (sequences >= kUtf8CharactersToTell) return false;
+  }
   if (ReadsAsRussianInOwnPage(bytes)) return false;
   bool other = false;
   for (const OtherPage& page : OtherScriptPages()) other = other || ReadsAsOwnScriptText(ReadThroughPage(page, bytes));

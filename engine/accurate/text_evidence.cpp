@@ -785,7 +785,7 @@ bool ReadsAsOtherCyrillicText(std::u32string_view text) {
 // a hundred at most, while Cyrillic bytes read through such a page show them many times as often
 // ("Манихейский" in DOS 866 is half-width kana and second-level kanji of Shift_JIS).
 constexpr int kMultibyteLetters = 2;
-constexpr int kMultibyteLettersPerSign = 2;
+constexpr int kMultibyteLettersPerSign = 1;
 constexpr int kMultibyteLettersPerRare = 20;
 
 bool ReadsAsMultibyteText(std::string_view bytes) {

@@ -149,6 +149,7 @@ TEST_F(EveryCharacter, OtherCyrillicLanguagesInTheirPagesAreLeftAlone) {
       {"ISO-8859-5", "Дужина стрелице за усправно померање"},
       {"ISO-8859-5", "Листа на бекендови кои ќе се користат стандардно"},
       {"ISO-8859-5", "јуни"},
+      {"UTF-8", "Листа на GtkPrintBackend бекендови кои ќе се користат стандардно"},  // its UTF-8 as bytes
       {"ISO-8859-5", "Листа на бекендови кои ќе се користат стандардно. Максимален простор кој ќе му биде даден."},
       {"PT154", "TIFF сурет файлын жүктеу үшін жады жетпейді"},
       {"PT154", "Символикалык шилтемелерди түз шилтеме катары чыгарууга аракет кылынат"},
@@ -202,6 +203,7 @@ TEST_F(EveryCharacter, MultiBytePagesAreLeftAlone) {
       {"EUC-JP", "ファイルが見つかりません。"},
       {"EUC-KR", "대한민국의 수도는 서울입니다."},
       {"EUC-KR", "뷰포트"},
+      {"EUC-KR", "“xz 5.3.4alpha 이후: A system-specific default memory usage limit”"},
   };
   for (const Case& c : cases) {
     const std::string bytes = Through(c.page, c.text);
