@@ -14,8 +14,6 @@
 #include "engine/pages/transliteration.h"
 #include "platform/registry.h"
 
-std::atomic<int> g_bEnglish{1};
-
 namespace {
 
 std::string g_company = "Tarnwick Labs";

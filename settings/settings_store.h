@@ -1,16 +1,11 @@
 // The persistent settings: sections "Parameters" and "Recoding Parameters" of the settings key.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
 constexpr const char* kSectionParameters = "Parameters";
 constexpr const char* kSectionRecoding = "Recoding Parameters";
-
-// The interface language of this program ("Language"; nonzero: English, the default), set by the
-// program at start-up and read by its windows and messages. The engine speaks English only.
-extern std::atomic<int> g_bEnglish;
 
 // The company key ("Tarnwick Labs") and the profile from the program file's base name + ".INI".
 void SetRegistryKey(const std::string& company);

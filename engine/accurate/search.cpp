@@ -664,7 +664,7 @@ std::vector<AccurateCandidate> BestByPairs(const AccurateSample& sample, const s
   progress.start = control ? control->progress.load(std::memory_order_relaxed) : 0.0;
   // One set of the best for each thread, which takes the parts one by one as it gets to them: fewer
   // sets to merge than parts, and each of them a floor that rises over all its parts.
-  const int sets = std::max(1, std::min(static_cast<int>(parts.size()), PoolThreadCount()));
+  const int sets = std::max(1, std::min(static_cast<int>(parts.size()), PoolWidthNow()));
   std::atomic<int> nextPart{0};
   std::vector<std::unique_ptr<DistinctBest>> found(sets);
   // A thread that is done leaves its set for the next one to finish, or merges the set left there

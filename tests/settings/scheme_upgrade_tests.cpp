@@ -32,7 +32,6 @@ class UpgradeTest : public FreshHome {
   void SetUp() override {
     FreshHome::SetUp();
     SetProfileFromProgram("veltrix");
-    g_bEnglish = 1;
   }
   // Answers with `answer` and records what was asked.
   UpgradeQuestion Answer(bool answer) {
@@ -113,7 +112,6 @@ TEST_F(UpgradeTest, OlderFormatWithConsentRemovesForeignSubkeys) {
 
 TEST_F(UpgradeTest, OlderFormatRefusedChangesNothing) {
   MakeOlderStore();
-  g_bEnglish = 0;  // the question is the store's English in every language; the programs translate it
   EXPECT_FALSE(UpgradeSchemes(Answer(false)));
   ASSERT_EQ(asked_.size(), 1u);
   EXPECT_EQ(asked_[0], UpgradeMessage());
