@@ -1,8 +1,8 @@
 // Accuracy of the automatic repair on held-out Debian Russian text garbled one, two and three times,
-// "Smart detection" 1 and 0 side by side, with enca and uchardet (when installed) for one step, and the
+// "Smart detection" 1 and 0 side by side, with enca and uchardet for one step on request (--tools, when installed), and the
 // time of a run on 1 KB and 10 KB.
 //
-// Usage: accuracy_bench [--texts N] [--seed S] [--verbose] [--no-timing] [--no-tools]
+// Usage: accuracy_bench [--texts N] [--seed S] [--verbose] [--no-timing] [--tools]
 //                       [--weights PAIRS WORDS PRIOR]   (the rank weights beside the known share)
 //                       [--precision P]   ("Precision", default 7)
 //                       [--threads N]     (threads of the pool; the timing is also taken on one)
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
   int perBucket = 300;
   int precision = 7;
   unsigned seed = 20261222;
-  bool verbose = false, timing = true, tools = true;
+  bool verbose = false, timing = true, tools = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--texts") && i + 1 < argc) perBucket = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = static_cast<unsigned>(std::atoi(argv[++i]));
@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--precision") && i + 1 < argc) precision = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--no-timing")) timing = false;
     else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) SetPoolThreadCount(std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--tools")) tools = true;
     else if (!std::strcmp(argv[i], "--no-tools")) tools = false;
     else if (!std::strcmp(argv[i], "--sources")) {
       // The files the corpus is cut from.
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
     }
     else {
       std::fprintf(stderr,
-                   "usage: %s [--texts N] [--seed S] [--verbose] [--no-timing] [--no-tools] [--weights P W C] "
+                   "usage: %s [--texts N] [--seed S] [--verbose] [--no-timing] [--tools] [--weights P W C] "
                    "[--precision P] [--threads N]\n",
                    argv[0]);
       return 2;
