@@ -916,6 +916,59 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
   return best;
 }
 
+// A reading of the text that takes fewer steps than a chain and shows no misreading's marks: the
+// text as it stands (no step), or for bytes their characters through one Cyrillic page (KOI8-U,
+// DOS 866, ...). A chain of two steps or more that reads something else is a longer path to words
+// the dictionary happens to know ("Ок" in KOI8-R made "См"), and no clearer than the clean reading
+// a single misreading, or none, gives: texts travel one step far more often than two.
+constexpr double kCleanPairMargin = 0.0;
+// Letters of a text short enough that its words alone cannot tell a path: a word or two.
+constexpr int kFewLetters = 5;
+struct CleanReadings {
+  int fewestSteps = kMaxFilters + 1;  // of the clean readings; above every chain where there is none
+  std::vector<std::u32string> texts;
+};
+
+bool CleanCyrillic(std::u32string_view text) {
+  return CountScripts(text).cyrillic > 0 && DamagedTokens(text) == 0;
+}
+
+CleanReadings FindCleanReadings(const Evidence& ev) {
+  CleanReadings clean;
+  if (CleanCyrillic(ev.asItStands)) {
+    clean.fewestSteps = 0;
+    clean.texts.push_back(ev.asItStands);
+  }
+  if (ev.text || !ev.stretch) return clean;
+  const std::string_view bytes(reinterpret_cast<const char*>(ev.stretch->data()), ev.stretch->size());
+  auto consider = [&](std::u32string read) {
+    if (!CleanCyrillic(read)) return;
+    clean.fewestSteps = std::min(clean.fewestSteps, 1);
+    clean.texts.push_back(std::move(read));
+  };
+  for (const OtherPage& page : OtherCyrillicPages()) consider(ReadThroughPage(page, bytes));
+  for (CodePage page : {CodePage::Koi8r, CodePage::Ibm866, CodePage::Iso88595, CodePage::MacCyrillic}) {
+    std::u32string read;
+    read.reserve(bytes.size());
+    for (unsigned char b : bytes) read.push_back(CharOfByte(page, b));
+    consider(std::move(read));
+  }
+  return clean;
+}
+
+// Is a reading of `steps` steps a longer path than a clean reading that the letter model likes as
+// well, and unlike all of them?
+bool LongerThanCleanReading(const CleanReadings& clean, const std::u32string& reading, int steps) {
+  if (steps < 2 || steps <= clean.fewestSteps || CountScripts(reading).cyrillic > kFewLetters) return false;
+  const double pairs = CyrillicPairMean(reading);
+  bool rival = false;
+  for (const std::u32string& text : clean.texts) {
+    if (text == reading) return false;
+    rival = rival || CyrillicPairMean(text) >= pairs - kCleanPairMargin;
+  }
+  return rival;
+}
+
 constexpr double kOverOtherPageKnown = 0.9;
 constexpr int kOverOtherPageLetters = 12;
 // A short path needs fewer letters: UTF-8 of a Russian word read as Windows-1251 is valid GBK as often
@@ -1005,6 +1058,7 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
       if (!reads) break;
       const std::u32string reading = ReadingOf(evidence, e, r);
       if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
+      if (LongerThanCleanReading(FindCleanReadings(evidence), reading, FiltersOf(e, readings))) break;
       firstReading = reading;
       // Bytes that read as a clean text through a page of its language (Greek, Thai, Chinese, Tajik)
       // are such a text, unless the repair gives Russian words almost throughout, and a few of them;

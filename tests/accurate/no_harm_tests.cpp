@@ -308,4 +308,44 @@ TEST_F(NoHarm, StandingWordsTellScriptsAndLanguagesApart) {
       ReadStandingKoi8u(reinterpret_cast<const unsigned char*>(koi8u.data()), koi8u.size())));
 }
 
+// A word or two of correct text whose bytes read cleanly through one Cyrillic page (or stand clean as
+// they are) is not made another known word by a longer chain ("Ок" in KOI8-R made "См", "Сега" in
+// KOI8-U "Тега"); a short word garbled twice still reads back, where no clean reading takes fewer steps.
+TEST_F(NoHarm, ShortCleanWordsStandAndShortGarbledWordsAreRepaired) {
+  struct Standing {
+    const char* text;
+    const char* page;  // iconv name
+  };
+  const Standing standing[] = {
+      {"Ок", "KOI8-R"},   {"ЖЖ", "KOI8-R"},    {"© 2026 · ЖЖ", "KOI8-R"}, {"Сега", "KOI8-U"},
+      {"Тадж", "KOI8-U"}, {"$5 · Запис", "KOI8-U"}, {"— м, 1 200 € —", "CP1251"},
+  };
+  for (const Standing& c : standing) {
+    std::string bytes;
+    ASSERT_TRUE(IconvConvert(c.page, "UTF-8", c.text, bytes)) << c.text << " " << c.page;
+    const RunResult run = RunSource(bytes, false);
+    // Bytes of another Cyrillic page may be recoded to their own characters, and nothing else.
+    if (run.verdict == RunVerdict::Repaired) {
+      EXPECT_EQ(Recode(bytes, BestVariant(run.lines)), Cp1251(c.text)) << c.text << " in " << c.page;
+    }
+  }
+  struct Garbled {
+    const char* text;
+    std::vector<Reading> path;
+  };
+  const Garbled garbled[] = {
+      {"Почему?", {{'m', 'w'}, {'m', 'w'}}},
+      {"Почему?", {{'k', 'w'}, {'a', 'w'}}},
+  };
+  for (const Garbled& c : garbled) {
+    const std::string original = Cp1251(c.text);
+    std::string bytes;
+    ASSERT_TRUE(Garble(original, c.path, bytes)) << c.text;
+    ASSERT_NE(bytes, original) << c.text;
+    const RunResult run = RunSource(bytes, false);
+    EXPECT_EQ(run.verdict, RunVerdict::Repaired) << c.text << " " << PathText(c.path);
+    EXPECT_EQ(Recode(bytes, BestVariant(run.lines)), original) << c.text << " " << PathText(c.path);
+  }
+}
+
 }  // namespace
