@@ -200,6 +200,23 @@ void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
   }
 }
 
+// Two samples the search cannot tell apart: every field it reads is the same. Two ways in whose
+// pages agree on the sample's letters give such samples, and one search serves both.
+bool SameForSearch(const AccurateSample& a, const AccurateSample& b) {
+  const auto samePairs = [](const UnitPair& x, const UnitPair& y) {
+    return x.first == y.first && x.second == y.second && x.count == y.count;
+  };
+  const auto sameWords = [](const SourceWord& x, const SourceWord& y) {
+    return x.begin == y.begin && x.length == y.length && x.sentenceStart == y.sentenceStart &&
+           x.midSentence == y.midSentence;
+  };
+  return a.hasHighBytes == b.hasHighBytes && a.pairCount == b.pairCount && a.wordBytes == b.wordBytes &&
+         a.text == b.text && a.highBytes == b.highBytes && a.otherHighBytes == b.otherHighBytes &&
+         std::equal(a.pairs.begin(), a.pairs.end(), b.pairs.begin(), b.pairs.end(), samePairs) &&
+         std::equal(a.words.begin(), a.words.end(), b.words.begin(), b.words.end(), sameWords) &&
+         std::equal(std::begin(a.wordByteCounts), std::end(a.wordByteCounts), std::begin(b.wordByteCounts));
+}
+
 std::vector<Reading> Readings(const PreparedSource& source) {
   std::vector<Reading> pages;
   Reading base;
@@ -1144,6 +1161,19 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
   const AsItStands as = CombineJudgeParts(source, judged);
   const int precision = run.Precision();
   std::vector<std::vector<Entry>> lists;
+  // A reading whose sample and stored schemes are those of an earlier one takes that one's ranking
+  // instead of running the same search again (a short text the pages of two ways in read alike).
+  std::vector<int> sameAs(readings.size(), -1);
+  std::vector<std::vector<AccurateCandidate>> shared(readings.size());
+  for (size_t i = 1; i < readings.size(); ++i)
+    for (size_t j = 0; j < i && sameAs[i] < 0; ++j)
+      if (sameAs[j] < 0 && !readings[i].sample.text.empty() &&
+          (readings[i].base == readings[j].base || baseStored.empty()) &&
+          SameForSearch(readings[i].sample, readings[j].sample))
+        sameAs[i] = static_cast<int>(j);
+  std::vector<bool> sharedLater(readings.size(), false);
+  for (const int j : sameAs)
+    if (j >= 0) sharedLater[static_cast<size_t>(j)] = true;
   // A stopped run still lists what the first reading's search scored.
   for (size_t i = 0; i < readings.size() && (i == 0 || !run.Stopped()); ++i) {
     const Reading& r = readings[i];
@@ -1157,11 +1187,13 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
         list.push_back(identity);
       }
       const std::vector<AccurateCandidate> stored = r.base ? baseStored : std::vector<AccurateCandidate>{};
-      if (i > 0) run.control.progress.store(0.0);  // each reading runs the whole search
+      if (i > 0 && sameAs[i] < 0) run.control.progress.store(0.0);  // each reading runs the whole search
       std::vector<AccurateCandidate> ranked =
-          r.base ? std::move(baseRanked)
-                 : RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, run.TotalShow()), run.options.weights,
-                                  nullptr, &run.control);
+          r.base          ? std::move(baseRanked)
+          : sameAs[i] >= 0 ? shared[static_cast<size_t>(sameAs[i])]
+                          : RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, run.TotalShow()),
+                                           run.options.weights, nullptr, &run.control);
+      if (sharedLater[i]) shared[i] = ranked;
       // Only a search that ran to its end knows the runner-up.
       const bool vouch =
           !run.Stopped() && ClearBestByLetters(r.sample, ranked, static_cast<int>(stored.size()), precision);

@@ -1,6 +1,7 @@
 #include "engine/accurate/search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -615,12 +616,35 @@ int SearchOrderIndex(const int* ids, int depth) { return FaithfulFamily().index[
 
 const unsigned char* HighTableOf(int id) { return ByteTable(id); }
 
+namespace {
+
+// Each byte table over all 256 bytes, those below 0x80 left as they are: a chain's later filters then
+// look every byte up without asking first whether an earlier one took it out of the high half.
+using WholeTable = std::array<unsigned char, 256>;
+const std::array<WholeTable, kByteTableCount>& WholeTables() {
+  static const std::array<WholeTable, kByteTableCount> tables = [] {
+    std::array<WholeTable, kByteTableCount> t{};
+    for (int id = 0; id < kByteTableCount; ++id) {
+      for (int b = 0; b < 0x80; ++b) t[id][b] = static_cast<unsigned char>(b);
+      std::memcpy(t[id].data() + 0x80, HighTableOf(id), 128);
+    }
+    return t;
+  }();
+  return tables;
+}
+
+}  // namespace
+
 void ComposeHigh(unsigned char out[128], const int* ids, int count) {
-  for (int i = 0; i < 128; ++i) out[i] = static_cast<unsigned char>(0x80 + i);
-  for (int k = 0; k < count; ++k) {
-    const unsigned char* table = HighTableOf(ids[k]);  // once per filter, not per byte
-    for (int i = 0; i < 128; ++i)
-      if (out[i] >= 0x80) out[i] = table[out[i] - 0x80];
+  if (count <= 0) {
+    for (int i = 0; i < 128; ++i) out[i] = static_cast<unsigned char>(0x80 + i);
+    return;
+  }
+  std::memcpy(out, HighTableOf(ids[0]), 128);  // the first filter reads every high byte
+  const std::array<WholeTable, kByteTableCount>& whole = WholeTables();
+  for (int k = 1; k < count; ++k) {
+    const unsigned char* table = whole[static_cast<size_t>(ids[k])].data();  // once per filter, not per byte
+    for (int i = 0; i < 128; ++i) out[i] = table[out[i]];
   }
 }
 
