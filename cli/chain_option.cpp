@@ -1,12 +1,9 @@
 #include "cli/chain_option.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
 #include "cli/cli_common.h"
 #include "cli/terminal_text.h"
 #include "engine/faithful/detection.h"
+#include "engine/pages/chain_text.h"
 #include "engine/pages/filters.h"
 #include "platform/codepage.h"
 #include "settings/scheme_store.h"
@@ -19,64 +16,30 @@ int ParsedFilters(const std::string& variant) {
   return ParseVariant(slots, copy, nullptr, false);
 }
 
-// A token as a message shows it: control characters escaped, so that a tab is seen.
-std::string Shown(const std::string& token) {
-  std::string out;
-  for (unsigned char c : token) {
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
-std::string FilterCodeList() {
-  std::string codes;
-  for (int id : UserFilterIds()) codes += std::string(codes.empty() ? "" : " ") + FilterCode(id);
-  return codes;
-}
-
 int CheckVariantArgument(const std::string& arg, std::string& variant, const char* command) {
-  std::vector<std::string> tokens;
-  for (size_t i = 0; i < arg.size();) {
-    if (arg[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const size_t end = std::min(arg.find(' ', i), arg.size());
-    tokens.push_back(arg.substr(i, end - i));
-    i = end;
-  }
-  if (tokens.empty())
-    return UsageError(Tr("\"%1\" names no filter: a variant is filter codes separated by blanks, e.g. \"kw wl\"; "
-                          "the codes are %2",
-                         {Shown(arg), FilterCodeList()}),
-                      command);
-  variant.clear();
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    const std::string& token = tokens[k];
-    if (FilterIdOfCode(token) == kNoFilter)
+  using Problem = ChainTextCheck::Problem;
+  const ChainTextCheck check = CheckChainText(arg);
+  switch (check.problem) {
+    case Problem::None: break;
+    case Problem::NoFilter:
+      return UsageError(Tr("\"%1\" names no filter: a variant is filter codes separated by blanks, e.g. \"kw wl\"; "
+                            "the codes are %2",
+                           {ShownToken(check.token), FilterCodeList()}),
+                        command);
+    case Problem::NotACode:
       return UsageError(Tr("\"%1\" is no filter code (codes are separated by blanks); the codes are %2",
-                           {Shown(token), FilterCodeList()}),
+                           {ShownToken(check.token), FilterCodeList()}),
                         command);
-    if (k > 0 && EndsChain(FilterIdOfCode(tokens[k - 1])))
-      return UsageError(Tr("nothing can follow \"%1\" in a chain (\"%2\")",
-                           {tokens[k - 1], token}),
-                        command);
-    if (k >= static_cast<size_t>(kChainSlots))
+    case Problem::AfterEnd:
+      return UsageError(Tr("nothing can follow \"%1\" in a chain (\"%2\")", {check.previous, check.token}), command);
+    case Problem::TooMany:
       return UsageError(Tr("a chain holds at most %1 filters; \"%2\" is one too many",
-                           {std::to_string(kChainSlots), token}),
+                           {std::to_string(kChainSlots), check.token}),
                         command);
-    variant += (variant.empty() ? "" : " ") + token;
   }
+  variant = check.variant;
   return kExitOk;
 }
 

@@ -12,6 +12,3 @@ int ResolveChain(const std::string* variantArg, const std::string* schemeArg, st
 
 // Checks a -c argument as above; `variant` receives the codes joined by single blanks.
 int CheckVariantArgument(const std::string& arg, std::string& variant, const char* command);
-
-// The filter codes, blank-separated, for messages.
-std::string FilterCodeList();

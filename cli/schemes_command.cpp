@@ -9,6 +9,7 @@
 #include "cli/option_parsing.h"
 #include "cli/terminal_text.h"
 #include "engine/faithful/detection.h"
+#include "engine/pages/chain_text.h"
 #include "engine/pages/filters.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
