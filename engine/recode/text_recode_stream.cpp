@@ -308,34 +308,14 @@ TextRecodeStream::TextRecodeStream(CodePage way, const std::string& variant, int
   State& s = *m_state;
   s.sink = std::move(sink);
   // As RecodeBytesThrough reads the variant: "uw" by itself, each run of other filters as one.
-  std::string run;
-  auto flush = [&] {
-    if (run.empty()) return;
-    s.stages.push_back(std::make_unique<ByteStage>(run, wAsVe, noSj));
-    run.clear();
-  };
-  const std::string v = variant.substr(0, variant.find(kWayTag));
-  std::size_t pos = 0;
-  int tokens = 0;
-  while (pos < v.size() && tokens < kChainSlots) {
-    const std::size_t blank = v.find(' ', pos);
-    const std::string token = v.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
-    pos = blank == std::string::npos ? v.size() : blank + 1;
-    if (token.empty()) continue;
-    if (token == "uw") {
-      flush();
-      if (tokens == 0 && PageLosesBytes(way))
-        s.stages.push_back(std::make_unique<ByteStage>(way, &s.aside, &s.lost));
-      else
-        s.stages.push_back(std::make_unique<ByteStage>());
-    } else if (FilterIdOfCode(token) != kNoFilter) {
-      run += token + ' ';
-    } else {
-      break;
-    }
-    ++tokens;
+  for (const RecodeStage& stage : RecodeStagesOf(variant)) {
+    if (!stage.uw)
+      s.stages.push_back(std::make_unique<ByteStage>(stage.run, wAsVe, noSj));
+    else if (stage.first && PageLosesBytes(way))
+      s.stages.push_back(std::make_unique<ByteStage>(way, &s.aside, &s.lost));
+    else
+      s.stages.push_back(std::make_unique<ByteStage>());
   }
-  flush();
 }
 
 TextRecodeStream::~TextRecodeStream() = default;

@@ -233,14 +233,29 @@ std::string RecodeThrough(std::string_view bytes, const std::string& variant, in
                           const LostBytesOfWay& lost) {
   // "uw" here, each run of other filters by the whole-document recoding.
   std::string text(bytes);
+  for (const RecodeStage& stage : RecodeStagesOf(variant)) {
+    if (!stage.uw)
+      text = RecodeVariant(text, stage.run, wAsVe, noSj).text;
+    else if (stage.first && PageLosesBytes(lost.page))
+      text = Utf8SequencesToWin1251Restoring(text, lost.page, lost.unknownMark, lost.aside, lost.counts);
+    else
+      text = Utf8SequencesToWin1251(text);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<RecodeStage> RecodeStagesOf(const std::string& variant) {
+  std::vector<RecodeStage> stages;
   std::string run;
   auto flush = [&] {
     if (run.empty()) return;
-    text = RecodeVariant(text, run, wAsVe, noSj).text;
+    stages.push_back({false, false, std::move(run)});
     run.clear();
   };
-  std::size_t pos = 0;
   const std::string v = variant.substr(0, variant.find(kWayTag));
+  std::size_t pos = 0;
   int tokens = 0;
   while (pos < v.size() && tokens < kChainSlots) {
     const std::size_t blank = v.find(' ', pos);
@@ -249,10 +264,7 @@ std::string RecodeThrough(std::string_view bytes, const std::string& variant, in
     if (token.empty()) continue;
     if (token == "uw") {
       flush();
-      if (tokens == 0 && PageLosesBytes(lost.page))
-        text = Utf8SequencesToWin1251Restoring(text, lost.page, lost.unknownMark, lost.aside, lost.counts);
-      else
-        text = Utf8SequencesToWin1251(text);
+      stages.push_back({true, tokens == 0, {}});
     } else if (FilterIdOfCode(token) != kNoFilter) {
       run += token + ' ';
     } else {
@@ -261,10 +273,8 @@ std::string RecodeThrough(std::string_view bytes, const std::string& variant, in
     ++tokens;
   }
   flush();
-  return text;
+  return stages;
 }
-
-}  // namespace
 
 std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj) {
   return RecodeThrough(bytes, variant, wAsVe, noSj, LostBytesOfWay{});

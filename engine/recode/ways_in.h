@@ -103,6 +103,15 @@ LostLetters LostLettersOfLine(const std::string& line, const TextWays* text, std
 // tables: exactly the bytes the chain gives. A "uw" first gives back the letters whose second byte
 // Windows-1251 lost (see Utf8SequencesToWin1251Restoring; "?" where the word does not tell).
 std::string RecodeBytesThrough(std::string_view bytes, const std::string& variant, int wAsVe, int noSj);
+// A variant string as the recoding of a text takes it: "uw" by itself, each run of other filters as
+// one stage; the way tag and anything after a token that is no filter are left out, and at most
+// kChainSlots filters are read.
+struct RecodeStage {
+  bool uw = false;    // "uw" (first: it is the chain's first filter)
+  bool first = false;
+  std::string run;    // otherwise the filter codes of the run, each followed by a blank
+};
+std::vector<RecodeStage> RecodeStagesOf(const std::string& variant);
 // "uw" done here: every well-formed UTF-8 sequence whose character Windows-1251 holds becomes that
 // byte; everything else passes unchanged.
 std::string Utf8SequencesToWin1251(std::string_view bytes);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/detector.h"
+#include "engine/faithful/detection.h"
 
 namespace {
 
@@ -155,6 +156,24 @@ INSTANTIATE_TEST_SUITE_P(Threads, ConcurrentDetections, testing::Values(2, 16),
                          [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param); });
 
 // A run stopped from another thread ends early and says so, while the runs beside it are not touched.
+// Asks its run to stop when the 50th line is listed: from the run's own thread, so that no thread's
+// timing decides whether the stop comes before the run's end.
+class StopAtFiftyLines : public VariantList {
+ public:
+  explicit StopAtFiftyLines(RunControl& control) : control_(control) {}
+  int Count() override { return count_; }
+  void InsertAt(int, const std::string&) override {
+    ++count_;
+    if (++inserted_ == 50) control_.stop = true;
+  }
+  void DeleteAt(int) override { --count_; }
+
+ private:
+  RunControl& control_;
+  std::atomic<int> count_{0};
+  std::atomic<int> inserted_{0};
+};
+
 TEST(ConcurrentStop, AStopReachesOnlyItsOwnRun) {
   const Source s = Sources()[0];
   const Detector detector(s.text, s.kind);
@@ -163,16 +182,11 @@ TEST(ConcurrentStop, AStopReachesOnlyItsOwnRun) {
   faithful.totalShow = 5000;
   const std::string alone = Describe(detector.Run(faithful, {}));
   RunControl stopped;
-  std::atomic<bool> done{false};
+  StopAtFiftyLines stopAt(stopped);
+  stopped.live = &stopAt;
   std::string beside;
   std::thread other([&] { beside = Describe(detector.Run(faithful, {})); });
-  std::thread stopper([&stopped, &done] {
-    while (stopped.found.load() < 50 && !done.load()) std::this_thread::yield();
-    stopped.stop = true;
-  });
   const DetectResult cut = detector.Run(faithful, {}, stopped);
-  done = true;
-  stopper.join();
   other.join();
   EXPECT_TRUE(cut.stopped);
   EXPECT_GE(cut.found, 50);
