@@ -1,6 +1,7 @@
 #include "engine/recode/lost_bytes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/accurate/word_forms.h"
 #include "engine/pages/utf8.h"
@@ -34,6 +35,16 @@ std::vector<unsigned char> Candidates(CodePage page, unsigned char lead) {
   return out;
 }
 
+// The Windows-1251 byte of each character below U+0800 (a two-byte sequence's), -1 where it has none.
+const short* Win1251OfTwoByteChars() {
+  static const std::vector<short> table = [] {
+    std::vector<short> t(0x800);
+    for (char32_t c = 0; c < 0x800; ++c) t[c] = static_cast<short>(ByteOfChar(CodePage::Win1251, c));
+    return t;
+  }();
+  return table.data();
+}
+
 struct Slot {
   size_t at = 0;  // in the output
   std::vector<unsigned char> candidates;
@@ -51,8 +62,11 @@ bool PageLosesBytes(CodePage page) {
 std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage page, unsigned char unknownMark,
                                             std::vector<char32_t>* aside, LostLetters* counts) {
   const std::vector<unsigned char> leadCandidates[2] = {Candidates(page, 0xD0), Candidates(page, 0xD1)};
-  std::string out;
-  out.reserve(bytes.size());
+  // One byte out for each sequence or byte read: the result is never longer than the bytes.
+  std::string out(bytes.size(), '\0');
+  char* const o = out.data();
+  size_t w = 0;
+  const short* const twoByte = Win1251OfTwoByteChars();
   std::vector<char32_t> outAside;
   std::vector<Slot> slots;
   size_t nextAside = 0;
@@ -66,18 +80,27 @@ std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage pag
   };
   for (size_t i = 0; i < n;) {
     const unsigned char b = p[i];
-    if (b == kAsideByte) {
-      takeAside(true);
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    }
     if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
+      if (b == kAsideByte) takeAside(true);
+      o[w++] = static_cast<char>(b);
       ++i;
       continue;
     }
-    if ((b == 0xD0 || b == 0xD1) && (i + 1 >= n || !IsUtf8Continuation(p[i + 1]))) {
+    const bool followed = i + 1 < n && IsUtf8Continuation(p[i + 1]);
+    if (followed && b >= 0xC2 && b <= 0xDF) {
+      // The commonest case: a two-byte sequence, its byte looked up at once.
+      const int c = (b & 0x1F) << 6 | (p[i + 1] & 0x3F);
+      const short to = twoByte[c];
+      if (to >= 0) {
+        o[w++] = static_cast<char>(to);
+        i += 2;
+      } else {
+        o[w++] = static_cast<char>(b);
+        ++i;
+      }
+      continue;
+    }
+    if ((b == 0xD0 || b == 0xD1) && !followed) {
       const unsigned char next = i + 1 < n ? p[i + 1] : 0;
       bool lost = false;
       size_t width = 1;
@@ -91,27 +114,28 @@ std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage pag
       if (lost) {
         if (width == 2 && next == kAsideByte) takeAside(false);
         Slot s;
-        s.at = out.size();
+        s.at = w;
         s.candidates = leadCandidates[b - 0xD0];
         s.asideAt = outAside.size();
         slots.push_back(std::move(s));
         const std::vector<unsigned char>& candidates = slots.back().candidates;
-        out.push_back(static_cast<char>(candidates.empty() ? unknownMark : candidates.front()));
+        o[w++] = static_cast<char>(candidates.empty() ? unknownMark : candidates.front());
         i += width;
         continue;
       }
     }
     char32_t c = 0;
     const int len = DecodeUtf8(p + i, n - i, c);
-    const int w = len > 1 ? ByteOfChar(CodePage::Win1251, c) : -1;
-    if (w >= 0) {
-      out.push_back(static_cast<char>(w));
+    const int to = len > 1 ? ByteOfChar(CodePage::Win1251, c) : -1;
+    if (to >= 0) {
+      o[w++] = static_cast<char>(to);
       i += static_cast<size_t>(len);
     } else {
-      out.push_back(static_cast<char>(b));
+      o[w++] = static_cast<char>(b);
       ++i;
     }
   }
+  out.resize(w);
   // The lost letters of each word together: every choice of theirs (a word seldom lost more than two),
   // the likeliest word the dictionary knows.
   std::vector<bool> unknown(slots.size(), false);

@@ -60,6 +60,16 @@ class CharFacts {
   std::vector<std::uint32_t> facts_;  // 0: not yet looked up
 };
 
+// How many kAsideByte bytes `n` bytes hold (seldom any: found by memchr, not byte by byte).
+std::size_t AsideBytes(const char* p, std::size_t n) {
+  std::size_t count = 0;
+  for (const char* end = p + n; p < end; ++p, ++count) {
+    p = static_cast<const char*>(std::memchr(p, kAsideByte, static_cast<std::size_t>(end - p)));
+    if (!p) break;
+  }
+  return count;
+}
+
 // The UTF-8 form of each Windows-1251 byte (0x98, undefined there, as U+0098), as "wu" writes it.
 struct WinForm {
   unsigned char size;
@@ -141,8 +151,8 @@ class ByteStage {
         cut = Utf8CharacterStart(in, cut - 1);  // the last character, perhaps cut, waits whole
       }
     }
-    const std::size_t waiting = static_cast<std::size_t>(std::count(in.begin(), in.end(), static_cast<char>(kAsideByte)));
-    const std::size_t mine = static_cast<std::size_t>(std::count(in.begin(), in.begin() + static_cast<long>(cut), static_cast<char>(kAsideByte)));
+    const std::size_t mine = AsideBytes(in.data(), cut);
+    const std::size_t waiting = mine + AsideBytes(in.data() + cut, in.size() - cut);
     const std::size_t start = aside_->size() >= waiting ? aside_->size() - waiting : 0;
     const std::size_t end = std::min(aside_->size(), start + mine);
     std::vector<char32_t> kept(aside_->begin() + static_cast<long>(start), aside_->begin() + static_cast<long>(end));
@@ -198,6 +208,14 @@ struct TextRecodeStream::State {
     std::size_t i = 0, w = 0;
     const unsigned wayBit = WayBit();
     const bool mayFail = way != CodePage::Win1251;
+    // Kept in registers: the bytes written through `o` could otherwise be any of the members.
+    unsigned strictWays = strict, relaxedWays = relaxed;
+    auto done = [&](bool ok) {
+      strict = strictWays;
+      relaxed = relaxedWays;
+      bytes.resize(w);
+      return ok;
+    };
     while (i < n) {
       const unsigned char b = p[i];
       if (b < 0x80) {
@@ -207,22 +225,26 @@ struct TextRecodeStream::State {
         continue;
       }
       char32_t c = 0;
-      const int len = DecodeUtf8(p + i, n - i, c);
+      int len = 0;
+      if (b >= 0xC2 && b <= 0xDF && i + 1 < n && IsUtf8Continuation(p[i + 1])) {
+        c = static_cast<char32_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
+        len = 2;
+      } else {
+        len = DecodeUtf8(p + i, n - i, c);
+      }
       if (len == 0) {
         if (!final && IsUtf8Prefix(p + i, n - i)) break;  // the rest comes with the next piece
         failedOffset = consumed + i;
         stop = Stop::NotUtf8;
-        bytes.resize(w);
-        return false;
+        return done(false);
       }
       const std::uint32_t f = facts.Of(c);
-      strict &= CharFacts::Strict(f);
-      relaxed &= CharFacts::Relaxed(f);
-      if (mayFail && !(relaxed & wayBit)) {
+      strictWays &= CharFacts::Strict(f);
+      relaxedWays &= CharFacts::Relaxed(f);
+      if (mayFail && !(relaxedWays & wayBit)) {
         failedChar = c;
         stop = Stop::WayLacks;
-        bytes.resize(w);
-        return false;
+        return done(false);
       }
       const int in = CharFacts::WayByte(f);
       if (in < 0) {
@@ -233,10 +255,9 @@ struct TextRecodeStream::State {
       }
       i += static_cast<std::size_t>(len);
     }
-    bytes.resize(w);
     carry.assign(reinterpret_cast<const char*>(p) + i, n - i);
     consumed += i;
-    return true;
+    return done(true);
   }
 
   // Result bytes (Windows-1251) as UTF-8, each kept-aside byte given back its character.
