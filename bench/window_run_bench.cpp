@@ -1,9 +1,13 @@
-// The window's run against the detection's own: for a KOI8-R letter of 1 KB, 100 KB and 5 MB, the
-// time from the window being given the file (its command line, as at start-up) to the final list in
-// it, beside the time of the same detection run in-process without a window, in one run, best of
-// several. The window's part (reading, its list, the end of the run delivered to it) is the difference.
+// The window's run against the detection's own: for a KOI8-R letter of 1 KB, 100 KB and 5 MB and the
+// same letter as 100 MB of UTF-8 mojibake (UTF-8 read as Windows-1251 and saved as UTF-8), the time
+// from the window being given the file (its command line, as at start-up) to the final list in it,
+// beside the time of the same detection run in-process without a window, in one run, best of several.
+// The window's part (reading, its list, the end of the run delivered to it) is the difference. The
+// last column is the process's peak resident set so far.
 //
 //   window_run_bench [RUNS]   (default 5; needs a display: xvfb-run -a window_run_bench)
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -17,6 +21,8 @@
 
 #include "engine/detector.h"
 #include "engine/pages/filter_algebra.h"
+#include "engine/pages/unicode_pages.h"
+#include "engine/pages/utf8.h"
 #include "mainwnd/main_dlg.h"
 #include "mainwnd/variant_list.h"
 #include "platform/file_io.h"
@@ -43,6 +49,28 @@ std::string Koi8Letter(size_t bytes) {
   while (text.size() < bytes) text += piece;
   text.resize(bytes);
   return text;
+}
+
+// The letter's UTF-8 read as Windows-1251 and saved as UTF-8 ("Привет" as "РџСЂРёРІРµС‚"), repeated
+// to at least `bytes` (whole characters); 0x98, which Windows-1251 lacks, is dropped as a converter does.
+std::string MojibakeLetter(size_t bytes) {
+  std::string utf8;
+  for (const char b : Koi8Letter(67)) AppendUtf8(utf8, CharOfByte(CodePage::Koi8r, static_cast<unsigned char>(b)));
+  std::string piece;
+  for (const char b : utf8) {
+    const char32_t c = CharOfByte(CodePage::Win1251, static_cast<unsigned char>(b));
+    if (c != 0x98) AppendUtf8(piece, c);
+  }
+  std::string text;
+  text.reserve(bytes + piece.size());
+  while (text.size() < bytes) text += piece;
+  return text;
+}
+
+long PeakKib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 // The detection alone, as the window's run does it (the source prepared, then searched with the
@@ -82,13 +110,22 @@ int main(int argc, char** argv) {
   SetRegistryKey("Tarnwick Labs");
   SetProfileFromProgram("/usr/bin/veltrix");
   InitDetectionTables();
-  std::printf("%-8s %14s %14s %12s %6s\n", "size", "detection ms", "window ms", "window - det", "lines");
-  for (const size_t size : {size_t{1024}, size_t{100 * 1024}, size_t{5 * 1024 * 1024}}) {
-    const std::string path = home.filePath(QStringLiteral("letter-%1.txt").arg(size)).toStdString();
+  std::printf("%-12s %14s %14s %12s %6s %10s\n", "size", "detection ms", "window ms", "window - det", "lines",
+              "peak KiB");
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {{"1 KB", Koi8Letter(1024)},
+                        {"100 KB", Koi8Letter(100 * 1024)},
+                        {"5 MB", Koi8Letter(5 * 1024 * 1024)},
+                        {"100 MB moji", MojibakeLetter(100 * 1024 * 1024)}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = home.filePath(QStringLiteral("letter-%1.txt").arg(++n)).toStdString();
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) return 1;
-    const std::string text = Koi8Letter(size);
-    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.write(c.text.data(), static_cast<qint64>(c.text.size()));
     file.close();
     double bestDetection = 1e9, bestWindow = 1e9;
     int lines = 0;
@@ -97,9 +134,8 @@ int main(int argc, char** argv) {
       bestDetection = std::min(bestDetection, DetectionMs(path));
       bestWindow = std::min(bestWindow, WindowMs(path, &lines));
     }
-    std::printf("%-8s %14.1f %14.1f %12.1f %6d\n",
-                size >= 1024 * 1024 ? (std::to_string(size >> 20) + " MB").c_str() : (std::to_string(size >> 10) + " KB").c_str(),
-                bestDetection, bestWindow, bestWindow - bestDetection, lines);
+    std::printf("%-12s %14.1f %14.1f %12.1f %6d %10ld\n", c.name, bestDetection, bestWindow, bestWindow - bestDetection,
+                lines, PeakKib());
   }
   return 0;
 }
