@@ -21,6 +21,7 @@
 #include "engine/recode/recode_text.h"
 #include "output/output_encoding.h"
 #include "output/print_view.h"
+#include "output/result_file.h"
 #include "platform/file_io.h"
 #include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/scheme_store.h"
@@ -354,34 +355,32 @@ void CPreviewDlg::OnWriteFile() {
   const QString path = m_pPrompts->SaveFile(owner, tr("Save result"), name, true);
   if (path.isEmpty()) return;
 
-  WriteResult written;
-  try {
-    EncodedOutput output;
-    {
-      WaitCursor wait;
-      RecodeText();
-      output = EncodeOutput(m_result, m_bResultIsUtf8, SourceIsText(), ReadOutputEncoding());
-      FreeResult();
-    }
-    // A Windows-1251 target that cannot hold every character says so before anything is written.
-    if (!output.unfit.empty() &&
-        m_pPrompts->Message(owner, UnfitQuestion(output.unfit), Prompts::Buttons::YesNo,
-                            Prompts::Icon::Warning) != Prompts::Yes)
-      return;
+  // Recoded and converted as it is written; the file takes its place only once all is there.
+  OutputFile out;
+  ResultWrite written;
+  {
     WaitCursor wait;
-    // A target replaces an existing file only once it is completely written.
-    written = WriteFileReplacing(QFile::encodeName(path).toStdString(), output.bytes);
-  } catch (const std::bad_alloc&) {
-    FreeResult();
+    const std::string_view source(m_pSource ? m_pSource : "", m_pSource ? m_nSourceLength : 0);
+    written = WriteResultFile({source, SourceIsText(), m_way, m_nChain, m_bWAsVe, m_bNoSj}, ReadOutputEncoding(),
+                              QFile::encodeName(path).toStdString(), out);
+  }
+  if (written.outOfMemory) {
     Say(tr("Can't allocate memory", "the data"));
     return;
   }
-  FreeResult();
-  if (written == WriteResult::CreateFailed) {
+  // A Windows-1251 target that cannot hold every character says so before the file is replaced.
+  if (written.result == WriteResult::Ok && !written.unfit.empty() &&
+      m_pPrompts->Message(owner, UnfitQuestion(written.unfit), Prompts::Buttons::YesNo, Prompts::Icon::Warning) !=
+          Prompts::Yes) {
+    out.Abandon();
+    return;
+  }
+  if (written.result == WriteResult::Ok && !out.Commit()) written.result = WriteResult::WriteFailed;
+  if (written.result == WriteResult::CreateFailed) {
     Say(tr("Error creating file"));
     return;
   }
-  if (written == WriteResult::WriteFailed) Say(tr("Error writing to file"));
+  if (written.result == WriteResult::WriteFailed) Say(tr("Error writing to file"));
   // The file was created: the next default name moves on, also after a failed write.
   if (!m_bSourceIsFile && m_pNewFileCounter) ++*m_pNewFileCounter;
 }

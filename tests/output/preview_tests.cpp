@@ -14,7 +14,9 @@
 #include <map>
 
 #include "engine/recode/recode_text.h"
+#include "engine/recode/ways_in.h"
 #include "gui_test_support.h"
+#include "output/output_encoding.h"
 #include "settings/dialogs/scheme_name_dlg.h"
 #include "settings/scheme_store.h"
 #include "settings/scheme_upgrade.h"
@@ -670,6 +672,56 @@ TEST_F(PreviewTest, TextSourceTakesTheWayInOfItsLine) {
   source.show();
   source.FinishView();
   EXPECT_EQ(source.View()->toPlainText(), QString::fromStdString(source_));
+}
+
+TEST_F(PreviewTest, ALargeTextGoesToTheFileAsTheWholeTextRecodingGivesIt) {
+  // Several of the pieces the file is written in, with lost letters, characters no page holds and
+  // a way the text turns out not to have; the whole-text recoding and conversion are the oracle.
+  const std::string win1252 = Iconv(Iconv("Привет, мир\n", "CP1251"), "UTF-8", "CP1252");
+  struct Case {
+    const char* name;
+    std::string piece;
+    const char* variant;  // "" for none
+    const char* way;      // the line's way tag, "" for none
+  } cases[] = {
+      {"UTF-8 read as Windows-1251", ShownAsUtf8("ИЗВЕСТИЯ: " + kLetter) + " 😀 ", "uw", ""},
+      {"KOI8-R read as Windows-1251", ShownAsUtf8(Iconv(kLetter, "KOI8-R")) + " ½ 漢字\n", "kw", ""},
+      {"through its way", win1252, "", "windows-1252"},
+      {"a way the text lacks", win1252 + "Ж ", "", "windows-1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    source_.clear();
+    while (source_.size() < 5 * 1024 * 1024 / 2) source_ += c.piece;
+    int chain[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
+    std::string names = c.variant;
+    if (*c.variant) ParseVariant(chain, names, nullptr, false);
+    WayIn way{true, CodePage::Win1251};
+    if (*c.way) {
+      ASSERT_TRUE(ParseWayName(c.way, way));
+    }
+    const TextWays ways = FindWaysIn(source_);
+    WholeText whole = RecodeTextThrough(ways, way, TextVariantOf(chain), 0, 0);
+    if (!whole.ok) whole = RecodeTextThrough(ways, WayIn{true, CodePage::Win1251}, TextVariantOf(chain), 0, 0);
+    for (const int encoding : {0, 2}) {
+      WriteIntSetting(kSectionParameters, "Output encoding", encoding);
+      const EncodedOutput expected = EncodeOutput(whole.utf8, true, true, ReadOutputEncoding());
+      const std::string out = Dir("out") + "/large" + std::to_string(encoding);
+      prompts().ExpectSaveFile(QString::fromStdString(out));
+      if (!expected.unfit.empty())
+        prompts().ExpectMessage(UnfitQuestion(expected.unfit), Prompts::Yes, Prompts::Buttons::YesNo,
+                                Prompts::Icon::Warning);
+      CPreviewDlg dlg(nullptr, &prompts());
+      Fill(dlg, "kw", false);
+      for (int i = 0; i < kChainSlots; ++i) dlg.m_nChain[i] = chain[i];
+      dlg.m_strChainNames = names + (*c.way ? std::string(kWayTag) + c.way : std::string());
+      dlg.m_bActAndClose = 1;
+      dlg.m_nAction = 0;
+      EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+      EXPECT_TRUE(ReadFileBytes(out) == expected.bytes) << encoding;
+      for (const std::string& entry : Entries(Dir("out"))) EXPECT_NE(entry.rfind(".vtx", 0), 0u) << entry;  // none left
+    }
+  }
 }
 
 }  // namespace
