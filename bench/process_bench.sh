@@ -112,7 +112,8 @@ peak_kib() {
 
 # measure [--setup CMD] [--children] CMD...: "wall processor" in milliseconds, the medians of `runs`
 # runs after a warm-up (processor time: user + system of the command and its children, from wait4);
-# with --children also the most child processes seen at once. --setup runs (untimed) before each run.
+# with --children also the most child processes (or, without any, threads besides the main one) seen
+# at once. --setup runs (untimed) before each run.
 cat >"$work/measure.py" <<'PY'
 import os, statistics, subprocess, sys, time
 runs = int(sys.argv[1]); args = sys.argv[2:]; setup = None; children = False
@@ -122,14 +123,17 @@ while args and args[0] in ("--setup", "--children"):
     else:
         children, args = True, args[1:]
 def kids(pid):
-    n = 0
+    # Child processes, or else the threads besides the main one (a batch works on threads).
+    n = threads = 0
     try:
-        for t in os.listdir(f"/proc/{pid}/task"):
+        tasks = os.listdir(f"/proc/{pid}/task")
+        threads = len(tasks) - 1
+        for t in tasks:
             with open(f"/proc/{pid}/task/{t}/children") as f:
                 n += len(f.read().split())
     except OSError:
         pass
-    return n
+    return n or threads
 def once():
     if setup:
         subprocess.run(setup, shell=True, check=False)

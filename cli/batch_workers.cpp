@@ -1,5 +1,8 @@
 #include "cli/batch_workers.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -40,6 +43,12 @@ bool RunOnWorkers(int count, int workers, const std::function<int(int)>& work,
       ready.notify_one();
     }
   };
+  // Every detection makes and drops blocks all the time: workers sharing the process's two arenas
+  // would wait on each other's locks more than they work. Each gets an arena of its own, unless the
+  // address space is limited (ulimit -v), where each arena's reserve counts.
+  rlimit space{};
+  if (workers > 1 && getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur == RLIM_INFINITY)
+    mallopt(M_ARENA_MAX, workers + 1);
   // One core per worker: the workers are the parallelism, and each search is sized for one thread.
   const int poolThreads = PoolThreadCount();
   SetPoolThreadCount(1);
