@@ -79,6 +79,21 @@ std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage pag
     return c;
   };
   for (size_t i = 0; i < n;) {
+    // The commonest: ASCII and two-byte sequences of characters Windows-1251 holds, in one tight loop.
+    for (; i + 1 < n; ++w) {
+      const unsigned char b0 = p[i], b1 = p[i + 1];
+      if (b0 < 0x80 && b0 != kAsideByte) {
+        o[w] = static_cast<char>(b0);
+        ++i;
+        continue;
+      }
+      if (b0 < 0xC2 || b0 > 0xDF || (b1 & 0xC0) != 0x80) break;
+      const short to = twoByte[(b0 & 0x1F) << 6 | (b1 & 0x3F)];
+      if (to < 0) break;
+      o[w] = static_cast<char>(to);
+      i += 2;
+    }
+    if (i >= n) break;
     const unsigned char b = p[i];
     if (b < 0x80) {
       if (b == kAsideByte) takeAside(true);

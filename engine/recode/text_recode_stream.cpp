@@ -1,6 +1,7 @@
 #include "engine/recode/text_recode_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -37,6 +38,9 @@ class CharFacts {
   static unsigned Relaxed(std::uint32_t f) { return (f >> 6) & kAllPages; }
   static int WayByte(std::uint32_t f) { return static_cast<int>((f >> 12) & 0x1FF) - 1; }
 
+  // The facts of the characters looked up so far, by character (0: not yet).
+  const std::uint32_t* Known() const { return facts_.data(); }
+
   std::uint32_t Of(char32_t c) {
     if (c > 0xFFFF) return kAllPages | kAllPages << 6;  // kept aside on every way
     const std::uint32_t f = facts_[c];
@@ -59,6 +63,15 @@ class CharFacts {
   CodePage way_;
   std::vector<std::uint32_t> facts_;  // 0: not yet looked up
 };
+
+// The length of the sequence a lead byte starts where any continuation bytes complete it (two: C2..DF;
+// three: E1..EF but ED, whose second byte is bounded); 0 for the others.
+constexpr auto kQuickLength = [] {
+  std::array<unsigned char, 256> length{};
+  for (int b = 0xC2; b <= 0xDF; ++b) length[b] = 2;
+  for (int b = 0xE1; b <= 0xEF; ++b) length[b] = b == 0xED ? 0 : 3;
+  return length;
+}();
 
 // How many kAsideByte bytes `n` bytes hold (seldom any: found by memchr, not byte by byte).
 std::size_t AsideBytes(const char* p, std::size_t n) {
@@ -224,10 +237,32 @@ struct TextRecodeStream::State {
         ++i;
         continue;
       }
+      // The commonest run of a Cyrillic text: ASCII and characters of two and three bytes that the page
+      // holds, each one lookup (the rarer forms, and the last two bytes, take the careful way below).
+      for (const std::uint32_t* known = facts.Known(); i + 3 <= n;) {
+        const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
+        if (b0 < 0x80 && b0 != kAsideByte) {
+          o[w++] = static_cast<unsigned char>(b0);
+          ++i;
+          continue;
+        }
+        const unsigned len = kQuickLength[b0];
+        if (len == 0 || (b1 & 0xC0) != 0x80 || (len == 3 && (b2 & 0xC0) != 0x80)) break;
+        const unsigned c = len == 3 ? ((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F)) : ((b0 & 0x1F) << 6 | (b1 & 0x3F));
+        const std::uint32_t f = known[c];
+        const int in = CharFacts::WayByte(f);
+        if (f == 0 || in < 0 || (mayFail && !(CharFacts::Relaxed(f) & relaxedWays & wayBit))) break;
+        strictWays &= CharFacts::Strict(f);
+        relaxedWays &= CharFacts::Relaxed(f);
+        o[w++] = static_cast<unsigned char>(in);
+        i += len;
+      }
+      if (i >= n || p[i] < 0x80) continue;  // the run ended at the text's end or in ASCII
+      const unsigned char lead = p[i];
       char32_t c = 0;
       int len = 0;
-      if (b >= 0xC2 && b <= 0xDF && i + 1 < n && IsUtf8Continuation(p[i + 1])) {
-        c = static_cast<char32_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
+      if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && IsUtf8Continuation(p[i + 1])) {
+        c = static_cast<char32_t>((lead & 0x1F) << 6 | (p[i + 1] & 0x3F));
         len = 2;
       } else {
         len = DecodeUtf8(p + i, n - i, c);
