@@ -784,6 +784,85 @@ bool ReadsBetter(const Entry& e, const Reading& r, const AsItStands& as) {
   return ReadsBetterWith(e, r, as, parts);
 }
 
+// Could MendsOnlyUnknownWords hold for some line on the text's own reading (a stored scheme or a
+// chain the search may score)? A table that changes a byte of a word known as it stands (case aside)
+// fails it, so it keeps every such byte, and a word it mends is an unknown word whose other bytes
+// stay: with one byte of its own, the word must become a word of the dictionary with that byte
+// alone replaced. Unknown words of two such bytes are not followed up (some table may then mend).
+bool AnyTableMayMend(const AccurateSample& sample, const std::vector<AccurateCandidate>& stored) {
+  const std::vector<unsigned char> foldedText = FoldedText(sample.text, IdentityTable());
+  AccurateSample folded;
+  BuildAccurateSample(foldedText.data(), static_cast<int>(foldedText.size()), folded);
+  if (folded.words.size() != sample.words.size()) return false;
+  std::vector<double> foldedBefore;
+  ScoreWords(folded, IdentityTable(), &foldedBefore);
+  bool kept[128] = {};  // bytes of known words: a table that mends keeps them
+  for (size_t k = 0; k < sample.words.size(); ++k) {
+    if (foldedBefore[k] <= 0) continue;
+    const SourceWord& w = sample.words[k];
+    for (int i = 0; i < w.length; ++i) kept[sample.text[w.begin + i] - 0x80] = true;
+  }
+  // What a table must write for an unknown word's own byte to make it a word of the dictionary.
+  std::vector<std::pair<unsigned char, unsigned char>> mends;
+  for (size_t k = 0; k < sample.words.size(); ++k) {
+    if (foldedBefore[k] > 0) continue;
+    const SourceWord& w = sample.words[k];
+    const unsigned char* word = sample.text.data() + w.begin;
+    int own = -1;
+    for (int i = 0; i < w.length; ++i) {
+      if (kept[word[i] - 0x80] || word[i] == own) continue;
+      if (own >= 0) return true;
+      own = word[i];
+    }
+    if (own < 0) continue;
+    std::vector<unsigned char> changed(word, word + w.length);
+    for (int to = 0; to < 256; ++to) {
+      if (to == own) continue;
+      for (int i = 0; i < w.length; ++i)
+        if (word[i] == own) changed[static_cast<size_t>(i)] = static_cast<unsigned char>(to);
+      if (WordFormClasses(changed.data(), w.length) != 0)
+        mends.emplace_back(static_cast<unsigned char>(own), static_cast<unsigned char>(to));
+    }
+  }
+  if (mends.empty()) return false;
+  std::vector<unsigned char> keptBytes;
+  for (int b = 0; b < 128; ++b)
+    if (kept[b]) keptBytes.push_back(static_cast<unsigned char>(0x80 + b));
+  // `through(b)`: the byte the table writes for b.
+  const auto mayMend = [&](const auto& through) {
+    if (std::none_of(mends.begin(), mends.end(), [&](const auto& m) { return through(m.first) == m.second; }))
+      return false;
+    return std::all_of(keptBytes.begin(), keptBytes.end(), [&](unsigned char b) { return through(b) == b; });
+  };
+  for (const AccurateCandidate& c : stored) {
+    unsigned char table[128];
+    ComposeHigh(table, c.slots, c.count);
+    if (mayMend([&](unsigned char b) { return table[b - 0x80]; })) return true;
+  }
+  return AnySearchChain([&](const int* ids, int depth) {
+    return mayMend([&](unsigned char b) {
+      for (int k = 0; k < depth && b >= 0x80; ++k) b = HighTableOf(ids[k])[b - 0x80];
+      return b;
+    });
+  });
+}
+
+// A share of known letters is at most 1 (each word counts at most its own bytes); this much is left
+// for the rounding of its sum.
+constexpr double kShareRounding = 1e-9;
+
+// Does the text as it stands rule out every repair before any is searched? It shows no damage and
+// reads as Russian, its words (case aside) so nearly all known that no reading, of any way in, can
+// make kUndamagedGain more of them known, and no table can mend an unknown word alone. Then
+// ReadsBetterWith fails for every line the search could find: the first line is no repair, and the
+// run lists none, exactly as when every reading is searched.
+bool NoReadingReadsBetter(const AccurateSample& base, const std::vector<AccurateCandidate>& stored,
+                          const AsItStands& as) {
+  if (as.empty || as.otherCyrillic || as.damage > 0 || as.standing.damagedWords > 0) return false;
+  if (1.0 + kShareRounding - as.foldedKnown >= kUndamagedGain) return false;
+  return !AnyTableMayMend(base, stored);
+}
+
 // The stretch the decision reads as characters: a text source's own characters (as far as the
 // scored stretch goes), or a byte source's bytes as Windows-1251 shows them.
 struct Evidence {
@@ -1137,20 +1216,40 @@ void ListMisreading(const PreparedSource& source, RunState& run, const std::u32s
 }
 
 void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* schemes) {
-  // The text as it stands is judged, in its parts, beside the making of its readings: none needs
-  // another.
+  // The cheapest question first: whether the text as it stands, its words nearly all known, leaves
+  // any reading room to read better. Only then is the rest of it judged before the search (and the
+  // search left out where nothing can beat it); else it is judged beside the search.
+  const std::vector<AccurateCandidate> baseStored = StoredSchemes(schemes, run);
   JudgeParts judged;
+  MakeJudgePart(source, kJudgeFolded, judged);
+  bool judgedFirst = false;
+  if (ScoresStretch(source) && 1.0 + kShareRounding - judged.folded.share < kUndamagedGain) {
+    for (int part = 0; part < kJudgeParts; ++part)
+      if (part != kJudgeFolded) MakeJudgePart(source, part, judged);
+    judgedFirst = true;
+    const AsItStands as = CombineJudgeParts(source, judged);
+    if (NoReadingReadsBetter(source.accurate, baseStored, as)) {
+      ListMisreading(source, run, std::u32string());
+      run.verdict = run.found > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as);
+      return;
+    }
+  }
+  // The parts of the judging still to be made, then the readings: none needs another.
+  std::vector<int> asideParts;
+  if (!judgedFirst)
+    for (int part = 0; part < kJudgeParts; ++part)
+      if (part != kJudgeFolded) asideParts.push_back(part);
   std::vector<Reading> readings;
+  const int partCount = static_cast<int>(asideParts.size());
   const AsideWork aside{[&](int task) {
-                          if (task == kJudgeParts)
+                          if (task == partCount)
                             readings = Readings(source);
                           else
-                            MakeJudgePart(source, task, judged);
+                            MakeJudgePart(source, asideParts[static_cast<size_t>(task)], judged);
                         },
-                        kJudgeParts + 1};
+                        partCount + 1};
   // The source's own reading (the first) is ranked at once, with the judging and the readings
   // beside its search: none of them needs another.
-  const std::vector<AccurateCandidate> baseStored = StoredSchemes(schemes, run);
   std::vector<AccurateCandidate> baseRanked;
   if (run.Stopped()) {
     ParallelFor(aside.count, aside.task);

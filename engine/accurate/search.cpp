@@ -616,6 +616,26 @@ int SearchOrderIndex(const int* ids, int depth) { return FaithfulFamily().index[
 
 const unsigned char* HighTableOf(int id) { return ByteTable(id); }
 
+bool AnySearchChain(const std::function<bool(const int* ids, int depth)>& test) {
+  struct Range {
+    int first, count, depth;
+  };
+  for (const Range family : {Range{0, kTableCount, kOwnDepth}, Range{kFirstPublished, kPublishedCount, kPublishedDepth}}) {
+    for (int depth = 1; depth <= family.depth; ++depth) {
+      int places[kMaxDepth] = {};
+      for (;;) {
+        int ids[kMaxDepth];
+        for (int i = 0; i < depth; ++i) ids[i] = family.first + places[i];
+        if (test(ids, depth)) return true;
+        int i = 0;
+        while (i < depth && ++places[i] == family.count) places[i++] = 0;
+        if (i == depth) break;
+      }
+    }
+  }
+  return false;
+}
+
 namespace {
 
 // Each byte table over all 256 bytes, those below 0x80 left as they are: a chain's later filters then
