@@ -15,6 +15,9 @@ struct DetectOptions {
   int noSj = 0;            // "No Sj" and "W as Ve": the transliteration switches of "lw"
   int wAsVe = 0;
   RankWeights weights;     // the accurate list's order (other weights are for measuring them)
+  // Every reading searched, also where the text as it stands already rules out every repair (the
+  // accurate run then leaves its searches out): what that shortcut is checked against.
+  bool searchEveryReading = false;
 };
 
 // One per run; the caller may read it, and set `stop` and `totalShow`, from another thread while the

@@ -1223,7 +1223,8 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
   JudgeParts judged;
   MakeJudgePart(source, kJudgeFolded, judged);
   bool judgedFirst = false;
-  if (ScoresStretch(source) && 1.0 + kShareRounding - judged.folded.share < kUndamagedGain) {
+  if (!run.options.searchEveryReading && ScoresStretch(source) &&
+      1.0 + kShareRounding - judged.folded.share < kUndamagedGain) {
     for (int part = 0; part < kJudgeParts; ++part)
       if (part != kJudgeFolded) MakeJudgePart(source, part, judged);
     judgedFirst = true;
