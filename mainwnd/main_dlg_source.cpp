@@ -75,15 +75,16 @@ bool CMainDlg::ReadSourceText() {
   m_nSourceLength = 0;
   m_bSourceEmpty = false;
   if (m_bSourceIsFile) {
-    const MappedFile file(QFile::encodeName(m_strSourcePath).toStdString());
+    MappedFile file(QFile::encodeName(m_strSourcePath).toStdString());
     if (!file.ok()) return false;
     if (file.bytes().empty()) {
       // Read, but nothing to work on: said as such, not as a read error.
       m_bSourceEmpty = QFileInfo(m_strSourcePath).isFile();
       return false;
     }
-    // Every byte, zero bytes too: nothing after a zero is lost.
-    m_strSourceText.assign(file.bytes());
+    // Every byte, zero bytes too: nothing after a zero is lost. Taken over, not copied: the window
+    // holds a large file once.
+    m_strSourceText = file.Take();
   } else {
     // The clipboard's characters as they are (UTF-8); its text crosses through the ways in.
     const std::optional<std::string> text = Clipboard::Instance().ReadUtf8();

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 enum class WriteResult { Ok, CreateFailed, WriteFailed };
 
@@ -112,6 +113,8 @@ class MappedFile {
   bool ok() const { return ok_; }
   int error() const { return error_; }
   std::string_view bytes() const { return buffer_; }
+  // The bytes moved out, so that a caller keeping them holds the file once (bytes() is empty after).
+  std::string Take() { return std::move(buffer_); }
 
  private:
   void Load(int fd);
