@@ -2,8 +2,9 @@
 // same letter as 100 MB of UTF-8 mojibake (UTF-8 read as Windows-1251 and saved as UTF-8), the time
 // from the window being given the file (its command line, as at start-up) to the final list in it,
 // beside the time of the same detection run in-process without a window, in one run, best of several.
-// The window's part (reading, its list, the end of the run delivered to it) is the difference. The
-// last column is the process's peak resident set so far.
+// The window's part (reading, its list, the end of the run delivered to it) is the difference. Then
+// the time from "View result of recoding" on the list's first line to the dialog's first text, and
+// the process's peak resident set so far.
 //
 //   window_run_bench [RUNS]   (default 5; needs a display: xvfb-run -a window_run_bench)
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include "engine/pages/unicode_pages.h"
 #include "engine/pages/utf8.h"
 #include "mainwnd/main_dlg.h"
+#include "mainwnd/main_ids.h"
 #include "mainwnd/variant_list.h"
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
@@ -85,8 +88,21 @@ double DetectionMs(const std::string& path) {
   return MsSince(start);
 }
 
+// "View result of recoding" until the dialog shows (its first part of the text in the view).
+double PreviewMs(CMainDlg& window) {
+  const auto start = Clock::now();
+  double shown = -1;
+  // Runs in the dialog's own loop, once it is up.
+  QTimer::singleShot(0, &window, [&] {
+    shown = MsSince(start);
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  window.OnCommand(cmd::kViewResult);
+  return shown;
+}
+
 // The window given the file on its command line, until its final list is there.
-double WindowMs(const std::string& path, int* lines) {
+double WindowMs(const std::string& path, int* lines, double* preview) {
   const auto start = Clock::now();
   CMainDlg window(nullptr, nullptr, QStringLiteral("/usr/bin/veltrix"));
   window.SetCommandLine({QString::fromStdString(path)});
@@ -97,6 +113,7 @@ double WindowMs(const std::string& path, int* lines) {
   while (window.IsRunning() || !recode->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double ms = MsSince(start);
   *lines = window.VariantListBox()->count();
+  *preview = PreviewMs(window);
   return ms;
 }
 
@@ -110,8 +127,8 @@ int main(int argc, char** argv) {
   SetRegistryKey("Tarnwick Labs");
   SetProfileFromProgram("/usr/bin/veltrix");
   InitDetectionTables();
-  std::printf("%-12s %14s %14s %12s %6s %10s\n", "size", "detection ms", "window ms", "window - det", "lines",
-              "peak KiB");
+  std::printf("%-12s %14s %14s %12s %6s %11s %10s\n", "size", "detection ms", "window ms", "window - det", "lines",
+              "preview ms", "peak KiB");
   struct Case {
     const char* name;
     std::string text;
@@ -127,15 +144,17 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::WriteOnly)) return 1;
     file.write(c.text.data(), static_cast<qint64>(c.text.size()));
     file.close();
-    double bestDetection = 1e9, bestWindow = 1e9;
+    double bestDetection = 1e9, bestWindow = 1e9, bestPreview = 1e9;
     int lines = 0;
     for (int r = 0; r < runs; ++r) {
       // Side by side in each round, so that both see the same machine.
       bestDetection = std::min(bestDetection, DetectionMs(path));
-      bestWindow = std::min(bestWindow, WindowMs(path, &lines));
+      double preview = 0;
+      bestWindow = std::min(bestWindow, WindowMs(path, &lines, &preview));
+      bestPreview = std::min(bestPreview, preview);
     }
-    std::printf("%-12s %14.1f %14.1f %12.1f %6d %10ld\n", c.name, bestDetection, bestWindow, bestWindow - bestDetection,
-                lines, PeakKib());
+    std::printf("%-12s %14.1f %14.1f %12.1f %6d %11.1f %10ld\n", c.name, bestDetection, bestWindow,
+                bestWindow - bestDetection, lines, bestPreview, PeakKib());
   }
   return 0;
 }
