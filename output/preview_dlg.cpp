@@ -304,12 +304,23 @@ void CPreviewDlg::FreeResult() { m_result = std::string(); }
 void CPreviewDlg::ShowRecoded() {
   try {
     WaitCursor wait;
+    m_pieces.reset();
+    if (SourceIsText() && m_way.steps.empty()) {
+      // The start of the result at once, the rest as it is recoded: a large text is never held whole
+      // beside the view's own copy.
+      const std::string_view source(m_pSource, m_nSourceLength);
+      m_pieces = std::make_unique<TextResultPieces>(ResultSource{source, true, m_way, m_nChain, m_bWAsVe, m_bNoSj});
+      SetViewText(QString());
+      return;
+    }
     RecodeText();
     QString text = ResultViewText();
     FreeResult();
     SetViewText(std::move(text));
   } catch (const std::bad_alloc&) {
     FreeResult();
+    m_pieces.reset();
+    m_pendingText = QString();
     m_pView->clear();
     Say(tr("Can't allocate memory"));
   }
@@ -320,10 +331,42 @@ void CPreviewDlg::SetViewText(QString text) {
   m_pView->clear();
   m_pendingText = std::move(text);
   m_nPendingPos = 0;
+  m_bHeldCr = false;
   AppendViewPiece();
 }
 
+void CPreviewDlg::TakeResultPiece() {
+  std::string utf8;
+  bool restart = false;
+  if (!m_pieces->Next(utf8, restart)) {
+    m_pieces.reset();
+    m_pendingText = m_bHeldCr ? QStringLiteral("\r") : QString();
+    m_nPendingPos = 0;
+    m_bHeldCr = false;
+    return;
+  }
+  if (restart) {
+    m_pView->clear();
+    m_bHeldCr = false;
+  }
+  QString text = ViewTextUtf8(utf8);
+  if (m_bHeldCr) text.prepend(QLatin1Char('\r'));
+  // A line end "\r\n" split between two parts would count as two.
+  m_bHeldCr = !text.isEmpty() && text.back() == QLatin1Char('\r');
+  if (m_bHeldCr) text.chop(1);
+  m_pendingText = std::move(text);
+  m_nPendingPos = 0;
+}
+
 void CPreviewDlg::AppendViewPiece() {
+  try {
+    while (m_nPendingPos >= m_pendingText.size() && m_pieces) TakeResultPiece();
+  } catch (const std::bad_alloc&) {
+    m_pieces.reset();
+    m_pendingText = QString();
+    Say(tr("Can't allocate memory"));
+    return;
+  }
   const qsizetype size = m_pendingText.size();
   if (m_nPendingPos >= size) {
     m_pendingText = QString();
@@ -336,7 +379,7 @@ void CPreviewDlg::AppendViewPiece() {
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(m_pendingText.mid(m_nPendingPos, n));
   m_nPendingPos += n;
-  if (m_nPendingPos < size) {
+  if (m_nPendingPos < size || m_pieces) {
     QTimer::singleShot(0, this, &CPreviewDlg::AppendViewPiece);
   } else {
     m_pendingText = QString();
@@ -344,7 +387,7 @@ void CPreviewDlg::AppendViewPiece() {
 }
 
 void CPreviewDlg::FinishView() {
-  while (!m_pendingText.isEmpty()) AppendViewPiece();
+  while (!ViewFilled()) AppendViewPiece();
 }
 
 void CPreviewDlg::OnWriteFile() {

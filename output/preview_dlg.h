@@ -15,11 +15,13 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/pages/filters.h"
 #include "engine/recode/ways_in.h"
+#include "output/result_file.h"
 
 class QComboBox;
 class QLineEdit;
@@ -95,7 +97,7 @@ class CPreviewDlg : public QDialog {
   QPlainTextEdit* View() const { return m_pView; }
   // A large text goes into the view a piece at a time from the event loop, so that the window
   // answers meanwhile. True once the whole text is in; FinishView() puts the rest in at once.
-  bool ViewFilled() const { return m_pendingText.isEmpty(); }
+  bool ViewFilled() const { return m_pendingText.isEmpty() && !m_pieces; }
   void FinishView();
   int Language() const { return m_nLanguage; }
 
@@ -120,6 +122,7 @@ class CPreviewDlg : public QDialog {
   void PerformAction(int action);
   void SetViewText(QString text);
   void AppendViewPiece();
+  void TakeResultPiece();
   void Say(const QString& text);
   // The clipboard took the text only up to its first zero byte, `kept` characters before it.
   void SayCutAtZero(size_t kept);
@@ -135,6 +138,8 @@ class CPreviewDlg : public QDialog {
   QString m_strCaption;
   QString m_pendingText;               // what is still to go into the view
   qsizetype m_nPendingPos = 0;
+  std::unique_ptr<TextResultPieces> m_pieces;  // a text's result still being recoded for the view
+  bool m_bHeldCr = false;              // the last piece ended in "\r", which waits for a "\n" after it
   std::vector<Placed> m_layout;        // empty until the texts were fitted
   QSize m_layoutBase;                  // the content's size the places were taken at
 

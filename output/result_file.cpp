@@ -113,3 +113,39 @@ ResultWrite WriteResultFile(const ResultSource& source, OutputEncoding encoding,
   }
   return written;
 }
+
+TextResultPieces::TextResultPieces(const ResultSource& source) : source_(source) {
+  Start(source.way.throughPage ? source.way.page : CodePage::Win1251);
+}
+
+TextResultPieces::~TextResultPieces() = default;
+
+void TextResultPieces::Start(CodePage page) {
+  at_ = 0;
+  stream_ = std::make_unique<TextRecodeStream>(page, TextVariantOf(source_.chain), source_.wAsVe, source_.noSj,
+                                               [this](std::string_view utf8) {
+                                                 out_->append(utf8);
+                                                 return true;
+                                               });
+}
+
+bool TextResultPieces::Next(std::string& utf8, bool& restart) {
+  utf8.clear();
+  restart = false;
+  if (done_) return false;
+  out_ = &utf8;
+  const bool last = at_ >= source_.bytes.size();
+  const bool going = last ? stream_->Finish() : stream_->Feed(source_.bytes.substr(at_, kPiece));
+  at_ += kPiece;
+  if (stream_->stop() == TextRecodeStream::Stop::OutOfMemory) throw std::bad_alloc();
+  if ((!going || (last && !stream_->WayHolds())) && !fallen_back_) {
+    // Through Windows-1251, which every text has, from the start.
+    fallen_back_ = true;
+    utf8.clear();
+    restart = true;
+    Start(CodePage::Win1251);
+    return true;
+  }
+  if (!going || last) done_ = true;
+  return true;
+}

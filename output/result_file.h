@@ -3,6 +3,7 @@
 // result nor its converted form ever stands whole in memory.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,3 +33,29 @@ struct ResultWrite {
 // `out` is abandoned and `out.error()` says why.
 ResultWrite WriteResultFile(const ResultSource& source, OutputEncoding encoding, const std::string& path,
                             OutputFile& out);
+
+class TextRecodeStream;
+
+// The result of a text source (its way in read by characters, not a misreading undone by words) piece
+// by piece, for a view that shows its start at once and the rest as it comes.
+class TextResultPieces {
+ public:
+  explicit TextResultPieces(const ResultSource& source);
+  ~TextResultPieces();
+  TextResultPieces(const TextResultPieces&) = delete;
+  TextResultPieces& operator=(const TextResultPieces&) = delete;
+
+  // The next part of the result (UTF-8, whole characters; it may be empty) into `utf8`; false once
+  // the result is complete. `restart` is set when what was given so far is void: the line's way
+  // turned out not to be one of the text's, and the result starts again through Windows-1251.
+  // Throws std::bad_alloc when memory runs out.
+  bool Next(std::string& utf8, bool& restart);
+
+ private:
+  void Start(CodePage page);
+  ResultSource source_;
+  std::unique_ptr<TextRecodeStream> stream_;
+  std::string* out_ = nullptr;
+  std::size_t at_ = 0;
+  bool fallen_back_ = false, done_ = false;
+};

@@ -9,9 +9,12 @@
 #include <QTimer>
 
 #include "engine/recode/recode_text.h"
+#include "engine/recode/ways_in.h"
+#include "output/output_encoding.h"
 #include "gui_test_support.h"
 #include "output/preview_dlg.h"
 #include "tests/support/gui_wait.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -44,6 +47,50 @@ TEST_F(LargeDocumentTest, LargeTextGoesIntoTheViewWholeWhileTheWindowAnswers) {
   whole.setPlainText(QString::fromStdString(Iconv(source, "UTF-8", "KOI8-R")));
   EXPECT_EQ(dlg.View()->blockCount(), whole.blockCount());
   EXPECT_TRUE(dlg.View()->toPlainText() == whole.toPlainText());
+}
+
+TEST_F(LargeDocumentTest, LargeTextSourceShowsItsStartAtOnceAndEndsAsTheWholeTextRecodingGivesIt) {
+  // Several of the parts the text is recoded in, one of them ending between "\r" and "\n"; and a line
+  // whose way the text turns out not to have far into it (the view starts again through
+  // Windows-1251). The whole-text recoding is the oracle.
+  const std::string line = FromCp1251(Iconv("Съешь же ещё этих мягких булок, да выпей чаю.\r\n", "KOI8-R")).toStdString();
+  const std::string win1252 = Iconv(Iconv("Привет, мир\r\n", "CP1251"), "UTF-8", "CP1252");
+  struct Case {
+    const char* name;
+    std::string start, end;
+    const char* variant;
+    const char* way;
+  } cases[] = {{"KOI8-R read as Windows-1251", line, "", "kw", ""},
+               {"a way the text lacks", win1252, "Ж\r\n", "", "windows-1252"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string source;
+    while (source.size() + c.start.size() < (1u << 20)) source += c.start;
+    source.append((1u << 20) - 1 - source.size(), 'x');
+    source += "\r\n";  // "\r" the last byte of the first megabyte
+    while (source.size() < (3u << 20)) source += c.start;
+    source += c.end;
+    CPreviewDlg dlg(nullptr, &prompts());
+    Fill(dlg, source, c.variant);
+    if (*c.way) dlg.m_strChainNames = std::string(kWayTag) + c.way;
+    dlg.show();
+    EXPECT_FALSE(dlg.ViewFilled());  // the window is up with the text's start before the rest is in
+    EXPECT_GT(dlg.View()->document()->characterCount(), 1);
+    VELTRIX_TRY_VERIFY_WITH_TIMEOUT(dlg.ViewFilled(), 60000);
+
+    WayIn way{true, CodePage::Win1251};
+    if (*c.way) {
+      ASSERT_TRUE(ParseWayName(c.way, way));
+    }
+    const TextWays ways = FindWaysIn(source);
+    WholeText expected = RecodeTextThrough(ways, way, TextVariantOf(dlg.m_nChain), 0, 0);
+    EXPECT_EQ(expected.ok, !*c.way);  // the second case falls back
+    if (!expected.ok) expected = RecodeTextThrough(ways, WayIn{true, CodePage::Win1251}, TextVariantOf(dlg.m_nChain), 0, 0);
+    QPlainTextEdit whole;
+    whole.setPlainText(QString::fromStdString(expected.utf8));
+    EXPECT_EQ(dlg.View()->blockCount(), whole.blockCount());
+    EXPECT_TRUE(dlg.View()->toPlainText() == whole.toPlainText());
+  }
 }
 
 TEST_F(LargeDocumentTest, DISABLED_FiftyMegabytesInTheResultView) {
