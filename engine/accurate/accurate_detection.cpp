@@ -839,7 +839,7 @@ bool AnyTableMayMend(const AccurateSample& sample, const std::vector<AccurateCan
     ComposeHigh(table, c.slots, c.count);
     if (mayMend([&](unsigned char b) { return table[b - 0x80]; })) return true;
   }
-  return AnySearchChain([&](const int* ids, int depth) {
+  return AnySearchChainWriting(mends, [&](const int* ids, int depth) {
     return mayMend([&](unsigned char b) {
       for (int k = 0; k < depth && b >= 0x80; ++k) b = HighTableOf(ids[k])[b - 0x80];
       return b;

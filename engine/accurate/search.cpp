@@ -616,24 +616,46 @@ int SearchOrderIndex(const int* ids, int depth) { return FaithfulFamily().index[
 
 const unsigned char* HighTableOf(int id) { return ByteTable(id); }
 
-bool AnySearchChain(const std::function<bool(const int* ids, int depth)>& test) {
-  struct Range {
-    int first, count, depth;
-  };
-  for (const Range family : {Range{0, kTableCount, kOwnDepth}, Range{kFirstPublished, kPublishedCount, kPublishedDepth}}) {
-    for (int depth = 1; depth <= family.depth; ++depth) {
-      int places[kMaxDepth] = {};
-      for (;;) {
-        int ids[kMaxDepth];
-        for (int i = 0; i < depth; ++i) ids[i] = family.first + places[i];
-        if (test(ids, depth)) return true;
-        int i = 0;
-        while (i < depth && ++places[i] == family.count) places[i++] = 0;
-        if (i == depth) break;
-      }
+bool AnySearchChainWriting(const std::vector<std::pair<unsigned char, unsigned char>>& wanted,
+                           const std::function<bool(const int* ids, int depth)>& test) {
+  // The bytes asked about, each with the bytes wanted for it.
+  std::vector<unsigned char> from;
+  std::vector<std::array<bool, 256>> wants;
+  for (const auto& [b, to] : wanted) {
+    const size_t at = static_cast<size_t>(std::find(from.begin(), from.end(), b) - from.begin());
+    if (at == from.size()) {
+      from.push_back(b);
+      wants.emplace_back().fill(false);
     }
+    wants[at][to] = true;
   }
-  return false;
+  // The chains grow one filter at a time, the bytes asked about carried through each: a chain is
+  // tried only where it writes a wanted byte.
+  struct Walk {
+    const std::vector<std::array<bool, 256>>& wants;
+    const std::function<bool(const int*, int)>& test;
+    int first = 0, count = 0, depth = 0;
+    int ids[kMaxDepth] = {};
+    bool From(int d, const std::vector<unsigned char>& bytes) {
+      if (d >= depth || d >= kMaxDepth) return false;
+      std::vector<unsigned char> next(bytes.size());
+      for (int place = 0; place < count; ++place) {
+        ids[d] = first + place;
+        const unsigned char* table = HighTableOf(ids[d]);
+        bool writes = false;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+          next[i] = bytes[i] >= 0x80 ? table[bytes[i] - 0x80] : bytes[i];
+          writes = writes || wants[i][next[i]];
+        }
+        if (writes && test(ids, d + 1)) return true;
+        if (From(d + 1, next)) return true;
+      }
+      return false;
+    }
+  };
+  Walk own{wants, test, 0, kTableCount, kOwnDepth};
+  Walk published{wants, test, kFirstPublished, kPublishedCount, kPublishedDepth};
+  return !from.empty() && (own.From(0, from) || published.From(0, from));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/pages/filters.h"
@@ -43,10 +44,12 @@ const std::vector<SearchChain>& SearchChains();
 const std::vector<SearchChain>& AccurateChains();
 // Position (0..211407) of a chain of `depth` filters among the chains of the faithful search.
 int SearchOrderIndex(const int* ids, int depth);
-// Does `test` hold for some chain of filter ids that the search may score? Every chain of one family
-// up to the family's depth is tried, also those its rules leave out (a superset of AccurateChains()),
-// so that a false answer speaks for every chain the search meets. Stops at the first that holds.
-bool AnySearchChain(const std::function<bool(const int* ids, int depth)>& test);
+// Does `test` hold for some chain of filter ids that the search may score and that writes
+// `wanted[i].second` for byte `wanted[i].first`, for some i? Every chain of one family up to the
+// family's depth is tried, also those its rules leave out (a superset of AccurateChains()), so that a
+// false answer speaks for every chain the search meets. Stops at the first that holds.
+bool AnySearchChainWriting(const std::vector<std::pair<unsigned char, unsigned char>>& wanted,
+                           const std::function<bool(const int* ids, int depth)>& test);
 // The 128-entry table (bytes 0x80..0xFF) of a byte-table filter of either family.
 const unsigned char* HighTableOf(int id);
 // The table of a chain of byte tables for the bytes 0x80..0xFF (entry k replaces 0x80 + k).
