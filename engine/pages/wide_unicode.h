@@ -4,6 +4,6 @@
 
 #include <string_view>
 
-// "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE" (a byte order mark, or zeros in every other byte, or
-// two in every four, of the start); nullptr for neither.
+// "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE" (a byte order mark followed by text of that form, or
+// zeros in every other byte, or two in every four, of the start); nullptr for neither.
 const char* WideUnicodeForm(std::string_view head);
