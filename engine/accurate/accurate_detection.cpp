@@ -1249,28 +1249,60 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
                             MakeJudgePart(source, asideParts[static_cast<size_t>(task)], judged);
                         },
                         partCount + 1};
-  // The source's own reading (the first) is ranked at once, with the judging and the readings
-  // beside its search: none of them needs another.
+  // A reading whose sample and stored schemes are those of an earlier one takes that one's ranking
+  // instead of running the same search again (a short text the pages of two ways in read alike).
+  const auto sameSearchAs = [&] {
+    std::vector<int> same(readings.size(), -1);
+    for (size_t i = 1; i < readings.size(); ++i)
+      for (size_t j = 0; j < i && same[i] < 0; ++j)
+        if (same[j] < 0 && !readings[i].sample.text.empty() &&
+            (readings[i].base == readings[j].base || baseStored.empty()) &&
+            SameForSearch(readings[i].sample, readings[j].sample))
+          same[i] = static_cast<int>(j);
+    return same;
+  };
   std::vector<AccurateCandidate> baseRanked;
+  // The rankings of readings searched beside each other, by reading (`searchedBeside`).
+  std::vector<std::vector<AccurateCandidate>> beside;
+  std::vector<char> searchedBeside;
   if (run.Stopped()) {
     ParallelFor(aside.count, aside.task);
-  } else {
+  } else if (source.others.empty()) {
+    // The source's own reading (the first) is ranked at once, with the judging and the readings
+    // beside its search: none of them needs another.
     baseRanked = RankCandidates(source.accurate, baseStored, ExactCandidateCount(source.accurate, run.TotalShow()),
                                 run.options.weights, &aside, &run.control);
+  } else {
+    // A text of several ways in is searched once per reading: a few milliseconds each, none needing
+    // another. They run beside each other, a thread each, with the judging's parts, rather than one
+    // after another with each search split over the pool (whose sharing of so short a job costs
+    // more processor time than it saves).
+    readings = Readings(source);
+    const std::vector<int> same = sameSearchAs();
+    std::vector<size_t> searches;
+    for (size_t i = 0; i < readings.size(); ++i)
+      if (same[i] < 0 && (readings[i].base || !readings[i].sample.text.empty())) searches.push_back(i);
+    beside.resize(readings.size());
+    searchedBeside.assign(readings.size(), 0);
+    ParallelFor(partCount + static_cast<int>(searches.size()), [&](int task) {
+      if (task < partCount) {
+        MakeJudgePart(source, asideParts[static_cast<size_t>(task)], judged);
+        return;
+      }
+      const size_t i = searches[static_cast<size_t>(task - partCount)];
+      const Reading& r = readings[i];
+      beside[i] = RankCandidates(r.sample, r.base ? baseStored : std::vector<AccurateCandidate>{},
+                                 ExactCandidateCount(r.sample, run.TotalShow()), run.options.weights, nullptr,
+                                 &run.control);
+      searchedBeside[i] = 1;
+    });
+    if (!readings.empty() && searchedBeside[0]) baseRanked = std::move(beside[0]);
   }
   const AsItStands as = CombineJudgeParts(source, judged);
   const int precision = run.Precision();
   std::vector<std::vector<Entry>> lists;
-  // A reading whose sample and stored schemes are those of an earlier one takes that one's ranking
-  // instead of running the same search again (a short text the pages of two ways in read alike).
-  std::vector<int> sameAs(readings.size(), -1);
+  const std::vector<int> sameAs = sameSearchAs();
   std::vector<std::vector<AccurateCandidate>> shared(readings.size());
-  for (size_t i = 1; i < readings.size(); ++i)
-    for (size_t j = 0; j < i && sameAs[i] < 0; ++j)
-      if (sameAs[j] < 0 && !readings[i].sample.text.empty() &&
-          (readings[i].base == readings[j].base || baseStored.empty()) &&
-          SameForSearch(readings[i].sample, readings[j].sample))
-        sameAs[i] = static_cast<int>(j);
   std::vector<bool> sharedLater(readings.size(), false);
   for (const int j : sameAs)
     if (j >= 0) sharedLater[static_cast<size_t>(j)] = true;
@@ -1287,10 +1319,12 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
         list.push_back(identity);
       }
       const std::vector<AccurateCandidate> stored = r.base ? baseStored : std::vector<AccurateCandidate>{};
-      if (i > 0 && sameAs[i] < 0) run.control.progress.store(0.0);  // each reading runs the whole search
+      const bool searched = !searchedBeside.empty() && searchedBeside[i];
+      if (i > 0 && sameAs[i] < 0 && !searched) run.control.progress.store(0.0);  // each reading runs the whole search
       std::vector<AccurateCandidate> ranked =
           r.base          ? std::move(baseRanked)
           : sameAs[i] >= 0 ? shared[static_cast<size_t>(sameAs[i])]
+          : searched       ? std::move(beside[i])
                           : RankCandidates(r.sample, stored, ExactCandidateCount(r.sample, run.TotalShow()),
                                            run.options.weights, nullptr, &run.control);
       if (sharedLater[i]) shared[i] = ranked;
@@ -1334,10 +1368,10 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
           const unsigned char* table = HighTableOf(id);
           const bool listed = std::any_of(list.begin(), list.end(), [&](const Entry& e) {
             if (e.c.count == 1 && ReadsBytesAsPage(e.c) && SamePageOfBytes(e.c.slots[0], id)) return true;
-            unsigned char composed[128];
-            ComposeHigh(composed, e.c.slots, e.c.count);
-            return std::all_of(r.sample.highBytes.begin(), r.sample.highBytes.end(),
-                               [&](uint8_t b) { return composed[b - 0x80] == table[b - 0x80]; });
+            // Byte by byte: most chains differ from the table at the first bytes already.
+            return std::all_of(r.sample.highBytes.begin(), r.sample.highBytes.end(), [&](uint8_t b) {
+              return ComposedByte(e.c.slots, e.c.count, b) == table[b - 0x80];
+            });
           });
           if (listed) continue;
           Entry page{SingleTableCandidate(r.sample, id), static_cast<int>(i), 0, false};

@@ -690,6 +690,14 @@ void ComposeHigh(unsigned char out[128], const int* ids, int count) {
   }
 }
 
+unsigned char ComposedByte(const int* ids, int count, unsigned char b) {
+  if (count <= 0) return b;
+  unsigned char x = HighTableOf(ids[0])[b - 0x80];
+  const std::array<WholeTable, kByteTableCount>& whole = WholeTables();
+  for (int k = 1; k < count; ++k) x = whole[static_cast<size_t>(ids[k])][x];
+  return x;
+}
+
 std::string SearchVariantOf(const int* ids, int count) {
   std::string variant;
   for (int i = 0; i < count; ++i) {

@@ -54,6 +54,8 @@ bool AnySearchChainWriting(const std::vector<std::pair<unsigned char, unsigned c
 const unsigned char* HighTableOf(int id);
 // The table of a chain of byte tables for the bytes 0x80..0xFF (entry k replaces 0x80 + k).
 void ComposeHigh(unsigned char out[128], const int* ids, int count);
+// What ComposeHigh's table writes for the byte `b` (0x80..0xFF), without making the whole table.
+unsigned char ComposedByte(const int* ids, int count, unsigned char b);
 // The chain's variant string as the search writes it: each code followed by a blank.
 std::string SearchVariantOf(const int* ids, int count);
 
