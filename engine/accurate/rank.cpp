@@ -93,6 +93,43 @@ bool SameLetter(unsigned char a, unsigned char b) { return SmallOf(a) == SmallOf
 
 using Table = std::array<unsigned char, 128>;
 
+// The text's own ASCII says it is written in small letters, not in capitals: it has Latin words of
+// small letters and none of capitals ("Debian", "/home/anna", "report.pdf" beside the Cyrillic), or a
+// comma between words (a sentence, which headings and labels in capitals seldom are). A byte table
+// leaves ASCII as it is, so this holds for every reading of the sample alike.
+bool WrittenInSmallLetters(const AccurateSample& sample) {
+  const std::vector<unsigned char>& t = sample.text;
+  bool latinSmall = false, latinCapitals = false, comma = false;
+  int latinLetters = 0;
+  for (size_t i = 0; i < t.size();) {
+    const auto isAsciiLetter = [](unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); };
+    if (!isAsciiLetter(t[i])) {
+      comma = comma || (t[i] == ',' && i > 0 && t[i - 1] >= 0x80 && i + 2 < t.size() && t[i + 1] == ' ' &&
+                        t[i + 2] >= 0x80);
+      ++i;
+      continue;
+    }
+    size_t end = i, upper = 0;
+    for (; end < t.size() && isAsciiLetter(t[end]); ++end) upper += t[end] <= 'Z';
+    if (end - i >= 2) (upper == end - i ? latinCapitals : latinSmall) = true;
+    latinLetters += static_cast<int>(end - i);
+    i = end;
+  }
+  // Latin words tell only in a text mostly of Cyrillic: an English text may well hold a heading in
+  // Russian capitals.
+  return (latinSmall && !latinCapitals && latinLetters <= sample.wordBytes) || comma;
+}
+
+// How many letters of the sample's words a reading writes as capitals.
+long CapitalsOf(const AccurateSample& sample, const Table& table) {
+  long capitals = 0;
+  for (uint8_t b : sample.highBytes) {
+    const unsigned char x = table[b - 0x80];
+    if ((x >= 0xC0 && x <= 0xDF) || x == 0xA8) capitals += sample.wordByteCounts[b - 0x80];
+  }
+  return capitals;
+}
+
 // Readings that give the same letters, some in the other case (a heading in capitals, or in small
 // letters): the letter model, made from running text, prefers small letters by far more than the
 // prior of a chain weighs. Where a shorter chain gives the same letters with more of them known words
@@ -102,6 +139,9 @@ using Table = std::array<unsigned char, 128>;
 void OrderCaseVariantsByWords(const AccurateSample& sample, int schemes, const std::vector<AccurateCandidate>& ranked,
                               const std::vector<Table>& tables, std::vector<int>& order) {
   auto depth = [&](const AccurateCandidate& c) { return c.order < schemes ? 1 : c.count; };
+  // Where the text is written in small letters, a reading in capitals is not the heading the words
+  // would otherwise make of it: the letter model and the prior decide, as for any two readings.
+  const bool small = WrittenInSmallLetters(sample);
   // Each place's letters in one case, in one block; the places grouped by them, each group in the
   // order the places hold.
   const size_t m = sample.highBytes.size(), n = order.size();
@@ -125,7 +165,9 @@ void OrderCaseVariantsByWords(const AccurateSample& sample, int schemes, const s
     size_t better = 0;
     for (size_t k = 1; k < places.size() && better == 0; ++k) {
       const AccurateCandidate& c = ranked[order[places[k]]];
-      if (depth(c) < depth(head) && c.known > head.known) better = k;
+      if (depth(c) < depth(head) && c.known > head.known &&
+          !(small && CapitalsOf(sample, tables[order[places[k]]]) > CapitalsOf(sample, tables[order[places[0]]])))
+        better = k;
     }
     if (better == 0) continue;
     const int moved = order[places[better]];

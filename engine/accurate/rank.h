@@ -19,8 +19,9 @@ int SamplePairCount(const AccurateSample& sample);
 // The stored schemes and every chain of the search, scored on their letter pairs; the best `keep`
 // re-scored on their words (over the thread pool); best first, each reading once: a candidate that
 // differs from a better one only where that one has a capital or a sign is left out. Of readings that
-// give the same letters in another case, a shorter chain with more known letters goes first. Stops
-// early as BestByPairs does.
+// give the same letters in another case, a shorter chain with more known letters goes first, unless
+// it gives capitals to a text whose ASCII shows it written in small letters. Stops early as BestByPairs
+// does.
 // `aside`: work of the caller's that runs beside the search; `control`: the run's stop and progress
 // (see BestByPairs). `weights`: the order's weights beside the share of known letters.
 std::vector<AccurateCandidate> RankCandidates(const AccurateSample& sample, const std::vector<AccurateCandidate>& schemes,

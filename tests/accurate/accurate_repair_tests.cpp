@@ -143,6 +143,30 @@ TEST(AccurateRepairCase, HeadingsStayInCapitalsAndSmallLettersStaySmall) {
   }
 }
 
+// A text that its own ASCII shows written in small letters (Latin words of small letters, a comma
+// between words) comes back in small letters, where a chain one step shorter gives the same letters in
+// capitals with every word known: such a text is no heading in capitals.
+TEST(AccurateRepairCase, TextInSmallLettersIsNoHeadingInCapitals) {
+  const char* const texts[] = {
+      "ошибка при чтении файла настроек, проверьте права доступа",
+      "не удалось открыть каталог /var/lib/dpkg для записи",
+      "сервер вернул ответ с кодом ошибки, соединение закрыто",
+      "выберите файл config.yaml в окне настроек",
+  };
+  // Two misreadings each, undone by two tables, that one table reads as the same letters in capitals.
+  const std::vector<Reading> paths[] = {
+      {{'w', 'k'}, {'w', 'i'}}, {{'k', 'i'}, {'w', 'i'}}, {{'i', 'w'}, {'k', 'w'}}, {{'i', 'w'}, {'i', 'k'}}};
+  for (const char* text : texts) {
+    const std::string original = Cp1251(text);
+    for (const std::vector<Reading>& path : paths) {
+      std::string garbled;
+      ASSERT_TRUE(Garble(original, path, garbled)) << text;
+      const std::string variant = BestVariant(RunDetection(garbled, 1));
+      EXPECT_EQ(Recode(garbled, variant), original) << text << " along " << PathText(path) << " gave '" << variant << "'";
+    }
+  }
+}
+
 // Russian after a long paragraph of English whose only sign above ASCII is a dash: the letter model
 // still reads the Russian, though the English alone would fill its share of the text by bytes.
 TEST(AccurateRepairAfterEnglish, RussianAfterAParagraphOfEnglishComesBack) {
