@@ -477,6 +477,7 @@ struct AsItStands {
   bool otherScript = false;  // most letters are of a script no Cyrillic misreading shows
   bool characters = false;   // the stretch was read as characters: the two below count
   int brokenWords = 0;       // words that show a misreading's marks (DamagedTokens)
+  bool fewBroken = false;    // but few among many clean ones (FewWordsDamaged)
   bool cyrillicLetters = false;
   bool otherPage = false;    // a byte source that reads as a clean text in a page of its language (ReadsAsOtherPage)
   std::u32string otherPageChars;  // its characters there, for another Cyrillic language's 8-bit page
@@ -584,6 +585,7 @@ void MakeJudgePart(const PreparedSource& source, int part, JudgeParts& j) {
         j.a.otherScript = LooksOtherScript(scripts);
         j.a.characters = true;
         j.a.brokenWords = DamagedTokens(chars);
+        j.a.fewBroken = j.a.brokenWords > 0 && FewWordsDamaged(chars);
         j.a.cyrillicLetters = scripts.cyrillic > 0;
         const std::string_view bytes(reinterpret_cast<const char*>(s.text.data()), s.text.size());
         if (!ways) j.a.otherPage = ReadsAsOtherPage(bytes, j.a.otherPageChars);
@@ -648,8 +650,8 @@ AsItStands JudgeAsItStands(const PreparedSource& source) {
 RunVerdict VerdictWithoutRepair(const AsItStands& a) {
   if (!a.hasHighBytes || a.latin) return RunVerdict::NothingToRepair;
   if (a.otherScript || a.otherPage) return RunVerdict::CorrectAsItStands;
-  // No word shows a misreading's marks: the text stands as it was written.
-  if (a.characters && a.brokenWords == 0)
+  // No word shows a misreading's marks, or one in many: the text stands as it was written.
+  if (a.characters && (a.brokenWords == 0 || a.fewBroken))
     return a.cyrillicLetters ? RunVerdict::CorrectAsItStands : RunVerdict::NothingToRepair;
   const bool cleanWords =
       a.standing.damagedWords == 0 && a.standing.cyrillicWords > 0 && a.standing.impossibleWords == 0;
@@ -1079,6 +1081,24 @@ double FaithfulScoreOf(const ProbeSample& probe, const std::string& variant) {
   return ChainScore(probe, slots, count);
 }
 
+// One line of the list: the chain's window, its variant with the reading's prefix and way.
+void ListLine(const PreparedSource& source, RunState& run, AccurateCandidate& c, const Reading& r,
+              const unsigned char* window) {
+  run.listed.Append(window);
+  if (c.variant.empty() && c.count > 0) c.variant = SearchVariantOf(c.slots, c.count);
+  if (static_cast<int>(run.lines.size()) < run.TotalShow()) {
+    ListedLine listed;
+    listed.line.assign(reinterpret_cast<const char*>(window), kLineSampleBytes);
+    listed.line += kLineMarker;
+    listed.line += r.prefix + c.variant + WayTagOf(r.way);
+    listed.score = FaithfulScoreOf(source.probe, r.prefix + c.variant);
+    listed.hasAccurate = true;
+    listed.accurate = {c.known, c.pairScore / SamplePairCount(r.sample)};
+    run.Insert(-1, std::move(listed));
+  }
+  run.CountFound();
+}
+
 void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>& entries,
                  const std::vector<Reading>& readings, const AsItStands& as, double minShare,
                  std::u32string& firstReading) {
@@ -1166,20 +1186,61 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
         break;
     }
     first = false;
-    run.listed.Append(window);
-    if (c.variant.empty() && c.count > 0) c.variant = SearchVariantOf(c.slots, c.count);
-    if (static_cast<int>(run.lines.size()) < run.TotalShow()) {
-      ListedLine listed;
-      listed.line.assign(reinterpret_cast<const char*>(window), kLineSampleBytes);
-      listed.line += kLineMarker;
-      listed.line += r.prefix + c.variant + WayTagOf(r.way);
-      listed.score = FaithfulScoreOf(source.probe, r.prefix + c.variant);
-      listed.hasAccurate = true;
-      listed.accurate = {c.known, c.pairScore / SamplePairCount(r.sample)};
-      run.Insert(-1, std::move(listed));
-    }
-    run.CountFound();
+    ListLine(source, run, c, r, window);
   }
+}
+
+// Bytes that read as damaged text as they stand, and that no chain repairs, yet read as clean Cyrillic
+// words through one of the repair's own pages ("Ок", "Сега" in KOI8): that page is the repair, one
+// step, which the dictionary could not vouch for (a short word, a name, a word of another language).
+// Of several such pages, the one the letter model likes best. The table read must give the clean
+// reading's letters.
+// Letters such a reading needs, with Russian's letters only, and the letter model's least mean per pair
+// (a word of another Cyrillic language, "Ням", lies above it; bytes of no page's text far below).
+constexpr int kCleanPageLetters = 2;
+constexpr double kCleanPageLettersPerPair = -7.0;
+void ListCleanPageReading(const PreparedSource& source, RunState& run, const std::vector<Reading>& readings,
+                          const AsItStands& as, int precision) {
+  // At the strictest "Precision" only what the dictionary knows is listed.
+  if (ClampPrecision(precision) >= 9) return;
+  if (source.text || readings.empty() || !readings[0].base || readings[0].sample.text.empty()) return;
+  const Evidence evidence = MakeEvidence(source, run.options, as);
+  const CleanReadings clean = FindCleanReadings(evidence);
+  if (clean.fewestSteps != 1) return;
+  const Reading& r = readings[0];
+  int best = -1, bestLetters = 0;
+  double bestPairs = 0;
+  Entry entry;
+  for (int id = 0; id < kByteTableCount; ++id) {
+    Entry e{SingleTableCandidate(r.sample, id), 0, 0, false};
+    if (!ReadsBytesAsPage(e.c)) continue;
+    const std::u32string reading = ReadingOf(evidence, e, r);
+    // A page that shows a letter beside box drawing or the like is no clean reading ("я╦" for "Ок").
+    const bool isClean = std::any_of(clean.texts.begin(), clean.texts.end(), [&](const std::u32string& t) {
+      if (t.size() != reading.size() || RareSignBesideLetter(t)) return false;
+      for (size_t i = 0; i < t.size(); ++i)
+        if (t[i] != reading[i] && (ScriptOf(t[i]) != Script::None || ScriptOf(reading[i]) != Script::None)) return false;
+      return true;
+    });
+    if (!isClean || !CleanCyrillic(reading) || RareSignBesideLetter(reading)) continue;
+    const int letters = CountScripts(reading).cyrillic;
+    const double pairs = CyrillicPairMean(reading);
+    if (letters < kCleanPageLetters || pairs < kCleanPageLettersPerPair) continue;
+    const bool russianLetters = std::all_of(reading.begin(), reading.end(), [](char32_t ch) {
+      return ScriptOf(ch) != Script::Cyrillic || (ch >= 0x410 && ch <= 0x44F) || ch == 0x401 || ch == 0x451;
+    });
+    if (!russianLetters) continue;
+    if (best >= 0 && (letters < bestLetters || (letters == bestLetters && pairs <= bestPairs))) continue;
+    best = id, bestLetters = letters, bestPairs = pairs, entry = std::move(e);
+  }
+  if (best < 0) return;
+  std::array<unsigned char, kWindowBytes> window;
+  ApplyChain(window.data(), r.lineSource.data(), entry.c.count, entry.c.slots, kWindowBytes, true, run.options.wAsVe,
+             run.options.noSj);
+  for (int i = 0; i < kWindowBytes - 1; ++i)
+    if (window[i] < 15) window[i] = ' ';
+  if (run.listed.Contains(window.data())) return;
+  ListLine(source, run, entry.c, r, window.data());
 }
 
 // A text source misread through a page and undone by its characters (UTF-8 of any script read as a
@@ -1389,6 +1450,8 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
   std::vector<Entry> merged = Merge(lists);
   std::u32string firstReading;
   ListEntries(source, run, merged, readings, as, MinKnownShare(precision), firstReading);
+  if (run.found == 0 && !run.Stopped() && VerdictWithoutRepair(as) == RunVerdict::Hopeless)
+    ListCleanPageReading(source, run, readings, as, precision);
   if (!run.Stopped() || run.found == 0) ListMisreading(source, run, firstReading);
   run.verdict = run.found > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as);
 }

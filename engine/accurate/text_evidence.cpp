@@ -151,10 +151,13 @@ bool IsUkrainianLetter(char32_t c) {
 }
 
 // The letters of Windows-1251's upper half that are no Russian letters: after "Р" or "С" they are the
-// second byte of a UTF-8 sequence read as Windows-1251 ("РЇ" for "Я").
-bool IsUtf8TailAs1251(char32_t c) {
+// second byte of a UTF-8 sequence read as Windows-1251 ("РЇ" for "Я"). After "С" only the bytes of
+// letters in use today (р..я, ё, і, ї, є, ў, ђ...): "С" with 0xA0..0xBF would be a letter of old
+// Church Slavonic, while "Сі" is a Ukrainian or Kazakh word's start ("Сіз", "Сірий").
+bool IsUtf8TailAs1251(char32_t lead, char32_t c) {
   const int b = ByteOfChar(CodePage::Win1251, c);
-  return b >= 0x80 && b <= 0xBF && c != 0x401 && c != 0x451;
+  if (b < 0x80 || c == 0x401 || c == 0x451) return false;
+  return lead == 0x420 ? b <= 0xBF : b <= 0x9F;
 }
 
 // A character of Windows-1252's bytes 0x80..0xBF: after "Ð", "Ñ", "Ã", "Â" the second byte of a
@@ -277,13 +280,13 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
       const Case k = CaseOf(c);
       if (k == Case::Upper && lowerSeen && c >= 0x80) t.broken = true;
       if (k == Case::Lower) lowerSeen = true;
-      if ((prev == 0x420 || prev == 0x421) && IsUtf8TailAs1251(c)) t.broken = true;
+      if ((prev == 0x420 || prev == 0x421) && IsUtf8TailAs1251(prev, c)) t.broken = true;
       if (IsUtf8LeadAs1252(prev) && IsUtf8TailAs1252(c)) t.broken = true;
       lastLetter = s;
     } else {
       if (IsDigit(c)) ++t.digits;
       if (IsDamageChar(c)) t.broken = true;
-      if ((prev == 0x420 || prev == 0x421) && IsUtf8TailAs1251(c)) t.broken = true;
+      if ((prev == 0x420 || prev == 0x421) && IsUtf8TailAs1251(prev, c)) t.broken = true;
       if (IsUtf8LeadAs1252(prev) && IsUtf8TailAs1252(c)) t.broken = true;
       if (IsBicameral(lastLetter) && !signAfterLetter) {
         signAfterLetter = true;
@@ -406,13 +409,20 @@ bool KnownWord(std::u32string_view letters) {
 // Mac Cyrillic's capitals: "Ѓорис", "длџ") in a text that writes letters those languages lack, or
 // among words the Russian dictionary knows, are a misreading of Russian.
 // `shownBy1251`: the text is what Windows-1251 shows, where Serbian letters may be Mac capitals.
+constexpr int kCleanWordsPerBroken = 20;
+constexpr int kOtherWordsBesideBroken = 5;
 bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tokens, bool shownBy1251 = true) {
   bool nonRussian = false, serbianOnly = true, notSerbian = false, serbian = false, ukrainian = false,
        notUkrainian = false;
-  int russianWords = 0, knownWords = 0;
+  int russianWords = 0, knownWords = 0, highWords = 0, brokenWords = 0, otherWords = 0;
   for (const Token& t : tokens) {
     if (!t.high) continue;
-    if (t.broken) return false;
+    ++highWords;
+    if (t.broken) {
+      ++brokenWords;
+      continue;
+    }
+    otherWords += t.nonRussian > 0;
     notSerbian = notSerbian || t.notSerbian;
     serbian = serbian || t.serbian, ukrainian = ukrainian || t.ukrainian, notUkrainian = notUkrainian || t.notUkrainian;
     if (t.nonRussian) {
@@ -426,6 +436,10 @@ bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tok
       knownWords += KnownWord(letters);
     }
   }
+  // A word or two that look broken in a long text of clean words (an option's "-kРЕЧ", a joined
+  // "језикДРЖАВА") are the text's own; a misreading breaks words throughout.
+  if (brokenWords > 0 && (otherWords < kOtherWordsBesideBroken || brokenWords * kCleanWordsPerBroken > highWords))
+    return false;
   if (!nonRussian) return false;
   // No language writes letters of both, nor Serbian's or Ukrainian's letters beside those it lacks.
   if ((serbian && (ukrainian || notSerbian)) || (ukrainian && notUkrainian)) return false;
@@ -480,15 +494,18 @@ bool MendsAnUnknownWord(std::u32string_view before, std::u32string_view after, c
 
 // A sign that stands for a capital at a sentence's start: Windows-1251 shows Mac Cyrillic's capitals
 // as quotes, dashes and the like ("“ создаваемых процессов" for "У создаваемых процессов").
-bool SignForACapital(std::u32string_view text, const std::vector<Token>& tokens, size_t k) {
+// The reading (`after`) keeps the word after it a word of small letters: a capital that a sign stood
+// for starts the sentence, the words after it stay as they were.
+bool SignForACapital(std::u32string_view text, std::u32string_view after, const std::vector<Token>& tokens, size_t k) {
   const Token& t = tokens[k];
   if (t.end - t.begin != 1 || k + 1 >= tokens.size()) return false;
   const int b = ByteOfChar(CodePage::Win1251, text[t.begin]);
   if (b < 0x80 || b > 0x9F) return false;
   const bool sentenceStart = k == 0 || text[tokens[k - 1].end - 1] == '.' || text[tokens[k - 1].end - 1] == '!' ||
                              text[tokens[k - 1].end - 1] == '?';
-  const char32_t next = text[tokens[k + 1].begin];
-  return sentenceStart && ScriptOf(next) == Script::Cyrillic && CaseOf(next) == Case::Lower;
+  const char32_t next = text[tokens[k + 1].begin], nextAfter = after[tokens[k + 1].begin];
+  return sentenceStart && ScriptOf(next) == Script::Cyrillic && CaseOf(next) == Case::Lower &&
+         ScriptOf(nextAfter) == Script::Cyrillic && CaseOf(nextAfter) == Case::Lower;
 }
 
 // The closing quote of an opening one.
@@ -524,6 +541,14 @@ bool SignsMendedAsLetters(std::u32string_view before, std::u32string_view after,
   return true;
 }
 
+// The word shows a misreading's marks also with its letters of ASCII set aside.
+bool BrokenBesideAsciiLetters(std::u32string_view text, const Token& t) {
+  std::u32string word(text.substr(t.begin, t.end - t.begin));
+  for (char32_t& c : word)
+    if (c < 0x80 && ScriptOf(c) == Script::Latin) c = '-';
+  return ReadToken(word, 0, static_cast<int>(word.size())).broken;
+}
+
 std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view after, bool characters) {
   const std::vector<Token> tokens = Tokens(before);  // a copy: the checks below read other texts
   const bool otherCyrillic = WritesOtherCyrillic(before, tokens);
@@ -532,7 +557,7 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
   // by chance; there the words decide.)
   if (otherCyrillic && characters) return "the text is another Cyrillic language";
   int changedClean = 0, keptClean = 0, mended = 0, partial = 0, signsToLetters = 0, lettersToSigns = 0,
-      rereadLetters = 0, unknownMended = 0, besideNumbers = 0, breaks = 0;
+      rereadLetters = 0, unknownMended = 0, besideNumbers = 0, breaks = 0, unmended = 0;
   for (size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     int changedLetters = 0, keptLetters = 0;
@@ -548,7 +573,7 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
     }
     Look look = LookOf(t, otherCyrillic);
     if (look == Look::Clean && LoneCapitalOutOfPlace(before, tokens, k)) look = Look::Damaged;
-    if (look == Look::Signs && SignForACapital(before, tokens, k)) look = Look::Damaged;
+    if (look == Look::Signs && SignForACapital(before, after, tokens, k)) look = Look::Damaged;
     if (!changed) {
       keptClean += look == Look::Clean;
       continue;
@@ -580,7 +605,10 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
         }
         break;
       case Look::Damaged:
-        ++mended;
+        // A damaged word is not mended by a reading that leaves it broken ("ліцензії" as "л›ценз›ї");
+        // letters of ASCII glued to Cyrillic ones are a name's or an option's ("запросWITH").
+        if (now.broken && BrokenBesideAsciiLetters(after, t)) ++unmended;
+        else ++mended;
         break;
     }
   }
@@ -598,6 +626,7 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
     if (partial >= reread) return "changes only some letters of known words";
     return "";
   }
+  if (unmended > 0) return "leaves its damaged words damaged";
   if (unknownMended > 0 && changedClean == 0 && partial == 0 && keptClean >= kKeptWordsPerMended * unknownMended &&
       besideNumbers == 0 && signsToLetters == 0)
     return "";
@@ -617,6 +646,17 @@ int DamagedTokens(std::u32string_view text) {
   int n = 0;
   for (const Token& t : tokens) n += LookOf(t, otherCyrillic) == Look::Damaged;
   return n;
+}
+
+bool FewWordsDamaged(std::u32string_view text) {
+  const std::vector<Token>& tokens = Tokens(text);
+  const bool otherCyrillic = WritesOtherCyrillic(text, tokens);
+  int high = 0, damaged = 0;
+  for (const Token& t : tokens) {
+    high += t.high;
+    damaged += LookOf(t, otherCyrillic) == Look::Damaged;
+  }
+  return high >= kCleanWordsPerBroken && damaged * kCleanWordsPerBroken <= high;
 }
 
 bool IsQuote(char32_t c) {
@@ -773,11 +813,8 @@ bool ReadsAsOtherCyrillicText(std::u32string_view text) {
   int signs = 0;
   for (char32_t c : text) signs += IsRareSign(c);
   if (signs * kOtherCyrillicLettersPerSign > n.cyrillic) return false;
-  const std::vector<Token>& tokens = Tokens(text);
-  if (!WritesOtherCyrillic(text, tokens, false)) return false;
-  for (const Token& t : tokens)
-    if (LookOf(t, true) == Look::Damaged) return false;
-  return true;
+  // Its words are clean, but for a few that a long text holds of its own (WritesOtherCyrillic).
+  return WritesOtherCyrillic(text, Tokens(text), false);
 }
 
 // A multi-byte text shows a few characters of its script, and its signs (，。「」) and its rare letters

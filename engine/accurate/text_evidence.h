@@ -36,6 +36,10 @@ int BrokenTokens(std::u32string_view text);
 // Russian lacks, a start of ъ, ы or ь.
 int DamagedTokens(std::u32string_view text);
 
+// A text of many words above ASCII of which only one in twenty or fewer is damaged (DamagedTokens):
+// a text as it was written, with a name, an option or a joined word of its own, not a misread one.
+bool FewWordsDamaged(std::u32string_view text);
+
 // Clean text of Greek or of a script of its own, such as a text saved in its own 8-bit page reads
 // through that page: its letters above ASCII are of that script and no word is damaged.
 bool ReadsAsOwnScriptText(std::u32string_view text);

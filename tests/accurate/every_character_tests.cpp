@@ -98,6 +98,7 @@ TEST_F(EveryCharacter, SignsBesideDigitsStaySigns) {
       {"Ciao à tutti, è così", "CP1252"},
       {"Prix : 10,85 € · TVA ±5 %", "CP1252"},
       {"© 2026 · Всё", "CP1251"},
+      {"— ь, 1 200 € —", "CP1251"},  // a dash before a small letter stands for no capital
       {"Итого: 5 × 3 = 15 ± 0,5 °C", nullptr},  // Windows-1251 lacks ×
       {"Цена «500 ₽» — №12", nullptr},
   };
@@ -132,7 +133,34 @@ TEST_F(EveryCharacter, OtherCyrillicLanguagesAreLeftAlone) {
   };
   for (const Case& c : cases) {
     ExpectLeftAlone(c.text, true, std::string(c.language) + ": " + c.text);
+    ExpectUnharmed("UTF-8", c.text);  // its UTF-8 as bytes: left alone, or recoded to Windows-1251
     if (c.inCp1251) ExpectLeftAlone(Through("CP1251", c.text), false, std::string(c.language) + " 1251: " + c.text);
+  }
+}
+
+// Longer texts of other Cyrillic languages, and Russian quoting one, as they come from programs'
+// messages: a word or two of their own look broken (an option's "-kРЕЧ", a joined "језикДРЖАВА", "Сіз"
+// where UTF-8 read as Windows-1251 shows "С" before a sign), and the text is still left as it stands, as
+// UTF-8 text and as its bytes.
+TEST_F(EveryCharacter, LongerTextsOfOtherCyrillicLanguagesWithWordsOfTheirOwnAreLeftAlone) {
+  const char* texts[] = {
+      // Serbian option help
+      "-k, --keyword                     не користи задате кључне речи\n"
+      "-kРЕЧ, --keyword=РЕЧ              тражи РЕЧ као додатну кључну реч\n"
+      "-l, --locale=ЛОКАЛИТЕТ      назив локалитета, било језик или језикДРЖАВА\n"
+      "-m, --multi-domain          примењује реф.pot на сваки домен у деф.po\n"
+      "-n, --add-location          чува редове „#: датотека:ред“ (основно)\n"
+      "-o, --output-file=ДАТОТЕКА  исписује излаз у наведену ПО датотеку, поставља блокове напомене",
+      // Kazakh
+      "Ескерту: тіркелгі уақытша сөндірілгеннен кейін қайта қосылған. Сіз notes.txt түзеттіңіз.\n"
+      "Сізге /home/anna құрамасын түзетуге керек болуы мүмкін.",
+      // Russian with a Ukrainian title, and a price Windows-1251 lacks
+      "uri ліцензії — Копирование при записи – Поддержка одной из особенностей файловой системы Btrfs: "
+      "по умолчанию Btrfs использует принцип копирование-при-записи для всех локальных файлов. Недоступно (£20)",
+  };
+  for (const char* t : texts) {
+    ExpectLeftAlone(t, true, t);
+    ExpectUnharmed("UTF-8", t);
   }
 }
 
@@ -272,6 +300,27 @@ TEST_F(EveryCharacter, ShortRussianInKoi8AmongSignsComesBackLetterForLetter) {
   }
 }
 
+// Short clean words in KOI8 (Russian, and languages whose letters KOI8-R holds) that the dictionary
+// cannot vouch for: their bytes read as KOI8 are the repair, letter for letter, not "hopeless".
+TEST_F(EveryCharacter, ShortCleanWordsInKoi8AreReadThroughKoi8) {
+  struct Case {
+    const char* page;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"KOI8-R", "Ок"},         {"KOI8-R", "$5 · Ок"},      {"KOI8-U", "Сега"},
+      {"KOI8-U", "$5 · Запис"}, {"KOI8-U", "Тадж"},         {"KOI8-U", "Хайза"},
+      {"KOI8-U", "© 2026 · Ням"}, {"KOI8-U", "Аустриа"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = Through(c.page, c.text), label = std::string(c.page) + ": " + c.text;
+    const SourceRun run = RunSource(bytes, false);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << label;
+    EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines), 0, 0), Through("CP1251", c.text))
+        << label << ": chain " << BestVariant(run.lines);
+  }
+}
+
 // Every letter alone in a Windows-1251 file stands as it is.
 TEST_F(EveryCharacter, OneLetterFilesAreLeftAlone) {
   for (int b = 0xC0; b <= 0xFF; ++b) ExpectLeftAlone(std::string(1, static_cast<char>(b)), false, "byte " + std::to_string(b));
@@ -326,6 +375,8 @@ TEST(TextEvidence, ScriptsAndBrokenWords) {
       {U"λέξειςα", 1},                 // final sigma inside a word
       {U"שלום עולם", 0},
       {U"שלוםעולם", 1},                // a final form inside a word
+      {U"РЎС‹РЅ", 1},                  // "С" before a sign Windows-1251 shows of "ы"
+      {U"Сіз түзеттіңіз", 0},          // "С" before "і": Kazakh and Ukrainian words start so
   };
   for (const Case& c : cases) {
     std::string label;
