@@ -77,14 +77,21 @@ class WindowPlace : public MainWindowTest {
       managerFramed = window->frameGeometry() != window->geometry();
     }
     // The place settles once the manager has framed the window and the stored place was applied.
-    QPoint last(-100000, -100000);
+    return Settled();
+  }
+
+  // Where the window's frame settles: the same over several polls, as the window has it and as the
+  // X server has the window's own place.
+  QPoint Settled() {
+    QPoint last(-100000, -100000), lastReal(-100000, -100000);
     QDeadlineTimer deadline(10000);
     int steady = 0;
     while (!deadline.hasExpired() && steady < 10) {
       QTest::qWait(20);
-      const QPoint now = window->frameGeometry().topLeft();
-      steady = now == last ? steady + 1 : 0;
+      const QPoint now = window->frameGeometry().topLeft(), real = window->mapToGlobal(QPoint(0, 0));
+      steady = now == last && real == lastReal ? steady + 1 : 0;
       last = now;
+      lastReal = real;
     }
     return window->frameGeometry().topLeft();
   }
@@ -112,13 +119,16 @@ TEST_F(WindowPlace, TheWindowComesBackWhereItWasWithEitherFrame) {
     const QPoint wanted(100, 60);
     window->move(wanted);
     VELTRIX_TRY_COMPARE(window->frameGeometry().topLeft(), wanted);
+    // Where it was when it closed: a manager that frames the window only after the move (a loaded
+    // machine's) leaves the window's own place where it was moved and puts the frame around it.
+    const QPoint was = Settled();
     const QSize size = window->size();
     window.reset();
     for (int start = 2; start <= 5; ++start) {
       SCOPED_TRACE(start);
       const QPoint at = Start(native);
       if (!managerFramed) GTEST_SKIP() << "the window manager mapped the window without framing it";
-      EXPECT_EQ(at, wanted);
+      EXPECT_EQ(at, was);
       EXPECT_EQ(window->size(), size);
       window.reset();
     }
