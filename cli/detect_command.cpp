@@ -83,6 +83,24 @@ std::string Json(const std::vector<Candidate>& list, bool smart, DetectOutcome o
 
 int Write(const std::string& text) { return WriteOut(text); }
 
+// Whether the search is likely to run on the source, so that its chains are worth making ahead:
+// bytes, or a text that is not Russian as it stands. Correct Russian text is mostly settled without a
+// search; UTF-8 of Russian read as Windows-1251 (and saved as UTF-8) is half "Р" and "С", which
+// correct text writes only as capitals. Only the time of the run depends on it.
+bool SearchLikely(const SourceText& source, bool accurate) {
+  if (!accurate) return false;
+  if (!source.utf8) return true;
+  std::size_t cyrillic = 0, leads = 0;
+  for (std::size_t i = 0; i + 1 < source.text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(source.text[i]), next = static_cast<unsigned char>(source.text[i + 1]);
+    if (lead != 0xD0 && lead != 0xD1) continue;
+    ++cyrillic;
+    leads += lead == 0xD0 && (next == 0xA0 || next == 0xA1);  // "Р", "С"
+    ++i;
+  }
+  return cyrillic == 0 || 4 * leads >= cyrillic;
+}
+
 }  // namespace
 
 int RunDetectCommand(int argc, char** argv) {
@@ -119,7 +137,6 @@ int RunDetectCommand(int argc, char** argv) {
   const std::string path = operands.empty() ? "-" : operands[0];
 
   SetFileBeingRead(path);
-  const SearchWarmUp warmUp;  // while the store and the file are read
   if (!OpenStore()) return kExitFailed;
   Input input;
   if (!input.Open(path, kDetectionReadBytes)) return kExitFailed;
@@ -140,6 +157,7 @@ int RunDetectCommand(int argc, char** argv) {
   }
   SourceText source;
   TakeSourceText(input, !bytesOnly, source);
+  SearchWarmUp::MakeChains(SearchLikely(source, options.accurate));  // the warm-up main() started
   const Detection run = RunDetection(source, options);
   const DetectOutcome outcome = run.outcome;
   const std::vector<Candidate>& list = run.list;

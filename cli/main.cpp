@@ -164,13 +164,15 @@ int main(int argc, char** argv) {
   // mapped and faulted in afresh: a third of a short UTF-8 text's page faults. Kept, they are reused.
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
   mallopt(M_TRIM_THRESHOLD, 32 << 20);
-  // detect always searches: its warm-up (the search's tables) starts before anything else, so that
-  // it is over when the search begins. It searches one sample (at most 1.5 KB) per way in, which at
-  // most eight threads share well: each more takes longer to start (some 50 us here) than it saves.
+  // detect's warm-up (the search's tables) starts before anything else, so that it is over when the
+  // search begins; the places of the chains wait until the command knows whether its source is
+  // likely to be searched at all (a correct text is mostly settled without). It searches one
+  // sample (at most 1.5 KB) per way in, which at most eight threads share well: each more takes
+  // longer to start (some 50 us here) than it saves.
   std::optional<SearchWarmUp> warmUp;
   if (std::strcmp(CommandOf(argc, argv), "detect") == 0) {
     SetPoolThreadCount(std::min(PoolThreadCount(), kOneSampleThreads));
-    warmUp.emplace();
+    warmUp.emplace(true);
   }
   // The terminal's encoding and the system's own messages (strerror) follow the locale; numbers and
   // the rest stay as in C. Two categories load faster than all twelve.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -636,26 +637,30 @@ bool AnySearchChainWriting(const std::vector<std::pair<unsigned char, unsigned c
     const std::function<bool(const int*, int)>& test;
     int first = 0, count = 0, depth = 0;
     int ids[kMaxDepth] = {};
-    bool From(int d, const std::vector<unsigned char>& bytes) {
-      if (d >= depth || d >= kMaxDepth) return false;
-      std::vector<unsigned char> next(bytes.size());
+    const unsigned char* tables[kByteTableCount] = {};
+    bool Start(const unsigned char* bytes, size_t n) {
+      for (int place = 0; place < count; ++place) tables[place] = HighTableOf(first + place);
+      return From(0, bytes, n);
+    }
+    bool From(int d, const unsigned char* bytes, size_t n) {
+      unsigned char next[128];
       for (int place = 0; place < count; ++place) {
         ids[d] = first + place;
-        const unsigned char* table = HighTableOf(ids[d]);
+        const unsigned char* table = tables[place];
         bool writes = false;
-        for (size_t i = 0; i < bytes.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
           next[i] = bytes[i] >= 0x80 ? table[bytes[i] - 0x80] : bytes[i];
           writes = writes || wants[i][next[i]];
         }
         if (writes && test(ids, d + 1)) return true;
-        if (From(d + 1, next)) return true;
+        if (d + 1 < depth && d + 1 < kMaxDepth && From(d + 1, next, n)) return true;
       }
       return false;
     }
   };
   Walk own{wants, test, 0, kTableCount, kOwnDepth};
   Walk published{wants, test, kFirstPublished, kPublishedCount, kPublishedDepth};
-  return !from.empty() && (own.From(0, from) || published.From(0, from));
+  return !from.empty() && (own.Start(from.data(), from.size()) || published.Start(from.data(), from.size()));
 }
 
 namespace {
@@ -814,31 +819,64 @@ std::vector<AccurateCandidate> BestByPairsLiteral(const AccurateSample& sample,
   return distinct;
 }
 
-SearchWarmUp::SearchWarmUp() {
+namespace {
+
+// Whether the process's warm-up is to make the places of the chains: 0 not told yet, 1 yes, 2 no.
+struct ChainsTold {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int answer = 0;
+};
+
+ChainsTold& TheChainsTold() {
+  static ChainsTold* told = new ChainsTold;  // never destroyed: a warm-up may wait on it at exit
+  return *told;
+}
+
+}  // namespace
+
+SearchWarmUp::SearchWarmUp(bool untilTold) {
   static std::atomic<bool> started{false};
   if (started.exchange(true)) return;  // once per process
   // No thread of the pool is started here: a run starts those its jobs are worth.
   // Out of memory here is left to the run: what failed is made again on its first use, on the
   // caller's thread, which meets the same shortage there and reports it.
   try {
-    started_ = StartThreadNow(&thread_, nullptr, [] {
+    ChainsTold* told = untilTold ? &TheChainsTold() : nullptr;
+    started_ = StartThreadNow(&thread_, nullptr, [told] {
                  try {
                    const PoolWidth alone(1);  // beside the caller's reading, on this thread only
                    InitDetectionTables();
+                   // The dictionary's pages mapped now, by one thread, rather than by every thread
+                   // of the search at once, which would queue them for the same page locks.
+                   PrefetchWordForms();
+                   if (told) {
+                     std::unique_lock<std::mutex> lock(told->mutex);
+                     told->changed.wait(lock, [told] { return told->answer != 0; });
+                     if (told->answer != 1) return;
+                   }
                    const Families& families = TheFamilies();
-                   // The lane tables' and the dictionary's pages mapped now, by one thread, rather
-                   // than by every thread of the search at once, which would queue them for the
-                   // same page locks.
+                   // And the lane tables' likewise.
                    for (const Family& family : families)
                      PrefetchPages(family.lane, sizeof(float) * kUnitSlots * kUnitSlots * family.lanes);
-                   PrefetchWordForms();
                  } catch (const std::bad_alloc&) {
                  }
                }) == 0;
+    waits_ = started_ && untilTold;
   } catch (const std::bad_alloc&) {
   }
 }
 
+void SearchWarmUp::MakeChains(bool wanted) {
+  ChainsTold& told = TheChainsTold();
+  {
+    std::lock_guard<std::mutex> lock(told.mutex);
+    if (told.answer == 0) told.answer = wanted ? 1 : 2;
+  }
+  told.changed.notify_one();
+}
+
 SearchWarmUp::~SearchWarmUp() {
+  if (waits_) MakeChains(false);
   if (started_) pthread_join(thread_, nullptr);
 }

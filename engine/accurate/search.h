@@ -9,6 +9,7 @@
 #include <pthread.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,15 +86,21 @@ std::vector<AccurateCandidate> BestByPairsLiteral(const AccurateSample& sample,
 // Makes what the search needs on its first run (the detection tables, the places of the chains) on a
 // thread of its own while the caller reads its input; waits for that work when
 // destroyed. Optional: a search without it makes the same on first use. Once per process: a later
-// one does nothing.
+// one does nothing. `untilTold`: the places of the chains, the dearest part and one that a run
+// settled without a search never needs, wait for MakeChains (no, if it is never called).
 class SearchWarmUp {
  public:
-  SearchWarmUp();
+  explicit SearchWarmUp(bool untilTold = false);
   ~SearchWarmUp();
   SearchWarmUp(const SearchWarmUp&) = delete;
   SearchWarmUp& operator=(const SearchWarmUp&) = delete;
 
+  // Tells the process's warm-up whether to make the places of the chains ahead (the first answer
+  // counts; a warm-up that waits for none makes them anyway).
+  static void MakeChains(bool wanted);
+
  private:
   pthread_t thread_{};
   bool started_ = false;
+  bool waits_ = false;
 };
