@@ -1290,7 +1290,9 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
       if (part != kJudgeFolded) MakeJudgePart(source, part, judged);
     judgedFirst = true;
     const AsItStands as = CombineJudgeParts(source, judged);
-    if (NoReadingReadsBetter(source.accurate, baseStored, as)) {
+    // What follows the list when it is empty, as below: a hopeless text still looks for a clean
+    // page's reading, which needs the readings, so that one is searched.
+    if (NoReadingReadsBetter(source.accurate, baseStored, as) && VerdictWithoutRepair(as) != RunVerdict::Hopeless) {
       ListMisreading(source, run, std::u32string());
       run.verdict = run.found > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as);
       return;
