@@ -3,11 +3,12 @@
 // Windows-1252 and Windows-1251 twice over, the one then the other), and DOS 866 shown by IBM 437 or
 // IBM 850 (Cyrillic only); and UTF-8 read as Windows-1252 or Windows-1251 where the page lost the bytes
 // it leaves undefined ("?", U+FFFD or nothing in their place; texts that lost one only).
-// Texts: the interface strings of the installed gettext catalogues and the paragraphs of Debian's
-// translated guides, of more than twenty languages of eight scripts, short (up to 80 characters),
-// medium (80-300) and long (300-1200). Each is given as characters (a UTF-8 text) to the accurate
-// detection as the programs run it; reports the share repaired exactly, by form and length and by
-// script, and prints the failures.
+// Texts: the interface strings of the installed gettext catalogues (those the lost letters' model was
+// not counted from: LostLettersModelCatalogue) and the paragraphs of Debian's translated guides, of
+// more than twenty languages of eight scripts, short (up to 80 characters), medium (80-300) and long
+// (300-1200). Each is given as characters (a UTF-8 text) to the accurate detection as the programs run
+// it; reports the share repaired exactly, by form and length and by script (and of the lost bytes'
+// forms, the characters a repair gave back wrong), and prints the failures.
 //
 //   world_misread_bench [--size N] [--seed S] [--show N] [--runs FILE]
 //   --size N     texts per language, form and length (default 3)
@@ -131,6 +132,7 @@ std::vector<std::vector<std::string>> Texts(const Language& lang, std::mt19937& 
     if (l >= 0 && LettersAboveAscii(t) > 0 && ScriptOfText(t) == lang.script) pools[l].push_back(t);
   };
   std::vector<std::string> catalogues = CataloguesOf(lang.locale);
+  std::erase_if(catalogues, LostLettersModelCatalogue);
   std::shuffle(catalogues.begin(), catalogues.end(), rng);
   if (catalogues.size() > 12) catalogues.resize(12);
   for (const std::string& file : catalogues) {
@@ -171,7 +173,17 @@ std::string OneLine(const std::string& text) {
 struct Cell {
   int runs = 0, exact = 0;
   int marked = 0;  // of the others, every character back but lost ones, which stand as U+FFFD
+  int wrong = 0;   // characters a repair gave back that the text did not have (U+FFFD aside)
 };
+
+// Characters where a result of the text's length holds another than the text, U+FFFD aside.
+int WrongLetters(const std::string& came, const std::string& text) {
+  const std::u32string a = Utf8Characters(came), b = Utf8Characters(text);
+  if (a.size() != b.size()) return 0;
+  int wrong = 0;
+  for (size_t i = 0; i < a.size(); ++i) wrong += a[i] != b[i] && a[i] != 0xFFFD;
+  return wrong;
+}
 
 // The result is the text but for U+FFFD where a lost byte's letter was not told.
 bool ExactButMarked(const std::string& came, const std::string& text) {
@@ -241,6 +253,7 @@ int main(int argc, char** argv) {
           const bool exact = o.result == pool[i];
           ++cells[l].runs, cells[l].exact += exact;
           cells[l].marked += !exact && ExactButMarked(o.result, pool[i]);
+          cells[l].wrong += exact || o.result == garbled ? 0 : WrongLetters(o.result, pool[i]);
           ++byScript[lang.script].runs, byScript[lang.script].exact += exact;
           ++total.runs, total.exact += exact;
           if (runs)
@@ -262,6 +275,8 @@ int main(int argc, char** argv) {
       std::printf("%-34s", "  and with U+FFFD for the rest");
       for (const Cell& c : cells)
         std::printf(" %8.2f %% %6s", c.runs ? 100.0 * (c.exact + c.marked) / c.runs : 0.0, "");
+      std::printf("\n%-34s", "  characters given back wrong");
+      for (const Cell& c : cells) std::printf(" %10d %6s", c.wrong, "");
       std::printf("\n");
     }
     for (const std::string& f : failures) std::printf("    %s\n", f.c_str());

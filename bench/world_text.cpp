@@ -153,6 +153,12 @@ std::vector<std::string> CataloguesOf(const std::string& locale) {
   return FilesIn("/usr/share/locale/" + locale + "/LC_MESSAGES", ".mo", true);
 }
 
+bool LostLettersModelCatalogue(const std::string& path) {
+  uint32_t h = 0x811C9DC5u;
+  for (unsigned char c : path.substr(path.rfind('/') + 1)) h = (h ^ c) * 0x01000193u;
+  return h % 2 == 0;
+}
+
 namespace {
 
 // An accelerator mark: the one '_' or '&' of the string before a letter ("_Open", "Save &As", "E&xit"),

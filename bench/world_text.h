@@ -24,6 +24,10 @@ std::vector<std::string> CatalogueStrings(const std::string& path);
 // The catalogues of a locale folder (/usr/share/locale/LOCALE/LC_MESSAGES/*.mo), in path order.
 std::vector<std::string> CataloguesOf(const std::string& locale);
 
+// Whether a catalogue is one the lost letters' model was counted from (tools/make_lost_letters_model.py):
+// those whose file name's FNV-1a hash is even. A benchmark of lost letters reads only the others.
+bool LostLettersModelCatalogue(const std::string& path);
+
 // An interface string as a user sees it: accelerator marks (_File, &File) and markup tags dropped,
 // printf conversions filled in (%d by a number, %s by a file name), runs of blanks kept.
 std::string AsShown(const std::string& s, std::mt19937& rng);

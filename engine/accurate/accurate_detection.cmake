@@ -36,6 +36,7 @@ target_sources(veltrix_engine PRIVATE
   accurate/misread_judge.cpp
   accurate/text_evidence.cpp
   recode/lost_bytes.cpp
+  recode/lost_bytes_model.cpp
   recode/misread_text.cpp
   pages/other_pages.cpp
   pages/multibyte_pages.cpp

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/accurate/text_evidence.h"
+#include "engine/recode/lost_bytes_model.h"
 #include "engine/pages/unicode_pages.h"
 #include "engine/pages/utf8.h"
 
@@ -60,6 +61,10 @@ bool IsWrittenSign(char32_t c) {
 }
 constexpr char32_t kOpeningQuote = 0x201C, kClosingQuote = 0x201D;
 
+// Marks that right-to-left and joined scripts write between their letters: the joiners and direction
+// marks (Persian writes U+200C inside words, Arabic and Hebrew strings U+200F beside Latin ones).
+bool IsWrittenMark(char32_t c) { return c >= 0x200C && c <= 0x200F; }
+
 bool IsHebrewFinal(char32_t c) { return c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5; }
 
 // A word as its marks are counted: without U+FFFD (a lost byte, no mark of a misreading), and the
@@ -78,7 +83,8 @@ constexpr int kGluedSigns = 3;
 constexpr int kLostByte = -1;
 
 bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
-              bool& evidence, int depth = 0, bool* clean = nullptr, bool quoteOpen = false);
+              bool& evidence, int depth = 0, bool* clean = nullptr, bool quoteOpen = false,
+              std::vector<LostPlace>* places = nullptr);
 
 // A word misread once more, through any page UTF-8 is read through (twice over, the same page or
 // another: Windows-1252 then Windows-1251), which a step takes back with fewer marks.
@@ -99,8 +105,10 @@ bool MisreadAgain(std::u32string_view word, int marks) {
 // `evidence`: the word vouches for the step (UTF-8 sequences, or a word with a misreading's marks that
 // comes back as Cyrillic); other words of the text follow the words that do. `clean`: the word came
 // back with no mark of a misreading, or misread once more. `quoteOpen`: a word before it opened a quote.
+// `places`: where U+FFFD stands for a lost byte that could have made several characters, and which
+// (in the word as it came back).
 bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
-              bool& evidence, int depth, bool* clean, bool quoteOpen) {
+              bool& evidence, int depth, bool* clean, bool quoteOpen, std::vector<LostPlace>* places) {
   evidence = true;
   std::vector<int> bytes;
   bytes.reserve(word.size() + 2);
@@ -119,6 +127,7 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
   }
   out.clear();
   LostLetters found;
+  std::vector<LostPlace> wordPlaces;
   int cyrillic = 0, high = 0;  // of a DOS 866 word's characters above ASCII, the Cyrillic letters
   if (step.truly) {
     // No UTF-8 to vouch for it: only a word that shows a misreading's marks does.
@@ -176,18 +185,22 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
           if (!Undefined(step.through, u)) continue;
           seq[lostAt] = static_cast<unsigned char>(u);
           char32_t t = 0;
-          if (DecodeUtf8(seq, static_cast<size_t>(n), t) == n && (ScriptOf(t) != Script::None || IsWrittenSign(t)))
+          if (DecodeUtf8(seq, static_cast<size_t>(n), t) == n &&
+              (ScriptOf(t) != Script::None || IsWrittenSign(t) || IsWrittenMark(t)))
             letters.push_back(t);
         }
-        std::vector<char32_t> finals, inner;
-        for (char32_t t : letters) (IsHebrewFinal(t) ? finals : inner).push_back(t);
-        if (!finals.empty()) letters = atEnd ? finals : inner;
+        // Where the letters beside it do not tell, a Hebrew word's end is likeliest its final form.
+        char32_t unsure = kReplacement;
+        if (!atEnd) std::erase_if(letters, IsHebrewFinal);
+        else if (std::count_if(letters.begin(), letters.end(), IsHebrewFinal) == 1)
+          unsure = *std::find_if(letters.begin(), letters.end(), IsHebrewFinal);
         const bool opened = quoteOpen || out.find(kOpeningQuote) != std::u32string::npos;
         if (letters.size() > 1 && opened && std::find(letters.begin(), letters.end(), kClosingQuote) != letters.end())
           letters = {kClosingQuote};
         // Where the characters do not tell, U+FFFD stands in the place, of a dropped byte too (never a
         // silent drop; a word whose only sequences lost a dropped byte is not taken back, below).
         c = letters.size() == 1 ? letters[0] : kReplacement;
+        if (letters.size() > 1) wordPlaces.push_back({out.size(), std::move(letters), unsure});
         markedLoss = markedLoss && marked;
         ++(c == kReplacement ? found.unknown : found.guessed);
       }
@@ -206,6 +219,7 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
   if (marks != 0 && marks > BrokenTokens(word) && !again && !(!step.truly && OneScriptOfItsOwn(out))) return false;
   // A DOS 866 word is clean when it is mostly letters ("ÃƒÂ¨" is no word "╟Я╢∙").
   if (clean) *clean = (marks == 0 || again) && (!step.truly || 2 * cyrillic > high);
+  if (places) *places = std::move(wordPlaces);
   lost.guessed += found.guessed;
   lost.unknown += found.unknown;
   return true;
@@ -221,7 +235,9 @@ struct StepCounts {
 
 // One step over a text: each word it takes back (every byte above ASCII of it in a UTF-8 sequence
 // again, or of a DOS 866 letter), the rest as it stands.
-std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepCounts& counts, LostLetters& lost) {
+// `places`: where U+FFFD stands for a lost byte that could have made several characters.
+std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepCounts& counts, LostLetters& lost,
+                        std::vector<LostPlace>* places = nullptr) {
   std::u32string out;
   out.reserve(text.size());
   std::u32string undone;
@@ -240,7 +256,12 @@ std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepC
     LostLetters wordLost;
     bool evidence = false, clean = false;
     counts.high += high;
-    if (high && UndoWord(word, step, undone, wordLost, evidence, 0, &clean, quoteOpen)) {
+    std::vector<LostPlace> wordPlaces;
+    if (high && UndoWord(word, step, undone, wordLost, evidence, 0, &clean, quoteOpen, places ? &wordPlaces : nullptr)) {
+      for (LostPlace& place : wordPlaces) {
+        place.at += out.size();
+        places->push_back(std::move(place));
+      }
       out += undone;
       quoteOpen = quoteOpen || undone.find(kOpeningQuote) != std::u32string::npos;
       counts.words += evidence;
@@ -416,9 +437,19 @@ std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep
   LostLetters counts;
   int taken = 0;
   StepCounts step;
-  for (const MisreadStep& s : steps) {
-    out = UndoStep(out, s, step, counts);
+  std::vector<LostPlace> places;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    places.clear();
+    out = UndoStep(out, steps[k], step, counts, k + 1 == steps.size() ? &places : nullptr);
     taken = step.words;
+  }
+  // The last step's lost bytes: the letters beside them tell which they were.
+  const std::vector<char32_t> letters = LostLettersOf(out, places);
+  for (size_t k = 0; k < places.size(); ++k) {
+    if (letters[k] == kReplacement) continue;
+    out[places[k].at] = letters[k];
+    --counts.unknown;
+    ++counts.guessed;
   }
   if (words) *words = taken;
   if (lost) *lost = counts;

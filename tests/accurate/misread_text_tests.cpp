@@ -139,7 +139,8 @@ TEST(MisreadText, AMisreadFieldInsideCorrectTextIsRepairedWhereItStands) {
 }
 
 // A byte the page lacks, dropped or written as U+FFFD: the letter comes back where one letter of the
-// word's script fits ("ם" at a word's end, the final form), else U+FFFD stands in its place.
+// word's script fits, or the letters beside it tell which ("ם" at a word's end, the final form, where
+// they do not), else U+FFFD stands in its place.
 TEST(MisreadText, LostBytesOfOtherScripts) {
   struct Case {
     std::string garbled, expected;
@@ -157,8 +158,8 @@ TEST(MisreadText, LostBytesOfOtherScripts) {
       {"BЕ‚Д…d: ZNALEZIONO KOLIZJД?", "Błąd: ZNALEZIONO KOLIZJĘ", {1, 0}},
       // E2 80 9D: a closing quote where one was opened, of the signs that could stand there.
       {"Er sagte â€œGrÃ¼ÃŸeâ€? und ging", "Er sagte “Grüße” und ging", {1, 0}},
-      // "č" or "ā" or "ď": the characters do not tell, and U+FFFD stands where the letter was.
-      {"Bezirk BaÄ?ka, Ã–sterreich", "Bezirk Ba\xEF\xBF\xBDka, Österreich", {0, 1}},
+      // "č" or "ā" or "ď": the letters beside it tell "č".
+      {"Bezirk BaÄ?ka, Ã–sterreich", "Bezirk Bačka, Österreich", {1, 0}},
   };
   for (const Case& c : cases) {
     const std::vector<MisreadStep> steps = FindMisreading(U32(c.garbled));
@@ -167,6 +168,76 @@ TEST(MisreadText, LostBytesOfOtherScripts) {
     EXPECT_EQ(U8(UndoSteps(U32(c.garbled), steps, nullptr, &lost)), c.expected) << c.garbled;
     EXPECT_EQ(lost, c.lost) << c.garbled;
   }
+}
+
+// UTF-8 read as Windows-1252 by iconv, the bytes it lacks written as `lost` says ("?", U+FFFD, or
+// nothing).
+std::string ReadLosing(const std::string& utf8, const std::string& lost) {
+  std::string out;
+  for (unsigned char b : utf8) {
+    std::string one;
+    if (b < 0x80) out.push_back(static_cast<char>(b));
+    else if (IconvConvert("UTF-8", "CP1252", std::string(1, static_cast<char>(b)), one)) out += one;
+    else out += lost;
+  }
+  return out;
+}
+
+// Sentences of interface strings as users meet them, written for these tests, where Windows-1252 lost
+// bytes of letters that several could have made: the letters beside each tell which it was ("č"
+// among "ā č ď Đ ĝ", "с" among "с э я", "ύ" among "ρ ύ", "א" among "א ם", "の" among "の 㐁 ㍁ ...").
+TEST(MisreadText, LostLettersAreToldByTheLettersBeside) {
+  const char* const texts[] = {
+      "Počet souborů je příliš velký",
+      "Файл не знайдено, виберіть інший файл зі списку",
+      "Nie można otworzyć pliku: SŁOWO kluczowe",
+      "Η σύνδεση με τον διακομιστή απέτυχε",
+      "לא ניתן לפתוח את הקובץ",
+      "無法開啟檔案，請再試一次",
+      "ファイルを開けませんでした",
+      "파일을 열 수 없습니다",
+      "ไม่สามารถเปิดแฟ้มได้",
+      "فایل باز نشد، دوباره تلاش کنید",
+      "Área de trabalho não encontrada",
+  };
+  for (const char* text : texts)
+    for (const char* lost : {"?", "\xEF\xBF\xBD"}) {
+      const std::string garbled = ReadLosing(text, lost);
+      const std::vector<MisreadStep> steps = FindMisreading(U32(garbled));
+      ASSERT_EQ(steps.size(), 1u) << garbled;
+      LostLetters counts;
+      EXPECT_EQ(U8(UndoSteps(U32(garbled), steps, nullptr, &counts)), text) << garbled;
+      EXPECT_GT(counts.guessed, 0) << garbled;
+      EXPECT_EQ(counts.unknown, 0) << garbled;
+    }
+}
+
+// Where the letters beside a place do not tell, U+FFFD stands there, and no letter given back is one
+// the text did not have: Bulgarian "с" alone (or "ѝ"), Georgian "ა" against "ო", lost as "?" and as
+// U+FFFD.
+TEST(MisreadText, AnUntoldLostLetterIsNeverGuessedWrong) {
+  const char* const texts[] = {
+      "Не можа да се отвори файлът с настройките",
+      "ფაილის გახსნა ვერ მოხერხდა",
+      "Η σύνδεση με τον διακομιστή απέτυχε",
+      "Počet souborů je příliš velký, Ďábel",
+      "Índice de contenidos: página siguiente",
+  };
+  int unknown = 0;
+  for (const char* text : texts)
+    for (const char* lost : {"?", "\xEF\xBF\xBD"}) {
+      const std::string garbled = ReadLosing(text, lost);
+      const std::vector<MisreadStep> steps = FindMisreading(U32(garbled));
+      if (steps.empty()) continue;
+      LostLetters counts;
+      const std::u32string came = UndoSteps(U32(garbled), steps, nullptr, &counts);
+      const std::u32string expected = U32(text);
+      ASSERT_EQ(came.size(), expected.size()) << garbled;
+      for (size_t i = 0; i < came.size(); ++i)
+        EXPECT_TRUE(came[i] == expected[i] || came[i] == 0xFFFD) << garbled << " at " << i;
+      unknown += counts.unknown;
+    }
+  EXPECT_GT(unknown, 0);
 }
 
 }  // namespace
@@ -268,7 +339,7 @@ TEST_F(MisreadRun, LostBytesOfOtherScriptsThroughTheRun) {
       {"BЕ‚Д…d: ZNALEZIONO KOLIZJД?", "Błąd: ZNALEZIONO KOLIZJĘ"},
       {"Er sagte â€œGrÃ¼ÃŸeâ€? und ging", "Er sagte “Grüße” und ging"},
       {"Er sagte â€œGrÃ¼ÃŸeâ€\xEF\xBF\xBD und ging", "Er sagte “Grüße” und ging"},
-      {"Bezirk BaÄ?ka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk Ba\xEF\xBF\xBDka, Österreich und Schönbrunn"},
+      {"Bezirk BaÄ?ka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk Bačka, Österreich und Schönbrunn"},
       {"Bezirk BaÄka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk BaÄka, Österreich und Schönbrunn"},  // dropped alone
       // "ם" (D7 9D) dropped twice, before a blank and before a comma: the final form.
       {"×©×œ×•× ×¢×•×œ×, ×”×¡×¤×¨ ×ž×•×\xC2\xA0×— ×¢×œ ×”×©×•×œ×—×Ÿ", "שלום עולם, הספר מונח על השולחן"},
