@@ -180,14 +180,21 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
         // write; where the word's letters end (at its end, or before a sign of ASCII: "עולם,") a
         // final letter of Hebrew over its other forms; a closing quote where one was opened before it.
         const bool atEnd = j >= bytes.size() || (bytes[j] >= 0 && bytes[j] < 0x80 && !std::isalnum(bytes[j]));
+        // A dropped byte of a longer sequence may have stood before any of the bytes that came.
         std::vector<char32_t> letters;
-        for (int u = 0x80; u <= 0xBF; ++u) {
-          if (!Undefined(step.through, u)) continue;
-          seq[lostAt] = static_cast<unsigned char>(u);
-          char32_t t = 0;
-          if (DecodeUtf8(seq, static_cast<size_t>(n), t) == n &&
-              (ScriptOf(t) != Script::None || IsWrittenSign(t) || IsWrittenMark(t)))
-            letters.push_back(t);
+        for (int at = marked ? lostAt : 1; at <= lostAt; ++at) {
+          unsigned char tried[4] = {seq[0], 0, 0, 0};
+          for (int k = 1, from = 1; k < n; ++k)
+            if (k != at) tried[k] = marked ? seq[k] : seq[from++];
+          for (int u = 0x80; u <= 0xBF; ++u) {
+            if (!Undefined(step.through, u)) continue;
+            tried[at] = static_cast<unsigned char>(u);
+            char32_t t = 0;
+            if (DecodeUtf8(tried, static_cast<size_t>(n), t) == n &&
+                (ScriptOf(t) != Script::None || IsWrittenSign(t) || IsWrittenMark(t)) &&
+                std::find(letters.begin(), letters.end(), t) == letters.end())
+              letters.push_back(t);
+          }
         }
         // Where the letters beside it do not tell, a Hebrew word's end is likeliest its final form.
         char32_t unsure = kReplacement;
