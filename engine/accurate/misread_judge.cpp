@@ -202,5 +202,10 @@ bool MisreadingRepairs(std::u32string_view standing, std::u32string_view reading
                          (BrokenTokens(standing) > 0 || TakenBackShare(standing, reading) >= kTakenBackShare);
     if (!vouched) return false;
   }
-  return !first || BetterThanFirst(reading, *first);
+  if (!first) return true;
+  if (!BetterThanFirst(reading, *first)) return false;
+  // Of Cyrillic, the first line's dictionary tells a lost letter better than the letters beside it
+  // ("этой", not "стой"): the reading must win with U+FFFD in the places they told too.
+  return CountScripts(reading).cyrillic < kCyrillicToJudge ||
+         BetterThanFirst(UndoSteps(standing, steps, nullptr, nullptr, false), *first);
 }

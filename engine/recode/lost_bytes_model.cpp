@@ -140,6 +140,9 @@ bool InWord(char32_t c) { return c != kReplacement && (ScriptOf(c) != Script::No
 constexpr double kWordScale = 1e5;
 constexpr double kUnseenWord = 0.05;
 
+// The share of the weight below which the letters beside a place speak against its likeliest guess.
+constexpr double kUnsureShare = 0.5;
+
 // Languages below this share of the weight add nothing that could change a choice.
 constexpr double kNegligible = 1e-6;
 
@@ -215,7 +218,14 @@ std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<
     double sum = 0;
     for (double s : score) sum += s;
     const size_t best = static_cast<size_t>(std::max_element(score.begin(), score.end()) - score.begin());
-    if (sum > 0 && score[best] >= kLostLetterShare * sum) out[p] = work[place.at] = place.candidates[best];
+    if (sum > 0 && score[best] >= kLostLetterShare * sum) {
+      out[p] = work[place.at] = place.candidates[best];
+    } else if (place.unsure != kReplacement) {
+      // The likeliest guess where the letters do not tell, unless they speak against it.
+      const auto it = std::find(place.candidates.begin(), place.candidates.end(), place.unsure);
+      const size_t k = static_cast<size_t>(it - place.candidates.begin());
+      if (it == place.candidates.end() || score[k] < kUnsureShare * sum) out[p] = kReplacement;
+    }
   }
   return out;
 }

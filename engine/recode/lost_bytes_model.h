@@ -12,7 +12,7 @@
 struct LostPlace {
   size_t at = 0;
   std::vector<char32_t> candidates;
-  char32_t unsure = 0xFFFD;  // what stands where the letters beside it do not tell
+  char32_t unsure = 0xFFFD;  // what stands where the letters beside it do not tell (and hold half the weight)
 };
 
 // The small letter of a capital of the alphabets with letter case that Europe writes (Latin, Greek,

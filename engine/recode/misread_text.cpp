@@ -64,6 +64,8 @@ constexpr char32_t kOpeningQuote = 0x201C, kClosingQuote = 0x201D;
 // Marks that right-to-left and joined scripts write between their letters: the joiners and direction
 // marks (Persian writes U+200C inside words, Arabic and Hebrew strings U+200F beside Latin ones).
 bool IsWrittenMark(char32_t c) { return c >= 0x200C && c <= 0x200F; }
+// The ideographic punctuation and full-width signs East Asian text writes ("、" is E3 80 81).
+bool IsEastAsianSign(char32_t c) { return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF65); }
 
 bool IsHebrewFinal(char32_t c) { return c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5; }
 
@@ -158,14 +160,16 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
       if (n == 0) return false;
       // The continuation bytes; a lost one is marked, or missing ("?" or nothing in its place).
       unsigned char seq[4] = {static_cast<unsigned char>(b), 0, 0, 0};
-      int lostAt = -1;
+      int lostAt = -1, alsoLostAt = -1;  // a sequence of three or four bytes may lose two, both marked
       bool marked = false;  // the lost byte's place holds "?" or U+FFFD
       size_t j = i + 1;
       for (int k = 1; k < n; ++k) {
         if (j < bytes.size() && bytes[j] >= 0x80 && bytes[j] <= 0xBF) {
           seq[k] = static_cast<unsigned char>(bytes[j++]);
-        } else if (lostAt < 0 && j < bytes.size() && (bytes[j] == kLostByte || bytes[j] == '?')) {
-          lostAt = k, marked = true, ++j;
+        } else if ((lostAt < 0 || (marked && alsoLostAt < 0)) && j < bytes.size() &&
+                   (bytes[j] == kLostByte || bytes[j] == '?')) {
+          (lostAt < 0 ? lostAt : alsoLostAt) = k;
+          marked = true, ++j;
         } else if (lostAt < 0 && k == n - 1 && (j >= bytes.size() || bytes[j] < 0x80 || SequenceLength(static_cast<unsigned char>(bytes[j])))) {
           lostAt = k;  // dropped: the next character starts here
         } else {
@@ -182,16 +186,20 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
         const bool atEnd = j >= bytes.size() || (bytes[j] >= 0 && bytes[j] < 0x80 && !std::isalnum(bytes[j]));
         // A dropped byte of a longer sequence may have stood before any of the bytes that came.
         std::vector<char32_t> letters;
+        std::vector<unsigned char> lostBytes;
+        for (int u = 0x80; u <= 0xBF; ++u)
+          if (Undefined(step.through, u)) lostBytes.push_back(static_cast<unsigned char>(u));
+        const size_t second = alsoLostAt < 0 ? 1 : lostBytes.size();
         for (int at = marked ? lostAt : 1; at <= lostAt; ++at) {
           unsigned char tried[4] = {seq[0], 0, 0, 0};
           for (int k = 1, from = 1; k < n; ++k)
             if (k != at) tried[k] = marked ? seq[k] : seq[from++];
-          for (int u = 0x80; u <= 0xBF; ++u) {
-            if (!Undefined(step.through, u)) continue;
-            tried[at] = static_cast<unsigned char>(u);
+          for (size_t x = 0; x < lostBytes.size() * second; ++x) {
+            tried[at] = lostBytes[x % lostBytes.size()];
+            if (alsoLostAt >= 0) tried[alsoLostAt] = lostBytes[x / lostBytes.size()];
             char32_t t = 0;
             if (DecodeUtf8(tried, static_cast<size_t>(n), t) == n &&
-                (ScriptOf(t) != Script::None || IsWrittenSign(t) || IsWrittenMark(t)) &&
+                (ScriptOf(t) != Script::None || IsWrittenSign(t) || IsWrittenMark(t) || IsEastAsianSign(t)) &&
                 std::find(letters.begin(), letters.end(), t) == letters.end())
               letters.push_back(t);
           }
@@ -439,7 +447,7 @@ bool ParseSteps(std::string_view name, std::vector<MisreadStep>& steps) {
 }
 
 std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep>& steps, int* words,
-                         LostLetters* lost) {
+                         LostLetters* lost, bool tell) {
   std::u32string out(text);
   LostLetters counts;
   int taken = 0;
@@ -451,6 +459,7 @@ std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep
     taken = step.words;
   }
   // The last step's lost bytes: the letters beside them tell which they were.
+  if (!tell) places.clear();
   const std::vector<char32_t> letters = LostLettersOf(out, places);
   for (size_t k = 0; k < places.size(); ++k) {
     if (letters[k] == kReplacement) continue;

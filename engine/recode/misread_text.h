@@ -34,9 +34,10 @@ bool ParseSteps(std::string_view name, std::vector<MisreadStep>& steps);
 
 // The text with the steps undone, word by word. `words` (when given) counts the words taken back by
 // the last step; `lost` the letters given back where the page had lost a byte (U+FFFD where the
-// characters do not tell).
+// characters do not tell). `tell`: the letters beside a place where several letters could have stood
+// tell which (LostLettersOf); false leaves U+FFFD in every such place.
 std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep>& steps, int* words = nullptr,
-                         LostLetters* lost = nullptr);
+                         LostLetters* lost = nullptr, bool tell = true);
 
 // The digits of Arabic script (U+0660..U+0669, U+06F0..U+06F9) as ASCII digits; any other character
 // as it is.

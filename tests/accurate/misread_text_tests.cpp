@@ -194,6 +194,7 @@ TEST(MisreadText, LostLettersAreToldByTheLettersBeside) {
       "Η σύνδεση με τον διακομιστή απέτυχε",
       "לא ניתן לפתוח את הקובץ",
       "無法開啟檔案，請再試一次",
+      "提示：请再试一次，谢谢",  // "提" is E6 8F 90: both bytes lost
       "ファイルを開けませんでした",
       "파일을 열 수 없습니다",
       "ไม่สามารถเปิดแฟ้มได้",
@@ -341,6 +342,9 @@ TEST_F(MisreadRun, LostBytesOfOtherScriptsThroughTheRun) {
       {"Er sagte â€œGrÃ¼ÃŸeâ€\xEF\xBF\xBD und ging", "Er sagte “Grüße” und ging"},
       {"Bezirk BaÄ?ka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk Bačka, Österreich und Schönbrunn"},
       {"Bezirk BaÄka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk BaÄka, Österreich und Schönbrunn"},  // dropped alone
+      // Russian words are the dictionary's to tell: "этой", not "стой".
+      {"Ð\xC2\xA0ÑƒÑ?Ñ?ÐºÐ¸Ð¹ Ð¿ÐµÑ€ÐµÐ²Ð¾Ð´ Ñ?Ñ‚Ð¾Ð¹ Ñ?Ñ‚Ñ€Ð°Ð½Ð¸Ñ†Ñ‹ Ñ€ÑƒÐºÐ¾Ð²Ð¾Ð´Ñ?Ñ‚Ð²Ð°",
+       "Русский перевод этой страницы руководства"},
       // "ם" (D7 9D) dropped twice, before a blank and before a comma: the final form.
       {"×©×œ×•× ×¢×•×œ×, ×”×¡×¤×¨ ×ž×•×\xC2\xA0×— ×¢×œ ×”×©×•×œ×—×Ÿ", "שלום עולם, הספר מונח על השולחן"},
   };
