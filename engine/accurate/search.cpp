@@ -850,15 +850,17 @@ SearchWarmUp::SearchWarmUp(bool untilTold) {
                    // The dictionary's pages mapped now, by one thread, rather than by every thread
                    // of the search at once, which would queue them for the same page locks.
                    PrefetchWordForms();
+                   // And the lane tables' likewise: they are the letter model the search reads, made
+                   // at build time, and need nothing of the chains.
+                   PrefetchPages(OwnSearchLanes(), sizeof(float) * kUnitSlots * kUnitSlots * LaneCount(kTableCount));
+                   PrefetchPages(PublishedSearchLanes(),
+                                 sizeof(float) * kUnitSlots * kUnitSlots * LaneCount(kPublishedCount));
                    if (told) {
                      std::unique_lock<std::mutex> lock(told->mutex);
                      told->changed.wait(lock, [told] { return told->answer != 0; });
                      if (told->answer != 1) return;
                    }
-                   const Families& families = TheFamilies();
-                   // And the lane tables' likewise.
-                   for (const Family& family : families)
-                     PrefetchPages(family.lane, sizeof(float) * kUnitSlots * kUnitSlots * family.lanes);
+                   TheFamilies();
                  } catch (const std::bad_alloc&) {
                  }
                }) == 0;
