@@ -176,6 +176,75 @@ void OrderCaseVariantsByWords(const AccurateSample& sample, int schemes, const s
   }
 }
 
+// Readings of a chain of the system's own tables and of a chain as long of the published ones that
+// write the same Russian letters everywhere and differ only in signs: the published tables move the
+// signs as the pages do ("·" of KOI8-R stays "·"), where an own table may keep a sign's byte, which
+// Windows-1251 shows as a letter of another Cyrillic alphabet standing alone ("$5 ћ Ура!"). Where the
+// published reading shows fewer such lone letters, it goes first; otherwise the order stands (the own
+// tables keep quotes where a text garbled by them has them). Only the head of the order is looked at:
+// the list's first line comes from there.
+constexpr size_t kPublishedLook = 16;
+
+bool SameLettersOtherSigns(const AccurateSample& sample, const Table& own, const Table& published) {
+  bool differ = false;
+  for (uint8_t b : sample.highBytes) {
+    const unsigned char x = own[b - 0x80], y = published[b - 0x80];
+    if (x == y) continue;
+    if (IsLetter(x) || IsLetter(y)) return false;
+    differ = true;
+  }
+  return differ;
+}
+
+// Letters of other Cyrillic alphabets in Windows-1251 (Serbian, Macedonian, Ukrainian, Belarusian).
+bool IsOtherCyrillicLetter(unsigned char b) {
+  static constexpr unsigned char kLetters[] = {0x80, 0x81, 0x83, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A,
+                                               0x9C, 0x9D, 0x9E, 0x9F, 0xA1, 0xA2, 0xA3, 0xA5, 0xAA, 0xAF,
+                                               0xB2, 0xB3, 0xB4, 0xBA, 0xBC, 0xBD, 0xBE, 0xBF};
+  return std::find(std::begin(kLetters), std::end(kLetters), b) != std::end(kLetters);
+}
+
+// How many letters of other alphabets the reading shows alone, with no letter on either side.
+int LoneOtherLetters(const AccurateSample& sample, const Table& table) {
+  const std::vector<unsigned char>& t = sample.text;
+  const auto out = [&](size_t i) { return t[i] < 0x80 ? t[i] : table[t[i] - 0x80]; };
+  const auto letter = [&](size_t i) {
+    const unsigned char b = out(i);
+    return IsLetter(b) || IsOtherCyrillicLetter(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+  };
+  int lone = 0;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] >= 0x80 && IsOtherCyrillicLetter(out(i)) && (i == 0 || !letter(i - 1)) && (i + 1 == t.size() || !letter(i + 1)))
+      ++lone;
+  return lone;
+}
+
+void PublishedSignsFirst(const AccurateSample& sample, int schemes, const std::vector<AccurateCandidate>& ranked,
+                         const std::vector<Table>& tables, std::vector<int>& order) {
+  // 0: the system's own tables only; 1: the published ones only; -1: a stored scheme, or both kinds.
+  const auto family = [&](const AccurateCandidate& c) {
+    if (c.order < schemes || c.count == 0) return -1;
+    int published = 0;
+    for (int i = 0; i < c.count; ++i) published += IsPublishedTable(c.slots[i]);
+    return published == 0 ? 0 : published == c.count ? 1 : -1;
+  };
+  for (size_t p = 0; p < std::min(order.size(), kPublishedLook); ++p) {
+    const AccurateCandidate& own = ranked[order[p]];
+    if (family(own) != 0) continue;
+    for (size_t q = p + 1; q < order.size(); ++q) {
+      const AccurateCandidate& published = ranked[order[q]];
+      if (published.count != own.count || family(published) != 1 ||
+          !SameLettersOtherSigns(sample, tables[order[p]], tables[order[q]]))
+        continue;
+      if (LoneOtherLetters(sample, tables[order[q]]) >= LoneOtherLetters(sample, tables[order[p]])) break;
+      std::rotate(order.begin() + static_cast<long>(p), order.begin() + static_cast<long>(q),
+                  order.begin() + static_cast<long>(q) + 1);
+      ++p;  // the own reading, now after it, is its near duplicate
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 bool NearDuplicateReading(const AccurateSample& sample, const unsigned char better[128], const unsigned char worse[128],
@@ -347,6 +416,7 @@ std::vector<AccurateCandidate> RankCandidates(const AccurateSample& sample, cons
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return above.Above(ranked[a], score[a], ranked[b], score[b]); });
   OrderCaseVariantsByWords(sample, schemeCount, ranked, tables, order);
+  PublishedSignsFirst(sample, schemeCount, ranked, tables, order);
   // Each reading once, in its best form: a reading is left out when it is a near duplicate of one
   // kept before it. Only the kept ones are compared with it, which for a short text (many candidates,
   // few of them distinct) is a small part of all the pairs.

@@ -20,8 +20,9 @@ int SamplePairCount(const AccurateSample& sample);
 // re-scored on their words (over the thread pool); best first, each reading once: a candidate that
 // differs from a better one only where that one has a capital or a sign is left out. Of readings that
 // give the same letters in another case, a shorter chain with more known letters goes first, unless
-// it gives capitals to a text whose ASCII shows it written in small letters. Stops early as BestByPairs
-// does.
+// it gives capitals to a text whose ASCII shows it written in small letters; of an own and a published
+// chain that differ only in signs, the published one where it shows fewer lone letters of other
+// alphabets. Stops early as BestByPairs does.
 // `aside`: work of the caller's that runs beside the search; `control`: the run's stop and progress
 // (see BestByPairs). `weights`: the order's weights beside the share of known letters.
 std::vector<AccurateCandidate> RankCandidates(const AccurateSample& sample, const std::vector<AccurateCandidate>& schemes,

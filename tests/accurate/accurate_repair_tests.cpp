@@ -167,6 +167,32 @@ TEST(AccurateRepairCase, TextInSmallLettersIsNoHeadingInCapitals) {
   }
 }
 
+// A sign that the page moves and the system's own table keeps in place ("·" of KOI8-R and DOS 866,
+// which the own tables leave on a byte Windows-1251 shows as "ћ" or "є") comes back as the page has it,
+// where the two readings' words are the same; quotes that the own tables garbled and keep in place
+// still come back through them.
+TEST(AccurateRepairSigns, PagesSignsOverLoneLettersOfOtherAlphabets) {
+  const char* const texts[] = {"$5 · Готово!", "10 $ · Спасибо!", "5 · Нет", "$1 · Новости дня",
+                               "$7 · Не удалось открыть файл \"notes\"."};
+  for (const char* text : texts) {
+    const std::string original = Cp1251(text);
+    for (const std::vector<Reading>& path : {std::vector<Reading>{{'k', 'w'}}, std::vector<Reading>{{'a', 'w'}}}) {
+      std::string garbled;
+      ASSERT_TRUE(Garble(original, path, garbled)) << text;
+      const std::string variant = BestVariant(RunDetection(garbled, 1));
+      EXPECT_EQ(Recode(garbled, variant), original) << text << " along " << PathText(path) << " gave '" << variant << "'";
+    }
+  }
+  for (const char* text : {"«Указанный каталог не найден», — ответил сервер.", "«Готово!» · 5 файлов"}) {
+    const std::string original = Cp1251(text);
+    for (const char* own : {"wk", "wa"}) {
+      const std::string garbled = Recode(original, own);
+      const std::string variant = BestVariant(RunDetection(garbled, 1));
+      EXPECT_EQ(Recode(garbled, variant), original) << text << " through " << own << " gave '" << variant << "'";
+    }
+  }
+}
+
 // Russian after a long paragraph of English whose only sign above ASCII is a dash: the letter model
 // still reads the Russian, though the English alone would fill its share of the text by bytes.
 TEST(AccurateRepairAfterEnglish, RussianAfterAParagraphOfEnglishComesBack) {
