@@ -202,6 +202,7 @@ struct TextRecodeStream::State {
   std::deque<char32_t> aside;    // kept-aside characters whose byte has not come out yet
   std::string held;              // result bytes from a kept-aside byte whose character is not yet read
   std::string bytes, next, utf8;
+  std::size_t utf8Size = 0;      // of `utf8`, which only grows (so that it is not cleared each time)
   std::size_t unfit = 0;
   char32_t firstUnfit = 0;
   LostLetters lost;
@@ -300,15 +301,12 @@ struct TextRecodeStream::State {
     const WinForm* forms = WinForms();
     const auto* p = reinterpret_cast<const unsigned char*>(held.data());
     const std::size_t n = held.size();
-    utf8.resize(n * 4);  // a kept-aside character takes at most four bytes, any other three
+    // A kept-aside character takes at most four bytes, any other three.
+    if (utf8.size() < n * 4) utf8.resize(n * 4);
     auto* o = reinterpret_cast<unsigned char*>(utf8.data());
     std::size_t i = 0, w = 0;
     for (; i < n; ++i) {
       const unsigned char b = p[i];
-      if (b < 0x80 && b != kAsideByte) {
-        o[w++] = b;
-        continue;
-      }
       if (b == kAsideByte) {
         if (aside.empty() && !final) break;  // its character is further on in the text
         const char32_t c = aside.empty() ? char32_t{kAsideByte} : aside.front();
@@ -317,11 +315,12 @@ struct TextRecodeStream::State {
         w += EncodeUtf8(c, o + w);
         continue;
       }
+      // ASCII too: its form is the byte itself.
       const WinForm& form = forms[b];
       std::memcpy(o + w, form.bytes, 3);  // room for three is always there; `size` of them count
       w += form.size;
     }
-    utf8.resize(w);
+    utf8Size = w;
     held.erase(0, i);
   }
 
@@ -347,7 +346,7 @@ struct TextRecodeStream::State {
       }
       held.append(bytes);
       FromResult(final);
-      if (!utf8.empty() && !sink(utf8)) {
+      if (utf8Size > 0 && !sink(std::string_view(utf8.data(), utf8Size))) {
         stop = Stop::Sink;
         return false;
       }
