@@ -78,7 +78,7 @@ std::string BackupName(const std::string& path, const std::string& suffix) {
 const char* const kLeftAlone = N_("; left alone");
 
 // One source, as the plan says: read, detected or recoded, written. Messages go through `progress`.
-Fate ConvertOne(const PlannedFile& plan, const BatchOptions& o, Progress& progress) {
+Fate ConvertOne(const PlannedFile& plan, const BatchOptions& o, Progress& progress, FolderSyncs& folders) {
   const std::string& path = plan.source;
   auto fail = [&](const std::string& file, const std::string& reason) {
     progress.BeforeMessage();
@@ -145,6 +145,7 @@ Fate ConvertOne(const PlannedFile& plan, const BatchOptions& o, Progress& progre
   if (!out.Open(plan.target, plan.replaces ? OutputFile::Mode::Replace : OutputFile::Mode::New, false))
     return fail(plan.target, SystemReason(out.error()));
   if (o.inPlace && !o.backupSuffix.empty()) out.KeepOldAs(BackupName(path, o.backupSuffix));
+  out.SyncFolderLater(&folders);
   if (JobFailure f = RunRecodeJob(input, source, job, out, plan.target)) return fail(f.path, f.reason);
   progress.BeforeMessage();
   if (!plan.afterNote.empty()) SayFileText(path, plan.afterNote, true);
@@ -270,6 +271,8 @@ int RunBatchCommand(int argc, char** argv) {
   const std::vector<PlannedFile> plan = PlanBatch(files, folder, policy);
 
   int counts[3] = {0, 0, 0};
+  // The targets' folders are made lasting once, after all of them (not once for every file).
+  FolderSyncs folders;
   {
     const int count = static_cast<int>(plan.size());
     Progress progress(count);
@@ -285,7 +288,7 @@ int RunBatchCommand(int argc, char** argv) {
           [&](int i) {
             Progress silent(count, false);
             try {
-              return static_cast<int>(ConvertOne(plan[static_cast<size_t>(i)], o, silent));
+              return static_cast<int>(ConvertOne(plan[static_cast<size_t>(i)], o, silent, folders));
             } catch (const std::bad_alloc&) {
               // Out of memory for this file: said with its name, and nothing of it was written.
               SayFileError(files[static_cast<size_t>(i)], ENOMEM);
@@ -301,9 +304,10 @@ int RunBatchCommand(int argc, char** argv) {
     }
     for (size_t i = 0; !done && i < plan.size(); ++i) {
       progress.Step(static_cast<int>(i + 1), files[i]);
-      ++counts[static_cast<int>(ConvertOne(plan[i], o, progress))];
+      ++counts[static_cast<int>(ConvertOne(plan[i], o, progress, folders))];
     }
   }
+  folders.SyncAll();
   SayError(Tr("converted %1, left alone %2, failed %3",
               {std::to_string(counts[0]), std::to_string(counts[1]), std::to_string(counts[2])}));
   return counts[2] > 0 ? kExitFailed : kExitOk;

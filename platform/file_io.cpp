@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <random>
+#include <set>
 
 #include "platform/interrupt_cleanup.h"
 
@@ -101,6 +103,29 @@ WriteResult WriteFileReplacing(const std::string& path, std::string_view data, i
 
 WriteResult WriteFileNew(const std::string& path, std::string_view data, bool* existed, int* error) {
   return WriteWhole(path, data, OutputFile::Mode::New, existed, error);
+}
+
+struct FolderSyncs::State {
+  std::mutex mutex;
+  std::set<std::string> dirs;
+};
+
+FolderSyncs::FolderSyncs() : state_(std::make_unique<State>()) {}
+
+FolderSyncs::~FolderSyncs() { SyncAll(); }
+
+void FolderSyncs::Add(const std::string& dir) {
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->dirs.insert(dir);
+}
+
+void FolderSyncs::SyncAll() {
+  std::set<std::string> dirs;
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    dirs.swap(state_->dirs);
+  }
+  for (const std::string& dir : dirs) SyncDir(dir);
 }
 
 OutputFile::~OutputFile() { Abandon(); }
@@ -268,7 +293,11 @@ bool OutputFile::Commit() {
     slot_ = -1;
     temp_.clear();
   }
-  if (ok) SyncDir(DirOf(target_));
+  if (ok && folderSyncs_) {
+    folderSyncs_->Add(DirOf(target_));
+  } else if (ok) {
+    SyncDir(DirOf(target_));
+  }
   return ok;
 }
 

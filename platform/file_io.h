@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,23 @@ WriteResult WriteFileReplacing(const std::string& path, std::string_view data, i
 // when something does, also when it appeared while the data was being written.
 WriteResult WriteFileNew(const std::string& path, std::string_view data, bool* existed = nullptr,
                          int* error = nullptr);
+
+// Folders whose new names are made lasting later, once for many files (a batch): a file's data is on
+// the disk before it takes its name either way, so until then a crash may only leave the old file
+// under the name, never a half-written one. Safe to share between threads.
+class FolderSyncs {
+ public:
+  FolderSyncs();
+  ~FolderSyncs();  // syncs what is still to be synced
+  FolderSyncs(const FolderSyncs&) = delete;
+  FolderSyncs& operator=(const FolderSyncs&) = delete;
+  void Add(const std::string& dir);
+  void SyncAll();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // A result written block by block. A regular file (new or existing) is written to a temporary file
 // beside it, which takes its place at Commit; until then, and whenever anything fails, the old file
@@ -48,6 +66,8 @@ class OutputFile {
   // `path` (replacing what is there): a hard link where the file system allows, else a copy. A
   // failure there fails the Commit and leaves the old file in place.
   void KeepOldAs(const std::string& path) { backup_ = path; }
+  // The folder's entry made lasting by `later` rather than at Commit.
+  void SyncFolderLater(FolderSyncs* later) { folderSyncs_ = later; }
   bool Write(std::string_view data);
   // Makes the result the file at its path. False (errno in error()) when that failed.
   bool Commit();
@@ -68,6 +88,7 @@ class OutputFile {
   bool OpenTemporary(const std::string& dir);
   bool MakeBackup();
   std::string target_, temp_, backup_;
+  FolderSyncs* folderSyncs_ = nullptr;
   int fd_ = -1, slot_ = -1;
   bool direct_ = false, ownsFd_ = false, inPlace_ = false;
   Mode mode_ = Mode::Replace;
