@@ -1,10 +1,10 @@
-// The window's run against the detection's own: for a KOI8-R letter of 1 KB, 100 KB and 5 MB and the
-// same letter as 100 MB of UTF-8 mojibake (UTF-8 read as Windows-1251 and saved as UTF-8), the time
-// from the window being given the file (its command line, as at start-up) to the final list in it,
-// beside the time of the same detection run in-process without a window, in one run, best of several.
-// The window's part (reading, its list, the end of the run delivered to it) is the difference. Then
-// the time from "View result of recoding" on the list's first line to the dialog's first text, and
-// the process's peak resident set so far.
+// The window's run against the detection's own: for a KOI8-R letter of 1 KB, 100 KB, 5 MB and
+// 100 MB and the same letter as 100 MB of UTF-8 mojibake (UTF-8 read as Windows-1251 and saved as
+// UTF-8), the time from the window being given the file (its command line, as at start-up) to the
+// final list in it, beside the time of the same detection run in-process without a window, in one
+// run, best of several. The window's part (reading, its list, the end of the run delivered to it) is
+// the difference. Then the time from "View result of recoding" on the list's first line to the
+// dialog's first text, and the process's peak resident set so far.
 //
 //   window_run_bench [RUNS]   (default 5; needs a display: xvfb-run -a window_run_bench)
 #include <sys/resource.h>
@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   const Case cases[] = {{"1 KB", Koi8Letter(1024)},
                         {"100 KB", Koi8Letter(100 * 1024)},
                         {"5 MB", Koi8Letter(5 * 1024 * 1024)},
+                        {"100 MB", Koi8Letter(100 * 1024 * 1024)},
                         {"100 MB moji", MojibakeLetter(100 * 1024 * 1024)}};
   int n = 0;
   for (const Case& c : cases) {
