@@ -106,6 +106,16 @@ struct Run {
 
 Run Detect(std::string_view input, const veltrix::Options& o) {
   CheckOptions(o);
+  std::vector<StoredScheme> schemes;
+  schemes.reserve(o.schemes.size());
+  for (const veltrix::Scheme& s : o.schemes) {
+    // A scheme the search could not parse would be skipped without a word: say so, as for -c.
+    try {
+      schemes.push_back({s.name, CheckedVariant(s.variant)});
+    } catch (const veltrix::Error& e) {
+      throw veltrix::Error(e.code(), "scheme \"" + s.name + "\": " + e.what());
+    }
+  }
   Run run;
   if (input.empty()) return run;
   run.source = Take(input, o.input);
@@ -119,9 +129,6 @@ Run Detect(std::string_view input, const veltrix::Options& o) {
   options.accurate = o.smart;
   options.noSj = o.noSj;
   options.wAsVe = o.wAsVe;
-  std::vector<StoredScheme> schemes;
-  schemes.reserve(o.schemes.size());
-  for (const veltrix::Scheme& s : o.schemes) schemes.push_back({s.name, s.variant});
   run.result = detector.Run(options, schemes);
   switch (run.result.verdict) {
     case RunVerdict::Repaired:

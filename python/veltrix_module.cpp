@@ -69,9 +69,21 @@ veltrix::Options MakeOptions(const InputData& in, int precision, int totalShow, 
   if (asBytes && in.text) throw py::type_error("bytes=True takes bytes, not str");
   o.input = in.text ? veltrix::Input::Text : asBytes ? veltrix::Input::Bytes : veltrix::Input::Auto;
   if (!schemes.is_none()) {
+    const char* const shape = "schemes= takes (name, variant) pairs of str, or a dict of str to str";
+    if (py::isinstance<py::str>(schemes) || py::isinstance<py::bytes>(schemes)) throw py::type_error(shape);
     const py::object items = py::isinstance<py::dict>(schemes) ? schemes.attr("items")() : schemes;
-    for (const py::handle& item : items) {
-      const auto pair = item.cast<std::pair<std::string, std::string>>();
+    py::iterator it;
+    try {
+      it = py::iter(items);
+    } catch (const py::error_already_set&) {
+      throw py::type_error(shape);
+    }
+    for (const py::handle& item : it) {
+      std::pair<std::string, std::string> pair;
+      if (py::isinstance<py::str>(item) || !py::isinstance<py::sequence>(item) || py::len(item) != 2 ||
+          !py::isinstance<py::str>(item[py::int_(0)]) || !py::isinstance<py::str>(item[py::int_(1)]))
+        throw py::type_error(std::string(shape) + ", not " + py::repr(item).cast<std::string>());
+      pair = item.cast<std::pair<std::string, std::string>>();
       o.schemes.push_back({pair.first, pair.second});
     }
   }
@@ -117,7 +129,8 @@ Options (keyword only, named as veltrix-cli names them; the defaults are a new i
   schemes     (name, variant) pairs or a dict, tried before the search as stored schemes are
 
 Raises veltrix.Error (a ValueError) with the command line's message: an option out of its range,
-UTF-16 or UTF-32 input, a text that cannot be read through the page its repair found.)";
+UTF-16 or UTF-32 input, a scheme whose variant is no valid chain, a text that cannot be read through the
+page its repair found. A schemes= that is not (name, variant) pairs of str raises TypeError.)";
 
 }  // namespace
 

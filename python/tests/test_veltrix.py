@@ -158,6 +158,8 @@ class ErrorTest(unittest.TestCase):
             (lambda: veltrix.repair(b"\xff\xfeH\x00e\x00l\x00l\x00o\x00"), "the text is UTF-16"),
             (lambda: veltrix.recode(b"abc", "kw qq"), '"qq" is no filter code'),
             (lambda: veltrix.recode("abc", "kw", through="latin-9"), "--through takes a page name"),
+            (lambda: veltrix.detect("x", schemes=[("Mine", "kw qq")]), 'scheme "Mine": "qq" is no filter code'),
+            (lambda: veltrix.repair("x", schemes={"Mine": "wl kw"}), 'scheme "Mine": nothing can follow "wl"'),
         ]
         for call, message in cases:
             with self.subTest(message):
@@ -168,7 +170,9 @@ class ErrorTest(unittest.TestCase):
 
     def test_wrong_types(self):
         for call in (lambda: veltrix.repair(5), lambda: veltrix.repair("x", bytes=True),
-                     lambda: veltrix.recode(b"x", "kw", through="koi8-r")):
+                     lambda: veltrix.recode(b"x", "kw", through="koi8-r"),
+                     lambda: veltrix.detect("x", schemes="abc"), lambda: veltrix.detect("x", schemes=5),
+                     lambda: veltrix.detect("x", schemes=[("Mine",)]), lambda: veltrix.detect("x", schemes=[("a", 5)])):
             with self.assertRaises(TypeError):
                 call()
 

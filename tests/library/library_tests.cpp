@@ -197,6 +197,8 @@ TEST_F(LibraryTest, ErrorsCarryTheCommandLinesMessages) {
        "--total-show takes a whole number from 1 to 999, not \"0\""},
       {[] { veltrix::RecodeBytes("abc", "kw qq"); }, veltrix::Errc::BadChain, "\"qq\" is no filter code"},
       {[] { veltrix::RecodeBytes("abc", "  "); }, veltrix::Errc::BadChain, "names no filter"},
+      {[] { veltrix::Options o; o.schemes = {{"Mine", "kw qq"}}; veltrix::Detect("", o); }, veltrix::Errc::BadChain,
+       "scheme \"Mine\": \"qq\" is no filter code"},
       {[] { veltrix::RecodeBytes("abc", "kw kw kw kw kw kw"); }, veltrix::Errc::BadChain,
        "a chain holds at most 5 filters"},
       {[] { veltrix::Repair(std::string("\xFF\xFE" "a\0b\0c\0d\0e\0", 12)); }, veltrix::Errc::Unsupported,
