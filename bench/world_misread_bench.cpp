@@ -173,15 +173,17 @@ std::string OneLine(const std::string& text) {
 struct Cell {
   int runs = 0, exact = 0;
   int marked = 0;  // of the others, every character back but lost ones, which stand as U+FFFD
-  int wrong = 0;   // characters a repair gave back that the text did not have (U+FFFD aside)
+  int wrong = 0;   // characters a repair gave back that the text did not have (see WrongLetters)
 };
 
-// Characters where a result of the text's length holds another than the text, U+FFFD aside.
-int WrongLetters(const std::string& came, const std::string& text) {
-  const std::u32string a = Utf8Characters(came), b = Utf8Characters(text);
+// Characters where a result of the text's length holds another than the text: not U+FFFD, and not
+// one the garbled text shows (a word left as it stood).
+int WrongLetters(const std::string& came, const std::string& text, const std::string& garbled) {
+  const std::u32string a = Utf8Characters(came), b = Utf8Characters(text), shown = Utf8Characters(garbled);
   if (a.size() != b.size()) return 0;
   int wrong = 0;
-  for (size_t i = 0; i < a.size(); ++i) wrong += a[i] != b[i] && a[i] != 0xFFFD;
+  for (size_t i = 0; i < a.size(); ++i)
+    wrong += a[i] != b[i] && a[i] != 0xFFFD && shown.find(a[i]) == std::u32string::npos;
   return wrong;
 }
 
@@ -253,7 +255,7 @@ int main(int argc, char** argv) {
           const bool exact = o.result == pool[i];
           ++cells[l].runs, cells[l].exact += exact;
           cells[l].marked += !exact && ExactButMarked(o.result, pool[i]);
-          cells[l].wrong += exact || o.result == garbled ? 0 : WrongLetters(o.result, pool[i]);
+          cells[l].wrong += exact || o.result == garbled ? 0 : WrongLetters(o.result, pool[i], garbled);
           ++byScript[lang.script].runs, byScript[lang.script].exact += exact;
           ++total.runs, total.exact += exact;
           if (runs)

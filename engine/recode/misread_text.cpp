@@ -148,7 +148,9 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
     evidence = evidence || (signs >= kGluedSigns && cyrillic == static_cast<int>(out.size()));
   } else {
     int above = 0;
-    bool markedLoss = true;  // every lost byte's place holds "?" or U+FFFD
+    // Every lost byte's place holds "?" or U+FFFD, or it was dropped from a longer sequence whose lead
+    // and a continuation byte still stand ("â€" of "”"): a lead alone ("Ã") is a letter of its own.
+    bool markedLoss = true;
     for (size_t i = 0; i < bytes.size();) {
       const int b = bytes[i];
       if (b >= 0 && b < 0x80) {
@@ -216,7 +218,7 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
         // silent drop; a word whose only sequences lost a dropped byte is not taken back, below).
         c = letters.size() == 1 ? letters[0] : kReplacement;
         if (letters.size() > 1) wordPlaces.push_back({out.size(), std::move(letters), unsure});
-        markedLoss = markedLoss && marked;
+        markedLoss = markedLoss && (marked || n > 2);
         ++(c == kReplacement ? found.unknown : found.guessed);
       }
       out.push_back(c);
@@ -224,7 +226,8 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
       i = j;
     }
     // Only letters a page lost: the word follows the words that vouch for the step, where the loss is
-    // marked ("Ä?", "Д?"); a dropped byte alone is no sign of a misreading.
+    // marked ("Ä?", "Д?") or the sequence kept more than its lead ("â€"); a lead alone is no sign of a
+    // misreading.
     if (above == 0 && (found.guessed + found.unknown == 0 || !markedLoss)) return false;
     evidence = above > 0;
   }
