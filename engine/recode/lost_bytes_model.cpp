@@ -167,8 +167,14 @@ char32_t FoldedLetter(char32_t c) {
   return c;
 }
 
-std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<LostPlace>& places) {
+namespace {
+
+// LostLettersOf; `inWords` (when given): of each place, whether the letter told stands in a word the
+// languages write.
+std::vector<char32_t> TellLostLetters(std::u32string_view text, const std::vector<LostPlace>& places,
+                                      std::vector<bool>* inWords) {
   std::vector<char32_t> out(places.size(), kReplacement);
+  if (inWords) inWords->assign(places.size(), false);
   for (size_t p = 0; p < places.size(); ++p) out[p] = places[p].unsure;
   if (places.empty()) return out;
   const std::vector<double> weights = LanguageWeights(text);
@@ -205,6 +211,7 @@ std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<
     while (to < work.size() && InWord(work[to])) ++to;
     bool whole = true;  // no other place of the word is still unknown
     for (size_t i = from; i < to; ++i) whole = whole && (i == place.at || work[i] != kReplacement);
+    std::vector<bool> seenWord(place.candidates.size(), false);
     if (whole && to - from > 1) {
       for (size_t k = 0; k < place.candidates.size(); ++k) {
         std::string word;
@@ -213,6 +220,7 @@ std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<
         for (size_t l = 0; l < kLanguageCount; ++l)
           if (weights[l] >= kNegligible) seen += weights[l] * WordCountOf(l, word) / kLanguages[l].total;
         score[k] *= seen * kWordScale + kUnseenWord;
+        seenWord[k] = seen > 0;
       }
     }
     double sum = 0;
@@ -220,6 +228,7 @@ std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<
     const size_t best = static_cast<size_t>(std::max_element(score.begin(), score.end()) - score.begin());
     if (sum > 0 && score[best] >= kLostLetterShare * sum) {
       out[p] = work[place.at] = place.candidates[best];
+      if (inWords) (*inWords)[p] = seenWord[best];
     } else if (place.unsure != kReplacement) {
       // The likeliest guess where the letters do not tell, unless they speak against it.
       const auto it = std::find(place.candidates.begin(), place.candidates.end(), place.unsure);
@@ -228,4 +237,16 @@ std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<LostPlace>& places) {
+  return TellLostLetters(text, places, nullptr);
+}
+
+bool LostLettersTellWords(std::u32string_view text, const std::vector<LostPlace>& places) {
+  std::vector<bool> inWords;
+  TellLostLetters(text, places, &inWords);
+  return !places.empty() && std::find(inWords.begin(), inWords.end(), false) == inWords.end();
 }

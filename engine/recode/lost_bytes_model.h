@@ -27,3 +27,8 @@ constexpr double kLostLetterShare = 0.99;
 // `unsure` where none is. `text` holds U+FFFD at the places; a place beside another place is judged on
 // the one side that is known.
 std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<LostPlace>& places);
+
+// Whether the letters beside every place tell its letter, and each stands in a word the languages
+// write ("Ã?rabe" is "Árabe"): a text whose only signs of a misreading are lost bytes is misread where
+// they do.
+bool LostLettersTellWords(std::u32string_view text, const std::vector<LostPlace>& places);

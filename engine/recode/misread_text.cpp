@@ -492,9 +492,15 @@ std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
       if (s.truly && round > 0) continue;
       StepCounts counts;
       LostLetters lost;
-      std::u32string undone = UndoStep(current, s, counts, lost);
+      std::vector<LostPlace> places;
+      std::u32string undone = UndoStep(current, s, counts, lost, &places);
       // DOS 866 has no UTF-8 to vouch for it: most words above ASCII must come back as Cyrillic.
       if (s.truly && 2 * counts.changed < counts.high) continue;
+      // Words whose only sign is a lost byte, "?" or U+FFFD after a lead ("Ã?rabe"), vouch for the
+      // step where each lost one letter that the letters beside it tell, in a word the languages write.
+      if (round == 0 && !s.truly && counts.words == 0 && counts.changed > 0 && counts.changed == static_cast<int>(places.size()) &&
+          lost.unknown == counts.changed && LostLettersTellWords(undone, places))
+        counts.words = counts.clean = counts.changed;
       if (counts.words <= (round == 0 ? 0 : (first + 1) / 2 - 1)) continue;
       // Words that come back clean first, then words; between those alike, the letters that fit.
       const int fit = bestText.empty() ? 0 : LetterFit(undone, languages);

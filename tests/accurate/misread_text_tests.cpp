@@ -213,6 +213,32 @@ TEST(MisreadText, LostLettersAreToldByTheLettersBeside) {
     }
 }
 
+// A text whose only sign of a misreading is a lost byte after a lead ("Ã?" of "Á") is misread where
+// the letters beside it tell the letter in a word the language writes; where they do not, or the lead
+// stands alone (a dropped byte: "Ã" is a letter of its own), the text stands as it is.
+TEST(MisreadText, ATextWhoseOnlySignIsALostByte) {
+  struct Case {
+    std::string garbled, expected;
+  };
+  const Case cases[] = {
+      {"Ã?rabe, norte de Mesopotamia", "Árabe, norte de Mesopotamia"},
+      {"Ã\xEF\xBF\xBDrabe, norte de Mesopotamia", "Árabe, norte de Mesopotamia"},
+      {"Llama al SÃ?MBOLO al momento de descargar", "Llama al SÍMBOLO al momento de descargar"},
+      {"Ãrabe, norte de Mesopotamia", ""},  // dropped: the lead alone
+      {"Ã?xyzq, norte de Mesopotamia", ""},  // no word the languages write
+      {"NÃO? Por quê?", ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<MisreadStep> steps = FindMisreading(U32(c.garbled));
+    if (c.expected.empty()) {
+      EXPECT_TRUE(steps.empty()) << c.garbled << ": " << StepsName(steps);
+      continue;
+    }
+    ASSERT_EQ(steps.size(), 1u) << c.garbled;
+    EXPECT_EQ(U8(UndoSteps(U32(c.garbled), steps)), c.expected) << c.garbled;
+  }
+}
+
 // Where the letters beside a place do not tell, U+FFFD stands there, and no letter given back is one
 // the text did not have: Bulgarian "с" alone (or "ѝ"), Georgian "ა" against "ო", lost as "?" and as
 // U+FFFD.
@@ -342,6 +368,8 @@ TEST_F(MisreadRun, LostBytesOfOtherScriptsThroughTheRun) {
       {"Er sagte â€œGrÃ¼ÃŸeâ€\xEF\xBF\xBD und ging", "Er sagte “Grüße” und ging"},
       {"Bezirk BaÄ?ka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk Bačka, Österreich und Schönbrunn"},
       {"Bezirk BaÄka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk BaÄka, Österreich und Schönbrunn"},  // dropped alone
+      // The only sign a lost byte: the letters beside it tell "Á" in a word of Spanish.
+      {"Ã?rabe, norte de Mesopotamia", "Árabe, norte de Mesopotamia"},
       // Russian words are the dictionary's to tell: "этой", not "стой".
       {"Ð\xC2\xA0ÑƒÑ?Ñ?ÐºÐ¸Ð¹ Ð¿ÐµÑ€ÐµÐ²Ð¾Ð´ Ñ?Ñ‚Ð¾Ð¹ Ñ?Ñ‚Ñ€Ð°Ð½Ð¸Ñ†Ñ‹ Ñ€ÑƒÐºÐ¾Ð²Ð¾Ð´Ñ?Ñ‚Ð²Ð°",
        "Русский перевод этой страницы руководства"},
