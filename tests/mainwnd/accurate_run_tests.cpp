@@ -1,6 +1,9 @@
 #include <iconv.h>
 
+#include <map>
+
 #include <QClipboard>
+#include <QProcess>
 #include <QGuiApplication>
 
 #include "engine/faithful/detection.h"
@@ -294,6 +297,55 @@ TEST_F(AccurateWindowRun, NothingFoundIsSaid) {
   ASSERT_TRUE(WaitRunOver());
   ASSERT_GE(List()->count(), 1);
   EXPECT_EQ(List()->item(0)->text(), QStringLiteral("The text looks damaged, but no repair was found"));
+}
+
+// The verdict the command line gives a file: the "verdict" of `veltrix-cli detect --json`, run with the
+// test's own settings.
+std::string CliVerdict(const QString& path) {
+  QProcess cli;
+  cli.start(QStringLiteral(VELTRIX_CLI), {QStringLiteral("detect"), QStringLiteral("--json"), QStringLiteral("-q"), path});
+  if (!cli.waitForFinished(kRunTimeoutMs)) return "(did not finish)";
+  const std::string out = cli.readAllStandardOutput().toStdString();
+  const std::string key = "\"verdict\": \"";
+  const size_t at = out.find(key);
+  if (at == std::string::npos) return "(no verdict in: " + out + ")";
+  const size_t from = at + key.size();
+  return out.substr(from, out.find('"', from) - from);
+}
+
+// Both programs agree on correct texts: where the command line leaves a file alone as correct (or as
+// having nothing to repair), the window's list says the same, and offers no line.
+TEST_F(AccurateWindowRun, TheWindowSaysOfCorrectTextsWhatTheCommandLineSays) {
+  struct Case {
+    const char* utf8;
+    const char* page;  // the bytes of the file: nullptr for UTF-8
+  } cases[] = {
+      {"Файл не знайдено.", nullptr},
+      {"Қаңтар айы, қайта көріңіз.", nullptr},
+      {"-kРЕЧ, --keyword=РЕЧ              тражи РЕЧ као додатну кључну реч", nullptr},
+      {"— ь, 1 200 € —", nullptr},
+      {"Иван Б.", "CP1251"},
+      {"ГОСТ Р 52633", nullptr},
+      {"يناير × 10,85 د.إ.", nullptr},
+      {"“中文网页”——测试页面，欢迎访问。", nullptr},
+      {"Η Ελλάδα είναι μια χώρα της νότιας Ευρώπης.", "CP1253"},
+      {"שלום עולם, זהו טקסט בעברית.", "CP1255"},
+      {"3×£20 each", "CP1252"},
+  };
+  const std::map<std::string, QString> labels = {
+      {"correct", QStringLiteral("The text is correct as it stands")},
+      {"nothing-to-repair", QStringLiteral("Nothing to repair: the text has no Cyrillic to recode")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.utf8) + " in " + (c.page ? c.page : "UTF-8"));
+    const QString path = WriteSource("correct.txt", c.page ? Utf8To(c.utf8, c.page) : std::string(c.utf8));
+    const std::string verdict = CliVerdict(path);
+    ASSERT_TRUE(labels.count(verdict)) << "the command line's verdict: " << verdict;
+    Open({path});
+    ASSERT_TRUE(WaitRunOver());
+    EXPECT_EQ(ListTexts(), QStringList{labels.at(verdict)});
+    window.reset();
+  }
 }
 
 // A line says which way in it took, in its row and its tip, in the window's language.
