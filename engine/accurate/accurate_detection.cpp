@@ -413,11 +413,25 @@ bool ReadsAsRussianInOwnPage(std::string_view bytes) {
   return false;
 }
 
+// Bytes that are UTF-8 of two characters above ASCII or more: bytes of an 8-bit page seldom are.
+constexpr int kUtf8CharactersToTell = 2;
+bool IsUtf8OfSeveralCharacters(std::string_view bytes) {
+  if (!IsUtf8Stretch(bytes)) return false;
+  int sequences = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    const int len = p[i] < 0x80 ? 1 : DecodeUtf8(p + i, bytes.size() - i, c);
+    sequences += len > 1;
+    i += len > 0 ? static_cast<size_t>(len) : 1;
+  }
+  return sequences >= kUtf8CharactersToTell;
+}
+
 // A byte source that reads as a clean text of its own language through a page the repair does not read
 // from: a page of another script, of another Cyrillic language, or of East Asia; or that is UTF-8 of
 // another Cyrillic language. `chars`: its characters there, for another Cyrillic language (a repair
 // may recode them to Windows-1251 as they are).
-constexpr int kUtf8CharactersToTell = 2;
 bool ReadsAsOtherPage(std::string_view bytes, std::u32string& chars) {
   chars.clear();
   // UTF-8 of another Cyrillic language is that language, as its characters would be.
@@ -427,15 +441,7 @@ bool ReadsAsOtherPage(std::string_view bytes, std::u32string& chars) {
     chars.clear();
     // Two characters of UTF-8 or more are seldom made by bytes of an 8-bit page: no other page reads
     // such bytes (one alone may be three bytes of Armenian).
-    int sequences = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (size_t i = 0; i < bytes.size();) {
-      char32_t c = 0;
-      const int len = p[i] < 0x80 ? 1 : DecodeUtf8(p + i, bytes.size() - i, c);
-      sequences += len > 1;
-      i += len > 0 ? static_cast<size_t>(len) : 1;
-    }
-    if (sequences >= kUtf8CharactersToTell) return false;
+    if (IsUtf8OfSeveralCharacters(bytes)) return false;
   }
   if (ReadsAsRussianInOwnPage(bytes)) return false;
   bool other = false;
@@ -1057,7 +1063,13 @@ CleanReadings FindCleanReadings(const Evidence& ev) {
 // Is a reading of `steps` steps a longer path than a clean reading that the letter model likes as
 // well, and unlike all of them?
 bool LongerThanCleanReading(const CleanReadings& clean, const std::u32string& reading, int steps) {
-  if (steps < 2 || steps <= clean.fewestSteps || CountScripts(reading).cyrillic > kFewLetters) return false;
+  if (steps < 2 || steps <= clean.fewestSteps) return false;
+  // A longer path that itself leaves words damaged ("HTML-го……игл") is no better than a clean reading,
+  // at any length.
+  if (DamagedTokens(reading) > 0 && !FewWordsDamaged(reading) &&
+      std::none_of(clean.texts.begin(), clean.texts.end(), [&](const std::u32string& t) { return t == reading; }))
+    return true;
+  if (CountScripts(reading).cyrillic > kFewLetters) return false;
   const double pairs = CyrillicPairMean(reading);
   bool rival = false;
   for (const std::u32string& text : clean.texts) {
@@ -1175,6 +1187,12 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
       const std::u32string reading = ReadingOf(evidence, e, r);
       if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
       if (LongerThanCleanReading(FindCleanReadings(evidence), reading, FiltersOf(e, readings))) break;
+      // Bytes that are UTF-8 of several characters are read as UTF-8 first: a chain of byte tables over
+      // them reads a correct UTF-8 file as some 8-bit page.
+      if (!evidence.text && r.prefixCount == 0 &&
+          IsUtf8OfSeveralCharacters(std::string_view(reinterpret_cast<const char*>(evidence.stretch->data()),
+                                                     evidence.stretch->size())))
+        break;
       firstReading = reading;
       // Bytes that read as a clean text through a page of its language (Greek, Thai, Chinese, Tajik)
       // are such a text, unless the repair gives Russian words almost throughout, and a few of them;

@@ -13,6 +13,8 @@
 #include "engine/pages/multibyte_pages.h"
 #include "engine/pages/unicode_pages.h"
 
+char32_t SmallCyrillic(char32_t c);
+
 namespace {
 
 bool InRange(char32_t c, char32_t from, char32_t to) { return c >= from && c <= to; }
@@ -225,6 +227,15 @@ bool RunMixesScripts(unsigned bicameral, bool other, bool high) {
   return std::popcount(bicameral) > 1 || (other && high);
 }
 
+char32_t ClosingQuote(char32_t c);
+
+// The character at `at` closes a quote that opens in [begin, at).
+bool ClosesQuoteOpenedIn(std::u32string_view text, int begin, int at) {
+  for (int i = begin; i < at; ++i)
+    if (ClosingQuote(text[i]) == text[at] && text[at] != '"') return true;
+  return false;
+}
+
 Token ReadToken(std::u32string_view text, int begin, int end) {
   Token t;
   t.begin = begin;
@@ -286,7 +297,9 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
     } else {
       if (IsDigit(c)) ++t.digits;
       if (IsDamageChar(c)) t.broken = true;
-      if ((prev == 0x420 || prev == 0x421) && IsUtf8TailAs1251(prev, c)) t.broken = true;
+      // "Р“" in „Р“ is a letter in quotes.
+      if ((prev == 0x420 || prev == 0x421) && IsUtf8TailAs1251(prev, c) && !ClosesQuoteOpenedIn(text, begin, i))
+        t.broken = true;
       if (IsUtf8LeadAs1252(prev) && IsUtf8TailAs1252(c)) t.broken = true;
       if (IsBicameral(lastLetter) && !signAfterLetter) {
         signAfterLetter = true;
@@ -534,11 +547,46 @@ bool SignsMendedAsLetters(std::u32string_view before, std::u32string_view after,
     if (letterBefore && letterAfter) continue;
     if (letterBefore || !letterAfter) return false;
     if (ScriptOf(after[i]) != Script::Cyrillic || CaseOf(after[i]) != Case::Upper) return false;
-    if (i + 1 >= t.end || CaseOf(after[i + 1]) != Case::Lower) return false;
+    if (i + 1 >= t.end || CaseOf(after[i + 1]) != Case::Lower || ScriptOf(after[i + 1]) != Script::Cyrillic) return false;
     const char32_t closing = ClosingQuote(before[i]);
     if (closing && before.find(closing, i + 1) != std::u32string_view::npos) return false;
   }
   return true;
+}
+
+// Letters written the same in another case, for each letter changed, that make a word the same word.
+constexpr int kRecasedPerChanged = 4;
+
+// A letter with its case set aside (Latin, Greek, Cyrillic).
+char32_t FoldedCase(char32_t c) {
+  if (InRange(c, 'A', 'Z')) return c + 0x20;
+  if ((InRange(c, 0xC0, 0xDE) && c != 0xD7) || InRange(c, 0x391, 0x3A9)) return c + 0x20;
+  return ScriptOf(c) == Script::Cyrillic ? SmallCyrillic(c) : c;
+}
+
+// The word stands in quotes ("„Р“", its last character the closing one of its first, or before a
+// sign of ASCII), and the reading makes letters of both.
+bool QuotesMadeLetters(std::u32string_view before, std::u32string_view after, const Token& t) {
+  const char32_t closing = ClosingQuote(before[t.begin]);
+  if (!closing || closing == '"' || ScriptOf(after[t.begin]) == Script::None) return false;
+  int last = t.end - 1;
+  while (last > t.begin && before[last] < 0x80 && ScriptOf(before[last]) == Script::None) --last;
+  return last > t.begin + 1 && before[last] == closing && ScriptOf(after[last]) != Script::None;
+}
+
+// A run of Cyrillic letters right between two digits or currency signs, other than the "х" of
+// dimensions ("1920х1080").
+bool CyrillicBetweenDigits(std::u32string_view text, const Token& t) {
+  auto number = [](char32_t c) { return IsDigit(c) || IsCurrency(c); };
+  for (int i = t.begin; i < t.end; ++i) {
+    if (ScriptOf(text[i]) != Script::Cyrillic || i == t.begin || !number(text[i - 1])) continue;
+    int end = i;
+    while (end < t.end && ScriptOf(text[end]) == Script::Cyrillic) ++end;
+    const bool dimension = end == i + 1 && (text[i] == 0x445 || text[i] == 0x425);
+    if (end < t.end && number(text[end]) && !dimension) return true;
+    i = end;
+  }
+  return false;
 }
 
 // The word shows a misreading's marks also with its letters of ASCII set aside.
@@ -562,15 +610,20 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
     const Token& t = tokens[k];
     int changedLetters = 0, keptLetters = 0;
     bool changed = false;
+    int recased = 0;  // letters the reading writes in another case
     for (int i = t.begin; i < t.end; ++i) {
       const bool letter = ScriptOf(before[i]) != Script::None;
       if (before[i] != after[i]) {
         changed = true;
-        changedLetters += letter;
+        if (letter && FoldedCase(before[i]) == FoldedCase(after[i])) ++recased;
+        else changedLetters += letter;
       } else {
         keptLetters += letter;
       }
     }
+    // A word most of whose letters come back the same in another case is the same word ("документи"
+    // as "ДОКУМЕНТА"); a few such letters are a table's chance.
+    if (changedLetters == 0 || recased < kRecasedPerChanged * changedLetters) changedLetters += recased, recased = 0;
     Look look = LookOf(t, otherCyrillic);
     if (look == Look::Clean && LoneCapitalOutOfPlace(before, tokens, k)) look = Look::Damaged;
     if (look == Look::Signs && SignForACapital(before, after, tokens, k)) look = Look::Damaged;
@@ -588,11 +641,13 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
         if (now.letters > 0) ++signsToLetters;
         break;
       case Look::Clean:
-        if (changedLetters == 0) {
+        if (changedLetters == 0 && recased > 0) {
+          ++partial;  // "документи" as "ДОКУМЕНТИ" is the same word
+        } else if (changedLetters == 0) {
           // A sign glued to the word's letters becomes a letter: "…сли" for "Если"
           if (SignsMendedAsLetters(before, after, t)) ++mended;
           else ++signsToLetters;
-        } else if (keptLetters > 0) {
+        } else if (keptLetters + recased > 0) {
           if (!otherCyrillic && MendsAnUnknownWord(before, after, t)) {
             ++unknownMended;
             rereadLetters += now.cyrillic;
@@ -607,8 +662,13 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
       case Look::Damaged:
         // A damaged word is not mended by a reading that leaves it broken ("ліцензії" as "л›ценз›ї");
         // letters of ASCII glued to Cyrillic ones are a name's or an option's ("запросWITH").
-        if (now.broken && BrokenBesideAsciiLetters(after, t)) ++unmended;
-        else ++mended;
+        // Nor by one that makes letters of a pair of quotes around it ("„Р“" as "ЧАТ"), or that
+        // leaves Cyrillic letters between digits ("3ЧЈ20" as "3ОМ20").
+        if ((now.broken && (now.cyrillic == 0 || BrokenBesideAsciiLetters(after, t))) || QuotesMadeLetters(before, after, t) ||
+            CyrillicBetweenDigits(after, now))
+          ++unmended;
+        else
+          ++mended;
         break;
     }
   }
@@ -715,7 +775,11 @@ bool ReadsAsOwnScriptText(std::u32string_view text) {
       ++points;
     } else if (c >= 0x80 && ScriptOf(c) == Script::None && !IsSpace(c) && !IsMark(c)) {
       const bool atEdge = i == 0 || i + 1 == text.size() || IsSpace(text[i - 1]) || IsSpace(text[i + 1]);
-      if (!(IsQuote(c) && atEdge)) ++signs;
+      // A sign standing alone between blanks or digits ("— ... 1 200 € —") is the text's own; one
+      // glued to a letter or to other signs may be a letter of another page.
+      auto apart = [](char32_t n) { return IsSpace(n) || IsDigit(n) || (n < 0x80 && ScriptOf(n) == Script::None); };
+      const bool alone = (i == 0 || apart(text[i - 1])) && (i + 1 == text.size() || apart(text[i + 1]));
+      if (!(IsQuote(c) && atEdge) && !alone) ++signs;
       const bool latin1Sign = (c >= 0xA1 && c <= 0xBF && c != 0xAB && c != 0xBB) || c == 0xD7 || c == 0xF7;
       if (latin1Sign && i + 1 < text.size() && ScriptOf(text[i + 1]) != Script::None && text[i + 1] >= 0x80)
         return false;

@@ -99,6 +99,7 @@ TEST_F(EveryCharacter, SignsBesideDigitsStaySigns) {
       {"Prix : 10,85 € · TVA ±5 %", "CP1252"},
       {"© 2026 · Всё", "CP1251"},
       {"— ь, 1 200 € —", "CP1251"},  // a dash before a small letter stands for no capital
+      {"3×£20 Nustatykite į x1, y1 ir »č, y2 pieštukui.", nullptr},  // "»č" is no capital before "č"
       {"Итого: 5 × 3 = 15 ± 0,5 °C", nullptr},  // Windows-1251 lacks ×
       {"Цена «500 ₽» — №12", nullptr},
   };
@@ -120,6 +121,7 @@ TEST_F(EveryCharacter, OtherCyrillicLanguagesAreLeftAlone) {
       {"Ukrainian", "Їжак зʼїв яблуко, а ґава побачила.", false},
       {"Belarusian", "Беларуская мова і ўсе яе гукі.", true},
       {"Bulgarian", "Файлът не беше намерен.", true},
+      {"Bulgarian", "документи", true},  // no "ДОКУМЕНТА": the same letters in capitals, and one changed
       {"Serbian", "Ђорђе је нашао датотеку у фасцикли.", true},
       {"Macedonian", "Ѓорѓи ја отвори ѕидната врата.", true},
       {"Kazakh", "Қаңтар айы", false},
@@ -174,6 +176,7 @@ TEST_F(EveryCharacter, OtherCyrillicLanguagesInTheirPagesAreLeftAlone) {
       {"KOI8-U", "Встановити випереджальне читання для цього пристрою."},
       {"KOI8-U", "Їжак побачив ґаву біля річки."},
       {"KOI8-U", "біты"},
+      {"KOI8-U", "© 2026 · HTML-агуулах"},  // no longer chain that leaves words damaged
       {"ISO-8859-5", "Дужина стрелице за усправно померање"},
       {"ISO-8859-5", "Листа на бекендови кои ќе се користат стандардно"},
       {"ISO-8859-5", "јуни"},
@@ -212,6 +215,8 @@ TEST_F(EveryCharacter, AnotherScriptsPageIsLeftAlone) {
       {"ARMSCII-8", "Հայաստանի մայրաքաղաքը Երևանն է։"},
       {"ARMSCII-8", "ծառ"},
       {"CP1258", "Tiếng Việt có dấu"},
+      {"CP874", "— เข้าระบบ, 1 200 € —"},  // signs standing alone among the words
+      {"CP1253", "— git branch [<επιλογές>] [-r | -a] [--format], 1 200 € —"},
   };
   for (const Case& c : cases) ExpectLeftAlone(Through(c.page, c.text), false, std::string(c.page) + ": " + c.text);
 }
@@ -272,10 +277,11 @@ TEST_F(EveryCharacter, RussianInItsOwnPagesIsNotAnotherPagesText) {
 
 // Short correct Russian is no text for a chain to reread.
 TEST_F(EveryCharacter, ShortRussianIsLeftAlone) {
-  const char* texts[] = {"Иван Б.", "ГОСТ Р 52633", "ЖЖ", "Ок", "Ё-моё", "Ну и ну!", "Я"};
+  const char* texts[] = {"Иван Б.", "ГОСТ Р 52633", "ЖЖ", "Ок", "Ё-моё", "Ну и ну!", "Я", "„Р“"};
   for (const char* t : texts) {
     ExpectLeftAlone(t, true, t);
     ExpectLeftAlone(Through("CP1251", t), false, std::string("1251: ") + t);
+    ExpectUnharmed("UTF-8", t);
   }
 }
 
@@ -377,6 +383,7 @@ TEST(TextEvidence, ScriptsAndBrokenWords) {
       {U"שלוםעולם", 1},                // a final form inside a word
       {U"РЎС‹РЅ", 1},                  // "С" before a sign Windows-1251 shows of "ы"
       {U"Сіз түзеттіңіз", 0},          // "С" before "і": Kazakh and Ukrainian words start so
+      {U"„Р“", 0},                     // a letter in quotes
   };
   for (const Case& c : cases) {
     std::string label;
