@@ -9,7 +9,7 @@
 #   RUNS=11 BUILD_DIR=build-x bench/process_bench.sh
 #   PARTS="detect moji" bench/process_bench.sh   # only some parts: startup detect schemes recode
 #                                                # memory big moji batch (default: all)
-#   VELTRIX_CLI_BEFORE=old/veltrix-cli bench/process_bench.sh   # detect: another build beside
+#   VELTRIX_CLI_BEFORE=old/veltrix-cli bench/process_bench.sh   # detect, moji, batch: another build beside
 #
 # The texts come from Debian's Russian FAQ (debian-faq-ru), converted with glibc's iconv. About 2.5 GB
 # of room is needed in TMPDIR for the inputs and outputs; everything is removed at the end.
@@ -30,6 +30,8 @@ fi
 parts=" ${PARTS:-all} "
 want() { [[ "$parts" == *" all "* || "$parts" == *" $1 "* ]]; }
 d_cli=0 d_cli_f=0  # the 1 KB detection's times, which the stored schemes' rows compare with
+# VELTRIX_CLI_BEFORE: another build of veltrix-cli, measured beside this one (a change's effect).
+before=${VELTRIX_CLI_BEFORE:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-process-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -216,8 +218,6 @@ for i, f in enumerate(files):
 PY
 files=()
 for form in koi moji utf8; do for size in 100 1024; do files+=("$work/short$size.$form"); done; done
-# VELTRIX_CLI_BEFORE: another build of veltrix-cli, measured in the same rounds (a change's effect).
-before=${VELTRIX_CLI_BEFORE:-}
 python3 "$work/rounds.py" "$runs" "$cli" "$before" "${files[@]}" >"$work/rounds.txt"
 for form in koi moji utf8; do
   for size in 100 1024; do
@@ -324,6 +324,14 @@ row "recode --auto 100 MB mojibake >FILE (wall / processor ms)" "$(first "$m_std
 row "recode --auto 100 MB mojibake -o FILE (wall / processor ms)" "$(first "$m_auto") / $(second "$m_auto")" \
   "wall $(ratio "$(first "$m_auto")" "$(first "$m_fix")") of uchardet + iconv >FILE"
 row "recode --auto 100 MB mojibake: peak RSS (KiB)" "$m_auto_kib" "uchardet + iconv $m_fix_kib KiB"
+if [ -n "$before" ]; then
+  b_std=$(measure bash -c '"$0" recode --auto "$1" >"$2"' "$before" "$moji100" "$out")
+  b_auto=$(measure "$before" recode --auto "$moji100" -o "$out")
+  row "  >FILE with VELTRIX_CLI_BEFORE (wall / processor ms)" "$(first "$b_std") / $(second "$b_std")" \
+    "wall $(ratio "$(first "$b_std")" "$(first "$m_fix")") of uchardet + iconv"
+  row "  -o FILE with VELTRIX_CLI_BEFORE (wall / processor ms)" "$(first "$b_auto") / $(second "$b_auto")" \
+    "wall $(ratio "$(first "$b_auto")" "$(first "$m_fix")") of uchardet + iconv >FILE"
+fi
 moji1g=$work/text1g.moji
 for _ in $(seq 10); do cat "$moji100"; done >"$moji1g"  # whole characters: not cut to size
 g_auto_kib=$(peak_kib "$cli" recode --auto "$moji1g" -o "$out")
@@ -400,12 +408,21 @@ if "$cli" batch --help 2>&1 | grep -- '--auto' >/dev/null; then
     bash -c 'enconv -L ru -x UTF-8 "$0"/*.txt' "$enconv_dir")
   row "batch --auto, 1,000 files (wall / processor ms)" "$(first "$b_all") / $(second "$b_all")" \
     "enconv $(first "$e_all") / $(second "$e_all"); wall $(ratio "$(first "$b_all")" "$(first "$e_all")"), processor $(ratio "$(second "$b_all")" "$(second "$e_all")"); $(third "$b_all") workers"
+  if [ -n "$before" ]; then
+    o_all=$(measure --children "$before" batch --auto --overwrite -d "$auto_dir" "$src"/*.txt)
+    row "  the same with VELTRIX_CLI_BEFORE (wall / processor ms)" "$(first "$o_all") / $(second "$o_all")" \
+      "wall $(ratio "$(first "$o_all")" "$(first "$e_all")"), processor $(ratio "$(second "$o_all")" "$(second "$e_all")") of enconv"
+  fi
   if taskset -c 0,1 true 2>/dev/null; then
     b_two=$(measure --children taskset -c 0,1 "$cli" batch --auto --overwrite -d "$auto_dir" "$src"/*.txt)
     e_two=$(measure --setup "rm -rf '$enconv_dir' && cp -r '$src' '$enconv_dir'" \
       taskset -c 0,1 bash -c 'enconv -L ru -x UTF-8 "$0"/*.txt' "$enconv_dir")
     row "batch --auto on two cores (wall / processor ms)" "$(first "$b_two") / $(second "$b_two")" \
       "enconv $(first "$e_two") / $(second "$e_two"); $(third "$b_two") workers (taskset -c 0,1)"
+    if [ -n "$before" ]; then
+      o_two=$(measure --children taskset -c 0,1 "$before" batch --auto --overwrite -d "$auto_dir" "$src"/*.txt)
+      row "  the same with VELTRIX_CLI_BEFORE (wall / processor ms)" "$(first "$o_two") / $(second "$o_two")"
+    fi
   fi
 else
   row "batch --auto, 1,000 files of 1-4 KB" "skipped" "(this veltrix-cli has no batch --auto yet)"
