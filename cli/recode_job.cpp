@@ -5,6 +5,7 @@
 
 #include "cli/chain_recoder.h"
 #include "cli/cli_common.h"
+#include "engine/recode/page_reading.h"
 #include "engine/recode/text_recode_stream.h"
 #include "engine/recode/ways_in.h"
 
@@ -204,6 +205,23 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
   bool complete = true;
   if (source.utf8) {
     if (JobFailure f = RecodeTextSource(input, job, out, outName)) return f;
+  } else if (CodePage page; job.readAsListed && !(job.to == kWin1251Encoding) &&
+                              ChainReadsAsPage(job.variant, page)) {
+    // The repair reads the bytes as one page: written from that page, they keep what Windows-1251,
+    // through which the chain goes, lacks.
+    EncodingConverter conv({false, page}, job.to, job.unfit);
+    bool unfit = false;
+    const bool read = input.Stream([&](std::string_view block) {
+      converted.clear();
+      if (!conv.Feed(block, converted)) unfit = true;
+      return !unfit && out.Write(converted);
+    });
+    if (unfit) return Refused(outName, conv, job, out.isDirect());
+    if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
+    converted.clear();
+    if (!conv.Finish(converted)) return Refused(outName, conv, job, out.isDirect());
+    if (!converted.empty() && !out.Write(converted)) return writeFailed();
+    SayReplaced(outName, conv, job.to);
   } else {
     Encoding result;
     if (!ResultEncodingOfJob(job, result)) result = job.to;

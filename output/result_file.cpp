@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/recode/page_reading.h"
 #include "engine/recode/recode_stream.h"
 #include "engine/recode/recode_text.h"
 #include "engine/recode/text_recode_stream.h"
@@ -75,6 +76,13 @@ Outcome WriteBytes(const ResultSource& source, Writer& writer) {
   return writer.End() ? Outcome::Written : Outcome::WriteFailed;
 }
 
+// The source as it stands, converted from its page piece by piece.
+Outcome WritePage(std::string_view bytes, Writer& writer) {
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+    if (!writer.Put(bytes.substr(at, kPiece))) return Outcome::WriteFailed;
+  return writer.End() ? Outcome::Written : Outcome::WriteFailed;
+}
+
 }  // namespace
 
 ResultWrite WriteResultFile(const ResultSource& source, OutputEncoding encoding, const std::string& path,
@@ -94,8 +102,14 @@ ResultWrite WriteResultFile(const ResultSource& source, OutputEncoding encoding,
     written.unfit.clear();
     Outcome outcome = Outcome::OutOfMemory;
     try {
-      Writer writer(from, to, out, written.unfit);
-      if (!source.isText)
+      // A chain that reads the bytes as one page is written from that page, which keeps what
+      // Windows-1251, through which the chain goes, lacks.
+      CodePage page;
+      const bool asPage = !source.isText && !(to == kWin1251Encoding) && ChainReadsAsPage(source.chain, page);
+      Writer writer(asPage ? Encoding{false, page} : from, to, out, written.unfit);
+      if (asPage)
+        outcome = WritePage(source.bytes, writer);
+      else if (!source.isText)
         outcome = WriteBytes(source, writer);
       else if (!way.steps.empty())
         outcome = WriteMisreadText(source, writer);

@@ -174,6 +174,25 @@ TEST_F(CliTest, KoiToUtf8AsTheReadmeShowsIt) {
   EXPECT_EQ(repaired.out, Iconv("UTF-8", "KOI8-R", text));
 }
 
+// A repair that reads a file as its page (the published table into Windows-1251) is written as
+// characters from that page itself: the box drawing and signs of KOI8-R and DOS 866 that Windows-1251
+// lacks come out as iconv reads them, not as the Windows-1251 characters the table puts there.
+TEST_F(CliTest, RepairReadAsItsPageKeepsWhatWindows1251Lacks) {
+  const std::string table = "Итоговая таблица продаж за январь ║ итог ║ 25° ■ конец\n";
+  for (const char* page : {"KOI8-R", "CP866"}) {
+    const std::string f = Write(std::string("table-") + page + ".txt", Iconv(page, "UTF-8", table));
+    CliRun r = RunCli({"recode", "--auto", "-q", "--to", "utf-8", f});
+    EXPECT_EQ(r.status, 0) << page << r.err;
+    EXPECT_EQ(r.out, table) << page;
+    // Written in Windows-1251 (the default for a file), the letters are the same.
+    CliRun w = RunCli({"recode", "--auto", "-q", f});
+    EXPECT_EQ(w.status, 0) << page << w.err;
+    const std::string letters = Iconv("UTF-8", "CP1251", w.out);
+    for (const char* word : {"Итоговая таблица продаж за январь ", " итог ", " конец"})
+      EXPECT_NE(letters.find(word), std::string::npos) << page << ": " << letters;
+  }
+}
+
 // Every filter a user may pick is named in --help (both languages) and in the manual page, as a
 // word of its own; the published family's letters and "(std)" names are explained.
 TEST_F(CliTest, HelpNamesEveryFilterCode) {

@@ -9,6 +9,7 @@
 
 #include "engine/faithful/detection.h"
 #include "engine/pages/quoted_printable.h"
+#include "engine/recode/page_reading.h"
 #include "engine/recode/recode_text.h"
 #include "engine/pages/transliteration.h"
 #include "tests/engine/test_support.h"
@@ -288,4 +289,26 @@ TEST(RecodeText, DocumentsOverTwoGibibytes) {
   EXPECT_TRUE(result.complete);
   ASSERT_EQ(result.text.size(), size - 4);
   EXPECT_BYTES(result.text.substr(size - 8), "aa\xC0\xE0");
+}
+
+// A chain is taken as reading its bytes as a page only where it is that page's published table into
+// Windows-1251; the system's own tables (letters alone) and chains that end in characters are not.
+TEST(ChainReadsAsPage, OnlyThePublishedTableOfAPage) {
+  const struct {
+    const char* variant;
+    bool reads;
+    CodePage page;
+  } cases[] = {{"rc", true, CodePage::Koi8r},     {"dc", true, CodePage::Ibm866},
+               {"sc", true, CodePage::Iso88595},  {"xc", true, CodePage::MacCyrillic},
+               {"rc ", true, CodePage::Koi8r},    {"kw", false, CodePage::Win1251},
+               {"aw", false, CodePage::Win1251},  {"rc wu", false, CodePage::Win1251},
+               {"cr", false, CodePage::Win1251},  {"rc kw", false, CodePage::Win1251},
+               {"", false, CodePage::Win1251},    {"uw", false, CodePage::Win1251}};
+  for (const auto& c : cases) {
+    CodePage page = CodePage::Win1251;
+    EXPECT_EQ(ChainReadsAsPage(c.variant, page), c.reads) << c.variant;
+    if (c.reads) {
+      EXPECT_EQ(page, c.page) << c.variant;
+    }
+  }
 }
