@@ -132,7 +132,6 @@ void CCaptionPainter::PlaceOverOwner() {
 void CCaptionPainter::CheckPlace() {
   if (!m_bPlaceToCheck) return;
   m_bPlaceToCheck = false;
-  if (m_dialog->pos() != m_placedAt) return;  // moved since, by the user or the program
   // Where the window really is, asked of the display (the cached place is what was asked for).
   if (m_dialog->mapToGlobal(QPoint(0, 0)) == m_placedAt) return;
   // The same place again is no change to ask for: a step aside and back is.
@@ -417,6 +416,11 @@ bool CCaptionPainter::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       m_bActive = m_dialog->isActiveWindow();
+      break;
+    case QEvent::Move:
+      // Put elsewhere by the program: that place is meant. A move the system reports (the manager's,
+      // before the first paint) is what the check is for, and leaves it on.
+      if (m_bPlaceToCheck && !event->spontaneous() && m_dialog->pos() != m_placedAt) m_bPlaceToCheck = false;
       break;
     case QEvent::Resize:
       setGeometry(0, 0, m_dialog->width(), m_metrics.barHeight);
