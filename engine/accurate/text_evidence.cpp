@@ -417,6 +417,31 @@ bool KnownWord(std::u32string_view letters) {
   return !bytes.empty() && WordFormClasses(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) != 0;
 }
 
+// A word whose one letter that Russian lacks is its first, a capital that Windows-1251 shows where Mac
+// Cyrillic has a Russian capital ("Џроисхождение", "Ќазначение"), and that the dictionary knows with
+// that capital in its place, among small Russian letters: a Russian word misread, not one of Serbian
+// or Macedonian. Long enough that another language's word seldom reads so by chance.
+constexpr int kMacCapitalWordLetters = 6;
+bool MacCapitalOfAKnownWord(std::u32string_view text, const Token& t) {
+  // Serbian and Macedonian capitals of Windows-1251 and the Russian capitals Mac Cyrillic has at their bytes.
+  static constexpr std::pair<char32_t, char32_t> kMacCapitals[] = {
+      {0x0402, 0x0410}, {0x0403, 0x0411}, {0x0409, 0x041A}, {0x040A, 0x041C},
+      {0x040C, 0x041D}, {0x040B, 0x041E}, {0x040F, 0x041F}};
+  std::u32string letters;
+  for (int i = t.begin; i < t.end; ++i)
+    if (ScriptOf(text[i]) != Script::None) letters.push_back(text[i]);
+  if (static_cast<int>(letters.size()) < kMacCapitalWordLetters || t.nonRussian != 1) return false;
+  const auto capital = std::find_if(std::begin(kMacCapitals), std::end(kMacCapitals),
+                                    [&](const auto& m) { return m.first == letters[0]; });
+  if (capital == std::end(kMacCapitals)) return false;
+  for (size_t i = 1; i < letters.size(); ++i) {
+    const int b = ByteOfChar(CodePage::Win1251, letters[i]);
+    if (b < 0xE0 && b != 0xB8) return false;
+  }
+  letters[0] = capital->second;
+  return KnownWord(letters);
+}
+
 // The text writes another Cyrillic language: its words hold letters Russian lacks, and none of them
 // shows a misreading's marks. Letters of Serbian and Macedonian alone (what Windows-1251 shows of
 // Mac Cyrillic's capitals: "Ѓорис", "длџ") in a text that writes letters those languages lack, or
@@ -428,6 +453,7 @@ bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tok
   bool nonRussian = false, serbianOnly = true, notSerbian = false, serbian = false, ukrainian = false,
        notUkrainian = false;
   int russianWords = 0, knownWords = 0, highWords = 0, brokenWords = 0, otherWords = 0;
+  bool macCapitalsOnly = true;  // every word with letters Russian lacks is MacCapitalOfAKnownWord
   for (const Token& t : tokens) {
     if (!t.high) continue;
     ++highWords;
@@ -441,6 +467,7 @@ bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tok
     if (t.nonRussian) {
       nonRussian = true;
       serbianOnly = serbianOnly && t.serbianOnly;
+      macCapitalsOnly = macCapitalsOnly && shownBy1251 && MacCapitalOfAKnownWord(text, t);
     } else if (t.cyrillic > 0) {
       ++russianWords;
       std::u32string letters;
@@ -456,6 +483,8 @@ bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tok
   if (!nonRussian) return false;
   // No language writes letters of both, nor Serbian's or Ukrainian's letters beside those it lacks.
   if ((serbian && (ukrainian || notSerbian)) || (ukrainian && notUkrainian)) return false;
+  // Mac Cyrillic's capitals shown by Windows-1251, in words the dictionary knows once they are read back.
+  if (macCapitalsOnly) return false;
   return !(serbianOnly && (notSerbian || (shownBy1251 && russianWords > 0 && 2 * knownWords >= russianWords)));
 }
 

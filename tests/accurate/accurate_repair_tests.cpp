@@ -193,6 +193,26 @@ TEST(AccurateRepairSigns, PagesSignsOverLoneLettersOfOtherAlphabets) {
   }
 }
 
+// Mac Cyrillic read as Windows-1251 changes only a word's capital, which Windows-1251 shows as a
+// Serbian or Macedonian letter ("Џрограмма"): a word the dictionary knows once that capital is read
+// back is Russian, and comes back alone too. Serbian and Macedonian words with those letters stand.
+TEST(AccurateRepairMacCapitals, ACapitalShownAsAnotherAlphabetsLetterComesBack) {
+  for (const char* text : {"Программа", "Настройки", "Обновление", "Каталог", "Безопасность", "Приложение:",
+                           "Просмотр файлов"}) {
+    const std::string original = Cp1251(text);
+    std::string garbled;
+    ASSERT_TRUE(Garble(original, {{'m', 'w'}}, garbled)) << text;
+    ASSERT_NE(garbled, original) << text;
+    const std::string variant = BestVariant(RunDetection(garbled, 1));
+    EXPECT_EQ(Recode(garbled, variant), original) << text << " gave '" << variant << "'";
+  }
+  for (const char* text : {"Ќерка", "Љубав", "Џемпер", "Њихова", "Ћирилица"}) {
+    const std::string original = Cp1251(text);
+    const std::string variant = BestVariant(RunDetection(original, 1));
+    EXPECT_EQ(Recode(original, variant), original) << text << " gave '" << variant << "'";
+  }
+}
+
 // Russian after a long paragraph of English whose only sign above ASCII is a dash: the letter model
 // still reads the Russian, though the English alone would fill its share of the text by bytes.
 TEST(AccurateRepairAfterEnglish, RussianAfterAParagraphOfEnglishComesBack) {
