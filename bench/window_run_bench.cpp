@@ -4,7 +4,8 @@
 // final list in it, beside the time of the same detection run in-process without a window, in one
 // run, best of several. The window's part (reading, its list, the end of the run delivered to it) is
 // the difference. Then the time from "View result of recoding" on the list's first line to the
-// dialog's first text, and the process's peak resident set so far.
+// dialog's first text, the time "To file" takes to write the whole result, and the process's peak
+// resident set so far.
 //
 //   window_run_bench [RUNS]   (default 5; needs a display: xvfb-run -a window_run_bench)
 #include <sys/resource.h>
@@ -18,7 +19,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/detector.h"
@@ -31,6 +34,7 @@
 #include "platform/file_io.h"
 #include "settings/settings_store.h"
 #include "settings/stored_schemes.h"
+#include "ui/prompts.h"
 
 namespace {
 
@@ -88,6 +92,28 @@ double DetectionMs(const std::string& path) {
   return MsSince(start);
 }
 
+// Answers as a user who saves the result under one name and accepts what is asked.
+class SavingPrompts : public Prompts {
+ public:
+  explicit SavingPrompts(QString path) : path_(std::move(path)) {}
+  int Message(QWidget*, const QString&, Buttons, Icon, const QString&) override { return Yes; }
+  QStringList OpenFiles(QWidget*, const QString&, const QString&, const QString&, bool) override { return {}; }
+  QString SaveFile(QWidget*, const QString&, const QString&, bool) override { return path_; }
+  QString Folder(QWidget*, const QString&, const QString&) override { return {}; }
+  std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+  bool PrintDialog(QWidget*, QPrinter*) override { return false; }
+
+ private:
+  QString path_;
+};
+
+// "To file" on the list's first line until the result is written.
+double ToFileMs(CMainDlg& window) {
+  const auto start = Clock::now();
+  window.OnCommand(cmd::kToFile);
+  return MsSince(start);
+}
+
 // "View result of recoding" until the dialog shows (its first part of the text in the view).
 double PreviewMs(CMainDlg& window) {
   const auto start = Clock::now();
@@ -102,9 +128,10 @@ double PreviewMs(CMainDlg& window) {
 }
 
 // The window given the file on its command line, until its final list is there.
-double WindowMs(const std::string& path, int* lines, double* preview) {
+double WindowMs(const std::string& path, int* lines, double* preview, double* toFile) {
+  SavingPrompts prompts(QString::fromStdString(path + ".out"));
   const auto start = Clock::now();
-  CMainDlg window(nullptr, nullptr, QStringLiteral("/usr/bin/veltrix"));
+  CMainDlg window(nullptr, &prompts, QStringLiteral("/usr/bin/veltrix"));
   window.SetCommandLine({QString::fromStdString(path)});
   window.OnInitDialog();
   window.show();
@@ -114,6 +141,8 @@ double WindowMs(const std::string& path, int* lines, double* preview) {
   const double ms = MsSince(start);
   *lines = window.VariantListBox()->count();
   *preview = PreviewMs(window);
+  *toFile = ToFileMs(window);
+  QFile::remove(QString::fromStdString(path + ".out"));
   return ms;
 }
 
@@ -127,8 +156,8 @@ int main(int argc, char** argv) {
   SetRegistryKey("Tarnwick Labs");
   SetProfileFromProgram("/usr/bin/veltrix");
   InitDetectionTables();
-  std::printf("%-12s %14s %14s %12s %6s %11s %10s\n", "size", "detection ms", "window ms", "window - det", "lines",
-              "preview ms", "peak KiB");
+  std::printf("%-12s %14s %14s %12s %6s %11s %11s %10s\n", "size", "detection ms", "window ms", "window - det",
+              "lines", "preview ms", "to file ms", "peak KiB");
   struct Case {
     const char* name;
     std::string text;
@@ -145,17 +174,18 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::WriteOnly)) return 1;
     file.write(c.text.data(), static_cast<qint64>(c.text.size()));
     file.close();
-    double bestDetection = 1e9, bestWindow = 1e9, bestPreview = 1e9;
+    double bestDetection = 1e9, bestWindow = 1e9, bestPreview = 1e9, bestToFile = 1e9;
     int lines = 0;
     for (int r = 0; r < runs; ++r) {
       // Side by side in each round, so that both see the same machine.
       bestDetection = std::min(bestDetection, DetectionMs(path));
-      double preview = 0;
-      bestWindow = std::min(bestWindow, WindowMs(path, &lines, &preview));
+      double preview = 0, toFile = 0;
+      bestWindow = std::min(bestWindow, WindowMs(path, &lines, &preview, &toFile));
       bestPreview = std::min(bestPreview, preview);
+      bestToFile = std::min(bestToFile, toFile);
     }
-    std::printf("%-12s %14.1f %14.1f %12.1f %6d %11.1f %10ld\n", c.name, bestDetection, bestWindow,
-                bestWindow - bestDetection, lines, bestPreview, PeakKib());
+    std::printf("%-12s %14.1f %14.1f %12.1f %6d %11.1f %11.1f %10ld\n", c.name, bestDetection, bestWindow,
+                bestWindow - bestDetection, lines, bestPreview, bestToFile, PeakKib());
   }
   return 0;
 }
