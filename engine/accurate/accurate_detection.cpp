@@ -1062,12 +1062,17 @@ CleanReadings FindCleanReadings(const Evidence& ev) {
 
 // Is a reading of `steps` steps a longer path than a clean reading that the letter model likes as
 // well, and unlike all of them?
-bool LongerThanCleanReading(const CleanReadings& clean, const std::u32string& reading, int steps) {
-  if (steps < 2 || steps <= clean.fewestSteps) return false;
+bool LongerThanCleanReading(const Evidence& ev, const std::u32string& reading, int steps) {
+  if (steps < 2) return false;
+  // The clean readings (every page's reading of the stretch) are made only where they may tell: a
+  // reading of many Cyrillic letters that leaves no words damaged is no longer path either way.
+  const bool damaged = DamagedTokens(reading) > 0 && !FewWordsDamaged(reading);
+  if (!damaged && CountScripts(reading).cyrillic > kFewLetters) return false;
+  const CleanReadings clean = FindCleanReadings(ev);
+  if (steps <= clean.fewestSteps) return false;
   // A longer path that itself leaves words damaged ("HTML-го……игл") is no better than a clean reading,
   // at any length.
-  if (DamagedTokens(reading) > 0 && !FewWordsDamaged(reading) &&
-      std::none_of(clean.texts.begin(), clean.texts.end(), [&](const std::u32string& t) { return t == reading; }))
+  if (damaged && std::none_of(clean.texts.begin(), clean.texts.end(), [&](const std::u32string& t) { return t == reading; }))
     return true;
   if (CountScripts(reading).cyrillic > kFewLetters) return false;
   const double pairs = CyrillicPairMean(reading);
@@ -1186,7 +1191,7 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
       if (!reads) break;
       const std::u32string reading = ReadingOf(evidence, e, r);
       if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
-      if (LongerThanCleanReading(FindCleanReadings(evidence), reading, FiltersOf(e, readings))) break;
+      if (LongerThanCleanReading(evidence, reading, FiltersOf(e, readings))) break;
       // Bytes that are UTF-8 of several characters are read as UTF-8 first: a chain of byte tables over
       // them reads a correct UTF-8 file as some 8-bit page.
       if (!evidence.text && r.prefixCount == 0 &&
