@@ -81,6 +81,6 @@ bool ReadsAsRussian(const PreparedSource& source) {
   if (!sample.hasHighBytes) return false;
   const double asItStands = KnownShare(sample, IdentityTable());
   bool best = asItStands >= kReadsAsRussianShare;
-  for (int f = 0; f < kTableCount && best; ++f) best = KnownShare(sample, g_codePageTables[f]) <= asItStands;
+  for (int f = 0; f < kTableCount && best; ++f) best = KnownShareAtMost(sample, g_codePageTables[f], asItStands);
   return best;
 }

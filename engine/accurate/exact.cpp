@@ -62,7 +62,37 @@ double KnownShare(const AccurateSample& sample, const unsigned char table[128]) 
   return ScoreWords(sample, table).known;
 }
 
+namespace {
+
+// A question ScoreWordsOf may answer before it has looked up every word: is the share of known
+// letters at most `bound`? Each word adds from nothing to its own bytes to the known letters, so
+// the words looked up so far may settle it; `margin` (in letters) keeps the rounding of the sums
+// out of it, the words all being looked up where the answer is that close.
+struct AtMost {
+  double bound = 0;
+  int answer = -1;  // -1 not settled early, 0 no, 1 yes
+};
+constexpr double kAtMostMargin = 1e-6;
+
+WordScores ScoreWordsOf(const AccurateSample& sample, const unsigned char table[128], std::vector<double>* perWord,
+                        AtMost* atMost);
+
+}  // namespace
+
 WordScores ScoreWords(const AccurateSample& sample, const unsigned char table[128], std::vector<double>* perWord) {
+  return ScoreWordsOf(sample, table, perWord, nullptr);
+}
+
+bool KnownShareAtMost(const AccurateSample& sample, const unsigned char table[128], double bound) {
+  AtMost question{bound};
+  const WordScores scores = ScoreWordsOf(sample, table, nullptr, &question);
+  return question.answer >= 0 ? question.answer == 1 : scores.known <= bound;
+}
+
+namespace {
+
+WordScores ScoreWordsOf(const AccurateSample& sample, const unsigned char table[128], std::vector<double>* perWord,
+                        AtMost* atMost) {
   WordScores scores;
   if (perWord) perWord->assign(sample.words.size(), 0.0);
   if (sample.wordBytes == 0) return scores;
@@ -107,6 +137,7 @@ WordScores ScoreWords(const AccurateSample& sample, const unsigned char table[12
   auto inCapitals = [&](int k) { return letterCount[k] > 0 && upperCount[k] == letterCount[k]; };
   double known = 0, frequency = 0;
   int segments = 0;
+  int bytesLeft = sample.wordBytes;  // of the words not yet looked up
   const double rare = RareWordLogFrequency();
   for (int k = 0; k < words; ++k) {
     const SourceWord& w = sample.words[k];
@@ -159,8 +190,18 @@ WordScores ScoreWords(const AccurateSample& sample, const unsigned char table[12
     known += runKnown;
     frequency += runFrequency;
     segments += runSegments;
+    if (atMost) {
+      bytesLeft -= w.length;
+      const double most = atMost->bound * sample.wordBytes;
+      if (known > most + kAtMostMargin || known + bytesLeft < most - kAtMostMargin) {
+        atMost->answer = known > most ? 0 : 1;
+        return scores;
+      }
+    }
   }
   scores.known = known / sample.wordBytes;
   scores.frequency = segments ? frequency / segments : rare;
   return scores;
 }
+
+}  // namespace

@@ -18,6 +18,9 @@ constexpr double kCaseSlipWeight = 0.8;
 // byte of the sample, is not known.
 double KnownShare(const AccurateSample& sample, const unsigned char table[128]);
 
+// KnownShare(sample, table) <= bound, the words looked up only until the answer is certain.
+bool KnownShareAtMost(const AccurateSample& sample, const unsigned char table[128], double bound);
+
 struct WordScores {
   double known = 0;      // KnownShare
   double frequency = 0;  // mean natural-log frequency of the words (an unknown word counts as rare)

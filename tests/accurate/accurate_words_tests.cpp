@@ -14,6 +14,7 @@
 #include "engine/accurate/sample.h"
 #include "engine/accurate/word_forms.h"
 #include "engine/accurate/word_frequency.h"
+#include "engine/pages/filters.h"
 #include "tests/accurate/accurate_support.h"
 
 #ifdef VELTRIX_HAVE_HUNSPELL
@@ -314,6 +315,34 @@ TEST(KnownShare, WordsLeaningOnJunkOrMarksBetweenLettersAreNotKnown) {
   // A dash alone between words reads as well as a known word; a quote alone does not.
   EXPECT_DOUBLE_EQ(Share1251(Cp1251("Мама ") + "\x97" + Cp1251(" мыла раму.")), 1.0);
   EXPECT_NEAR(Share1251(Cp1251("Мама ") + "\xab" + Cp1251(" мыла раму.")), 12.0 / 13.0, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// KnownShareAtMost answers as the whole share does, for every table of the search and the text as it
+// stands, at bounds on either side of the share and on it.
+TEST(KnownShare, AtMostAnswersAsTheWholeShare) {
+  const std::vector<std::string> texts = {
+      "Он был там, где его ждали. Утром они вышли из дома и пошли к реке.",
+      "ВНИМАНИЕ: ФАЙЛ БУДЕТ УДАЛЁН. Сохраните копию — заранее!",
+      "Утилита кпрлщ читает файлы и выводит их содержимое на экран терминала.",
+      "Дебиан, «сама», № 5",
+      "ёлка",
+  };
+  std::vector<const unsigned char*> tables = {IdentityTable()};
+  for (int f = 0; f < kTableCount; ++f) tables.push_back(g_codePageTables[f]);
+  for (const std::string& text : texts) {
+    const AccurateSample sample = SampleOf(Cp1251(text));
+    for (const unsigned char* table : tables) {
+      const double share = KnownShare(sample, table);
+      for (double bound : {0.0, share - 0.01, share, share + 0.01, 0.5, 0.95, 1.0}) {
+        SCOPED_TRACE(text + " at most " + std::to_string(bound));
+        EXPECT_EQ(KnownShareAtMost(sample, table, bound), share <= bound);
+      }
+    }
+  }
 }
 
 }  // namespace
