@@ -47,7 +47,7 @@ std::string TextLines(const std::vector<Candidate>& list) {
   std::string out;
   for (const Candidate& v : list) {
     out += v.variant + "\t" + JoinNames(v.names) + "\t" + FormatNumber(v.score, std::chars_format::fixed, 4) + "\t" +
-           ToTerminal(v.sample);
+           Utf8ToTerminal(v.text);
     if (v.way.throughPage) out += "\t" + WayName(v);
     if (v.lost.guessed + v.lost.unknown > 0) out += "\t" + LostNote(v.lost);
     out += "\n";
@@ -75,7 +75,7 @@ std::string Json(const std::vector<Candidate>& list, bool smart, DetectOutcome o
     if (v.hasAccurate)
       out += ", \"smart\": {\"knownShare\": " + JsonNumber(v.accurate.knownShare) +
              ", \"ngram\": " + JsonNumber(v.accurate.ngram) + "}";
-    out += ", \"sample\": " + JsonString(Cp1251ToUtf8(v.sample)) + "}";
+    out += ", \"sample\": " + JsonString(v.text) + "}";
   }
   out += list.empty() ? "]}\n" : "\n]}\n";
   return out;

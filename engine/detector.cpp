@@ -43,7 +43,7 @@ class SpanSchemes : public SchemeSource {
   std::span<const StoredScheme> schemes_;
 };
 
-Candidate CandidateOf(const PreparedSource& source, ListedLine&& listed) {
+Candidate CandidateOf(const PreparedSource& source, ListedLine&& listed, const DetectOptions& options) {
   Candidate c;
   c.way = WayOfLine(listed.line, source.text);
   const std::vector<unsigned char>& stretch = source.accurate.text;
@@ -51,6 +51,8 @@ Candidate CandidateOf(const PreparedSource& source, ListedLine&& listed) {
                              std::string_view(reinterpret_cast<const char*>(stretch.data()), stretch.size()));
   c.variant = TrimRight(VariantOfListedLine(listed.line));
   c.sample = TrimRight(listed.line.substr(0, std::min<std::size_t>(listed.line.size(), kLineSampleBytes)));
+  const TextWays* ways = TextWaysOf(source);
+  c.text = ways ? LineSampleText(*ways, listed.line, options.wAsVe, options.noSj) : PageToUtf8(CodePage::Win1251, c.sample);
   int slots[kChainSlots] = {kNoFilter, kNoFilter, kNoFilter, kNoFilter, kNoFilter};
   std::string parsed = c.variant;
   const int count = ParseVariant(slots, parsed, nullptr, false);
@@ -123,6 +125,6 @@ DetectResult Detector::Run(const DetectOptions& options, std::span<const StoredS
   std::call_once(p.judged, [&p] { p.readsAsRussian = ReadsAsRussian(p.source); });
   result.readsAsRussian = p.readsAsRussian;
   result.candidates.reserve(run.lines.size());
-  for (ListedLine& line : run.lines) result.candidates.push_back(CandidateOf(p.source, std::move(line)));
+  for (ListedLine& line : run.lines) result.candidates.push_back(CandidateOf(p.source, std::move(line), options));
   return result;
 }

@@ -37,6 +37,9 @@ struct StoredScheme {
 // One listed line.
 struct Candidate {
   std::string sample;               // the recoded sample (Windows-1251), trailing blanks removed
+  // The sample as UTF-8, as it is to be shown: of a text source, each kept-aside character at its
+  // place ("£", "😀", where `sample` holds a stand-in); of bytes, `sample` read as Windows-1251.
+  std::string text;
   std::string variant;              // the variant string, without the way tag, trailing blanks removed
   std::vector<std::string> names;   // the filter names of the chain
   double score = 0;                 // the faithful score of the chain over the probe words

@@ -220,7 +220,7 @@ Detection Detect(std::string_view input, const Options& options) {
     c.ngram = v.accurate.ngram;
     c.lettersGuessed = v.lost.guessed;
     c.lettersUnknown = v.lost.unknown;
-    c.sample = PageToUtf8(CodePage::Win1251, v.sample);
+    c.sample = v.text;
     d.candidates.push_back(std::move(c));
   }
   return d;

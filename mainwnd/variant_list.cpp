@@ -21,37 +21,19 @@ namespace {
 constexpr int kLineRole = Qt::UserRole + 1;  // kLostLettersRole (variant_row_delegate.h) is the next
 
 // What a row shows: its Windows-1251 bytes as characters, and in the sample of a text source's line
-// each kept-aside character (one the line's page lacks: "ß" or "😀" read through Windows-1251) at
-// its place, where the bytes hold only a stand-in. They are the source's characters that the page
-// lacks, in text order.
+// each kept-aside character ("ß" or "😀" read through Windows-1251, "£" that "uw" found) at its
+// place, where the bytes hold only a stand-in, as the engine recodes the text.
 QString DisplayTextOf(const std::string& line, const TextWays* ways) {
   QString shown = FromCp1251(line);
   const size_t marker = line.find(kLineMarker);
   if (marker == std::string::npos || marker == 0 || !ways) return shown;
-  const auto stands = static_cast<size_t>(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(marker),
-                                                     static_cast<char>(kAsideByte)));
-  if (stands == 0) return shown;
-  const WayIn way = WayOfLine(line, true);
-  const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
-  std::vector<char32_t> aside;
-  const auto* text = reinterpret_cast<const unsigned char*>(ways->utf8.data());
-  for (size_t i = 0; i < ways->utf8.size() && aside.size() < stands;) {
-    char32_t c = text[i];
-    const int n = text[i] < 0x80 ? 1 : DecodeUtf8(text + i, ways->utf8.size() - i, c);
-    if (n <= 0) break;
-    i += static_cast<size_t>(n);
-    if (c == kAsideByte || (c >= 0x80 && ByteOfChar(page, c) < 0)) aside.push_back(c);
-  }
-  QString out;
-  size_t next = 0;
-  for (qsizetype i = 0; i < shown.size(); ++i) {
-    if (i < static_cast<qsizetype>(marker) && shown[i] == QChar(kAsideByte) && next < aside.size()) {
-      const char32_t c = aside[next++];
-      out += QString::fromUcs4(&c, 1);
-    } else {
-      out += shown[i];
-    }
-  }
+  if (line.find(static_cast<char>(kAsideByte)) >= marker) return shown;
+  // The sample as the engine shows it, then the rest of the line (the sample's trailing blanks
+  // first) as it was: one character a byte.
+  const std::string_view head(line.data(), marker);
+  const size_t kept = head.find_last_not_of(std::string_view(" \0", 2)) + 1;  // 0 when all blank
+  QString out = QString::fromStdString(LineSampleText(*ways, line, 0, 0));
+  out += shown.mid(static_cast<qsizetype>(kept));
   return out;
 }
 

@@ -60,6 +60,10 @@ struct Reading {
   // "uw" left lead bytes without their second byte (a reader lost 0x98 of "И", or showed it as "?"):
   // they stand as "Р", "С" in the text, and no chain may turn them into other letters.
   bool strayLeads = false;
+  // "uw" read bytes that are UTF-8 throughout (every byte above ASCII in a well-formed sequence, and
+  // several sequences): no text of any language gives that by chance, so the text as it stands is
+  // UTF-8 read through a page, however its letters look (Mac Cyrillic shows "Т" as "–Ґ").
+  bool wholeUtf8 = false;
 };
 
 bool HoldsStrayLeads(const std::vector<unsigned char>& text) {
@@ -99,19 +103,41 @@ constexpr double kOtherLanguageMinKnown = 0.75;
 constexpr double kPlausibleKnown = 0.5;
 constexpr double kNoReading = -1e9;
 
-bool HoldsUtf8(const unsigned char* text, size_t n) {
-  size_t high = 0, inSequences = 0;
+// Every byte above ASCII in a well-formed sequence, and at least this many sequences.
+constexpr size_t kWholeUtf8Sequences = 3;
+bool WholeUtf8(const std::vector<unsigned char>& text) {
+  size_t sequences = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] < 0x80) { ++i; continue; }
+    char32_t c = 0;
+    const int len = DecodeUtf8(text.data() + i, text.size() - i, c);
+    if (len < 2) return false;
+    ++sequences;
+    i += static_cast<size_t>(len);
+  }
+  return sequences >= kWholeUtf8Sequences;
+}
+
+// In a text source, a sequence of a character Windows-1251 lacks counts too, where the sequences of
+// its characters are at least as many bytes: "uw" keeps it aside as the sign it is ("£", "√", "😀")
+// among Russian letters, where in bytes it would stay as the letters its bytes make. (A text of
+// another script misread is for the misreadings undone by characters.)
+bool HoldsUtf8(const unsigned char* text, size_t n, bool anyCharacter) {
+  size_t high = 0, inSequences = 0, others = 0;
   for (size_t i = 0; i < n;) {
     if (text[i] < 0x80) { ++i; continue; }
     char32_t c = 0;
     const int len = DecodeUtf8(text + i, n - i, c);
     if (len > 1 && ByteOfChar(CodePage::Win1251, c) >= 0) {
       high += len, inSequences += len, i += len;
+    } else if (len > 1 && anyCharacter) {
+      high += len, others += len, i += len;
     } else {
       ++high, ++i;
     }
   }
-  return inSequences > 0 && inSequences >= kUtf8ShareForUw * high;
+  if (others > inSequences) others = 0;
+  return inSequences > 0 && inSequences + others >= kUtf8ShareForUw * high;
 }
 
 // Whether a text whose high bytes occur `count` times each could pass HoldsUtf8 after `table`: a
@@ -138,8 +164,11 @@ std::vector<unsigned char> ThroughTable(const std::vector<unsigned char>& bytes,
   return out;
 }
 
-std::vector<unsigned char> ThroughUw(const std::vector<unsigned char>& bytes) {
-  const std::string out = Utf8SequencesToWin1251(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+// A text source's "uw" keeps aside the characters Windows-1251 lacks, as its recoding does (they read
+// as the signs they are, not as the letters their bytes make); a byte source's keeps their bytes.
+std::vector<unsigned char> ThroughUw(const std::vector<unsigned char>& bytes, bool text) {
+  const std::string_view in(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string out = text ? Utf8SequencesToWin1251Aside(in, nullptr) : Utf8SequencesToWin1251(in);
   return std::vector<unsigned char>(out.begin(), out.end());
 }
 
@@ -164,24 +193,29 @@ Reading Derived(const Reading& from, const std::string& prefix, int filters, con
 }
 
 // "uw" straight after the way in, where the way's page lost bytes of the UTF-8: the letters given back.
-std::vector<unsigned char> ThroughUwRestoring(const std::vector<unsigned char>& bytes, CodePage page) {
+std::vector<unsigned char> ThroughUwRestoring(const std::vector<unsigned char>& bytes, CodePage page, bool text) {
   const std::string out = Utf8SequencesToWin1251Restoring(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), page, kAsideByte, nullptr, nullptr);
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), page, kAsideByte, nullptr, nullptr,
+      text);
   return std::vector<unsigned char>(out.begin(), out.end());
 }
 
 void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
   const std::vector<unsigned char>& text = from.sample.text;
   if (text.empty()) return;
-  if (HoldsUtf8(text.data(), text.size())) {
+  const bool isText = from.way.throughPage;
+  if (HoldsUtf8(text.data(), text.size(), isText)) {
     const CodePage page = from.way.throughPage ? from.way.page : CodePage::Win1251;
     const bool restore = from.prefixCount == 0 && PageLosesBytes(page);
-    Reading once = restore ? Derived(from, "uw ", 1, ThroughUwRestoring(text, page), ThroughUwRestoring(from.lineSource, page))
-                           : Derived(from, "uw ", 1, ThroughUw(text), ThroughUw(from.lineSource));
+    Reading once = restore ? Derived(from, "uw ", 1, ThroughUwRestoring(text, page, isText),
+                                     ThroughUwRestoring(from.lineSource, page, isText))
+                           : Derived(from, "uw ", 1, ThroughUw(text, isText), ThroughUw(from.lineSource, isText));
     once.strayLeads = HoldsStrayLeads(text);
-    if (HoldsUtf8(once.sample.text.data(), once.sample.text.size())) {
-      Reading twice = Derived(once, "uw ", 1, ThroughUw(once.sample.text), ThroughUw(once.lineSource));
+    once.wholeUtf8 = WholeUtf8(text);
+    if (HoldsUtf8(once.sample.text.data(), once.sample.text.size(), isText)) {
+      Reading twice = Derived(once, "uw ", 1, ThroughUw(once.sample.text, isText), ThroughUw(once.lineSource, isText));
       twice.strayLeads = once.strayLeads || HoldsStrayLeads(once.sample.text);
+      twice.wholeUtf8 = once.wholeUtf8;
       out.push_back(std::move(twice));
     }
     out.push_back(std::move(once));
@@ -194,9 +228,11 @@ void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
   for (int f = 0; f < kTableCount; ++f) {
     if (!MayHoldUtf8(count, g_codePageTables[f])) continue;
     const std::vector<unsigned char> mapped = ThroughTable(text, f);
-    if (!HoldsUtf8(mapped.data(), mapped.size())) continue;
-    out.push_back(Derived(from, std::string(FilterCode(f)) + " uw ", 2, ThroughUw(mapped),
-                          ThroughUw(ThroughTable(from.lineSource, f))));
+    // (Here only sequences of Windows-1251's characters count: a table that maps bytes onto the
+    // sequences of any character would pass on many texts.)
+    if (!HoldsUtf8(mapped.data(), mapped.size(), false)) continue;
+    out.push_back(Derived(from, std::string(FilterCode(f)) + " uw ", 2, ThroughUw(mapped, isText),
+                          ThroughUw(ThroughTable(from.lineSource, f), isText)));
   }
 }
 
@@ -757,7 +793,7 @@ struct BetterParts {
 };
 
 void MakeBetterPart(int part, const Entry& e, const Reading& r, const AsItStands& as, BetterParts& out) {
-  if (as.otherCyrillic) return;
+  if (as.otherCyrillic && !r.wholeUtf8) return;
   unsigned char table[128];
   ComposeHigh(table, e.c.slots, e.c.count);
   switch (part) {
@@ -772,7 +808,7 @@ void MakeBetterPart(int part, const Entry& e, const Reading& r, const AsItStands
 }
 
 bool ReadsBetterWith(const Entry& e, const Reading& r, const AsItStands& as, const BetterParts& parts) {
-  if (as.otherCyrillic) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
+  if (as.otherCyrillic && !r.wholeUtf8) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
   const FoldedWords& words = parts.words;
   const double known = words.share;
   const double cross = known + kCrossPairWeight * e.c.letterPairs / SamplePairCount(r.sample);

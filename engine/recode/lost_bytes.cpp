@@ -60,7 +60,7 @@ bool PageLosesBytes(CodePage page) {
 }
 
 std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage page, unsigned char unknownMark,
-                                            std::vector<char32_t>* aside, LostLetters* counts) {
+                                            std::vector<char32_t>* aside, LostLetters* counts, bool unfitAside) {
   const std::vector<unsigned char> leadCandidates[2] = {Candidates(page, 0xD0), Candidates(page, 0xD1)};
   // One byte out for each sequence or byte read: the result is never longer than the bytes.
   std::string out(bytes.size(), '\0');
@@ -144,6 +144,10 @@ std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage pag
     const int to = len > 1 ? ByteOfChar(CodePage::Win1251, c) : -1;
     if (to >= 0) {
       o[w++] = static_cast<char>(to);
+      i += static_cast<size_t>(len);
+    } else if (len > 1 && unfitAside) {
+      out.push_back(static_cast<char>(kAsideByte));
+      outAside.push_back(c);
       i += static_cast<size_t>(len);
     } else {
       o[w++] = static_cast<char>(b);

@@ -30,5 +30,8 @@ bool PageLosesBytes(CodePage page);
 // its mark become `unknownMark` (kAsideByte for U+FFFD in a text, "?" in bytes).
 // `aside`: the kept-aside characters of a text's kAsideByte bytes, in order (nullptr for bytes and
 // samples, where every kAsideByte after a lead counts as U+FFFD); updated to the result's.
+// `unfitAside`: a sequence of a character Windows-1251 lacks becomes kAsideByte, the character kept
+// aside at its place (a text's "uw", see Utf8SequencesToWin1251Aside); otherwise it stays as it is.
 std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage page, unsigned char unknownMark,
-                                            std::vector<char32_t>* aside, LostLetters* counts);
+                                            std::vector<char32_t>* aside, LostLetters* counts,
+                                            bool unfitAside = false);

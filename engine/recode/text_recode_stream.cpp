@@ -102,6 +102,12 @@ const WinForm* WinForms() {
   return forms.data();
 }
 
+// The kept-aside characters of the kAsideByte bytes between two stages, in text order: the stage
+// before pushes them as it writes those bytes out, the one after takes them as it reads them. A run of
+// byte tables leaves every such byte where it is (no table moves an ASCII byte), so it shares the
+// queue of the stage before it; "uw" keeps aside characters of its own and has a queue of its own.
+using AsideQueue = std::deque<char32_t>;
+
 // One step of the variant's byte recoding: a run of filters as the whole-document recoding applies
 // it, or "uw" alone (as RecodeBytesThrough splits the variant).
 class ByteStage {
@@ -117,11 +123,12 @@ class ByteStage {
       return true;
     });
   }
-  ByteStage() : uw_(true) {}
-  // "uw" straight after the way in, giving back the letters whose second byte `page` lost; `aside`
-  // holds the kept-aside characters of every kAsideByte not yet written out, this stage's last.
-  ByteStage(CodePage page, std::deque<char32_t>* aside, LostLetters* counts)
-      : uw_(true), restore_(true), page_(page), aside_(aside), counts_(counts) {}
+  // "uw", taking the kept-aside characters of its input from `in` and giving those of its output to
+  // `out`.
+  ByteStage(AsideQueue* in, AsideQueue* out) : uw_(true), in_(in), out_aside_(out) {}
+  // "uw" straight after the way in, giving back the letters whose second byte `page` lost.
+  ByteStage(CodePage page, AsideQueue* in, AsideQueue* out, LostLetters* counts)
+      : uw_(true), restore_(true), page_(page), in_(in), out_aside_(out), counts_(counts) {}
 
   // Recodes `in` (the last piece when `final`) into `out`. False when memory ran out.
   bool Feed(std::string& in, bool final, std::string& out) {
@@ -139,10 +146,11 @@ class ByteStage {
     carry_.clear();
     if (restore_) return Restore(in, final, out);
     out.resize(in.size());
-    std::size_t written = 0, kept = 0;
+    std::size_t written = 0;
     auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const std::size_t consumed =
-        Utf8ToWin(p, in.size(), final, false, reinterpret_cast<unsigned char*>(out.data()), written, kept);
+        Utf8SequencesToWin1251Aside(p, in.size(), final, reinterpret_cast<unsigned char*>(out.data()), written,
+                                    [this](char32_t c) { out_aside_->push_back(c ? c : Take()); });
     carry_.assign(in, consumed, std::string::npos);
     out.resize(written);
     return true;
@@ -165,24 +173,31 @@ class ByteStage {
       }
     }
     const std::size_t mine = AsideBytes(in.data(), cut);
-    const std::size_t waiting = mine + AsideBytes(in.data() + cut, in.size() - cut);
-    const std::size_t start = aside_->size() >= waiting ? aside_->size() - waiting : 0;
-    const std::size_t end = std::min(aside_->size(), start + mine);
-    std::vector<char32_t> kept(aside_->begin() + static_cast<long>(start), aside_->begin() + static_cast<long>(end));
+    std::vector<char32_t> kept;
+    kept.reserve(mine);
+    for (std::size_t k = 0; k < mine; ++k) kept.push_back(Take());
     LostLetters found;
-    out = Utf8SequencesToWin1251Restoring(std::string_view(in).substr(0, cut), page_, kAsideByte, &kept, &found);
-    aside_->erase(aside_->begin() + static_cast<long>(start), aside_->begin() + static_cast<long>(end));
-    aside_->insert(aside_->begin() + static_cast<long>(start), kept.begin(), kept.end());
+    out = Utf8SequencesToWin1251Restoring(std::string_view(in).substr(0, cut), page_, kAsideByte, &kept, &found, true);
+    out_aside_->insert(out_aside_->end(), kept.begin(), kept.end());
     counts_->guessed += found.guessed;
     counts_->unknown += found.unknown;
     carry_.assign(in, cut, std::string::npos);
     return true;
   }
 
+  // The character of the next kAsideByte read (U+001A itself should the queue run dry).
+  char32_t Take() {
+    if (in_->empty()) return kAsideByte;
+    const char32_t c = in_->front();
+    in_->pop_front();
+    return c;
+  }
+
   bool uw_;
   bool restore_ = false;
   CodePage page_ = CodePage::Win1251;
-  std::deque<char32_t>* aside_ = nullptr;
+  AsideQueue* in_ = nullptr;
+  AsideQueue* out_aside_ = nullptr;
   LostLetters* counts_ = nullptr;
   std::unique_ptr<RecodeStream> stream_;
   std::string out_;    // what the stream gives while it is fed
@@ -199,7 +214,9 @@ struct TextRecodeStream::State {
   unsigned strict = kAllPages, relaxed = kAllPages;
   std::string carry;             // a UTF-8 sequence cut at the end of the last piece
   unsigned long long consumed = 0;
-  std::deque<char32_t> aside;    // kept-aside characters whose byte has not come out yet
+  // Kept-aside characters whose byte has not come out yet: the front one those of the way in, the
+  // back one those of the result.
+  std::deque<AsideQueue> queues{1};
   std::string held;              // result bytes from a kept-aside byte whose character is not yet read
   std::string bytes, next, utf8;
   std::size_t utf8Size = 0;      // of `utf8`, which only grows (so that it is not cleared each time)
@@ -215,7 +232,7 @@ struct TextRecodeStream::State {
 
   unsigned WayBit() const { return 1u << static_cast<int>(way); }
 
-  // The text in the way's page: characters it lacks become kAsideByte and wait in `aside`.
+  // The text in the way's page: characters it lacks become kAsideByte and wait in the first queue.
   bool ToPage(const unsigned char* p, std::size_t n, bool final) {
     bytes.resize(n);
     auto* o = reinterpret_cast<unsigned char*>(bytes.data());
@@ -233,7 +250,7 @@ struct TextRecodeStream::State {
     while (i < n) {
       const unsigned char b = p[i];
       if (b < 0x80) {
-        if (b == kAsideByte) aside.push_back(b);
+        if (b == kAsideByte) queues.front().push_back(b);
         o[w++] = b;
         ++i;
         continue;
@@ -284,7 +301,7 @@ struct TextRecodeStream::State {
       }
       const int in = CharFacts::WayByte(f);
       if (in < 0) {
-        aside.push_back(c);
+        queues.front().push_back(c);
         o[w++] = kAsideByte;
       } else {
         o[w++] = static_cast<unsigned char>(in);
@@ -298,6 +315,7 @@ struct TextRecodeStream::State {
 
   // Result bytes (Windows-1251) as UTF-8, each kept-aside byte given back its character.
   void FromResult(bool final) {
+    AsideQueue& aside = queues.back();
     const WinForm* forms = WinForms();
     const auto* p = reinterpret_cast<const unsigned char*>(held.data());
     const std::size_t n = held.size();
@@ -363,13 +381,18 @@ TextRecodeStream::TextRecodeStream(CodePage way, const std::string& variant, int
   State& s = *m_state;
   s.sink = std::move(sink);
   // As RecodeBytesThrough reads the variant: "uw" by itself, each run of other filters as one.
+  // (A deque keeps its elements where they are as it grows.)
   for (const RecodeStage& stage : RecodeStagesOf(variant)) {
-    if (!stage.uw)
+    if (!stage.uw) {
       s.stages.push_back(std::make_unique<ByteStage>(stage.run, wAsVe, noSj));
-    else if (stage.first && PageLosesBytes(way))
-      s.stages.push_back(std::make_unique<ByteStage>(way, &s.aside, &s.lost));
+      continue;
+    }
+    AsideQueue* in = &s.queues.back();
+    AsideQueue* out = &s.queues.emplace_back();
+    if (stage.first && PageLosesBytes(way))
+      s.stages.push_back(std::make_unique<ByteStage>(way, in, out, &s.lost));
     else
-      s.stages.push_back(std::make_unique<ByteStage>());
+      s.stages.push_back(std::make_unique<ByteStage>(in, out));
   }
 }
 

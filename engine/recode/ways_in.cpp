@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/faithful/detection.h"
+#include "engine/faithful/scoring.h"
 #include "engine/pages/filters.h"
 #include "engine/pages/utf8.h"
 #include "engine/recode/misread_text.h"
@@ -213,6 +214,53 @@ std::string Utf8SequencesToWin1251(std::string_view bytes) {
   return out;
 }
 
+std::size_t Utf8SequencesToWin1251Aside(const unsigned char* in, std::size_t n, bool final, unsigned char* out,
+                                        std::size_t& written, const std::function<void(char32_t)>& aside) {
+  std::size_t i = 0, w = 0;
+  while (i < n) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      if (b == kAsideByte) aside(0);
+      out[w++] = b;
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const int len = DecodeUtf8(in + i, n - i, c);
+    if (len == 0) {
+      if (!final && IsUtf8Prefix(in + i, n - i)) break;  // the rest of the sequence comes with the next piece
+      out[w++] = b;  // not UTF-8: passes unchanged
+      ++i;
+      continue;
+    }
+    const int target = (c >= 0x410 && c <= 0x44F) ? static_cast<int>(c - 0x410 + 0xC0) : ByteOfChar(CodePage::Win1251, c);
+    if (target >= 0) {
+      out[w++] = static_cast<unsigned char>(target);
+    } else {
+      out[w++] = kAsideByte;
+      aside(c);
+    }
+    i += static_cast<std::size_t>(len);
+  }
+  written = w;
+  return i;
+}
+
+std::string Utf8SequencesToWin1251Aside(std::string_view bytes, std::vector<char32_t>* aside) {
+  std::string out(bytes.size(), '\0');
+  std::vector<char32_t> kept;
+  std::size_t next = 0, written = 0;
+  Utf8SequencesToWin1251Aside(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true,
+                              reinterpret_cast<unsigned char*>(out.data()), written, [&](char32_t c) {
+                                if (!aside) return;
+                                if (c != 0) kept.push_back(c);
+                                else kept.push_back(next < aside->size() ? (*aside)[next++] : char32_t{kAsideByte});
+                              });
+  out.resize(written);
+  if (aside) *aside = std::move(kept);
+  return out;
+}
+
 namespace {
 
 // How the first "uw" of a chain treats the bytes a way in lost.
@@ -237,7 +285,10 @@ std::string RecodeThrough(std::string_view bytes, const std::string& variant, in
     if (!stage.uw)
       text = RecodeVariant(text, stage.run, wAsVe, noSj).text;
     else if (stage.first && PageLosesBytes(lost.page))
-      text = Utf8SequencesToWin1251Restoring(text, lost.page, lost.unknownMark, lost.aside, lost.counts);
+      text = Utf8SequencesToWin1251Restoring(text, lost.page, lost.unknownMark, lost.aside, lost.counts,
+                                             lost.aside != nullptr);
+    else if (lost.aside)
+      text = Utf8SequencesToWin1251Aside(text, lost.aside);
     else
       text = Utf8SequencesToWin1251(text);
   }
@@ -291,7 +342,7 @@ LostLetters LostLettersOfLine(const std::string& line, const TextWays* text, std
     std::vector<char32_t> aside;
     const CodePage page = way.throughPage ? way.page : CodePage::Win1251;
     if (TextThroughWay(*text, page, bytes, aside) && PageLosesBytes(page))
-      Utf8SequencesToWin1251Restoring(bytes, page, kAsideByte, &aside, &counts);
+      Utf8SequencesToWin1251Restoring(bytes, page, kAsideByte, &aside, &counts, true);
     return counts;
   }
   Utf8SequencesToWin1251Restoring(stretch, CodePage::Win1251, '?', nullptr, &counts);
@@ -350,6 +401,39 @@ WholeText RecodeTextThrough(const TextWays& text, WayIn way, const std::string& 
     }
     AppendUtf8(out.utf8, CharOfByte(CodePage::Win1251, b));
     out.cp1251.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+std::string LineSampleText(const TextWays& text, const std::string& line, int wAsVe, int noSj) {
+  const std::size_t marker = line.find(kLineMarker);
+  std::string sample = line.substr(0, std::min(marker, line.size()));
+  while (!sample.empty() && (sample.back() == ' ' || sample.back() == '\0')) sample.pop_back();
+  std::string plain = PageToUtf8(CodePage::Win1251, sample);
+  const WayIn way = WayOfLine(line, true);
+  if (sample.find(static_cast<char>(kAsideByte)) == std::string::npos || !way.steps.empty()) return plain;
+  std::string bytes;
+  std::vector<char32_t> aside;
+  if (!TextThroughWay(text, way.throughPage ? way.page : CodePage::Win1251, bytes, aside)) return plain;
+  // The sample starts at the text's first word above ASCII: the text recoded that far and a little
+  // beyond holds it, and the kept-aside bytes before it tell which characters are its own.
+  const std::size_t firstHigh = static_cast<std::size_t>(
+      std::find_if(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; }) - bytes.begin());
+  constexpr std::size_t kBeyond = 4 * kSampleSize;
+  if (bytes.size() > firstHigh + kBeyond) bytes.resize(firstHigh + kBeyond);
+  const std::string result =
+      RecodeThrough(bytes, VariantOfListedLine(line), wAsVe, noSj, {way.page, kAsideByte, &aside, nullptr});
+  // The last few bytes of the sample may hold a sequence its end cut.
+  constexpr std::size_t kCutEnd = 8;
+  const std::string key = sample.substr(0, sample.size() > 2 * kCutEnd ? sample.size() - kCutEnd : sample.size());
+  const std::size_t at = result.find(key);
+  if (at == std::string::npos) return plain;
+  std::size_t next = static_cast<std::size_t>(std::count(result.begin(), result.begin() + static_cast<long>(at),
+                                                         static_cast<char>(kAsideByte)));
+  std::string out;
+  for (unsigned char b : sample) {
+    if (b == kAsideByte && next < aside.size()) AppendUtf8(out, aside[next++]);
+    else AppendUtf8(out, CharOfByte(CodePage::Win1251, b));
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -99,6 +100,11 @@ WholeText RecodeMisreadText(std::string_view utf8, const WayIn& way);
 // (`text`: its first kTextSampleBytes), or over `stretch`, the scored stretch of a byte source.
 LostLetters LostLettersOfLine(const std::string& line, const TextWays* text, std::string_view stretch);
 
+// What a text source's listed line shows of its sample, as UTF-8: the sample's Windows-1251 bytes
+// as characters, each kept-aside byte as the character it keeps (one the way's page lacks, "😀", or
+// one "uw" found that Windows-1251 lacks, "£"), as the recoding of the whole text gives it there.
+std::string LineSampleText(const TextWays& text, const std::string& line, int wAsVe, int noSj);
+
 // A byte text along a variant string that may hold "uw" (UTF-8 read as Windows-1251) among the byte
 // tables: exactly the bytes the chain gives. A "uw" first gives back the letters whose second byte
 // Windows-1251 lost (see Utf8SequencesToWin1251Restoring; "?" where the word does not tell).
@@ -115,6 +121,18 @@ std::vector<RecodeStage> RecodeStagesOf(const std::string& variant);
 // "uw" done here: every well-formed UTF-8 sequence whose character Windows-1251 holds becomes that
 // byte; everything else passes unchanged.
 std::string Utf8SequencesToWin1251(std::string_view bytes);
+// "uw" over a text's bytes, where kAsideByte stands for a kept-aside character: as above, but a
+// well-formed sequence of a character Windows-1251 lacks ("£", "√", "😀") becomes kAsideByte and the
+// character is kept aside at its place, so that it comes out as itself whatever tables follow (the
+// text was UTF-8 when it held it). `aside(c)` is called in text order for each kAsideByte written: c
+// is 0 for one of the input (its own character moves on), else the character newly kept aside.
+// Returns the bytes consumed: unless `final`, a sequence cut at the end waits for the next piece.
+// `out` may be `in` (it never gets longer).
+std::size_t Utf8SequencesToWin1251Aside(const unsigned char* in, std::size_t n, bool final, unsigned char* out,
+                                        std::size_t& written, const std::function<void(char32_t)>& aside);
+// The whole-text form: `aside` (the input's kept-aside characters, in order; nullptr where nobody
+// needs them, as for a sample) becomes the output's.
+std::string Utf8SequencesToWin1251Aside(std::string_view bytes, std::vector<char32_t>* aside);
 
 // What a run found, for a text or a byte source alike.
 enum class RunVerdict {

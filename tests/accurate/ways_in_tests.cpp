@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/faithful/detection.h"
@@ -11,6 +12,7 @@
 #include "engine/pages/filters.h"
 #include "engine/accurate/accurate_detection.h"
 #include "engine/pages/unicode_pages.h"
+#include "engine/recode/text_recode_stream.h"
 #include "engine/recode/ways_in.h"
 #include "tests/support/page_letters.h"
 #include "tests/accurate/accurate_support.h"
@@ -128,6 +130,68 @@ TEST_F(WaysIn, CharactersNoPageHoldsAreKeptAsideAndGivenBackAtTheirPlaces) {
   EXPECT_EQ(whole.unfit, (std::vector<char32_t>{0x1F600, 0xBD}));
   // A text of a kept-aside character alone goes through unchanged.
   EXPECT_EQ(RecodeTextThrough(FindWaysIn("a\x1A b 😀"), {true, CodePage::Win1251}, "", 0, 0).utf8, "a\x1A b 😀");
+}
+
+// UTF-8 Russian with signs Windows-1251 lacks, read through each page a UTF-8 text is misread as
+// (iconv makes the garbled texts): the signs come back as themselves, in the whole text, in the text
+// recoded in pieces and in the listed line, whatever bytes "uw" met them as.
+TEST_F(WaysIn, SignsWindows1251LacksComeBackAsThemselvesThroughEveryWayIn) {
+  const char* const texts[] = {
+      "Попытка номер два, цена £20 и √2 × 3 👍 ещё раз",
+      "Попытка (£20) √2 × 3 👍",
+      "Температура воды 25 °C ± 2, а снаружи уже −5 °C",
+      "Иероглифы 漢字 пишутся в тетради, а не на доске",
+      "Сегодня 5 × 3 = 15 ≈ 16, а √16 = 4 ✓",
+      "Кофе за ¥300, чай за €2, всё вместе — 🙂",
+  };
+  const char* const pages[] = {"CP1251", "KOI8-R", "CP866", "ISO-8859-5", "MAC-CYRILLIC"};
+  int compared = 0;
+  for (const char* text : texts) {
+    const std::string original = text;
+    for (const char* page : pages) {
+      std::string garbled;
+      // A page that leaves one of the text's bytes undefined cannot have shown it: no such case.
+      if (!IconvConvert("UTF-8", page, original, garbled)) continue;
+      SCOPED_TRACE(original + " read as " + page + ": " + garbled);
+      const RunResult run = RunText(garbled);
+      ASSERT_EQ(run.verdict, RunVerdict::Repaired);
+      ASSERT_FALSE(run.lines.empty());
+      const std::string& line = run.lines.front();
+      const WholeText whole = RecodeTextThroughLine(run.ways, line, 0, 0);
+      EXPECT_EQ(whole.utf8, original) << "through [" << VariantOfLine(line) << "]";
+      // The same in pieces, every sequence cut at a piece's edge.
+      const WayIn way = WayOfLine(line, true);
+      std::string streamed;
+      TextRecodeStream stream(way.page, VariantOfListedLine(line), 0, 0, [&](std::string_view piece) {
+        streamed.append(piece);
+        return true;
+      });
+      bool fed = true;
+      for (size_t at = 0; at < garbled.size() && fed; at += 3) fed = stream.Feed(std::string_view(garbled).substr(at, 3));
+      EXPECT_TRUE(fed && stream.Finish());
+      EXPECT_EQ(streamed, original);
+      EXPECT_EQ(stream.unfitCount(), whole.unfit.size());
+      // The listed line shows the text (short enough to be its sample) with the signs in it.
+      EXPECT_EQ(run.result.candidates.front().text, original);
+      EXPECT_EQ(LineSampleText(run.ways, line, 0, 0), original);
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 20);
+}
+
+// "uw" over a text keeps aside what Windows-1251 lacks, in order among the kept-aside characters the
+// text had already; over bytes it keeps their bytes.
+TEST_F(WaysIn, TheTextsUwKeepsAsideWhatWindows1251Lacks) {
+  const std::string in = std::string("\xD0\x9F\x1A\xC2\xA3\xFF") + "2\x1A" + "\xE2\x88\x9A";
+  std::vector<char32_t> aside = {0x1F600, 0x6F22};
+  EXPECT_EQ(Utf8SequencesToWin1251Aside(in, &aside), std::string("\xCF\x1A\x1A\xFF") + "2\x1A\x1A");
+  EXPECT_EQ(aside, (std::vector<char32_t>{0x1F600, 0xA3, 0x6F22, 0x221A}));
+  EXPECT_EQ(Utf8SequencesToWin1251Aside(in, nullptr), std::string("\xCF\x1A\x1A\xFF") + "2\x1A\x1A");
+  EXPECT_EQ(Utf8SequencesToWin1251(in), std::string("\xCF\x1A\xC2\xA3\xFF") + "2\x1A\xE2\x88\x9A");
+  // Tables after "uw" leave such a character as it is: the text was UTF-8 when it held it.
+  const TextWays ways = FindWaysIn(Misread("Привет £", "uw"));
+  EXPECT_EQ(RecodeTextThrough(ways, {true, CodePage::Win1251}, "uw kw ", 0, 0).utf8, Misread("Привет", "wk") + " £");
 }
 
 TEST_F(WaysIn, LinesNameTheirWayAndReadBack) {

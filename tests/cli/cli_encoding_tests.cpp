@@ -225,6 +225,22 @@ TEST_F(CliEncodingTest, TodaysMojibakeIsRepaired) {
   }
 }
 
+// UTF-8 Russian with signs Windows-1251 lacks, misread through each page: --auto writes the signs
+// as themselves, and detect's line and JSON show them in the sample.
+TEST_F(CliEncodingTest, SignsWindows1251LacksComeBackFromMojibakeAsThemselves) {
+  const std::string original = "Попытка номер два, цена £20 и √2 × 3 👍 ещё раз";
+  for (const char* page : {"CP1251", "KOI8-R", "CP866", "ISO-8859-5", "MAC-CYRILLIC"}) {
+    const std::string garbled = Iconv("UTF-8", page, original);
+    CliRun repaired = RunCli({"recode", "-q", "--auto", "-"}, WithInput(garbled));
+    EXPECT_EQ(repaired.status, 0) << page << ": " << repaired.err;
+    EXPECT_EQ(repaired.out, original) << page;
+    CliRun line = RunCli({"detect", "-q", "--total-show", "1", "-"}, WithInput(garbled));
+    EXPECT_TRUE(Has(line.out, "\t" + original)) << page << ": " << line.out;
+    CliRun json = RunCli({"detect", "--json", "--total-show", "1", "-"}, WithInput(garbled));
+    EXPECT_TRUE(Has(json.out, "\"sample\": \"" + original + "\"")) << page << ": " << json.out;
+  }
+}
+
 // A text --auto leaves as it stands is written in the encoding asked for (--to, or the setting 1/2)
 // with its characters unchanged where its own encoding is known: UTF-8, or 8-bit text that reads
 // correctly in Windows-1251. Without a request it is written byte for byte; a page that is not known

@@ -431,4 +431,25 @@ TEST_F(MojibakeWindowRun, TheRowShowsEveryCharacter) {
   EXPECT_NE(List()->Line(0).find('\x1a'), std::string::npos);
 }
 
+// UTF-8 Russian with signs Windows-1251 lacks, misread through a page: the row shows the signs and the
+// repair gives them back as themselves.
+TEST_F(MojibakeWindowRun, SignsWindows1251LacksComeBackAsThemselves) {
+  SetInt(kSectionParameters, "Set clipboard viewer", 0);
+  const std::string original = "Попытка номер два, цена £20 и √2 × 3 👍 ещё раз";
+  for (const char* page : {"KOI8-R", "CP866", "MAC-CYRILLIC"}) {
+    SCOPED_TRACE(page);
+    Open();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(Misread(original, page)));
+    window->OnCommand(cmd::kFromClipboard);
+    ASSERT_TRUE(WaitRunOver());
+    ASSERT_GE(List()->count(), 1);
+    const QString row = SplitVariantRow(List()->item(0)->text()).sample;
+    EXPECT_TRUE(row.startsWith(QString::fromStdString(original))) << row.toStdString();
+    ClickLine(0);
+    ASSERT_TRUE(window->Trigger(cmd::kToClipboard));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), original);
+    window.reset();
+  }
+}
+
 }  // namespace
