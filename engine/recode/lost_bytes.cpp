@@ -109,6 +109,10 @@ std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage pag
       if (to >= 0) {
         o[w++] = static_cast<char>(to);
         i += 2;
+      } else if (unfitAside) {
+        o[w++] = static_cast<char>(kAsideByte);
+        outAside.push_back(static_cast<char32_t>(c));
+        i += 2;
       } else {
         o[w++] = static_cast<char>(b);
         ++i;
@@ -146,7 +150,7 @@ std::string Utf8SequencesToWin1251Restoring(std::string_view bytes, CodePage pag
       o[w++] = static_cast<char>(to);
       i += static_cast<size_t>(len);
     } else if (len > 1 && unfitAside) {
-      out.push_back(static_cast<char>(kAsideByte));
+      o[w++] = static_cast<char>(kAsideByte);
       outAside.push_back(c);
       i += static_cast<size_t>(len);
     } else {
