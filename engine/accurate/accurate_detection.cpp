@@ -61,8 +61,9 @@ struct Reading {
   // they stand as "Р", "С" in the text, and no chain may turn them into other letters.
   bool strayLeads = false;
   // "uw" read bytes that are UTF-8 throughout (every byte above ASCII in a well-formed sequence, and
-  // several sequences): no text of any language gives that by chance, so the text as it stands is
-  // UTF-8 read through a page, however its letters look (Mac Cyrillic shows "Т" as "–Ґ").
+  // several sequences) and gave Russian letters: no text of any language gives that by chance, so the
+  // text as it stands is UTF-8 read through a page, however its letters look (Mac Cyrillic shows "Т"
+  // as "–Ґ"), and the reading "uw" alone stands for itself, known words or not ("Автообновление").
   bool wholeUtf8 = false;
 };
 
@@ -103,19 +104,24 @@ constexpr double kOtherLanguageMinKnown = 0.75;
 constexpr double kPlausibleKnown = 0.5;
 constexpr double kNoReading = -1e9;
 
-// Every byte above ASCII in a well-formed sequence, and at least this many sequences.
+// How far a reading of UTF-8 throughout leads the others, in cross units: more than any path's
+// prior or reading differs.
+constexpr double kWholeUtf8Lead = 10.0;
+// Every byte above ASCII in a well-formed sequence, at least this many sequences, and of the
+// characters they make, Russian letters at least half.
 constexpr size_t kWholeUtf8Sequences = 3;
-bool WholeUtf8(const std::vector<unsigned char>& text) {
-  size_t sequences = 0;
+bool WholeUtf8(const std::vector<unsigned char>& text, bool russianLetters = true) {
+  size_t sequences = 0, letters = 0;
   for (size_t i = 0; i < text.size();) {
     if (text[i] < 0x80) { ++i; continue; }
     char32_t c = 0;
     const int len = DecodeUtf8(text.data() + i, text.size() - i, c);
     if (len < 2) return false;
     ++sequences;
+    letters += (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
     i += static_cast<size_t>(len);
   }
-  return sequences >= kWholeUtf8Sequences;
+  return sequences >= kWholeUtf8Sequences && (!russianLetters || 2 * letters >= sequences);
 }
 
 // In a text source, a sequence of a character Windows-1251 lacks counts too, where the sequences of
@@ -211,11 +217,13 @@ void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
                                      ThroughUwRestoring(from.lineSource, page, isText))
                            : Derived(from, "uw ", 1, ThroughUw(text, isText), ThroughUw(from.lineSource, isText));
     once.strayLeads = HoldsStrayLeads(text);
-    once.wholeUtf8 = WholeUtf8(text);
+    // (Read back, UTF-8 throughout once more: UTF-8 read wrongly twice, whose second "uw" leads.)
+    const bool againUtf8 = WholeUtf8(once.sample.text, false);
+    once.wholeUtf8 = WholeUtf8(text) && !againUtf8;
     if (HoldsUtf8(once.sample.text.data(), once.sample.text.size(), isText)) {
       Reading twice = Derived(once, "uw ", 1, ThroughUw(once.sample.text, isText), ThroughUw(once.lineSource, isText));
       twice.strayLeads = once.strayLeads || HoldsStrayLeads(once.sample.text);
-      twice.wholeUtf8 = once.wholeUtf8;
+      twice.wholeUtf8 = WholeUtf8(text) && againUtf8;
       out.push_back(std::move(twice));
     }
     out.push_back(std::move(once));
@@ -808,6 +816,7 @@ void MakeBetterPart(int part, const Entry& e, const Reading& r, const AsItStands
 }
 
 bool ReadsBetterWith(const Entry& e, const Reading& r, const AsItStands& as, const BetterParts& parts) {
+  if (r.wholeUtf8 && e.c.count == 0) return true;  // the UTF-8 itself, read back
   if (as.otherCyrillic && !r.wholeUtf8) return e.c.known >= kOtherLanguageMinKnown && e.cross >= as.cross + kOtherLanguageMargin;
   const FoldedWords& words = parts.words;
   const double known = words.share;
@@ -1010,6 +1019,11 @@ double KnownLetterShare(std::u32string_view text) {
 // Of the first entry and the few after it that read the stretch almost alike, the one whose path
 // texts travel more often: fewer steps (the bare way in over the way in with tables that change only
 // a capital). Returns the index of the entry to put first.
+// A reading of UTF-8 throughout is no tie of another reading's: its evidence is not the words'.
+bool OutweighedByWholeUtf8(const Entry& e, const Entry& top, const std::vector<Reading>& readings) {
+  return readings[top.reading].wholeUtf8 && !readings[e.reading].wholeUtf8;
+}
+
 int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& entries,
                     const std::vector<Reading>& readings, const Evidence& ev) {
   if (eligible.size() < 2) return eligible.empty() ? -1 : eligible[0];
@@ -1029,7 +1043,7 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
   for (size_t i = 1; i < look; ++i) {
     const Entry& e = entries[eligible[i]];
     const Entry& t = entries[top];
-    if (e.prior <= t.prior) continue;
+    if (e.prior <= t.prior || OutweighedByWholeUtf8(e, t, readings)) continue;
     std::u32string text = ReadingOf(ev, e, readings[e.reading]);
     const double share = KnownLetterShare(text);
     const bool wordsTie = std::abs(e.c.known - entries[eligible[0]].c.known) <= kTieKnown && e.merged > t.merged;
@@ -1045,7 +1059,9 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
   int best = top;
   for (size_t i = 0; i < look; ++i) {
     const Entry& e = entries[eligible[i]];
-    if (eligible[i] == top || FiltersOf(e, readings) >= FiltersOf(entries[best], readings)) continue;
+    if (eligible[i] == top || FiltersOf(e, readings) >= FiltersOf(entries[best], readings) ||
+        OutweighedByWholeUtf8(e, entries[top], readings))
+      continue;
     if (e.c.known < entries[top].c.known - kTieKnown) continue;
     const std::u32string text = ReadingOf(ev, e, readings[e.reading]);
     if (ReadingDistance(topText, text, limit) > limit ||
@@ -1226,8 +1242,14 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
       // Every character of the text counts: a reading the characters speak against is no repair.
       if (!reads) break;
       const std::u32string reading = ReadingOf(evidence, e, r);
-      if (!WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) break;
-      if (LongerThanCleanReading(evidence, reading, FiltersOf(e, readings))) break;
+      // UTF-8 throughout, read back as Russian letters: how the text looks as it stands ("nothing
+      // is broken" where Mac Cyrillic shows "–Ґ–µ") weighs nothing beside that, but a text of
+      // another script stays.
+      const bool utf8Itself = r.wholeUtf8 && c.count == 0;
+      if (utf8Itself ? LooksOtherScript(CountScripts(evidence.asItStands))
+                     : !WhyNoRepair(evidence.asItStands, reading, evidence.text).empty())
+        break;
+      if (!utf8Itself && LongerThanCleanReading(evidence, reading, FiltersOf(e, readings))) break;
       // Bytes that are UTF-8 of several characters are read as UTF-8 first: a chain of byte tables over
       // them reads a correct UTF-8 file as some 8-bit page.
       if (!evidence.text && r.prefixCount == 0 &&
@@ -1335,6 +1357,14 @@ void ListMisreading(const PreparedSource& source, RunState& run, const std::u32s
   run.CountFound();
 }
 
+// Some way in (the source's bytes included) holds UTF-8 throughout: its "uw" is to be weighed however
+// well the text reads as it stands ("п╪п╬я┘" shows "п" and "я" as words).
+bool SomeWayHoldsWholeUtf8(const PreparedSource& source) {
+  if (WholeUtf8(source.accurate.text)) return true;
+  return std::any_of(source.others.begin(), source.others.end(),
+                     [](const WayReading& w) { return WholeUtf8(w.sample.text); });
+}
+
 void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* schemes) {
   // The cheapest question first: whether the text as it stands, its words nearly all known, leaves
   // any reading room to read better. Only then is the rest of it judged before the search (and the
@@ -1344,7 +1374,7 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
   MakeJudgePart(source, kJudgeFolded, judged);
   bool judgedFirst = false;
   if (!run.options.searchEveryReading && ScoresStretch(source) &&
-      1.0 + kShareRounding - judged.folded.share < kUndamagedGain) {
+      1.0 + kShareRounding - judged.folded.share < kUndamagedGain && !SomeWayHoldsWholeUtf8(source)) {
     for (int part = 0; part < kJudgeParts; ++part)
       if (part != kJudgeFolded) MakeJudgePart(source, part, judged);
     judgedFirst = true;
@@ -1434,7 +1464,7 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
     std::vector<Entry> list;
     if (!r.sample.text.empty()) {
       if (!r.base) {
-        Entry identity{IdentityCandidate(r.sample), static_cast<int>(i), 0, false};
+        Entry identity{IdentityCandidate(r.sample), static_cast<int>(i), 0, r.wholeUtf8};
         identity.cross = CrossScore(identity.c, r.sample);
         identity.prior = PathPrior(r.prefixCount, PathKind::Other, identity.c.known, r.sample);
         identity.merged = identity.cross + identity.prior;
@@ -1506,6 +1536,9 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
         }
       }
     }
+    // A reading of UTF-8 throughout comes before the others; its own order stays.
+    if (r.wholeUtf8)
+      for (Entry& e : list) e.merged += kWholeUtf8Lead;
     lists.push_back(std::move(list));
   }
   std::vector<Entry> merged = Merge(lists);
