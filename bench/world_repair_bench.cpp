@@ -9,7 +9,9 @@
 // system's own byte tables; UTF-8 read as Windows-1251, Windows-1252, KOI8-R, DOS 866, ISO 8859-5 or
 // Mac Cyrillic, as Windows-1251 twice, as Windows-1251 then 1252; Windows-1251, KOI8-R, DOS 866,
 // ISO 8859-5 or Mac Cyrillic read as Windows-1252; each alone and on top of one or two code-page
-// misreadings; UTF-8 with one to three stray bytes, given as bytes. (UTF-8 read as Windows-1252 or
+// misreadings; UTF-8 with one to three stray bytes, given as bytes. Bytes that are the text's own
+// UTF-8 (UTF-8 read as a page and saved in it) are a correct UTF-8 file: left as they are, they count
+// as exact too. (UTF-8 read as Windows-1252 or
 // KOI8-R and then as Windows-1251 is left out: the accurate detection repairs neither, none of its
 // readings being the way back; UTF-8 read as Windows-1252 twice likewise.)
 //
@@ -481,7 +483,11 @@ int main(int argc, char** argv) {
           const std::string& input = asText ? g.chars : g.bytes;
           const std::string& target = asText ? original : target1251;
           const bench_text::Outcome o = bench_text::RunAccurate(input, asText);
-          const bool exact = asText ? o.result == target : Matches(o.result, target, g.free);
+          // UTF-8 read through a page and saved in that page gives the UTF-8 file back: a correct
+          // UTF-8 file, right left as it is (as the programs leave a UTF-8 file they read as text)
+          // or recoded into Windows-1251; either holds the text's characters.
+          const bool ownUtf8 = !asText && input == original;
+          const bool exact = asText ? o.result == target : Matches(o.result, target, g.free) || (ownUtf8 && o.result == input);
           ++runs;
           for (Cell* c : {&byForm[f][b], &bySteps[form.steps][b], &byFamily[family][b], &byWay[asText][b]}) {
             ++c->runs;

@@ -219,11 +219,12 @@ void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
     once.strayLeads = HoldsStrayLeads(text);
     // (Read back, UTF-8 throughout once more: UTF-8 read wrongly twice, whose second "uw" leads.)
     const bool againUtf8 = WholeUtf8(once.sample.text, false);
-    once.wholeUtf8 = WholeUtf8(text) && !againUtf8;
+    // (Only in a text source: bytes that are UTF-8 throughout are a correct UTF-8 file.)
+    once.wholeUtf8 = isText && WholeUtf8(text) && !againUtf8;
     if (HoldsUtf8(once.sample.text.data(), once.sample.text.size(), isText)) {
       Reading twice = Derived(once, "uw ", 1, ThroughUw(once.sample.text, isText), ThroughUw(once.lineSource, isText));
       twice.strayLeads = once.strayLeads || HoldsStrayLeads(once.sample.text);
-      twice.wholeUtf8 = WholeUtf8(text) && againUtf8;
+      twice.wholeUtf8 = isText && WholeUtf8(text) && againUtf8;
       out.push_back(std::move(twice));
     }
     out.push_back(std::move(once));
@@ -1357,9 +1358,10 @@ void ListMisreading(const PreparedSource& source, RunState& run, const std::u32s
   run.CountFound();
 }
 
-// Some way in (the source's bytes included) holds UTF-8 throughout: its "uw" is to be weighed however
+// Some way in of a text source holds UTF-8 throughout: its "uw" is to be weighed however
 // well the text reads as it stands ("п╪п╬я┘" shows "п" and "я" as words).
 bool SomeWayHoldsWholeUtf8(const PreparedSource& source) {
+  if (!source.text) return false;
   if (WholeUtf8(source.accurate.text)) return true;
   return std::any_of(source.others.begin(), source.others.end(),
                      [](const WayReading& w) { return WholeUtf8(w.sample.text); });
