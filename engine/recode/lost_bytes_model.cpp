@@ -110,11 +110,12 @@ constexpr size_t kMostJudged = 4000;
 constexpr size_t kMostEvidence = 60;
 
 // Each language's weight, as likely as the text's characters make it (all alike a priori).
-std::vector<double> LanguageWeights(std::u32string_view text) {
+// `asciiOnly`: by its ASCII letters alone.
+std::vector<double> LanguageWeights(std::u32string_view text, bool asciiOnly = false) {
   std::vector<double> logs(kLanguageCount, 0.0);
   size_t judged = 0;
   for (char32_t c : text) {
-    if (!Judged(c)) continue;
+    if (!Judged(c) || (asciiOnly && c >= 0x80)) continue;
     if (++judged > kMostJudged) break;
     const char32_t f = FoldedLetter(c);
     for (size_t l = 0; l < kLanguageCount; ++l) logs[l] += std::log(CharShare(l, f));
@@ -130,6 +131,8 @@ std::vector<double> LanguageWeights(std::u32string_view text) {
   for (double& w : out) w /= sum;
   return out;
 }
+
+bool IsLatinLetterAbove(char32_t c) { return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF); }
 
 // A letter of a word as the words were counted: letters and marks of any script (not digits, blanks
 // or signs).
@@ -249,4 +252,27 @@ bool LostLettersTellWords(std::u32string_view text, const std::vector<LostPlace>
   std::vector<bool> inWords;
   TellLostLetters(text, places, &inWords);
   return !places.empty() && std::find(inWords.begin(), inWords.end(), false) == inWords.end();
+}
+
+double AccentedLettersFit(std::u32string_view text) {
+  const std::vector<double> weights = LanguageWeights(text, true);
+  auto at = [&](size_t i) {
+    if (i >= text.size()) return char32_t{' '};
+    const char32_t c = text[i];
+    return c == '\n' || c == '\r' || c == '\t' ? char32_t{' '} : FoldedLetter(c);
+  };
+  std::vector<double> logs(kLanguageCount, 0.0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!IsLatinLetterAbove(text[i])) continue;
+    const char32_t before = i == 0 ? char32_t{' '} : at(i - 1), c = at(i), after = at(i + 1);
+    for (size_t l = 0; l < kLanguageCount; ++l)
+      if (weights[l] >= kNegligible) logs[l] += std::log(NextShare(l, before, c) * NextShare(l, c, after));
+  }
+  double most = -HUGE_VAL;
+  for (size_t l = 0; l < kLanguageCount; ++l)
+    if (weights[l] >= kNegligible) most = std::max(most, logs[l]);
+  double sum = 0;
+  for (size_t l = 0; l < kLanguageCount; ++l)
+    if (weights[l] >= kNegligible) sum += weights[l] * std::exp(logs[l] - most);
+  return most + std::log(sum);
 }

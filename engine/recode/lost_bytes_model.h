@@ -32,3 +32,8 @@ std::vector<char32_t> LostLettersOf(std::u32string_view text, const std::vector<
 // write ("Ã?rabe" is "Árabe"): a text whose only signs of a misreading are lost bytes is misread where
 // they do.
 bool LostLettersTellWords(std::u32string_view text, const std::vector<LostPlace>& places);
+
+// How likely a text's Latin letters above ASCII are beside the letters around them (a log-likelihood,
+// the languages weighed by the text's ASCII letters): of two readings that differ in such letters only
+// ("Großbuchstaben" and "Groübuchstaben"), the likelier has the greater.
+double AccentedLettersFit(std::u32string_view text);

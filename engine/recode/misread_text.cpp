@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
@@ -332,10 +333,20 @@ const LatinLanguage kLatinLanguages[] = {
     {U"ąčęėįšųūžĄČĘĖĮŠŲŪŽ", " ir yra su kad ne "},                                     // Lithuanian
 };
 constexpr size_t kLatinLanguageCount = sizeof kLatinLanguages / sizeof kLatinLanguages[0];
+// The log-likelihood by which the letter pairs must tell two readings apart.
+constexpr double kPairsTell = 2.0;
 // Letters most languages that have them write often; a reading of them is likelier than of the rest.
 constexpr std::u32string_view kFrequent = U"éáóíüöäèàçãñúâêôøł";
 
 bool IsLatinLetterAbove(char32_t c) { return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7; }
+
+// Two readings that differ only in Latin letters above ASCII, one for one.
+bool OnlyAccentsDiffer(std::u32string_view a, std::u32string_view b) {
+  if (a.size() != b.size() || a == b) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && !(IsLatinLetterAbove(a[i]) && IsLatinLetterAbove(b[i]))) return false;
+  return true;
+}
 
 // The languages whose small words a text writes most (all when none of them, or several alike).
 std::vector<size_t> LanguagesOfWords(std::u32string_view text) {
@@ -502,10 +513,16 @@ std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
           lost.unknown == counts.changed && LostLettersTellWords(undone, places))
         counts.words = counts.clean = counts.changed;
       if (counts.words <= (round == 0 ? 0 : (first + 1) / 2 - 1)) continue;
-      // Words that come back clean first, then words; between those alike, the letters that fit.
-      const int fit = bestText.empty() ? 0 : LetterFit(undone, languages);
+      // Words that come back clean first, then words; between those alike, the letters that fit: the
+      // accented letters beside the letters around them, where the languages' letter pairs tell the
+      // readings apart ("groß", not "groü"), else the letters of the language the small words name.
+      bool fits = false;
+      if (!bestText.empty() && counts.clean == best.clean && counts.words == best.words) {
+        const double byPairs = OnlyAccentsDiffer(undone, bestText) ? AccentedLettersFit(undone) - AccentedLettersFit(bestText) : 0;
+        fits = std::abs(byPairs) >= kPairsTell ? byPairs > 0 : LetterFit(undone, languages) > bestFit;
+      }
       if (bestText.empty() || counts.clean > best.clean ||
-          (counts.clean == best.clean && (counts.words > best.words || (counts.words == best.words && fit > bestFit)))) {
+          (counts.clean == best.clean && (counts.words > best.words || (counts.words == best.words && fits)))) {
         best = counts, bestStep = s, bestText = std::move(undone);
         bestFit = LetterFit(bestText, languages);
       }

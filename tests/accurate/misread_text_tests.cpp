@@ -138,6 +138,24 @@ TEST(MisreadText, AMisreadFieldInsideCorrectTextIsRepairedWhereItStands) {
             "Имя: Иван Петров\nАдрес: ул. Ленина, 5\nОписание: " + field + "\nΕλληνικά: Καλημέρα");
 }
 
+// Windows-1250 and ISO 8859-2 both read these back as clean words, in letters of one language; the
+// letters beside them tell which page it was ("groß", not "groü"; "używana", not "uźywana").
+TEST(MisreadText, TheLettersBesideTellPagesThatReadAWordAlike) {
+  const char* const texts[] = {
+      "Bitte geben Sie den Namen in Großbuchstaben ein",
+      "ISO 3166 (in Großbuchstaben) wie",
+      "Reprezentacja używana dla podstawowej ikony",
+      "In einer Sitzung werden alle Eingaben gesendet, außer Befehlen.",
+  };
+  for (const char* text : texts)
+    for (const char* page : {"CP1250", "ISO-8859-2"}) {
+      const std::string garbled = ReadThrough(page, text);
+      const std::vector<MisreadStep> steps = FindMisreading(U32(garbled));
+      ASSERT_FALSE(steps.empty()) << page << ": " << garbled;
+      EXPECT_EQ(U8(UndoSteps(U32(garbled), steps)), text) << page << ": " << garbled << " " << StepsName(steps);
+    }
+}
+
 // A byte the page lacks, dropped or written as U+FFFD: the letter comes back where one letter of the
 // word's script fits, or the letters beside it tell which ("ם" at a word's end, the final form, where
 // they do not), else U+FFFD stands in its place.
