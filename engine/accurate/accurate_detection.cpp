@@ -206,6 +206,16 @@ std::vector<unsigned char> ThroughUwRestoring(const std::vector<unsigned char>& 
   return std::vector<unsigned char>(out.begin(), out.end());
 }
 
+// Bytes that UTF-8 never holds (C0, C1, F5..FF) stand for no letter of a UTF-8 text that has some
+// strewn in it: in the stretch "uw" is scored on they are blanks, so that a word one is glued to is
+// still that word ("Сводка" and 0xFE, which Windows-1251 would show as "Сводкаю"). The lines and the
+// recoding keep them as they are.
+std::vector<unsigned char> WithoutImpossibleBytes(std::vector<unsigned char> bytes) {
+  for (unsigned char& b : bytes)
+    if (b == 0xC0 || b == 0xC1 || b >= 0xF5) b = ' ';
+  return bytes;
+}
+
 void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
   const std::vector<unsigned char>& text = from.sample.text;
   if (text.empty()) return;
@@ -213,9 +223,10 @@ void AddUtf8Readings(const Reading& from, std::vector<Reading>& out) {
   if (HoldsUtf8(text.data(), text.size(), isText)) {
     const CodePage page = from.way.throughPage ? from.way.page : CodePage::Win1251;
     const bool restore = from.prefixCount == 0 && PageLosesBytes(page);
-    Reading once = restore ? Derived(from, "uw ", 1, ThroughUwRestoring(text, page, isText),
+    const std::vector<unsigned char> scored = WithoutImpossibleBytes(text);
+    Reading once = restore ? Derived(from, "uw ", 1, ThroughUwRestoring(scored, page, isText),
                                      ThroughUwRestoring(from.lineSource, page, isText))
-                           : Derived(from, "uw ", 1, ThroughUw(text, isText), ThroughUw(from.lineSource, isText));
+                           : Derived(from, "uw ", 1, ThroughUw(scored, isText), ThroughUw(from.lineSource, isText));
     once.strayLeads = HoldsStrayLeads(text);
     // (Read back, UTF-8 throughout once more: UTF-8 read wrongly twice, whose second "uw" leads.)
     const bool againUtf8 = WholeUtf8(once.sample.text, false);

@@ -351,6 +351,32 @@ TEST_F(EveryCharacter, TheLikelierPathWinsATieOfWords) {
   EXPECT_NE(whole.utf8.find("ещё текст"), std::string::npos) << whole.utf8;
 }
 
+// UTF-8 saved with a few bytes no UTF-8 holds strewn in (C0, C1, F5..FF), as bytes: the bare "uw"
+// gives the letters back, a stray byte glued to a word or at the text's start making no other word of
+// it; the stray bytes stay as they were.
+TEST_F(EveryCharacter, StrayBytesInUtf8TakeTheBareWayBack) {
+  const struct {
+    const char* before;
+    const char* stray;
+    const char* after;
+  } cases[] = {
+      {"Сводка", "\xFE", ""},
+      {"итого", "\xFF", ""},
+      {"", "\xC0", "Привет мир, как дела"},
+      {"символ", "\xFF", "_в_экспорте"},
+      {"Привет мир, как дела ", "\xFF\xFE\xC0", " ещё текст"},
+      {"Сегодня", "\xF8", " хорошая погода"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = std::string(c.before) + c.stray + c.after;
+    const SourceRun run = RunSource(bytes, false);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << Hex(bytes);
+    EXPECT_EQ(BestVariant(run.lines), "uw ") << Hex(bytes);
+    EXPECT_EQ(RecodeBytesThrough(bytes, VariantOfListedLine(run.lines.front()), 0, 0),
+              Cp1251(c.before) + c.stray + Cp1251(c.after));
+  }
+}
+
 // What the characters say, on their own.
 TEST(TextEvidence, ScriptsAndBrokenWords) {
   EXPECT_EQ(ScriptOf(U'ж'), Script::Cyrillic);
