@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cwctype>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/pages/filter_algebra.h"
+#include "engine/recode/lost_bytes_model.h"
 #include "engine/recode/misread_text.h"
 #include "engine/accurate/accurate_detection.h"
 #include "engine/accurate/text_evidence.h"
@@ -136,6 +139,25 @@ TEST(MisreadText, AMisreadFieldInsideCorrectTextIsRepairedWhereItStands) {
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(U8(UndoSteps(U32(text), steps)),
             "Имя: Иван Петров\nАдрес: ул. Ленина, 5\nОписание: " + field + "\nΕλληνικά: Καλημέρα");
+}
+
+// The lost letters' model counts capitals as small letters: of the alphabets it folds, each letter as
+// glibc's C.UTF-8 locale lowers it (but "İ", whose small letter is "i" with a dot above, and the
+// capital "ẞ", which the strings write as "ß" anyway, stay).
+TEST(MisreadText, TheModelFoldsCapitalsAsGlibcLowersThem) {
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  ASSERT_NE(utf8, static_cast<locale_t>(nullptr));
+  const char32_t ranges[][2] = {{0x41, 0x17F}, {0x386, 0x3CE}, {0x400, 0x4BF}, {0x4C1, 0x4FF}, {0x531, 0x587}, {0x1E00, 0x1EFF}};
+  int folded = 0;
+  for (const auto& r : ranges)
+    for (char32_t c = r[0]; c <= r[1]; ++c) {
+      if (c == 0x130 || c == 0x1E9E) continue;
+      const char32_t expected = static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
+      EXPECT_EQ(FoldedLetter(c), expected) << std::hex << static_cast<unsigned>(c);
+      folded += expected != c;
+    }
+  freelocale(utf8);
+  EXPECT_GT(folded, 400);
 }
 
 // Windows-1250 and ISO 8859-2 both read these back as clean words, in letters of one language; the
