@@ -1318,7 +1318,10 @@ void ListCleanPageReading(const PreparedSource& source, RunState& run, const std
     if (!isClean || !CleanCyrillic(reading) || RareSignBesideLetter(reading)) continue;
     const int letters = CountScripts(reading).cyrillic;
     const double pairs = CyrillicPairMean(reading);
-    if (letters < kCleanPageLetters || pairs < kCleanPageLettersPerPair) continue;
+    // A word or two may be a name or a word of another language; more letters must read as Russian
+    // reads (bytes of another script's page through KOI8 are letters too, in no order of Russian's).
+    if (letters < kCleanPageLetters || pairs < (letters > kFewLetters ? kRussianLettersPerPair : kCleanPageLettersPerPair))
+      continue;
     const bool russianLetters = std::all_of(reading.begin(), reading.end(), [](char32_t ch) {
       return ScriptOf(ch) != Script::Cyrillic || (ch >= 0x410 && ch <= 0x44F) || ch == 0x401 || ch == 0x451;
     });

@@ -325,6 +325,12 @@ TEST_F(EveryCharacter, ShortCleanWordsInKoi8AreReadThroughKoi8) {
     EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines), 0, 0), Through("CP1251", c.text))
         << label << ": chain " << BestVariant(run.lines);
   }
+  // Longer bytes of another script's page that KOI8 shows as Cyrillic letters in no order Russian
+  // writes are not read so.
+  for (const char* georgian : {"ზღვისპირა სენა (£20)", "\\-ის შემდეგ მოველოდი 'a'-ს, 'c'-ს ან 'i'-ს"}) {
+    const SourceRun run = RunSource(Through("GEORGIAN-PS", georgian), false);
+    EXPECT_TRUE(run.lines.empty()) << georgian << ": offered " << BestVariant(run.lines);
+  }
 }
 
 // Every letter alone in a Windows-1251 file stands as it is.
