@@ -618,6 +618,15 @@ bool CyrillicBetweenDigits(std::u32string_view text, const Token& t) {
   return false;
 }
 
+// The word is damaged only by Cyrillic letters Russian lacks, and the reading keeps every one of them
+// ("Җөмһүриәте" as "Җөмһүсиәте"): a misreading would have made those letters too.
+bool KeepsLettersRussianLacks(std::u32string_view before, std::u32string_view after, const Token& t) {
+  if (t.broken || t.nonRussian == 0) return false;
+  for (int i = t.begin; i < t.end; ++i)
+    if (ScriptOf(before[i]) == Script::Cyrillic && !IsRussianLetter(before[i]) && after[i] != before[i]) return false;
+  return true;
+}
+
 // The word shows a misreading's marks also with its letters of ASCII set aside.
 bool BrokenBesideAsciiLetters(std::u32string_view text, const Token& t) {
   std::u32string word(text.substr(t.begin, t.end - t.begin));
@@ -694,6 +703,7 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
         // Nor by one that makes letters of a pair of quotes around it ("„Р“" as "ЧАТ"), or that
         // leaves Cyrillic letters between digits ("3ЧЈ20" as "3ОМ20").
         if ((now.broken && (now.cyrillic == 0 || BrokenBesideAsciiLetters(after, t))) || QuotesMadeLetters(before, after, t) ||
+            KeepsLettersRussianLacks(before, after, t) ||
             CyrillicBetweenDigits(after, now))
           ++unmended;
         else

@@ -383,6 +383,34 @@ TEST_F(EveryCharacter, StrayBytesInUtf8TakeTheBareWayBack) {
   }
 }
 
+// Readings that change a text letter for letter but mend nothing of it are no repair: each pair is a
+// text as it stands and a chain's reading of it.
+TEST(TextEvidence, ReadingsThatMendNothingAreNoRepair) {
+  struct Case {
+    const char32_t* asItStands;
+    const char32_t* reading;
+    bool characters;
+  };
+  const Case cases[] = {
+      {U"uri ліцензії — Копирование при записи", U"uri л›ценз›ї — Копирование при записи", true},  // still broken
+      {U"— ь, 1 200 € —", U"С А, 1 200 ­ С", true},  // a dash before a small letter is no capital
+      {U"„Р“", U"ЧАТ", true},                             // quotes around a letter made letters
+      {U"3ЧЈ20 belutЁi", U"3ОМ20 belut›i", false},         // letters between digits
+      {U"İран, İслам Җөмһүриәте", U"İсан, İшлам Җөмһүсиәте", true},  // the letters Russian lacks kept
+      {U"документи", U"ДОКУМЕНТА", true},                 // the same letters in capitals, one changed
+      {U"3×£20 ir »č, y2", U"3ОМ20 ir Яč, y2", true},      // a capital before a Latin letter
+  };
+  auto utf8 = [](const char32_t* text) {
+    std::string out;
+    for (const char32_t* p = text; *p; ++p) AppendUtf8(out, *p);
+    return out;
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(WhyNoRepair(c.asItStands, c.reading, c.characters), "") << utf8(c.asItStands) << " -> " << utf8(c.reading);
+  // KOI8-R shown by Windows-1251, read back: a repair.
+  EXPECT_EQ(WhyNoRepair(U"рТЙЧЕФ, ЛБЛ ДЕМБ?", U"Привет, как дела?", false), "");
+}
+
 // What the characters say, on their own.
 TEST(TextEvidence, ScriptsAndBrokenWords) {
   EXPECT_EQ(ScriptOf(U'ж'), Script::Cyrillic);
