@@ -678,6 +678,15 @@ void MakeJudgePart(const PreparedSource& source, int part, JudgeParts& j) {
   }
 }
 
+// Words of their own, read as Windows-1251 (`win`) and as KOI8 (`koi`): at least a few, most of them
+// damaged in Windows-1251 and few in KOI8 (a sign glued to a letter, "м²", shows as damage there).
+bool Koi8CleanWhereWin1251Damaged(const StandingWords& win, const StandingWords& koi) {
+  constexpr int kWordsJudged = 4;
+  const int own = win.highWords - win.mixedWords;
+  return own >= kWordsJudged && win.damagedWords * 2 > own && koi.damagedWords * 3 < win.damagedWords &&
+         koi.impossibleWords == 0 && koi.highWords >= 2 && koi.cyrillicWords * 2 >= koi.highWords;
+}
+
 AsItStands CombineJudgeParts(const PreparedSource& source, const JudgeParts& j) {
   AsItStands a = j.a;
   a.latin = a.latin || j.win1252Signs;
@@ -696,6 +705,9 @@ AsItStands CombineJudgeParts(const PreparedSource& source, const JudgeParts& j) 
   // Bytes may be another Cyrillic language in KOI8 as they stand, unless Windows-1251 reads them as
   // Russian words: there small Russian letters read as KOI8 capitals, and "я" as a Bulgarian "Ъ"
   // before a consonant ("ЪБКЪЕРЯЪ" for "является").
+  // The other way round: KOI8's signs read as Windows-1251 are Serbian and Macedonian letters ("90њ",
+  // "10 џ 2", "45 Нќ") in words that mostly show damage ("лПТЕОШ"), where KOI8 reads every word clean.
+  if (j.koi8uRead && a.otherCyrillic && Koi8CleanWhereWin1251Damaged(a.standing, j.koi8u)) a.otherCyrillic = false;
   if (j.koi8uRead && !a.otherCyrillic) {
     if (a.known < kKoi8RussianKnown) a.otherCyrillic = LooksOtherCyrillic(j.koi8u);
     if (!a.otherCyrillic && !a.latin) a.otherCyrillic = CleanKoi8ButNotRussian(s.text, j.koi8u, a.known);

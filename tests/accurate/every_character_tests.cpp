@@ -275,6 +275,28 @@ TEST_F(EveryCharacter, RussianInItsOwnPagesIsNotAnotherPagesText) {
   }
 }
 
+// KOI8-R's signs read as Windows-1251 are Serbian and Macedonian letters (° "њ", ÷ "џ", ² "ќ"), in
+// words that all show damage ("лПТЕОШ"): such a text is Russian in KOI8-R, repaired letter for letter.
+TEST_F(EveryCharacter, Koi8SignsReadAsSerbianLettersAreNoSerbianText) {
+  const char* texts[] = {"Корень √2, угол ≤ 90°, 10 ÷ 2, 45 м², © 2026.",
+                         "Температура воды 25°, площадь 40 м², доля ≥ 0,2 ÷ 3."};
+  for (const char* t : texts) {
+    const std::string bytes = Through("KOI8-R", t);
+    const SourceRun run = RunSource(bytes, false);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << t;
+    std::u32string got;
+    for (unsigned char b : RecodeBytesThrough(bytes, BestVariant(run.lines), 0, 0))
+      got += CharOfByte(CodePage::Win1251, b);
+    const std::u32string want = Utf8Characters(t);
+    ASSERT_EQ(got.size(), want.size()) << t;
+    for (size_t i = 0; i < want.size(); ++i) {
+      if (ScriptOf(want[i]) == Script::Cyrillic) {
+        EXPECT_EQ(got[i], want[i]) << t << " chain " << BestVariant(run.lines);
+      }
+    }
+  }
+}
+
 // Short correct Russian is no text for a chain to reread.
 TEST_F(EveryCharacter, ShortRussianIsLeftAlone) {
   const char* texts[] = {"Иван Б.", "ГОСТ Р 52633", "ЖЖ", "Ок", "Ё-моё", "Ну и ну!", "Я", "„Р“"};
