@@ -1040,6 +1040,22 @@ double KnownLetterShare(std::u32string_view text) {
   return letters ? static_cast<double>(KnownLetters(text)) / static_cast<double>(letters) : 0.0;
 }
 
+// Where `letters` starts a word with a capital and `signs` shows a sign in its place before the same
+// small letters ("“спешно!" for "Успешно!"): a page showed the capital as a quote or a dash, and the
+// two readings are no tie, however well the small letters alone read.
+bool SignWhereCapitalStarts(std::u32string_view letters, std::u32string_view signs) {
+  if (letters.size() != signs.size()) return false;
+  for (size_t i = 0; i + 1 < letters.size(); ++i) {
+    if (letters[i] == signs[i]) continue;
+    const char32_t c = letters[i];
+    const bool capital = (c >= 0x410 && c <= 0x42F) || c == 0x401;
+    const bool wordStart = i == 0 || ScriptOf(letters[i - 1]) == Script::None;
+    const char32_t next = signs[i + 1];
+    if (capital && wordStart && ScriptOf(signs[i]) == Script::None && ((next >= 0x430 && next <= 0x44F) || next == 0x451)) return true;
+  }
+  return false;
+}
+
 // Of the first entry and the few after it that read the stretch almost alike, the one whose path
 // texts travel more often: fewer steps (the bare way in over the way in with tables that change only
 // a capital). Returns the index of the entry to put first.
@@ -1073,6 +1089,7 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
     const bool wordsTie = std::abs(e.c.known - entries[eligible[0]].c.known) <= kTieKnown && e.merged > t.merged;
     const bool lettersTie = share >= topShare - kTieKnown && score(e, share) > score(t, topShare);
     if (!wordsTie && !lettersTie) continue;
+    if (SignWhereCapitalStarts(topText, text)) continue;
     const int moreSteps = FiltersOf(t, readings) - FiltersOf(e, readings);
     if (moreSteps > 0 && WordsTellApart(topText, text, moreSteps)) continue;
     top = eligible[i];
@@ -1088,7 +1105,7 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
       continue;
     if (e.c.known < entries[top].c.known - kTieKnown) continue;
     const std::u32string text = ReadingOf(ev, e, readings[e.reading]);
-    if (ReadingDistance(topText, text, limit) > limit ||
+    if (SignWhereCapitalStarts(topText, text) || ReadingDistance(topText, text, limit) > limit ||
         WordsTellApart(topText, text, FiltersOf(entries[top], readings) - FiltersOf(e, readings)))
       continue;
     best = eligible[i];

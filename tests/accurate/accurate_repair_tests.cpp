@@ -10,6 +10,7 @@
 #include "engine/accurate/accurate_detection.h"
 #include "engine/detector.h"
 #include "engine/prepared_source.h"
+#include "engine/recode/ways_in.h"
 #include "engine/run_state.h"
 #include "tests/accurate/accurate_support.h"
 
@@ -210,6 +211,22 @@ TEST(AccurateRepairMacCapitals, ACapitalShownAsAnotherAlphabetsLetterComesBack) 
     const std::string original = Cp1251(text);
     const std::string variant = BestVariant(RunDetection(original, 1));
     EXPECT_EQ(Recode(original, variant), original) << text << " gave '" << variant << "'";
+  }
+}
+
+// Mac Cyrillic shows "У" on the byte of a quote in Windows-1252 and Windows-1251: a word that stays
+// a word without its capital ("“спешно!") is no tie with the capital read back ("Успешно!").
+TEST(AccurateRepairSigns, AQuoteWhereACapitalStartsIsNoTie) {
+  for (const char* text : {"Успешно!", "Удача пришла", "Устал сегодня", "Уехал вчера домой"}) {
+    for (const char* shownBy : {"CP1252", "CP1251"}) {
+      std::string mac, garbled;
+      ASSERT_TRUE(IconvConvert("MAC-CYRILLIC", "UTF-8", text, mac)) << text;
+      ASSERT_TRUE(IconvConvert("UTF-8", shownBy, mac, garbled)) << text;
+      const SourceRun run = RunSource(garbled, true);
+      ASSERT_FALSE(run.lines.empty()) << text << " shown by " << shownBy;
+      const WholeText whole = RecodeTextThroughLine(FindWaysIn(garbled), run.lines[0], 0, 0);
+      EXPECT_EQ(whole.utf8, text) << text << " shown by " << shownBy << ": chain " << BestVariant(run.lines);
+    }
   }
 }
 
