@@ -1177,6 +1177,26 @@ bool LongerThanCleanReading(const Evidence& ev, const std::u32string& reading, i
   return rival;
 }
 
+// A short clean text whose letters read as Russian does (a name, a brand, a town: "Волеаи", "Свитави")
+// is likelier as it stands than any reading of three steps or more: with the thousands of such
+// chains some reading of a word or two is a known word by chance, while texts garbled three times
+// seldom come out as clean words.
+constexpr int kLongPathSteps = 3;
+constexpr int kShortCleanLeast = 3, kShortCleanLetters = 12;
+constexpr double kRussianLikePairs = -4.0;
+bool LongPathOverCleanWord(std::u32string_view asItStands, int steps) {
+  if (steps < kLongPathSteps || !CleanCyrillic(asItStands)) return false;
+  std::u32string small;
+  int letters = 0;
+  for (char32_t c : asItStands) {
+    // Signs above ASCII are what a page shows of letters: such a text is no clean word.
+    if (c >= 0x80 && ScriptOf(c) != Script::Cyrillic) return false;
+    if (ScriptOf(c) == Script::Cyrillic) ++letters;
+    small.push_back(c >= 0x410 && c <= 0x42F ? c + 0x20 : c == 0x401 ? 0x451 : c);
+  }
+  return letters >= kShortCleanLeast && letters <= kShortCleanLetters && CyrillicPairMean(small) >= kRussianLikePairs;
+}
+
 constexpr double kOverOtherPageKnown = 0.9;
 constexpr int kOverOtherPageLetters = 12;
 // A short path needs fewer letters: UTF-8 of a Russian word read as Windows-1251 is valid GBK as often
@@ -1297,6 +1317,7 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
           IsUtf8OfSeveralCharacters(std::string_view(reinterpret_cast<const char*>(evidence.stretch->data()),
                                                      evidence.stretch->size())))
         break;
+      if (LongPathOverCleanWord(evidence.asItStands, FiltersOf(e, readings))) break;
       firstReading = reading;
       // Bytes that read as a clean text through a page of its language (Greek, Thai, Chinese, Tajik)
       // are such a text, unless the repair gives Russian words almost throughout, and a few of them;

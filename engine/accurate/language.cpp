@@ -1,7 +1,9 @@
 #include "engine/accurate/language.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/accurate/misread_judge.h"
 #include "engine/pages/unicode_pages.h"
 
 namespace {
@@ -18,6 +20,10 @@ constexpr int kAsciiWordsPerLatinWord = 3;
 constexpr int kLettersPerRussianOnly = 200;
 // Russian writes й щ ъ ы ь э ю я ё about once in twelve letters; Serbian and Macedonian never.
 constexpr int kLettersPerNotSerbian = 50;
+
+// A word in parts has a few of them, and its last part of capitals is an abbreviation's few letters.
+constexpr int kCamelCaseParts = 4;
+constexpr size_t kCamelCaseCapitals = 4;
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -124,7 +130,11 @@ int MisplacedMarks(const std::vector<char32_t>& chars) {
 }  // namespace
 
 void StandingReader::Add(char32_t c) {
-  if (!IsWordCharacter(c)) {
+  // "·" after a Cyrillic letter parts words ("Файл·отчёт"); after "Р" or "С" it is the second byte of
+  // a UTF-8 "з" or "ч" read as Windows-1251.
+  const bool middot = c == 0xB7 && length_ > 0 && length_ <= 64 && IsCyrillicLetter(word_[length_ - 1]) &&
+                      word_[length_ - 1] != 0x420 && word_[length_ - 1] != 0x421;
+  if (!IsWordCharacter(c) || middot) {
     EndWord();
     return;
   }
@@ -161,7 +171,8 @@ void StandingReader::EndWord() {
     cyrillic = IsCyrillicLetter(word_[i]);
     upper += cyrillic && IsCyrillicUpper(word_[i]);
   }
-  const bool normalCase = upper == 0 || upper == n || (upper == 1 && IsCyrillicUpper(word_[0]));
+  const bool normalCase = upper == 0 || upper == n || (upper == 1 && IsCyrillicUpper(word_[0])) ||
+                          (cyrillic && CamelCaseRussian(std::u32string_view(word_, n)));
   bool russian = cyrillic && normalCase;
   for (int i = 0; i < n && russian; ++i) russian = IsRussianLetter(word_[i]);
   if (high_ && !ascii_ && !russian) ++w_.damagedWords;
@@ -174,7 +185,7 @@ void StandingReader::EndWord() {
       const char32_t c = Lower(word_[i]);
       const bool sign = c == 0x44A || c == 0x44C;
       if (i == 0) {
-        impossible = sign || c == 0x44B;
+        impossible = (sign || c == 0x44B) && !LetterNamed(std::u32string_view(word_, n));
         continue;
       }
       const char32_t before = Lower(word_[i - 1]);
@@ -305,4 +316,65 @@ bool OnlyTypographicSigns(const StandingWords& w) {
   if (w.signs == 0 || w.highLetters > 0 || w.cyrillicAny > 0) return false;
   // Glued signs pass only in a text mostly of ASCII words ("a “b” c" with a few pairs of marks).
   return w.gluedSigns == 0 || w.asciiLetters >= 8 * w.signs;
+}
+
+namespace {
+
+// ISO 8859-5 read as Windows-1251 shows a word of small letters as capitals Р..Я (its а..п) and small
+// letters а..п (its р..я): each letter 16 code points below the one it stands for. A word of such
+// letters whose reading there the letter model likes better is that page's word, not one in parts.
+bool ShowsIso88595Word(std::u32string_view w) {
+  std::u32string standing, reading;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const char32_t c = w[i];
+    const bool capital = c >= 0x420 && c <= 0x42F, small = c >= 0x430 && c <= 0x43F;
+    if (!small && !capital && !(i == 0 && c >= 0x410 && c <= 0x41F)) return false;
+    standing.push_back(c < 0x430 ? c + 0x20 : c);
+    const char32_t read = c + 0x10;
+    reading.push_back(read >= 0x410 && read < 0x430 ? read + 0x20 : read);
+  }
+  return CyrillicPairMean(reading) > CyrillicPairMean(standing);
+}
+
+bool IsRussianVowel(char32_t c) {
+  const char32_t s = c >= 0x410 && c <= 0x42F ? c + 0x20 : c;
+  return s == 0x430 || s == 0x435 || s == 0x451 || s == 0x401 || s == 0x438 || s == 0x43E || s == 0x443 ||
+         s == 0x44B || s == 0x44D || s == 0x44E || s == 0x44F;
+}
+
+}  // namespace
+
+bool CamelCaseRussian(std::u32string_view w) {
+  auto upper = [](char32_t c) { return (c >= 0x410 && c <= 0x42F) || c == 0x401; };
+  auto lower = [](char32_t c) { return (c >= 0x430 && c <= 0x44F) || c == 0x451; };
+  if (w.size() < 2 || !upper(w[0])) return false;
+  // The parts: a new one begins at each capital after a small letter.
+  int parts = 0;
+  bool capitalAfterSmall = false;
+  for (size_t begin = 0; begin < w.size();) {
+    size_t end = begin + 1;
+    // Mac Cyrillic read as Windows-1251 shows "я" as "Я" ("ЯвлЯющийсЯ"): no part begins with it.
+    while (end < w.size() && !(upper(w[end]) && lower(w[end - 1]) && w[end] != 0x42F)) ++end;
+    size_t capitals = 0;
+    while (begin + capitals < end && upper(w[begin + capitals])) ++capitals;
+    for (size_t i = begin + capitals; i < end; ++i)
+      if (!lower(w[i])) return false;
+    const bool last = end == w.size();
+    if (capitals == end - begin) {
+      if (!last || parts == 0 || capitals > kCamelCaseCapitals) return false;  // "АвтоВАЗ", "ДнепрОГЭС"
+    } else if (capitals > (parts == 0 ? 2u : 1u)) {
+      return false;  // "СПб" begins a word; "ШТХв" begins no part of one
+    } else if (capitals == 1 && std::none_of(w.begin() + begin, w.begin() + end, IsRussianVowel)) {
+      return false;  // a part of a word is a syllable or more: "Рд" is none
+    }
+    capitalAfterSmall = capitalAfterSmall || parts > 0;
+    ++parts;
+    begin = end;
+  }
+  if (!capitalAfterSmall || parts > kCamelCaseParts) return false;
+  return !ShowsIso88595Word(w);
+}
+
+bool LetterNamed(std::u32string_view w) {
+  return w.size() == 2 && ((w[0] >= 0x410 && w[0] <= 0x42F && w[1] == w[0] + 0x20) || (w[0] == 0x401 && w[1] == 0x451));
 }

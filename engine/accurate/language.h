@@ -64,3 +64,12 @@ bool LooksLatinScript(const StandingWords& w);
 bool OnlyTypographicSigns(const StandingWords& w);
 // The Cyrillic words show another Cyrillic language often enough that it cannot be chance.
 bool LooksOtherCyrillic(const StandingWords& w);
+
+// A Russian word written in parts that each begin with a capital: a brand, a compound name or an
+// abbreviation ("МегаФон", "ГосДума", "КамАЗ", "СПбГУ", "МиГ"). Its first part is a capital or two and
+// small letters, each part after it one capital and small letters, and the last may be capitals only.
+// A misreading gives capitals inside a word otherwise: KOI8-R read as Windows-1251 a small letter before
+// capitals ("рТЙЧЕФ"), Mac Cyrillic a lone "Я" among small letters ("прЯмо").
+bool CamelCaseRussian(std::u32string_view letters);
+// A capital and its own small letter ("Ьь", "Ыы"): a letter of the alphabet named, not a word.
+bool LetterNamed(std::u32string_view letters);

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/accurate/language.h"
 #include "engine/accurate/word_forms.h"
 #include "engine/pages/multibyte_pages.h"
 #include "engine/pages/unicode_pages.h"
@@ -18,6 +19,10 @@ char32_t SmallCyrillic(char32_t c);
 namespace {
 
 bool InRange(char32_t c, char32_t from, char32_t to) { return c >= from && c <= to; }
+
+bool IsQuote(char32_t c) {
+  return c == 0xAB || c == 0xBB || (c >= 0x2018 && c <= 0x201F) || c == 0x2039 || c == 0x203A;
+}
 
 // Scripts of their own: no Cyrillic page holds their letters, so no misreading of Russian shows them.
 bool IsOtherScriptLetter(char32_t c) {
@@ -182,7 +187,8 @@ bool IsBicameral(Script s) { return s == Script::Latin || s == Script::Cyrillic 
 bool IsInnerSign(char32_t c, Script before, Script after) {
   if (c < 0x80) return true;  // "т.е.", "e-mail", "и/или"
   if (c == 0x2019 || c == 0x02BC || c == 0x2010 || c == 0x2011 || c == 0x0301) return true;
-  return c == 0xB7 && before == Script::Latin && after == Script::Latin;  // Catalan "l·l"
+  // Catalan "l·l"; and "·" parts words as a blank would ("Файл·отчёт").
+  return c == 0xB7 && before == after && (before == Script::Latin || before == Script::Cyrillic);
 }
 
 struct Token {
@@ -250,6 +256,14 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
   bool signAfterLetter = false;  // a sign not allowed inside a word, after a letter of a bicameral script
   char32_t signChar = 0;
   bool lowerSeen = false;        // a small letter in the run of letters under way
+  int runBegin = begin;          // where that run begins
+  bool capitalInside = false;    // it holds a capital above ASCII after a small letter
+  // A capital after a small letter is a misreading's mark, unless the run is a word in parts ("МегаФон").
+  auto endRun = [&](int runEnd) {
+    if (capitalInside && !CamelCaseRussian(text.substr(runBegin, runEnd - runBegin))) t.broken = true;
+    capitalInside = false;
+    runBegin = runEnd + 1;
+  };
   char32_t prev = 0;
   for (int i = begin; i < end; ++i) {
     const char32_t c = text[i];
@@ -281,7 +295,8 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
           t.ukrainian = t.ukrainian || IsUkrainianLetter(c);
         }
         t.notUkrainian = t.notUkrainian || IsNotUkrainian(c);
-        if (t.cyrillic == 1 && StartsNoRussianWord(c) && i + 1 < end && ScriptOf(text[i + 1]) == Script::Cyrillic)
+        if (t.cyrillic == 1 && StartsNoRussianWord(c) && i + 1 < end && ScriptOf(text[i + 1]) == Script::Cyrillic &&
+            !(LetterNamed(text.substr(i, 2)) && (i + 2 >= end || ScriptOf(text[i + 2]) == Script::None)))
           t.impossibleStart = true;
         t.notSerbian = t.notSerbian || IsNotSerbian(c);
       }
@@ -289,7 +304,7 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
       if (signAfterLetter && IsBicameral(s) && !IsInnerSign(signChar, lastLetter, s)) t.broken = true;
       signAfterLetter = false;
       const Case k = CaseOf(c);
-      if (k == Case::Upper && lowerSeen && c >= 0x80) t.broken = true;
+      if (k == Case::Upper && lowerSeen && c >= 0x80) capitalInside = true;
       if (k == Case::Lower) lowerSeen = true;
       if ((prev == 0x420 || prev == 0x421) && IsUtf8TailAs1251(prev, c)) t.broken = true;
       if (IsUtf8LeadAs1252(prev) && IsUtf8TailAs1252(c)) t.broken = true;
@@ -310,12 +325,14 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
       // A run of letters ends at a sign (a hyphen starts a new capital: "Санкт-Петербург"), and
       // the letters of two scripts may meet there ("--size=РАЗМЕР").
       lowerSeen = false;
+      endRun(i);
       if (RunMixesScripts(runScripts, runOther, runHigh) || prev == 0x3C3) t.broken = true;
       runScripts = 0, runOther = false, runHigh = false;
     }
     beforePrev = prev;
     prev = c;
   }
+  endRun(end);
   if (RunMixesScripts(runScripts, runOther, runHigh) || prev == 0x3C3 || IsThaiLeadingVowel(prev)) t.broken = true;
   // Latin words hold letters of ASCII; a word of accented letters only is Cyrillic read through a
   // Latin page ("Ïðèâåò").
@@ -529,6 +546,11 @@ bool MendsAnUnknownWord(std::u32string_view before, std::u32string_view after, c
     // A letter glued to the end of a word that becomes a sign is no word of its own ("(stable)И").
     const bool gluedLetter = e - b == 1 && b > t.begin && now.empty();
     if (!gluedLetter && (KnownWord(was) || !KnownWord(now))) return false;
+    // A misreading that leaves some letters of a word shows the others in their case: "ИП" is no
+    // garbled "Их".
+    for (int i = b; i < e && !gluedLetter; ++i)
+      if (before[i] != after[i] && ScriptOf(after[i]) != Script::None && CaseOf(before[i]) != CaseOf(after[i]))
+        return false;
     mends = true;
   }
   return mends;
@@ -627,6 +649,21 @@ bool KeepsLettersRussianLacks(std::u32string_view before, std::u32string_view af
   return true;
 }
 
+// A letter of the word that the reading makes a sign glued to a letter, other than a quote or a dash
+// ("Гонконг" read as "№ПОДПОЙ", "Свитави" as "±ВИЗАВИ"): no page shows such a sign as a letter of a
+// word, while quotes and dashes are what Mac Cyrillic read as Windows-1251 shows as letters.
+bool LetterMadeGluedSign(std::u32string_view before, std::u32string_view after, const Token& t) {
+  for (int i = t.begin; i < t.end; ++i) {
+    if (ScriptOf(before[i]) == Script::None || ScriptOf(after[i]) != Script::None) continue;
+    const char32_t c = after[i];
+    if (IsQuote(c) || (c >= 0x2010 && c <= 0x2015) || c < 0x80) continue;
+    const bool gluedBefore = i > t.begin && ScriptOf(after[i - 1]) != Script::None;
+    const bool gluedAfter = i + 1 < t.end && ScriptOf(after[i + 1]) != Script::None;
+    if (gluedBefore || gluedAfter) return true;
+  }
+  return false;
+}
+
 // The word shows a misreading's marks also with its letters of ASCII set aside.
 bool BrokenBesideAsciiLetters(std::u32string_view text, const Token& t) {
   std::u32string word(text.substr(t.begin, t.end - t.begin));
@@ -643,7 +680,7 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
   // by chance; there the words decide.)
   if (otherCyrillic && characters) return "the text is another Cyrillic language";
   int changedClean = 0, keptClean = 0, mended = 0, partial = 0, signsToLetters = 0, lettersToSigns = 0,
-      rereadLetters = 0, unknownMended = 0, besideNumbers = 0, breaks = 0, unmended = 0;
+      rereadLetters = 0, unknownMended = 0, besideNumbers = 0, breaks = 0, unmended = 0, gluedSigns = 0;
   for (size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     int changedLetters = 0, keptLetters = 0;
@@ -695,6 +732,7 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
         } else {
           ++changedClean;
           rereadLetters += now.cyrillic;
+          gluedSigns += LetterMadeGluedSign(before, after, t);
         }
         break;
       case Look::Damaged:
@@ -720,6 +758,7 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
   const int reread = changedClean + unknownMended;
   if (reread > 0 && keptClean * kRereadPerKept <= reread) {
     if (rereadLetters < kMinRereadLetters) return "too short to tell";
+    if (gluedSigns > 0) return "turns a letter of a clean word into a sign";
     // Words that keep some of their letters are a misreading's only where many of them change so.
     if (changedClean == 0 && unknownMended < kMinPartlyRereadWords) return "too few words to tell";
     if (partial >= reread) return "changes only some letters of known words";
@@ -756,10 +795,6 @@ bool FewWordsDamaged(std::u32string_view text) {
     damaged += LookOf(t, otherCyrillic) == Look::Damaged;
   }
   return high >= kCleanWordsPerBroken && damaged * kCleanWordsPerBroken <= high;
-}
-
-bool IsQuote(char32_t c) {
-  return c == 0xAB || c == 0xBB || (c >= 0x2018 && c <= 0x201F) || c == 0x2039 || c == 0x203A;
 }
 
 // Letters of the page's own script a text needs, and their share of the letters above ASCII, to read
