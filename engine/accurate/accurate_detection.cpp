@@ -1189,8 +1189,8 @@ bool LongPathOverCleanWord(std::u32string_view asItStands, int steps) {
   std::u32string small;
   int letters = 0;
   for (char32_t c : asItStands) {
-    // Signs above ASCII are what a page shows of letters: such a text is no clean word.
-    if (c >= 0x80 && ScriptOf(c) != Script::Cyrillic) return false;
+    // Signs above ASCII and letters Russian lacks are what a page shows of letters: no clean word.
+    if (c >= 0x80 && !((c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451)) return false;
     if (ScriptOf(c) == Script::Cyrillic) ++letters;
     small.push_back(c >= 0x410 && c <= 0x42F ? c + 0x20 : c == 0x401 ? 0x451 : c);
   }

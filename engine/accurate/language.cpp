@@ -349,6 +349,9 @@ bool CamelCaseRussian(std::u32string_view w) {
   auto lower = [](char32_t c) { return (c >= 0x430 && c <= 0x44F) || c == 0x451; };
   if (w.size() < 2 || !upper(w[0])) return false;
   // The parts: a new one begins at each capital after a small letter.
+  size_t lastBegin = w.size();
+  while (lastBegin > 0 && upper(w[lastBegin - 1])) --lastBegin;
+  const bool lastAllCapitals = lastBegin < w.size() && lastBegin > 0 && lower(w[lastBegin - 1]);
   int parts = 0;
   bool capitalAfterSmall = false;
   for (size_t begin = 0; begin < w.size();) {
@@ -366,6 +369,13 @@ bool CamelCaseRussian(std::u32string_view w) {
       return false;  // "СПб" begins a word; "ШТХв" begins no part of one
     } else if (capitals == 1 && std::none_of(w.begin() + begin, w.begin() + end, IsRussianVowel)) {
       return false;  // a part of a word is a syllable or more: "Рд" is none
+    } else if (capitals == 2 && !lastAllCapitals) {
+      return false;  // "СПб" begins an abbreviation ("СПбГУ")
+    }
+    // Russian writes ъ and ь after a consonant only, and begins no part with them.
+    for (size_t i = begin; i < end; ++i) {
+      const char32_t s = w[i] >= 0x410 && w[i] <= 0x42F ? w[i] + 0x20 : w[i];
+      if ((s == 0x44A || s == 0x44C) && (i == begin || IsRussianVowel(w[i - 1]))) return false;
     }
     capitalAfterSmall = capitalAfterSmall || parts > 0;
     ++parts;

@@ -197,6 +197,7 @@ struct Token {
   bool high = false;    // holds a character above ASCII
   bool broken = false;  // shows the marks of a misreading
   bool serbianOnly = true;  // every non-Russian Cyrillic letter is one Mac capitals show as (ђ љ џ ...)
+  bool serbianInside = false;  // one of those stands after a small letter of its word ("стања")
   bool notSerbian = false;  // holds a letter Serbian and Macedonian lack (й щ ъ ы ь э ю я ё)
   bool serbian = false, ukrainian = false;  // holds letters only Serbian or only Ukrainian writes
   bool notUkrainian = false;  // holds ы, э, ъ or ё
@@ -292,6 +293,13 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
           ++t.nonRussian;
           if (!IsSerbianLetter(c)) t.serbianOnly = false;
           t.serbian = t.serbian || IsSerbianLetter(c);
+          // ј, љ, њ between small letters: "стања", "моја" ("пријатељ." at the word's end). Before a
+          // sign above ASCII they are UTF-8 read as Windows-1251 ("вњ“" for "✓").
+          t.serbianInside = t.serbianInside ||
+                            ((c == 0x458 || c == 0x459 || c == 0x45A) && ScriptOf(prev) == Script::Cyrillic &&
+                             CaseOf(prev) == Case::Lower &&
+                             (i + 1 == end || (ScriptOf(text[i + 1]) == Script::Cyrillic && CaseOf(text[i + 1]) == Case::Lower) ||
+                              text[i + 1] < 0x80));
           t.ukrainian = t.ukrainian || IsUkrainianLetter(c);
         }
         t.notUkrainian = t.notUkrainian || IsNotUkrainian(c);
@@ -468,7 +476,7 @@ constexpr int kCleanWordsPerBroken = 20;
 constexpr int kOtherWordsBesideBroken = 5;
 bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tokens, bool shownBy1251 = true) {
   bool nonRussian = false, serbianOnly = true, notSerbian = false, serbian = false, ukrainian = false,
-       notUkrainian = false;
+       notUkrainian = false, serbianInside = false;
   int russianWords = 0, knownWords = 0, highWords = 0, brokenWords = 0, otherWords = 0;
   bool macCapitalsOnly = true;  // every word with letters Russian lacks is MacCapitalOfAKnownWord
   for (const Token& t : tokens) {
@@ -479,6 +487,7 @@ bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tok
       continue;
     }
     otherWords += t.nonRussian > 0;
+    serbianInside = serbianInside || t.serbianInside;
     notSerbian = notSerbian || t.notSerbian;
     serbian = serbian || t.serbian, ukrainian = ukrainian || t.ukrainian, notUkrainian = notUkrainian || t.notUkrainian;
     if (t.nonRussian) {
@@ -502,7 +511,10 @@ bool WritesOtherCyrillic(std::u32string_view text, const std::vector<Token>& tok
   if ((serbian && (ukrainian || notSerbian)) || (ukrainian && notUkrainian)) return false;
   // Mac Cyrillic's capitals shown by Windows-1251, in words the dictionary knows once they are read back.
   if (macCapitalsOnly) return false;
-  return !(serbianOnly && (notSerbian || (shownBy1251 && russianWords > 0 && 2 * knownWords >= russianWords)));
+  // Mac Cyrillic's capitals shown by Windows-1251 stand where capitals do, at a word's start or among
+  // capitals; after a small letter of the word ("стања", "пријатељ") the letter is the language's own.
+  return !(serbianOnly &&
+           (notSerbian || (shownBy1251 && !serbianInside && russianWords > 0 && 2 * knownWords >= russianWords)));
 }
 
 // A lone capital in the middle of a sentence, after a small word and with no full stop after it, is
@@ -540,9 +552,12 @@ bool MendsAnUnknownWord(std::u32string_view before, std::u32string_view after, c
     const std::u32string_view was = before.substr(b, e - b);
     std::u32string_view now = after.substr(b, e - b);
     if (was == now) continue;
-    // Signs the reading puts at the word's edges are quotes a page showed as letters ("Зстабильный").
-    while (!now.empty() && ScriptOf(now.front()) == Script::None) now.remove_prefix(1);
-    while (!now.empty() && ScriptOf(now.back()) == Script::None) now.remove_suffix(1);
+    // Signs the reading puts at the word's edges are quotes a page showed as letters ("Зстабильный");
+    // a dash glued to a word is no such sign ("Створите" is no "—творите").
+    while (!now.empty() && ScriptOf(now.front()) == Script::None && IsQuote(now.front())) now.remove_prefix(1);
+    while (!now.empty() && ScriptOf(now.back()) == Script::None && IsQuote(now.back())) now.remove_suffix(1);
+    for (char32_t c : now)
+      if (ScriptOf(c) == Script::None) return false;
     // A letter glued to the end of a word that becomes a sign is no word of its own ("(stable)И").
     const bool gluedLetter = e - b == 1 && b > t.begin && now.empty();
     if (!gluedLetter && (KnownWord(was) || !KnownWord(now))) return false;
