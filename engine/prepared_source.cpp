@@ -57,7 +57,8 @@ bool PrepareText(std::string_view utf8, PreparedSource& out) {
   // still be one misread through a page the byte tables do not cross ("gefĂĽllt" is "gefüllt" read
   // as Windows-1250): the run looks for that.
   bool hasWay = !out.ways.ways.empty();
-  if (!out.accurate.hasHighBytes) {
+  // So may a text no page holds whole ("Café: " and a field of UTF-8 read as Windows-1251).
+  if (!out.accurate.hasHighBytes || !hasWay) {
     if (!FindMisreading(Utf8Characters(utf8.substr(0, std::min<std::size_t>(utf8.size(), kAccurateTextBytes)))).empty()) {
       hasWay = true;
       out.accurate.hasHighBytes = true;

@@ -13,6 +13,8 @@ constexpr char32_t kNoBreakSpace = 0xA0;
 // UTF-8 sequences a reading gives back that vouch for it where the position-by-position judgement
 // cannot (signs alone show no broken word).
 constexpr size_t kVouchingSequences = 2;
+// Cyrillic letters of the shortest word the dictionary's word for a text weighs against a reading.
+constexpr int kShortWordLetters = 3;
 // Cyrillic letters from which the dictionary judges a reading.
 constexpr int kCyrillicToJudge = 4;
 // Of the characters above ASCII, the share a reading must take back where it mends no broken word.
@@ -118,6 +120,20 @@ bool BetterThanFirst(std::u32string_view reading, std::u32string_view first) {
   if (broken != firstBroken) return broken < firstBroken;
   const int damaged = DamagedTokens(reading), firstDamaged = DamagedTokens(first);
   if (damaged != firstDamaged) return damaged < firstDamaged;
+  // UTF-8 bytes say exactly which letters they are: a reading of another Cyrillic language's letters
+  // ("і", "ї", "ґ", "ў") stands against a first line that made Russian letters of them by a table
+  // after the way in.
+  if (ReadsAsOtherCyrillicText(reading)) return true;
+  // A reading of one or two characters of a script no text around them has, against a first line
+  // whose Cyrillic words the dictionary knows, all of them ("Íåò" is "Нет" read as Windows-1252; its
+  // bytes through Mac Roman make the Yi syllable "ꌘ"): so few sequences are no evidence against it.
+  const ScriptCounts firstCounts = CountScripts(first);
+  if (firstCounts.cyrillic >= kShortWordLetters && firstCounts.letters() == firstCounts.cyrillic &&
+      KnownLetters(first) == static_cast<size_t>(firstCounts.cyrillic)) {
+    size_t high = 0;
+    for (char32_t c : reading) high += c >= 0x80;
+    if (high <= kVouchingSequences) return false;
+  }
   // Alike in that: Russian is the dictionary's to judge; other scripts' letters it does not know. As
   // many known letters and the same length (a table changed letters after the way in: "і" to "ы"):
   // the characters as they came back stand.

@@ -48,6 +48,18 @@ int ByteIn(const MisreadPage* page, char32_t c) {
   return it->second;
 }
 
+// Code points no text writes: unassigned, private use, surrogates. A word whose bytes make one of them
+// is no misreading undone ("Òåìà" is "Тема" read as Windows-1252; through Mac Roman its bytes are the
+// sequence of an unassigned code point of plane 4).
+constexpr char32_t kUnwritten[][2] = {
+#include "engine/model/unwritten_code_points.inc"
+};
+bool IsUnwritten(char32_t c) {
+  const auto* it = std::upper_bound(std::begin(kUnwritten), std::end(kUnwritten), c,
+                                    [](char32_t v, const char32_t (&r)[2]) { return v < r[0]; });
+  return it != std::begin(kUnwritten) && c <= (*(it - 1))[1];
+}
+
 bool Undefined(const MisreadPage* page, int b) { return b >= 0x80 && page->upper[b - 0x80] == kReplacement; }
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -181,7 +193,7 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
       }
       char32_t c = 0;
       if (lostAt < 0) {
-        if (DecodeUtf8(seq, static_cast<size_t>(n), c) != n) return false;
+        if (DecodeUtf8(seq, static_cast<size_t>(n), c) != n || IsUnwritten(c)) return false;
       } else {
         // The characters the lost byte could have made: letters of a script and the signs texts
         // write; where the word's letters end (at its end, or before a sign of ASCII: "עולם,") a

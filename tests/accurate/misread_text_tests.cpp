@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/detector.h"
 #include "engine/pages/filter_algebra.h"
 #include "engine/recode/lost_bytes_model.h"
 #include "engine/recode/misread_text.h"
@@ -437,6 +438,59 @@ TEST_F(MisreadRun, AMisreadLineInsideACorrectTextIsRepairedWhereItStands) {
   ASSERT_EQ(run.verdict, RunVerdict::Repaired) << text;
   EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8,
             "Η ελληνική γλώσσα είναι πολύ όμορφη.\nLe café est très bon.\nשלום עולם.");
+}
+
+// Windows-1251 read as Windows-1252: the letters' Windows-1252 bytes may happen to form a valid UTF-8
+// sequence in another page (Mac Roman, IBM 850), of a code point no text writes (unassigned, private
+// use) or of a script alone among nothing of its own. The Russian word the dictionary knows stands.
+TEST_F(MisreadRun, AWordOfCyrillicIsNoCodePointNoTextWrites) {
+  for (const char* word : {"Тема", "Того", "Пара", "Нет", "Тема\r\n", "Нет\r\n", "Пока"}) {
+    std::string cp1251;
+    ASSERT_TRUE(WriteIn("CP1251", word, cp1251)) << word;
+    const std::string garbled = ReadThrough("CP1252", cp1251);
+    const SourceRun run = RunSource(garbled, true);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << word << ": " << garbled;
+    EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, word) << garbled;
+  }
+}
+
+// UTF-8 of the other Cyrillic languages read as Windows-1251 (and Windows-1251 read as Windows-1252,
+// KOI8-U read as Windows-1251): the UTF-8 bytes say exactly which letters they are, so "і", "ї", "ґ",
+// "ў", "ђ", "ј" come back as themselves, never as the Russian letters a table would make of them.
+TEST_F(MisreadRun, OtherCyrillicLanguagesComeBackInTheirOwnLetters) {
+  const char* const texts[] = {
+      "Не вдалося відкрити файл налаштувань, перевірте права доступу.",  // Ukrainian
+      "Ґанок і подвір’я",                                                  // Ukrainian, a short line
+      "неочікувані дані у стовпці таблиці",                               // Ukrainian
+      "Прывітанне, як справы? Усё добра.",                                 // Belarusian
+      "Файлът не може да бъде отворен за четене.",                        // Bulgarian
+      "Датотека није пронађена, покушајте поново.",                       // Serbian
+  };
+  for (const char* text : texts) {
+    const std::string garbled = ReadThrough("CP1251", text);
+    const SourceRun run = RunSource(garbled, true);
+    const std::string what = std::string(text) + ": " + garbled;
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
+    EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, text) << what;
+  }
+}
+
+// A misread field after a correct part that holds a character of another page ("é", "ü"): the field is
+// repaired where it stands, the correct part kept.
+TEST_F(MisreadRun, AMisreadFieldAfterALetterOfAnotherPage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Café: ", "Привет, как дела?"},
+      {"Müller: ", "Привет, как дела? Всё хорошо, спасибо."},
+      {"Straße 5, ", "Москва, улица Тверская"},
+  };
+  for (const auto& [host, field] : cases) {
+    const std::string text = std::string(host) + ReadThrough("CP1251", field) + "\n";
+    // No page holds the text whole: the run still looks for its misreading.
+    EXPECT_TRUE(Detector(text, SourceKind::Text).HasWayIn()) << text;
+    const SourceRun run = RunSource(text, true);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << text;
+    EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, std::string(host) + field + "\n") << text;
+  }
 }
 
 }  // namespace
