@@ -120,16 +120,20 @@ bool BetterThanFirst(std::u32string_view reading, std::u32string_view first) {
   if (broken != firstBroken) return broken < firstBroken;
   const int damaged = DamagedTokens(reading), firstDamaged = DamagedTokens(first);
   if (damaged != firstDamaged) return damaged < firstDamaged;
+  // A first line of Cyrillic words the dictionary knows, every one of them.
+  const ScriptCounts firstCounts = CountScripts(first);
+  const bool firstKnownWhole = firstCounts.cyrillic >= kShortWordLetters &&
+                               firstCounts.letters() == firstCounts.cyrillic &&
+                               KnownLetters(first) == static_cast<size_t>(firstCounts.cyrillic);
   // UTF-8 bytes say exactly which letters they are: a reading of another Cyrillic language's letters
   // ("і", "ї", "ґ", "ў") stands against a first line that made Russian letters of them by a table
-  // after the way in.
-  if (ReadsAsOtherCyrillicText(reading)) return true;
+  // after the way in, unless the dictionary knows that line whole (Mac Cyrillic read as Windows-1251
+  // before the UTF-8 misreadings: "ђуанда" is "Руанда").
+  if (!firstKnownWhole && ReadsAsOtherCyrillicText(reading)) return true;
   // A reading of one or two characters of a script no text around them has, against a first line
-  // whose Cyrillic words the dictionary knows, all of them ("Íåò" is "Нет" read as Windows-1252; its
-  // bytes through Mac Roman make the Yi syllable "ꌘ"): so few sequences are no evidence against it.
-  const ScriptCounts firstCounts = CountScripts(first);
-  if (firstCounts.cyrillic >= kShortWordLetters && firstCounts.letters() == firstCounts.cyrillic &&
-      KnownLetters(first) == static_cast<size_t>(firstCounts.cyrillic)) {
+  // whose words the dictionary knows ("Íåò" is "Нет" read as Windows-1252; its bytes through Mac
+  // Roman make the Yi syllable "ꌘ"): so few sequences are no evidence against it.
+  if (firstKnownWhole) {
     size_t high = 0;
     for (char32_t c : reading) high += c >= 0x80;
     if (high <= kVouchingSequences) return false;
