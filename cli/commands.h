@@ -5,6 +5,9 @@
 #include <string>
 
 int RunDetectCommand(int argc, char** argv);
+// Before anything else is read: tells detect's warm-up from its arguments (argv[0] "detect") and a
+// peek at a regular file operand whether the search's chains are worth making ahead.
+void TellDetectWarmUp(int argc, char** argv);
 int RunRecodeCommand(int argc, char** argv);
 int RunSchemesCommand(int argc, char** argv);
 int RunSettingsCommand(int argc, char** argv);

@@ -1,4 +1,8 @@
 // `detect`: the recoding variants of a text, best first, as tab-separated lines, JSON or one word.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -13,6 +17,7 @@
 #include "engine/accurate/search.h"
 #include "engine/threads/thread_pool.h"
 #include "engine/pages/unicode_pages.h"
+#include "engine/pages/utf8.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -83,16 +88,17 @@ std::string Json(const std::vector<Candidate>& list, bool smart, DetectOutcome o
 
 int Write(const std::string& text) { return WriteOut(text); }
 
-// Whether the search is likely to run on the source, so that its chains are worth making ahead:
-// bytes, or a text that is not Russian as it stands. Correct Russian text is mostly settled without a
-// search; UTF-8 of Russian read as Windows-1251 (and saved as UTF-8) is half "Р" and "С", which
-// correct text writes only as capitals. Only the time of the run depends on it.
-bool SearchLikely(const SourceText& source, bool accurate) {
-  if (!accurate) return false;
-  if (!source.utf8) return true;
+// Whether the search is likely to run on a source of these bytes (`text`: taken as UTF-8 text), so
+// that its chains are worth making ahead: bytes with any above ASCII, or a text that is not Russian
+// as it stands. Correct Russian text is mostly settled without a search; UTF-8 of Russian read as
+// Windows-1251 (and saved as UTF-8) is half "Р" and "С", which correct text writes only as capitals.
+// Only the time of the run depends on it.
+bool SearchLikely(std::string_view bytes, bool text) {
+  if (!HasNonAscii(bytes)) return false;
+  if (!text) return true;
   std::size_t cyrillic = 0, leads = 0;
-  for (std::size_t i = 0; i + 1 < source.text.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(source.text[i]), next = static_cast<unsigned char>(source.text[i + 1]);
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]), next = static_cast<unsigned char>(bytes[i + 1]);
     if (lead != 0xD0 && lead != 0xD1) continue;
     ++cyrillic;
     leads += lead == 0xD0 && (next == 0xA0 || next == 0xA1);  // "Р", "С"
@@ -157,7 +163,10 @@ int RunDetectCommand(int argc, char** argv) {
   }
   SourceText source;
   TakeSourceText(input, !bytesOnly, source);
-  SearchWarmUp::MakeChains(SearchLikely(source, options.accurate));  // the warm-up main() started
+  // The warm-up main() started, unless TellDetectWarmUp has told it already.
+  SearchWarmUp::MakeChains(options.accurate &&
+                           SearchLikely(source.utf8 ? std::string_view(source.text) : std::string_view(*source.bytes),
+                                        source.utf8));
   const Detection run = RunDetection(source, options);
   const DetectOutcome outcome = run.outcome;
   const std::vector<Candidate>& list = run.list;
@@ -178,4 +187,53 @@ int RunDetectCommand(int argc, char** argv) {
       return Write(TextLines(list));
   }
   return kExitOk;
+}
+
+void TellDetectWarmUp(int argc, char** argv) {
+  // The file operand as detect's options leave it (a mistaken guess only costs time).
+  std::string path;
+  bool bytesOnly = false, faithful = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--") {
+      if (i + 1 < argc) path = argv[i + 1];
+      break;
+    }
+    if (a == "-p" || a == "-t" || a == "--precision" || a == "--total-show") {
+      ++i;
+      continue;
+    }
+    if (a == "--bytes") bytesOnly = true;
+    if (a == "--faithful") faithful = true;
+    if (a.size() > 1 && a[0] == '-') continue;
+    path = a;
+  }
+  // Only a regular file is peeked at: reading anything else (standard input, a pipe, a device) would
+  // take what detect is to read. The source itself is read later, as always.
+  if (faithful) {
+    SearchWarmUp::MakeChains(false);
+    return;
+  }
+  if (path.empty() || path == "-") return;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  char head[4096];
+  ssize_t got = -1;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = pread(fd, head, sizeof head, 0);
+  close(fd);
+  if (got < 0) return;
+  std::string_view bytes(head, static_cast<size_t>(got));
+  // A sequence cut at the end of what was read is no sign against UTF-8.
+  size_t end = bytes.size();
+  for (size_t back = 1; back <= 3 && back <= end; ++back) {
+    const auto b = static_cast<unsigned char>(bytes[end - back]);
+    if (b < 0x80) break;
+    if (b >= 0xC0) {
+      end -= back;
+      break;
+    }
+  }
+  const bool text = !bytesOnly && IsValidUtf8(bytes.substr(0, end));
+  SearchWarmUp::MakeChains(SearchLikely(bytes, text));
 }

@@ -173,6 +173,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(CommandOf(argc, argv), "detect") == 0) {
     SetPoolThreadCount(std::min(PoolThreadCount(), kOneSampleThreads));
     warmUp.emplace(true);
+    const char* command = CommandOf(argc, argv);
+    const int at = static_cast<int>(std::find_if(argv, argv + argc, [&](const char* a) { return a == command; }) - argv);
+    TellDetectWarmUp(argc - at, argv + at);
   }
   // The terminal's encoding and the system's own messages (strerror) follow the locale; numbers and
   // the rest stay as in C. Two categories load faster than all twelve.
