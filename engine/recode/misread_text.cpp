@@ -99,7 +99,7 @@ constexpr int kLostByte = -1;
 
 bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
               bool& evidence, int depth = 0, bool* clean = nullptr, bool quoteOpen = false,
-              std::vector<LostPlace>* places = nullptr);
+              std::vector<LostPlace>* places = nullptr, bool leadsAlone = false);
 
 // A word misread once more, through any page UTF-8 is read through (twice over, the same page or
 // another: Windows-1252 then Windows-1251), which a step takes back with fewer marks.
@@ -121,9 +121,11 @@ bool MisreadAgain(std::u32string_view word, int marks) {
 // comes back as Cyrillic); other words of the text follow the words that do. `clean`: the word came
 // back with no mark of a misreading, or misread once more. `quoteOpen`: a word before it opened a quote.
 // `places`: where U+FFFD stands for a lost byte that could have made several characters, and which
-// (in the word as it came back).
+// (in the word as it came back). `leadsAlone`: a word whose only sign is a lead that lost its one
+// continuation byte is taken back too (the caller asks the letters beside it).
 bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string& out, LostLetters& lost,
-              bool& evidence, int depth, bool* clean, bool quoteOpen, std::vector<LostPlace>* places) {
+              bool& evidence, int depth, bool* clean, bool quoteOpen, std::vector<LostPlace>* places,
+              bool leadsAlone) {
   evidence = true;
   std::vector<int> bytes;
   bytes.reserve(word.size() + 2);
@@ -241,7 +243,7 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
     // Only letters a page lost: the word follows the words that vouch for the step, where the loss is
     // marked ("Ä?", "Д?") or the sequence kept more than its lead ("â€"); a lead alone is no sign of a
     // misreading.
-    if (above == 0 && (found.guessed + found.unknown == 0 || !markedLoss)) return false;
+    if (above == 0 && (found.guessed + found.unknown == 0 || (!markedLoss && !leadsAlone))) return false;
     evidence = above > 0;
   }
   // Clean, or at least with fewer marks than before ("showauto”-t." keeps a sign between letters).
@@ -266,9 +268,27 @@ struct StepCounts {
 
 // One step over a text: each word it takes back (every byte above ASCII of it in a UTF-8 sequence
 // again, or of a DOS 866 letter), the rest as it stands.
+// Of the text around a word, the characters on each side that weigh the languages of its letters.
+constexpr size_t kAroundWord = 200;
+
+// Whether the letters beside a word's places tell each, in a word the languages write, with the text
+// before it (`before`, as it came back) and after it around.
+bool LeadsAloneTell(std::u32string_view before, std::u32string_view word, std::u32string_view after,
+                    std::vector<LostPlace> places) {
+  const std::u32string_view head = before.substr(before.size() - std::min(before.size(), kAroundWord));
+  std::u32string around(head);
+  around += word;
+  around += after.substr(0, std::min(after.size(), kAroundWord));
+  for (LostPlace& place : places) place.at += head.size();
+  return LostLettersTellWords(around, places);
+}
+
 // `places`: where U+FFFD stands for a lost byte that could have made several characters.
+// `leadsAlone`: a word whose only sign is a lead that lost its one continuation byte ("poÄet",
+// "Ãndice") is taken back where the letters beside each place tell it, in a word the languages write
+// (a lead alone is a letter of its own: "Äpfel" stands).
 std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepCounts& counts, LostLetters& lost,
-                        std::vector<LostPlace>* places = nullptr) {
+                        std::vector<LostPlace>* places = nullptr, bool leadsAlone = false) {
   std::u32string out;
   out.reserve(text.size());
   std::u32string undone;
@@ -299,6 +319,16 @@ std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepC
       counts.clean += evidence && clean;
       ++counts.changed;
       lost.guessed += wordLost.guessed;
+      lost.unknown += wordLost.unknown;
+    } else if (high && leadsAlone && places && !step.truly && (wordLost = LostLetters{}, wordPlaces.clear(), true) &&
+               UndoWord(word, step, undone, wordLost, evidence, 0, nullptr, quoteOpen, &wordPlaces, true) &&
+               !wordPlaces.empty() && wordLost.guessed == 0 &&
+               wordLost.unknown == static_cast<int>(wordPlaces.size()) && LeadsAloneTell(out, undone, text.substr(end), wordPlaces)) {
+      for (LostPlace& place : wordPlaces) {
+        place.at += out.size();
+        places->push_back(std::move(place));
+      }
+      out += undone;
       lost.unknown += wordLost.unknown;
     } else {
       out += word;
@@ -481,7 +511,7 @@ std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep
   std::vector<LostPlace> places;
   for (size_t k = 0; k < steps.size(); ++k) {
     places.clear();
-    out = UndoStep(out, steps[k], step, counts, k + 1 == steps.size() ? &places : nullptr);
+    out = UndoStep(out, steps[k], step, counts, k + 1 == steps.size() ? &places : nullptr, tell);
     taken = step.words;
   }
   // The last step's lost bytes: the letters beside them tell which they were.

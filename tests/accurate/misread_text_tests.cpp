@@ -408,7 +408,10 @@ TEST_F(MisreadRun, LostBytesOfOtherScriptsThroughTheRun) {
       {"Er sagte â€œGrÃ¼ÃŸeâ€? und ging", "Er sagte “Grüße” und ging"},
       {"Er sagte â€œGrÃ¼ÃŸeâ€\xEF\xBF\xBD und ging", "Er sagte “Grüße” und ging"},
       {"Bezirk BaÄ?ka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk Bačka, Österreich und Schönbrunn"},
-      {"Bezirk BaÄka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk BaÄka, Österreich und Schönbrunn"},  // dropped alone
+      // Dropped after its lead alone: the letters beside it tell "č" in a word the languages write; a
+      // correct "Ä" before letters that make no such word stands.
+      {"Bezirk BaÄka, Ã–sterreich und SchÃ¶nbrunn", "Bezirk Bačka, Österreich und Schönbrunn"},
+      {"Die Äpfel sind rot. Ã–sterreich und SchÃ¶nbrunn", "Die Äpfel sind rot. Österreich und Schönbrunn"},
       // The only sign a lost byte: the letters beside it tell "Á" in a word of Spanish.
       {"Ã?rabe, norte de Mesopotamia", "Árabe, norte de Mesopotamia"},
       // Russian words are the dictionary's to tell: "этой", not "стой".
