@@ -3,7 +3,7 @@
 // installed gettext catalogues' interface strings (as shown: accelerators dropped, %d and %s filled),
 // translated manual pages, Debian's translated guides, a program's translated help pages and, for Russian,
 // the files the models were not counted from; also every Russian letter alone, short dialogue lines,
-// and Russian quoting other scripts. Each alone and framed by common signs, digits and prices; each
+// short cells of tables and forms (names in parts, initials, places), and Russian quoting other scripts. Each alone and framed by common signs, digits and prices; each
 // given as a UTF-8 text (the programs' default), as its UTF-8 bytes (veltrix-cli --bytes) and as bytes
 // of each page of its language that holds it. "changed": the verdict is "Repaired" and the characters
 // are not the text's (a byte source recoded to the same characters in Windows-1251 is "recoded", no
@@ -553,6 +553,18 @@ int main(int argc, char** argv) {
     }
     std::mt19937 rngDialogue = rngOf(dialogue.name);
     bench.RunLanguage(dialogue, lines, most, rngDialogue);
+    // Short cells of tables and forms, every one.
+    const Language cells = {"ru", "Russian names and cells", "Cyrillic", {"CP1251", "KOI8-R"}};
+    Pools cellPools(kBuckets);
+    for (const std::string& c : ShortCells())
+      if (BucketOf(c) >= 0) cellPools[BucketOf(c)].push_back(c);
+    size_t mostCells = 0;
+    for (const auto& l : cellPools) {
+      mostCells = std::max(mostCells, l.size());
+      texts += static_cast<int>(l.size());
+    }
+    std::mt19937 rngCells = rngOf(cells.name);
+    bench.RunLanguage(cells, cellPools, mostCells, rngCells);
   }
   if (opt.sources) {
     for (const std::string& f : FilesRead()) std::printf("%s\n", f.c_str());

@@ -92,6 +92,9 @@ std::string Framed(const std::string& frame, const std::string& text);
 // Lines of dialogue and exclamations written for the world benchmarks, in Russian: first capitals and
 // one-letter words that another reading turns into other words ("Ты забыл ключи", "Я", "Иван Б.").
 const std::vector<std::string>& DialogueLines();
+// Short Russian as tables and forms hold it, written for this bench: names of firms written in parts
+// ("ТехноСила"), initials, abbreviations, letters named, places, people, cells parted by "·" or ";".
+const std::vector<std::string>& ShortCells();
 
 // Sorted folder entries ending in `suffix`, as full paths (regular files only when `regularOnly`).
 std::vector<std::string> FilesIn(const std::string& dir, const std::string& suffix, bool regularOnly);
