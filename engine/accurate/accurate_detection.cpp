@@ -65,7 +65,22 @@ struct Reading {
   // text as it stands is UTF-8 read through a page, however its letters look (Mac Cyrillic shows "Т"
   // as "–Ґ"), and the reading "uw" alone stands for itself, known words or not ("Автообновление").
   bool wholeUtf8 = false;
+  // A text source's characters that the way's page lacks, kept aside: no text shown through that
+  // page holds them, so it is no page that showed the text.
+  bool keptAside = false;
 };
+
+// Some character of the text is one the way's page lacks and another way's holds (what no page holds,
+// an emoji, every way keeps aside).
+bool KeepsAside(const TextWays& ways, CodePage page) {
+  for (size_t i = 0; i < ways.ways.size(); ++i) {
+    if (ways.ways[i] != page) continue;
+    return std::any_of(ways.aside[i].begin(), ways.aside[i].end(), [&](char32_t c) {
+      return std::any_of(ways.ways.begin(), ways.ways.end(), [&](CodePage p) { return ByteOfChar(p, c) >= 0; });
+    });
+  }
+  return true;
+}
 
 bool HoldsStrayLeads(const std::vector<unsigned char>& text) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -280,10 +295,12 @@ std::vector<Reading> Readings(const PreparedSource& source) {
   base.sample = source.accurate;
   base.lineSource.assign(source.probe.sample, source.probe.sample + kSampleSize);
   base.base = true;
+  base.keptAside = source.text && KeepsAside(source.ways, CodePage::Win1251);
   pages.push_back(std::move(base));
   for (const WayReading& w : source.others) {
     Reading r;
     r.way = {true, w.page};
+    r.keptAside = KeepsAside(source.ways, w.page);
     r.sample = w.sample;
     r.lineSource.assign(w.lineSample, w.lineSample + kSampleSize);
     pages.push_back(std::move(r));
@@ -345,6 +362,29 @@ bool SamePageOfBytes(int a, int b) {
   return page(a) == page(b);
 }
 enum class PathKind { Other, PageOfBytes, OtherOfBytes };
+
+// A table that reads bytes as a page other than Windows-1251 ("kw", "dc").
+bool ReadsAsPage(int id) {
+  AccurateCandidate one;
+  one.slots[0] = id;
+  one.count = 1;
+  return ReadsBytesAsPage(one);
+}
+// The steps of a path: a text's characters written in another page than Windows-1251 (a way in) and
+// read as Windows-1251 are a misreading of their own, one step; one with the bytes of a third page
+// shown through the way's page, undone by the table that reads that page first ("aw" after the way
+// through Windows-1252: DOS 866 shown as Windows-1252), is still one. "uw" in front is that step.
+// `steps`: the chain's own (a stored scheme counts as one).
+int WholePathSteps(const Reading& r, const AccurateCandidate& c, int steps) {
+  const bool wayStep = !r.base && r.prefixCount == 0 && !(c.count >= 1 && ReadsAsPage(c.slots[0]));
+  return r.prefixCount + steps + (wayStep ? 1 : 0);
+}
+// What kind of path of one step it is.
+PathKind KindOfPath(const Reading& r, const AccurateCandidate& c, int steps) {
+  if (WholePathSteps(r, c, steps) != 1 || r.keptAside) return PathKind::Other;
+  if (!r.base) return r.prefixCount == 0 ? PathKind::PageOfBytes : PathKind::Other;
+  return steps == 1 && ReadsBytesAsPage(c) ? PathKind::PageOfBytes : PathKind::OtherOfBytes;
+}
 double PathPrior(int steps, PathKind kind, double known, const AccurateSample& sample) {
   double logPrior = -std::log(kPathsOfSteps[std::clamp(steps, 0, 4)]);
   if (steps == 1 && kind == PathKind::PageOfBytes) logPrior = std::log(kPageOfBytesShare / kPageOfBytesTables);
@@ -987,6 +1027,11 @@ int FiltersOf(const Entry& e, const std::vector<Reading>& readings) {
   return readings[e.reading].prefixCount + e.c.count;
 }
 
+// The steps of an entry's whole path.
+int PathSteps(const Entry& e, const std::vector<Reading>& readings) {
+  return WholePathSteps(readings[e.reading], e.c, e.c.count);
+}
+
 // Readings the dictionary cannot tell apart: they differ in this many characters at most (a capital,
 // a one-letter word), or in one of this many letters, and know as many words.
 constexpr int kTieCharacters = 2;
@@ -1023,13 +1068,37 @@ bool WordsTellApart(std::u32string_view more, std::u32string_view fewer, int mor
   return true;
 }
 
+// Between readings of as many steps: every word they differ in is a word of Cyrillic letters in both
+// (signs at its edges aside), the one's among the frequent words and the other's not.
+bool FrequentWordsTell(std::u32string_view more, std::u32string_view fewer) {
+  const auto words = DifferingWords(more, fewer);
+  if (words.empty()) return false;
+  const auto letters = [](std::u32string_view w) {
+    while (!w.empty() && ScriptOf(w.front()) == Script::None) w.remove_prefix(1);
+    while (!w.empty() && ScriptOf(w.back()) == Script::None) w.remove_suffix(1);
+    const bool clean = w.size() >= kFrequencyTellsFrom &&
+                       std::all_of(w.begin(), w.end(), [](char32_t c) { return ScriptOf(c) == Script::Cyrillic; });
+    return clean ? w : std::u32string_view();
+  };
+  for (const auto& [m, f] : words) {
+    const std::u32string_view lm = letters(m), lf = letters(f);
+    if (lm.empty() || lf.empty()) return false;
+    const double fm = LogFrequencyOf(lm), ff = LogFrequencyOf(lf);
+    if (ff > RareWordLogFrequency() || fm < ff + kFrequentOver) return false;
+  }
+  return true;
+}
+
 // Of a reading's Cyrillic letters in words of two letters or more, the share in words the dictionary
-// knows (0 where it has no such word).
+// knows (0 where it has no such word). A letter Russian lacks is a letter of its word, which the
+// dictionary does not know ("Єи" where a page showed "Щи"), unless the text reads as another Cyrillic
+// language's, whose words the dictionary cannot judge.
 double KnownLetterShare(std::u32string_view text) {
   size_t letters = 0, word = 0;
+  const bool otherLanguage = ReadsAsOtherCyrillicText(text);
   for (char32_t c : text) {
     const int b = ByteOfChar(CodePage::Win1251, c);
-    if (b >= 0xC0 || b == 0xA8 || b == 0xB8) {
+    if (b >= 0xC0 || b == 0xA8 || b == 0xB8 || (!otherLanguage && ScriptOf(c) == Script::Cyrillic)) {
       ++word;
       continue;
     }
@@ -1083,14 +1152,26 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
   for (size_t i = 1; i < look; ++i) {
     const Entry& e = entries[eligible[i]];
     const Entry& t = entries[top];
-    if (e.prior <= t.prior || OutweighedByWholeUtf8(e, t, readings)) continue;
+    if (OutweighedByWholeUtf8(e, t, readings)) continue;
+    const int moreSteps = PathSteps(t, readings) - PathSteps(e, readings);
+    // Paths of as many steps tie: there the words tell, where they differ in frequent words against
+    // rare ones ("Чем" against "Сем": Mac Cyrillic read as Windows-1251, or the other way round).
+    if (moreSteps == 0 && e.c.known >= t.c.known - kTieKnown) {
+      std::u32string text = ReadingOf(ev, e, readings[e.reading]);
+      if (KnownLetterShare(text) >= topShare - kTieKnown && FrequentWordsTell(text, topText)) {
+        top = eligible[i];
+        topText = std::move(text);
+        topShare = KnownLetterShare(topText);
+        continue;
+      }
+    }
+    if (e.prior <= t.prior) continue;
     std::u32string text = ReadingOf(ev, e, readings[e.reading]);
     const double share = KnownLetterShare(text);
     const bool wordsTie = std::abs(e.c.known - entries[eligible[0]].c.known) <= kTieKnown && e.merged > t.merged;
     const bool lettersTie = share >= topShare - kTieKnown && score(e, share) > score(t, topShare);
     if (!wordsTie && !lettersTie) continue;
     if (SignWhereCapitalStarts(topText, text)) continue;
-    const int moreSteps = FiltersOf(t, readings) - FiltersOf(e, readings);
     if (moreSteps > 0 && WordsTellApart(topText, text, moreSteps)) continue;
     top = eligible[i];
     topText = std::move(text);
@@ -1100,17 +1181,67 @@ int LikeliestOfTies(const std::vector<int>& eligible, const std::vector<Entry>& 
   int best = top;
   for (size_t i = 0; i < look; ++i) {
     const Entry& e = entries[eligible[i]];
-    if (eligible[i] == top || FiltersOf(e, readings) >= FiltersOf(entries[best], readings) ||
+    if (eligible[i] == top || PathSteps(e, readings) >= PathSteps(entries[best], readings) ||
         OutweighedByWholeUtf8(e, entries[top], readings))
       continue;
     if (e.c.known < entries[top].c.known - kTieKnown) continue;
     const std::u32string text = ReadingOf(ev, e, readings[e.reading]);
     if (SignWhereCapitalStarts(topText, text) || ReadingDistance(topText, text, limit) > limit ||
-        WordsTellApart(topText, text, FiltersOf(entries[top], readings) - FiltersOf(e, readings)))
+        WordsTellApart(topText, text, PathSteps(entries[top], readings) - PathSteps(e, readings)))
       continue;
     best = eligible[i];
   }
   return best;
+}
+
+// A text read through a way that lacks some of its characters keeps them aside and gives them back as
+// they stand; where they are signs the misreading made ("≈" for the dash of Windows-1251 read as
+// KOI8-R), they stay garbled. Another way whose page holds them, and whose reading agrees with the
+// first everywhere else, reads them back too: in no more steps it is the exact reading. Returns the
+// index of the entry to put first (`top` where there is none).
+constexpr size_t kExactWayLook = 48;
+int ExactWayOver(int top, const std::vector<int>& eligible, const std::vector<Entry>& entries,
+                 const std::vector<Reading>& readings, const Evidence& ev) {
+  if (!ev.text || top < 0) return top;
+  const Reading& r = readings[entries[top].reading];
+  const CodePage topPage = r.way.throughPage ? r.way.page : CodePage::Win1251;
+  if (!r.way.steps.empty()) return top;
+  const std::u32string topText = ReadingOf(ev, entries[top], r);
+  const std::u32string& standing = ev.asItStands;
+  if (topText.size() != standing.size()) return top;
+  std::vector<size_t> aside;
+  for (size_t i = 0; i < standing.size(); ++i)
+    if (standing[i] >= 0x80 && ByteOfChar(topPage, standing[i]) < 0 && topText[i] == standing[i]) aside.push_back(i);
+  if (aside.empty()) return top;
+  const int steps = PathSteps(entries[top], readings);
+  for (size_t n = 0; n < eligible.size() && n < kExactWayLook; ++n) {
+    const Entry& e = entries[eligible[n]];
+    const Reading& er = readings[e.reading];
+    if (eligible[n] == top || !er.way.throughPage || !er.way.steps.empty() || er.way.page == topPage) continue;
+    if (PathSteps(e, readings) > steps || OutweighedByWholeUtf8(e, entries[top], readings)) continue;
+    if (std::none_of(aside.begin(), aside.end(), [&](size_t i) { return ByteOfChar(er.way.page, standing[i]) >= 0; }))
+      continue;
+    const std::u32string text = ReadingOf(ev, e, er);
+    if (text.size() != topText.size()) continue;
+    // Every kept-aside character the way's page holds read back as a character of the Russian page,
+    // all else (what no page holds, an emoji) as the first reads it.
+    bool agrees = true;
+    int readBack = 0;
+    size_t next = 0;
+    for (size_t i = 0; i < text.size() && agrees; ++i) {
+      if (next < aside.size() && aside[next] == i && ByteOfChar(er.way.page, standing[i]) >= 0) {
+        ++next;
+        ++readBack;
+        agrees = text[i] != standing[i] && ByteOfChar(CodePage::Win1251, text[i]) >= 0;
+      } else {
+        if (next < aside.size() && aside[next] == i) ++next;
+        agrees = text[i] == topText[i];
+      }
+    }
+    agrees = agrees && readBack > 0;
+    if (agrees) return eligible[n];
+  }
+  return top;
 }
 
 // A reading of the text that takes fewer steps than a chain and shows no misreading's marks: the
@@ -1279,7 +1410,13 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
         continue;
       eligible.push_back(static_cast<int>(k));
     }
-    const int pick = LikeliestOfTies(eligible, entries, readings, evidence);
+    int pick = LikeliestOfTies(eligible, entries, readings, evidence);
+    // Of the entries further down, one through a way that reads back what the first keeps aside.
+    for (size_t k = eligible.empty() ? shownAs.size() : static_cast<size_t>(eligible.back()) + 1;
+         k < shownAs.size() && eligible.size() < kExactWayLook; ++k)
+      if (shareEnough(entries[k]) && !shownAs[k].asItStands && !run.listed.Contains(shownAs[k].window.data()))
+        eligible.push_back(static_cast<int>(k));
+    pick = ExactWayOver(pick, eligible, entries, readings, evidence);
     if (pick >= 0 && pick != eligible[0]) {
       std::rotate(entries.begin() + eligible[0], entries.begin() + pick, entries.begin() + pick + 1);
       std::rotate(shownAs.begin() + eligible[0], shownAs.begin() + pick, shownAs.begin() + pick + 1);
@@ -1532,7 +1669,9 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
       if (!r.base) {
         Entry identity{IdentityCandidate(r.sample), static_cast<int>(i), 0, r.wholeUtf8};
         identity.cross = CrossScore(identity.c, r.sample);
-        identity.prior = PathPrior(r.prefixCount, PathKind::Other, identity.c.known, r.sample);
+        // The bare way in: Windows-1251 bytes shown through the way's page, the page misread once.
+        identity.prior = PathPrior(WholePathSteps(r, identity.c, 0), KindOfPath(r, identity.c, 0), identity.c.known,
+                                   r.sample);
         identity.merged = identity.cross + identity.prior;
         list.push_back(identity);
       }
@@ -1556,10 +1695,7 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
         e.cross = CrossScore(e.c, r.sample);
         // A stored scheme counts as one step: its user met that path before.
         const int steps = e.c.order < static_cast<int>(stored.size()) ? 1 : e.c.count;
-        const PathKind kind = !r.base || source.text || steps != 1 ? PathKind::Other
-                              : ReadsBytesAsPage(e.c)                        ? PathKind::PageOfBytes
-                                                                             : PathKind::OtherOfBytes;
-        e.prior = PathPrior(r.prefixCount + steps, kind, e.c.known, r.sample);
+        e.prior = PathPrior(WholePathSteps(r, e.c, steps), KindOfPath(r, e.c, steps), e.c.known, r.sample);
         e.merged = e.cross + e.prior;
         list.push_back(std::move(e));
       }
@@ -1573,8 +1709,10 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
       }
       // The likeliest paths of a byte file, its bytes read as another page, are always weighed, also
       // where the search's ranking left them out ("$5 · Да" in KOI8-R: its own table shows "·" as "ћ",
-      // the published one as it is).
-      if (r.base && !source.text && !run.Stopped()) {
+      // the published one as it is); and so are they for a text shown through Windows-1251, whose
+      // bytes are those of the file ("сравнивать первые Н символов" in KOI8-R: the lone "Н"), or
+      // for the bytes "uw" gives back of a text once more read as Windows-1251.
+      if ((r.base || r.prefix == "uw ") && !run.Stopped()) {
         for (int id = 0; id < kByteTableCount; ++id) {
           AccurateCandidate one;
           one.slots[0] = id;
@@ -1591,10 +1729,10 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
               return ComposedByte(e.c.slots, e.c.count, b) == table[b - 0x80];
             });
           });
-          if (listed) continue;
+          if (listed || (r.strayLeads && !KeepsLeads(one))) continue;
           Entry page{SingleTableCandidate(r.sample, id), static_cast<int>(i), 0, false};
           page.cross = CrossScore(page.c, r.sample);
-          page.prior = PathPrior(1, PathKind::PageOfBytes, page.c.known, r.sample);
+          page.prior = PathPrior(WholePathSteps(r, page.c, 1), KindOfPath(r, page.c, 1), page.c.known, r.sample);
           page.merged = page.cross + page.prior;
           size_t at = 0;
           while (at < list.size() && list[at].merged >= page.merged) ++at;

@@ -15,6 +15,7 @@
 #include "engine/pages/unicode_pages.h"
 
 char32_t SmallCyrillic(char32_t c);
+bool IsRareSign(char32_t c);
 
 namespace {
 
@@ -687,9 +688,36 @@ bool BrokenBesideAsciiLetters(std::u32string_view text, const Token& t) {
   return ReadToken(word, 0, static_cast<int>(word.size())).broken;
 }
 
+// A word of signs only that the reading makes a word the dictionary knows, every sign a letter: what a
+// console page shows of a word of another page ("■┼═" is "Чем" in KOI8-R shown by DOS 866). A frame
+// or a rule of box characters reads as no word.
+constexpr int kSignWordLetters = 3;
+bool SignsReadAsKnownWord(std::u32string_view before, std::u32string_view after, const Token& t) {
+  // Punctuation of ASCII may stand at the word's edges ("╠┼╙,"), nothing of ASCII inside it.
+  int b = t.begin, e = t.end;
+  while (b < e && before[b] < 0x80 && ScriptOf(before[b]) == Script::None) ++b;
+  while (e > b && before[e - 1] < 0x80 && ScriptOf(before[e - 1]) == Script::None) --e;
+  if (e - b < kSignWordLetters) return false;
+  std::u32string letters;
+  for (int i = b; i < e; ++i) {
+    if (before[i] < 0x80 || ScriptOf(after[i]) != Script::Cyrillic) return false;
+    letters.push_back(after[i]);
+  }
+  for (int i = t.begin; i < t.end; ++i)
+    if ((i < b || i >= e) && after[i] != before[i]) return false;
+  return KnownWord(letters);
+}
+
 std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view after, bool characters) {
   const std::vector<Token> tokens = Tokens(before);  // a copy: the checks below read other texts
-  const bool otherCyrillic = WritesOtherCyrillic(before, tokens);
+  // Box drawing and the like as many as the Cyrillic letters are what a console page shows of
+  // another page's letters ("є▀┼█╪" for "Съешь"), no other language's text.
+  int rareSigns = 0, cyrillicLetters = 0;
+  for (char32_t c : before) {
+    rareSigns += IsRareSign(c);
+    cyrillicLetters += ScriptOf(c) == Script::Cyrillic;
+  }
+  const bool otherCyrillic = rareSigns < cyrillicLetters && WritesOtherCyrillic(before, tokens);
   // A text given as characters in clean words of another Cyrillic language throughout: the Russian
   // dictionary cannot vouch for any reading of them. (Bytes shown through Windows-1251 may look so
   // by chance; there the words decide.)
@@ -728,7 +756,8 @@ std::string WhyNoRepairAligned(std::u32string_view before, std::u32string_view a
     switch (look) {
       case Look::Ascii: break;
       case Look::Signs:
-        if (now.letters > 0) ++signsToLetters;
+        if (SignsReadAsKnownWord(before, after, t)) ++mended;
+        else if (now.letters > 0) ++signsToLetters;
         break;
       case Look::Clean:
         if (changedLetters == 0 && recased > 0) {
