@@ -6,12 +6,13 @@
 // (a first capital, a one-letter word, an exclamation, dialogue), and prints the failures.
 //
 // Forms: the classic code-page misreadings, garbled by glibc's iconv (the published pages) and by the
-// system's own byte tables; UTF-8 read as Windows-1251, Windows-1252, KOI8-R, DOS 866, ISO 8859-5 or
-// Mac Cyrillic, as Windows-1251 twice, as Windows-1251 then 1252; Windows-1251, KOI8-R, DOS 866,
-// ISO 8859-5 or Mac Cyrillic read as Windows-1252; each alone and on top of one or two code-page
-// misreadings; UTF-8 with one to three stray bytes, given as bytes. Bytes that are the text's own
-// UTF-8 (UTF-8 read as a page and saved in it) are a correct UTF-8 file: left as they are, they count
-// as exact too. (UTF-8 read as Windows-1252 or
+// system's own byte tables; a code-page text shown through another 8-bit page than Windows-1251 and
+// given on as characters (Windows-1251 read as KOI8-R, KOI8-R shown by DOS 866); UTF-8 read as
+// Windows-1251, Windows-1252, KOI8-R, DOS 866, ISO 8859-5 or Mac Cyrillic, as Windows-1251 twice, as
+// Windows-1251 then 1252; Windows-1251, KOI8-R, DOS 866, ISO 8859-5 or Mac Cyrillic read as
+// Windows-1252; each alone and on top of one or two code-page misreadings; UTF-8 with one to three
+// stray bytes, given as bytes. Bytes that are the text's own UTF-8 (UTF-8 read as a page and saved in
+// it) are a correct UTF-8 file: left as they are, they count as exact too. (UTF-8 read as Windows-1252 or
 // KOI8-R and then as Windows-1251 is left out: the accurate detection repairs neither, none of its
 // readings being the way back; UTF-8 read as Windows-1252 twice likewise.)
 //
@@ -81,7 +82,7 @@ struct Form {
   // The mojibake steps ("uw uw"); empty for the code-page families.
   std::string mojibake;
   char saved = 'w';  // the page the last program saved its characters in
-  enum Family { kIconvPages, kOwnTables, kMojibake, kStrayBytes } family;
+  enum Family { kIconvPages, kOwnTables, kMojibake, kStrayBytes, kShownPages } family;
 };
 
 std::vector<Form> Forms() {
@@ -90,6 +91,10 @@ std::vector<Form> Forms() {
     forms.push_back({"code pages (iconv)", steps, "", 'w', Form::kIconvPages});
     forms.push_back({"code pages (own tables)", steps, "", 'w', Form::kOwnTables});
   }
+  // A text shown through another 8-bit page than Windows-1251 and given on as characters: a terminal
+  // or an editor that read KOI8-R as DOS 866, Windows-1251 as KOI8-R.
+  for (int steps = 1; steps <= 2; ++steps)
+    forms.push_back({"code pages shown through another page", steps, "", 'w', Form::kShownPages});
   struct M {
     const char* name;
     const char* steps;
@@ -121,6 +126,21 @@ bool Misread(std::string& utf8, const std::string& steps) {
     utf8 = page_letters::Decode(steps[i + 1], bytes);
   }
   return true;
+}
+
+// A random path of `steps` readings whose last shows the bytes through another page than Windows-1251,
+// each reading starting from another page than the one the text was last read as.
+std::vector<Reading> ShownPath(int steps, std::mt19937& rng) {
+  static const char kShownPages[] = {'w', 'k', 'a', 'i', 'm'};
+  std::uniform_int_distribution<int> page(0, 4);
+  std::vector<Reading> path;
+  while (static_cast<int>(path.size()) < steps) {
+    const Reading r{kShownPages[page(rng)], kShownPages[page(rng)]};
+    if (r.stored == r.read || (static_cast<int>(path.size()) == steps - 1 && r.read == 'w')) continue;
+    if (!path.empty() && path.back().read == r.stored) continue;
+    path.push_back(r);
+  }
+  return path;
 }
 
 std::string StepsOf(const std::vector<Reading>& path) {
@@ -198,6 +218,20 @@ bool GarbleAs(const Form& form, const std::string& original, std::mt19937& rng, 
       if (!::Garble(cp1251, path, g.bytes) || g.bytes == cp1251) continue;
       g.chars = page_letters::Decode('w', g.bytes);
       g.how = StepsOf(path) + " (iconv; undone by " + Published(InverseChain(OwnTableChain(path))) + ")";
+      return true;
+    }
+    if (form.family == Form::kShownPages) {
+      // The characters the last page shows (iconv), and the bytes its program saves in that page.
+      const std::vector<Reading> path = ShownPath(form.steps, rng);
+      std::string unicode = original, bytes;
+      bool ok = true;
+      for (const Reading& r : path)
+        ok = ok && IconvConvert(IconvName(r.stored), "UTF-8", unicode, bytes) &&
+             IconvConvert("UTF-8", IconvName(r.read), bytes, unicode);
+      if (!ok || unicode == original) continue;
+      g.chars = unicode;
+      g.bytes = bytes;
+      g.how = StepsOf(path) + " (iconv, shown as characters)";
       return true;
     }
     if (form.family == Form::kOwnTables) {
@@ -454,6 +488,7 @@ int main(int argc, char** argv) {
     const std::string family = std::string(form.family == Form::kMojibake     ? utf8 ? "UTF-8 mojibake"
                                                                                      : "a page read as Windows-1252"
                                            : form.family == Form::kStrayBytes ? "UTF-8 with stray bytes"
+                                           : form.family == Form::kShownPages ? "code pages shown through a page"
                                                                               : "code pages") +
                                ", " + std::to_string(form.steps) + (form.steps > 1 ? " steps" : " step");
     for (int b = 0; b < kBuckets; ++b) {
