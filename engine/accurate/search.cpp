@@ -851,7 +851,11 @@ SearchWarmUp::SearchWarmUp(bool untilTold) {
                    // of the search at once, which would queue them for the same page locks.
                    PrefetchWordForms();
                    // And the lane tables' likewise: they are the letter model the search reads, made
-                   // at build time, and need nothing of the chains.
+                   // at build time, and need nothing of the chains; not where no search is to come.
+                   if (told) {
+                     std::lock_guard<std::mutex> lock(told->mutex);
+                     if (told->answer == 2) return;
+                   }
                    PrefetchPages(OwnSearchLanes(), sizeof(float) * kUnitSlots * kUnitSlots * LaneCount(kTableCount));
                    PrefetchPages(PublishedSearchLanes(),
                                  sizeof(float) * kUnitSlots * kUnitSlots * LaneCount(kPublishedCount));
