@@ -167,6 +167,21 @@ TEST_F(LibraryTest, RepairGivesTheTextAndItsChain) {
   EXPECT_EQ(text.way, "windows-1252");
 }
 
+// UTF-8 Russian with signs Windows-1251 lacks, misread through a page: the repair and the listed
+// sample give the signs as themselves.
+TEST_F(LibraryTest, SignsWindows1251LacksComeBackFromMojibake) {
+  const std::string original = "Попытка номер два, цена £20 и √2 × 3 👍 ещё раз";
+  for (const char* page : {"KOI8-R", "CP866", "ISO-8859-5", "MAC-CYRILLIC"}) {
+    const std::string garbled = Iconv("UTF-8", page, original);
+    const veltrix::Result repaired = veltrix::Repair(garbled);
+    EXPECT_EQ(repaired.verdict, veltrix::Verdict::Repaired) << page;
+    EXPECT_EQ(repaired.output, original) << page;
+    const veltrix::Detection detected = veltrix::Detect(garbled);
+    ASSERT_FALSE(detected.candidates.empty()) << page;
+    EXPECT_EQ(detected.candidates.front().sample, original) << page;
+  }
+}
+
 TEST_F(LibraryTest, StoredSchemesAreTriedFirst) {
   // A scheme of three filters that reads as "kw" is tried before the search, so its line is the one
   // listed for that reading; the search alone never lists that chain.
