@@ -139,6 +139,15 @@ bool WholeUtf8(const std::vector<unsigned char>& text, bool russianLetters = tru
   return sequences >= kWholeUtf8Sequences && (!russianLetters || 2 * letters >= sequences);
 }
 
+// Some way in of a text source holds UTF-8 throughout: its "uw" is to be weighed however
+// well the text reads as it stands ("п╪п╬я┘" shows "п" and "я" as words).
+bool SomeWayHoldsWholeUtf8(const PreparedSource& source) {
+  if (!source.text) return false;
+  if (WholeUtf8(source.accurate.text)) return true;
+  return std::any_of(source.others.begin(), source.others.end(),
+                     [](const WayReading& w) { return WholeUtf8(w.sample.text); });
+}
+
 // In a text source, a sequence of a character Windows-1251 lacks counts too, where the sequences of
 // its characters are at least as many bytes: "uw" keeps it aside as the sign it is ("£", "√", "😀")
 // among Russian letters, where in bytes it would stay as the letters its bytes make. (A text of
@@ -1372,7 +1381,9 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
     std::array<unsigned char, kWindowBytes> window;
     bool asItStands = false;
   };
-  std::vector<Shown> shownAs(as.latin ? 0 : entries.size());
+  // (A text of Latin letters as it stands is read no other way, unless a way in holds UTF-8
+  // throughout: "╨Ч╨░╨┐...┬░C" is UTF-8 read as DOS 866.)
+  std::vector<Shown> shownAs(as.latin && !SomeWayHoldsWholeUtf8(source) ? 0 : entries.size());
   auto shareEnough = [&](const Entry& e) { return e.c.known >= minShare || e.vouched; };
   // And whether the first few that may come first read better than the text as it stands, which
   // only the first line needs to know (the dearest check of all, so made beside the others).
@@ -1425,10 +1436,14 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
   }
   // The first line decides whether the text is repaired at all; the lines below it follow "Precision".
   bool first = true;
+  // A chain over a reading of UTF-8 throughout that the text speaks against leaves that reading's
+  // "uw" alone to decide: the UTF-8 itself, read back, whatever words a table would make of it.
+  int onlyItself = -1;
   for (size_t k = 0; k < shownAs.size(); ++k) {
     Entry& e = entries[k];
     AccurateCandidate& c = e.c;
     if (!shareEnough(e)) continue;
+    if (onlyItself >= 0 && (e.reading != onlyItself || c.count > 0)) continue;
     const Reading& r = readings[e.reading];
     const unsigned char* window = shownAs[k].window.data();
     if (run.listed.Contains(window)) continue;
@@ -1438,16 +1453,24 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
       const bool reads = guess != guessed.end() ? ReadsBetterWith(e, r, as, better[guess - guessed.begin()])
                                                 : ReadsBetter(e, r, as);
       // Every character of the text counts: a reading the characters speak against is no repair.
-      if (!reads) break;
+      const bool chainOverUtf8 = r.wholeUtf8 && c.count > 0 && onlyItself < 0;
+      if (!reads) {
+        if (!chainOverUtf8) break;
+        onlyItself = e.reading;
+        continue;
+      }
       const std::u32string reading = ReadingOf(evidence, e, r);
       // UTF-8 throughout, read back as Russian letters: how the text looks as it stands ("nothing
       // is broken" where Mac Cyrillic shows "–Ґ–µ") weighs nothing beside that, but a text of
       // another script stays.
       const bool utf8Itself = r.wholeUtf8 && c.count == 0;
-      if (utf8Itself ? LooksOtherScript(CountScripts(evidence.asItStands))
-                     : !WhyNoRepair(evidence.asItStands, reading, evidence.text).empty())
-        break;
-      if (!utf8Itself && LongerThanCleanReading(evidence, reading, FiltersOf(e, readings))) break;
+      if ((utf8Itself ? LooksOtherScript(CountScripts(evidence.asItStands))
+                      : !WhyNoRepair(evidence.asItStands, reading, evidence.text).empty()) ||
+          (!utf8Itself && LongerThanCleanReading(evidence, reading, FiltersOf(e, readings)))) {
+        if (!chainOverUtf8) break;
+        onlyItself = e.reading;
+        continue;
+      }
       // Bytes that are UTF-8 of several characters are read as UTF-8 first: a chain of byte tables over
       // them reads a correct UTF-8 file as some 8-bit page.
       if (!evidence.text && r.prefixCount == 0 &&
@@ -1557,15 +1580,6 @@ void ListMisreading(const PreparedSource& source, RunState& run, const std::u32s
   listedLine.accurate = {1.0, 0.0};
   run.Insert(0, std::move(listedLine));
   run.CountFound();
-}
-
-// Some way in of a text source holds UTF-8 throughout: its "uw" is to be weighed however
-// well the text reads as it stands ("п╪п╬я┘" shows "п" and "я" as words).
-bool SomeWayHoldsWholeUtf8(const PreparedSource& source) {
-  if (!source.text) return false;
-  if (WholeUtf8(source.accurate.text)) return true;
-  return std::any_of(source.others.begin(), source.others.end(),
-                     [](const WayReading& w) { return WholeUtf8(w.sample.text); });
 }
 
 void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* schemes) {

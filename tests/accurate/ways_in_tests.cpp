@@ -180,6 +180,28 @@ TEST_F(WaysIn, SignsWindows1251LacksComeBackAsThemselvesThroughEveryWayIn) {
   EXPECT_GE(compared, 20);
 }
 
+// A short text whose bytes through a page are UTF-8 throughout is UTF-8 read through that page, words
+// the dictionary knows or not, whatever its characters look like there (Mac Cyrillic's "–Ґ–µ",
+// KOI8-R's "п" and "я" between box signs, DOS 866's "┬░" for "°").
+TEST_F(WaysIn, UnknownWordsAndShortTextsInUtf8ReadThroughAPageComeBack) {
+  const char* const texts[] = {"Автообновление", "чейенн", "мохаук", "методсжатия", "Запросто!: 25 °C",
+                               "Температура 25 °C ± 2, 漢字 ок"};
+  const char* const pages[] = {"CP866", "KOI8-R", "ISO-8859-5", "MAC-CYRILLIC"};
+  for (const char* text : texts) {
+    for (const char* page : pages) {
+      std::string garbled;
+      ASSERT_TRUE(IconvConvert("UTF-8", page, text, garbled));
+      SCOPED_TRACE(std::string(text) + " read as " + page + ": " + garbled);
+      const RunResult run = RunText(garbled);
+      ASSERT_EQ(run.verdict, RunVerdict::Repaired);
+      EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, text);
+    }
+  }
+  // The same text given as bytes is a correct UTF-8 file: left alone.
+  const RunResult file = RunBytes("Автообновление");
+  EXPECT_NE(file.verdict, RunVerdict::Repaired);
+}
+
 // "uw" over a text keeps aside what Windows-1251 lacks, in order among the kept-aside characters the
 // text had already; over bytes it keeps their bytes.
 TEST_F(WaysIn, TheTextsUwKeepsAsideWhatWindows1251Lacks) {
