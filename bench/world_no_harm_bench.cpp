@@ -81,6 +81,20 @@ const Language kLanguages[] = {
     {"mt", "Maltese", "Latin", {"ISO-8859-3"}},
     {"ku", "Kurdish", "Latin", {"CP1254"}},
     {"kab", "Kabyle", "Latin", {}},
+    {"pt", "Portuguese (Portugal)", "Latin", {"CP1252"}},
+    {"nn", "Norwegian Nynorsk", "Latin", {"CP1252"}},
+    {"af", "Afrikaans", "Latin", {"CP1252"}},
+    {"ast", "Asturian", "Latin", {"CP1252"}},
+    {"oc", "Occitan", "Latin", {"CP1252"}},
+    {"br", "Breton", "Latin", {"CP1252"}},
+    {"fur", "Friulian", "Latin", {"CP1252"}},
+    {"wa", "Walloon", "Latin", {"CP1252"}},
+    {"id", "Indonesian", "Latin", {}},
+    {"ms", "Malay", "Latin", {}},
+    {"bs", "Bosnian", "Latin", {"CP1250"}},
+    {"tk", "Turkmen", "Latin", {}},
+    {"crh", "Crimean Tatar", "Latin", {"CP1254"}},
+    {"mi", "Maori", "Latin", {}},
     // Other alphabets and abjads.
     {"el", "Greek", "Greek", {"CP1253", "ISO-8859-7"}},
     {"he", "Hebrew", "Hebrew", {"CP1255", "ISO-8859-8"}},
@@ -91,6 +105,7 @@ const Language kLanguages[] = {
     {"ps", "Pashto", "Arabic", {}},
     {"sd", "Sindhi", "Arabic", {}},
     {"ckb", "Central Kurdish", "Arabic", {}},
+    {"pa_PK", "Punjabi (Shahmukhi)", "Arabic", {}},
     {"yi", "Yiddish", "Hebrew", {"CP1255"}},
     {"dv", "Dhivehi", "Thaana", {}},
     {"iu", "Inuktitut", "Canadian", {}},
@@ -100,12 +115,14 @@ const Language kLanguages[] = {
     {"am", "Amharic", "Ethiopic", {}},
     {"ti", "Tigrinya", "Ethiopic", {}},
     {"tig", "Tigre", "Ethiopic", {}},
+    {"byn", "Blin", "Ethiopic", {}},
     // Brahmic scripts.
     {"hi", "Hindi", "Devanagari", {}},
     {"mr", "Marathi", "Devanagari", {}},
     {"ne", "Nepali", "Devanagari", {}},
     {"mai", "Maithili", "Devanagari", {}},
     {"bn", "Bengali", "Bengali", {}},
+    {"as", "Assamese", "Bengali", {}},
     {"pa", "Punjabi", "Gurmukhi", {}},
     {"gu", "Gujarati", "Gujarati", {}},
     {"or", "Odia", "Oriya", {}},
@@ -122,6 +139,7 @@ const Language kLanguages[] = {
     // East Asia: their multi-byte pages, which many files are still saved in.
     {"zh_CN", "Chinese (simplified)", "Han", {"GBK"}},
     {"zh_TW", "Chinese (traditional)", "Han", {"BIG5"}},
+    {"zh_HK", "Chinese (Hong Kong)", "Han", {"BIG5-HKSCS"}},
     {"ja", "Japanese", "Japanese", {"SHIFT_JIS", "EUC-JP"}},
     {"ko", "Korean", "Korean", {"EUC-KR"}},
     // Cyrillic.
@@ -138,6 +156,8 @@ const Language kLanguages[] = {
     {"ba", "Bashkir", "Cyrillic", kCyrillicPages},
     {"tg", "Tajik", "Cyrillic", {"CP1251", "KOI8-U", "KOI8-T"}},
     {"mn", "Mongolian", "Cyrillic", kCyrillicPages},
+    {"cv", "Chuvash", "Cyrillic", kCyrillicPages},
+    {"ab", "Abkhaz", "Cyrillic", kCyrillicPages},
 };
 
 constexpr size_t kMaxCatalogues = 14;   // catalogues read per language (chosen by the seed)

@@ -1261,6 +1261,8 @@ int ExactWayOver(int top, const std::vector<int>& eligible, const std::vector<En
 constexpr double kCleanPairMargin = 0.0;
 // Letters of a text short enough that its words alone cannot tell a path: a word or two.
 constexpr int kFewLetters = 5;
+// Letters of a reading of a word or two, where a clean reading may also tell against a longer path.
+constexpr int kShortReadingLetters = 12;
 struct CleanReadings {
   int fewestSteps = kMaxFilters + 1;  // of the clean readings; above every chain where there is none
   std::vector<std::u32string> texts;
@@ -1300,9 +1302,25 @@ bool LongerThanCleanReading(const Evidence& ev, const std::u32string& reading, i
   // The clean readings (every page's reading of the stretch) are made only where they may tell: a
   // reading of many Cyrillic letters that leaves no words damaged is no longer path either way.
   const bool damaged = DamagedTokens(reading) > 0 && !FewWordsDamaged(reading);
-  if (!damaged && CountScripts(reading).cyrillic > kFewLetters) return false;
+  const int letters = CountScripts(reading).cyrillic;
+  if (!damaged && letters > kShortReadingLetters) return false;
   const CleanReadings clean = FindCleanReadings(ev);
   if (steps <= clean.fewestSteps) return false;
+  // A word or two that a longer path reads as a clean reading does but for letters it makes signs
+  // ("”лицензия" for the KOI8 reading "Алицензия"): the path found a word the dictionary happens to
+  // know by dropping a letter.
+  for (const std::u32string& text : clean.texts) {
+    if (text.size() != reading.size() || text == reading) continue;
+    bool dropsLetters = false, same = true;
+    for (size_t i = 0; i < text.size() && same; ++i) {
+      const bool letter = ScriptOf(text[i]) != Script::None, nowLetter = ScriptOf(reading[i]) != Script::None;
+      if (text[i] == reading[i] || (!letter && !nowLetter)) continue;  // a sign the tables show otherwise
+      same = letter && !nowLetter;
+      dropsLetters = dropsLetters || same;
+    }
+    if (same && dropsLetters) return true;
+  }
+  if (!damaged && letters > kFewLetters) return false;
   // A longer path that itself leaves words damaged ("HTML-го……игл") is no better than a clean reading,
   // at any length.
   if (damaged && std::none_of(clean.texts.begin(), clean.texts.end(), [&](const std::u32string& t) { return t == reading; }))

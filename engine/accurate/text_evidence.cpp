@@ -188,6 +188,11 @@ bool IsBicameral(Script s) { return s == Script::Latin || s == Script::Cyrillic 
 bool IsInnerSign(char32_t c, Script before, Script after) {
   if (c < 0x80) return true;  // "т.е.", "e-mail", "и/или"
   if (c == 0x2019 || c == 0x02BC || c == 0x2010 || c == 0x2011 || c == 0x0301) return true;
+  // East Asian text glues its ideographic and full-width punctuation to the words beside it
+  // ("schema：report.pdf", "interface，CLI）").
+  if (InRange(c, 0x3000, 0x303F) || InRange(c, 0xFF01, 0xFF0F) || InRange(c, 0xFF1A, 0xFF20) ||
+      InRange(c, 0xFF3B, 0xFF40) || InRange(c, 0xFF5B, 0xFF65))
+    return true;
   // Catalan "l·l"; and "·" parts words as a blank would ("Файл·отчёт").
   return c == 0xB7 && before == after && (before == Script::Latin || before == Script::Cyrillic);
 }
@@ -680,8 +685,17 @@ bool LetterMadeGluedSign(std::u32string_view before, std::u32string_view after, 
   return false;
 }
 
-// The word shows a misreading's marks also with its letters of ASCII set aside.
+// The word shows a misreading's marks also with its letters of ASCII set aside, or holds a Cyrillic
+// letter alone glued to them ("report.pdfВ": a sign read as a letter).
 bool BrokenBesideAsciiLetters(std::u32string_view text, const Token& t) {
+  for (int i = t.begin; i < t.end; ++i) {
+    if (ScriptOf(text[i]) != Script::Cyrillic) continue;
+    const bool before = i > t.begin && ScriptOf(text[i - 1]) == Script::Cyrillic;
+    const bool after = i + 1 < t.end && ScriptOf(text[i + 1]) == Script::Cyrillic;
+    const bool asciiBeside = (i > t.begin && text[i - 1] < 0x80 && ScriptOf(text[i - 1]) == Script::Latin) ||
+                             (i + 1 < t.end && text[i + 1] < 0x80 && ScriptOf(text[i + 1]) == Script::Latin);
+    if (!before && !after && asciiBeside) return true;
+  }
   std::u32string word(text.substr(t.begin, t.end - t.begin));
   for (char32_t& c : word)
     if (c < 0x80 && ScriptOf(c) == Script::Latin) c = '-';

@@ -83,6 +83,7 @@ TEST_F(EveryCharacter, OtherScriptsKeepTheirSigns) {
       "ኢትዮጵያ · አዲስ አበባ",
       "עברית – „שלום“ √2",
       "Ελληνικά: «Καλημέρα» — 3×4",
+      "‘無法載入 Debian 的 schema：report.pdf’",  // full-width signs glued to Latin words
   };
   for (const char* t : texts) ExpectLeftAlone(t, true, t);
 }
@@ -177,6 +178,7 @@ TEST_F(EveryCharacter, OtherCyrillicLanguagesInTheirPagesAreLeftAlone) {
       {"KOI8-U", "Їжак побачив ґаву біля річки."},
       {"KOI8-U", "біты"},
       {"KOI8-U", "© 2026 · HTML-агуулах"},  // no longer chain that leaves words damaged
+      {"KOI8-U", "Алицензия"},  // no "”лицензия": a longer path that makes a letter a sign
       {"ISO-8859-5", "Дужина стрелице за усправно померање"},
       {"ISO-8859-5", "Листа на бекендови кои ќе се користат стандардно"},
       {"ISO-8859-5", "јуни"},
