@@ -18,6 +18,7 @@
 #include "engine/accurate/rank.h"
 #include "engine/accurate/sample.h"
 #include "engine/accurate/exact.h"
+#include "engine/accurate/language.h"
 #include "engine/accurate/ngram.h"
 #include "engine/accurate/word_forms.h"
 #include "engine/accurate/word_frequency.h"
@@ -1520,6 +1521,25 @@ void ListEntries(const PreparedSource& source, RunState& run, std::vector<Entry>
 // (a word of another Cyrillic language, "Ням", lies above it; bytes of no page's text far below).
 constexpr int kCleanPageLetters = 2;
 constexpr double kCleanPageLettersPerPair = -7.0;
+// The text with the capitals inside its words in parts made small ("ТехноСила" as "Техносила"), for
+// the letter model, which reads a capital inside a word as no Russian letter pair.
+std::u32string PartsMadeSmall(std::u32string_view text) {
+  std::u32string out(text);
+  for (size_t i = 0; i < out.size();) {
+    if (ScriptOf(out[i]) != Script::Cyrillic) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < out.size() && ScriptOf(out[end]) == Script::Cyrillic) ++end;
+    if (CamelCaseRussian(std::u32string_view(out).substr(i, end - i)))
+      for (size_t k = i + 1; k < end; ++k)
+        if (out[k] >= 0x410 && out[k] <= 0x42F) out[k] += 0x20;
+    i = end;
+  }
+  return out;
+}
+
 void ListCleanPageReading(const PreparedSource& source, RunState& run, const std::vector<Reading>& readings,
                           const AsItStands& as, int precision) {
   // At the strictest "Precision" only what the dictionary knows is listed.
@@ -1545,7 +1565,7 @@ void ListCleanPageReading(const PreparedSource& source, RunState& run, const std
     });
     if (!isClean || !CleanCyrillic(reading) || RareSignBesideLetter(reading)) continue;
     const int letters = CountScripts(reading).cyrillic;
-    const double pairs = CyrillicPairMean(reading);
+    const double pairs = CyrillicPairMean(PartsMadeSmall(reading));
     // A word or two may be a name or a word of another language; more letters must read as Russian
     // reads (bytes of another script's page through KOI8 are letters too, in no order of Russian's).
     if (letters < kCleanPageLetters || pairs < (letters > kFewLetters ? kRussianLettersPerPair : kCleanPageLettersPerPair))
