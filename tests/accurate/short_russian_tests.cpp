@@ -111,4 +111,16 @@ TEST_F(ShortRussian, MisreadWordsWithCapitalsInsideAreStillRepaired) {
   }
 }
 
+// Bytes of KOI8-R show a word in parts as a small letter before capitals through Windows-1251; the page
+// they were written in gives the word back, and the word is no hopeless text.
+TEST_F(ShortRussian, WordsInPartsInKoi8ComeBackThroughTheirPage) {
+  const char* texts[] = {"ГлавСнаб", "РусГидро", "ТрансКонтейнер", "МосЭнерго", "КиноПоиск"};
+  for (const char* t : texts) {
+    const std::string bytes = Through("KOI8-R", t);
+    const SourceRun run = RunSource(bytes, false);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << t;
+    EXPECT_EQ(RecodeBytesThrough(bytes, BestVariant(run.lines), 0, 0), Cp1251(t)) << t << " chain " << BestVariant(run.lines);
+  }
+}
+
 }  // namespace
