@@ -421,8 +421,11 @@ std::string LineSampleText(const TextWays& text, const std::string& line, int wA
       std::find_if(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; }) - bytes.begin());
   constexpr std::size_t kBeyond = 4 * kSampleSize;
   if (bytes.size() > firstHigh + kBeyond) bytes.resize(firstHigh + kBeyond);
-  const std::string result =
+  std::string result =
       RecodeThrough(bytes, VariantOfListedLine(line), wAsVe, noSj, {way.page, kAsideByte, &aside, nullptr});
+  // The line shows line breaks and tabs as blanks, as the chain's tables blank every byte below 15.
+  for (char& b : result)
+    if (static_cast<unsigned char>(b) < 15) b = ' ';
   // The last few bytes of the sample may hold a sequence its end cut.
   constexpr std::size_t kCutEnd = 8;
   const std::string key = sample.substr(0, sample.size() > 2 * kCutEnd ? sample.size() - kCutEnd : sample.size());

@@ -80,6 +80,23 @@ TEST_F(PageThroughPage, Windows1251ReadAsKoi8ComesBackWithItsSigns) {
   }
 }
 
+// Every listed line shows what it writes: a line through Windows-1251 that keeps the signs aside shows
+// them as they stand ("≈"), where it writes them, not as a stand-in; line breaks show as blanks.
+TEST_F(PageThroughPage, EveryListedSampleIsWhatItsLineWrites) {
+  const std::string garbled = Shown("— Ты куда?\n— Домой.\n— А ужин?\n— Потом!\n", "CP1251", "KOI8-R");
+  const Detector detector(garbled, SourceKind::Text);
+  const DetectResult result = detector.Run(RunOptions(1), kStored);
+  ASSERT_GE(result.candidates.size(), 2u);
+  for (const Candidate& c : result.candidates) {
+    if (!c.way.steps.empty()) continue;  // a misreading undone by characters shows its own sample
+    std::string whole = RecodeTextThroughLine(*detector.Ways(), c.line, 0, 0).utf8;
+    for (char& b : whole)
+      if (b == '\n') b = ' ';
+    EXPECT_EQ(c.text.find('\x1a'), std::string::npos) << c.variant << ": " << c.text;
+    EXPECT_NE(whole.find(c.text), std::string::npos) << c.variant << ": " << c.text << " | " << whole;
+  }
+}
+
 // The way in wins only where it reads back what the other way keeps aside: a sign of the text that
 // no Cyrillic page holds (an emoji) stays what it is, and the letters still come back.
 TEST_F(PageThroughPage, KeptAsideCharactersOfTheTextStay) {
