@@ -81,6 +81,36 @@ bool IsWrittenMark(char32_t c) { return c >= 0x200C && c <= 0x200F; }
 bool IsEastAsianSign(char32_t c) { return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF65); }
 
 bool IsHebrewFinal(char32_t c) { return c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5; }
+bool IsHebrewLetter(char32_t c) { return c >= 0x5D0 && c <= 0x5EA; }
+
+// Of the Hebrew letters a lost byte could have made, the likeliest where nothing else tells: the one
+// final form at a word's end, the one other letter at its start (U+FFFD where none, or no Hebrew).
+char32_t HebrewGuess(const std::vector<char32_t>& letters, bool atEnd) {
+  char32_t guess = 0xFFFD;
+  int found = 0, finals = 0;
+  for (char32_t c : letters) {
+    finals += IsHebrewFinal(c);
+    if (IsHebrewLetter(c) && IsHebrewFinal(c) == atEnd) guess = c, ++found;
+  }
+  return finals > 0 && found == 1 ? guess : 0xFFFD;
+}
+
+// Hebrew written backwards (in the order it shows, as old files and some programs keep it): more of
+// its words start with a final letter than end with one.
+bool HebrewBackwards(std::u32string_view text) {
+  int first = 0, last = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (!IsHebrewLetter(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && IsHebrewLetter(text[end])) ++end;
+    if (end - i > 1) first += IsHebrewFinal(text[i]), last += IsHebrewFinal(text[end - 1]);
+    i = end;
+  }
+  return first >= 2 && first > last;
+}
 
 // A word as its marks are counted: without U+FFFD (a lost byte, no mark of a misreading), and the
 // digits of Arabic script as the digits they are ("۱۰×۱۱" is a product, not a sign between letters).
@@ -221,11 +251,13 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
               letters.push_back(t);
           }
         }
-        // Where the letters beside it do not tell, a Hebrew word's end is likeliest its final form.
+        // A final letter of Hebrew stands at a word's end, or at its start where the text runs
+        // backwards (UndoSteps tells which); where the letters beside it do not tell, a word's end is
+        // likeliest its final form, its start the other.
+        const bool atStart = out.empty() || (out.back() < 0x80 && !std::isalnum(static_cast<int>(out.back())));
         char32_t unsure = kReplacement;
-        if (!atEnd) std::erase_if(letters, IsHebrewFinal);
-        else if (std::count_if(letters.begin(), letters.end(), IsHebrewFinal) == 1)
-          unsure = *std::find_if(letters.begin(), letters.end(), IsHebrewFinal);
+        if (!atEnd && !atStart) std::erase_if(letters, IsHebrewFinal);
+        else unsure = HebrewGuess(letters, atEnd);
         const bool opened = quoteOpen || out.find(kOpeningQuote) != std::u32string::npos;
         if (letters.size() > 1 && opened && std::find(letters.begin(), letters.end(), kClosingQuote) != letters.end())
           letters = {kClosingQuote};
@@ -514,9 +546,23 @@ std::u32string UndoSteps(std::u32string_view text, const std::vector<MisreadStep
     out = UndoStep(out, steps[k], step, counts, k + 1 == steps.size() ? &places : nullptr, tell);
     taken = step.words;
   }
-  // The last step's lost bytes: the letters beside them tell which they were.
+  // The last step's lost bytes: the letters beside them tell which they were. Hebrew written
+  // backwards is read in its own order, a final letter's place at each word's start.
   if (!tell) places.clear();
-  const std::vector<char32_t> letters = LostLettersOf(out, places);
+  std::vector<char32_t> letters;
+  if (!places.empty() && HebrewBackwards(out)) {
+    const std::u32string reversed(out.rbegin(), out.rend());
+    std::vector<LostPlace> turned = places;
+    for (LostPlace& place : turned) {
+      place.at = out.size() - 1 - place.at;
+      const bool atEnd = place.at + 1 >= reversed.size() || !IsHebrewLetter(reversed[place.at + 1]);
+      const bool atStart = place.at == 0 || !IsHebrewLetter(reversed[place.at - 1]);
+      if (atEnd != atStart) place.unsure = HebrewGuess(place.candidates, atEnd);
+    }
+    letters = LostLettersOf(reversed, turned);
+  } else {
+    letters = LostLettersOf(out, places);
+  }
   for (size_t k = 0; k < places.size(); ++k) {
     if (letters[k] == kReplacement) continue;
     out[places[k].at] = letters[k];

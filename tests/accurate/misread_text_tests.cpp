@@ -280,6 +280,23 @@ TEST(MisreadText, ATextWhoseOnlySignIsALostByte) {
   }
 }
 
+// Hebrew written backwards (as it shows, "םולש" for "שלום") puts its final letters at the words'
+// starts: a lost "ם" or "א" there is told in the text's own order, and no letter comes back wrong.
+TEST(MisreadText, LostLettersOfHebrewWrittenBackwards) {
+  const std::u32string logical = U32("לא ניתן למצוא את הקובץ שלום עולם אם אין מקום");
+  const std::string text = U8(std::u32string(logical.rbegin(), logical.rend()));
+  const std::string garbled = ReadLosing(text, "\xEF\xBF\xBD");
+  const std::vector<MisreadStep> steps = FindMisreading(U32(garbled));
+  ASSERT_EQ(steps.size(), 1u) << garbled;
+  LostLetters counts;
+  const std::u32string came = UndoSteps(U32(garbled), steps, nullptr, &counts);
+  const std::u32string expected = U32(text);
+  ASSERT_EQ(came.size(), expected.size()) << U8(came);
+  for (size_t i = 0; i < came.size(); ++i)
+    EXPECT_TRUE(came[i] == expected[i] || came[i] == 0xFFFD) << U8(came) << " at " << i;
+  EXPECT_GE(counts.guessed, 4) << U8(came);
+}
+
 // Where the letters beside a place do not tell, U+FFFD stands there, and no letter given back is one
 // the text did not have: Bulgarian "с" alone (or "ѝ"), Georgian "ა" against "ო", lost as "?" and as
 // U+FFFD.
