@@ -874,19 +874,22 @@ bool GreekWordsAccented(std::u32string_view text) {
     // Quotes of Windows-1252's kind glued to a word are what a Greek page shows of Cyrillic capitals.
     const char32_t first = text[t.begin];
     if (first == 0x201A || first == 0x201E || first == 0x2039) return false;
-    if (t.letters < static_cast<int>(kAccentedFrom)) continue;
-    bool greek = false, small = false, accent = false;
-    for (int i = t.begin; i < t.end; ++i) {
-      const char32_t c = text[i];
-      if (ScriptOf(c) != Script::Greek) continue;
-      greek = true;
-      small = small || CaseOf(c) == Case::Lower;
-      accent = accent || c == 0x3AC || (c >= 0x3AD && c <= 0x3AF) || c == 0x3CC || c == 0x3CD || c == 0x3CE;
-      if (c == 0x390 || c == 0x3B0) return false;
+    // Each run of letters is a word of its own ("τον/την" is two short ones).
+    for (const auto& [begin, end] : LetterRuns(text, t)) {
+      if (end - begin < static_cast<int>(kAccentedFrom)) continue;
+      bool greek = false, small = false, accent = false;
+      for (int i = begin; i < end; ++i) {
+        const char32_t c = text[i];
+        if (ScriptOf(c) != Script::Greek) continue;
+        greek = true;
+        small = small || CaseOf(c) == Case::Lower;
+        accent = accent || c == 0x3AC || (c >= 0x3AD && c <= 0x3AF) || c == 0x3CC || c == 0x3CD || c == 0x3CE;
+        if (c == 0x390 || c == 0x3B0) return false;
+      }
+      if (!greek || !small) continue;
+      ++words;
+      accented += accent;
     }
-    if (!greek || !small) continue;
-    ++words;
-    accented += accent;
   }
   return words > 0 && 3 * accented >= 2 * words;
 }
@@ -925,7 +928,8 @@ bool ReadsAsOwnScriptText(std::u32string_view text) {
     thaiVowels += IsThaiLeadingVowel(c) || IsThaiVowelMark(c) || IsThaiFollowingVowel(c);
   }
   if (thaiVowels * kThaiConsonantsPerVowel < thaiConsonants) return false;
-  return DamagedTokens(text) == 0 && (n.greek == 0 || GreekWordsAccented(text));
+  // A long text may hold a typing slip of its own ("κοντέςεπιλογές"): one word in many.
+  return (DamagedTokens(text) == 0 || FewWordsDamaged(text)) && (n.greek == 0 || GreekWordsAccented(text));
 }
 
 // Letters a text needs to read as another Cyrillic language's, and their share of its letters above
