@@ -1,7 +1,8 @@
 // Text of every script misread through the wrong page, as users meet it: UTF-8 read as Windows-1252,
 // ISO 8859-1, Windows-1250, ISO 8859-2, Windows-1251, Mac Roman, IBM 437 or IBM 850 (once, and
-// Windows-1252 and Windows-1251 twice over, the one then the other), and DOS 866 shown by IBM 437 or
-// IBM 850 (Cyrillic only); and UTF-8 read as Windows-1252 or Windows-1251 where the page lost the bytes
+// Windows-1252 and Windows-1251 twice over, the one then the other), DOS 866 shown by IBM 437 or
+// IBM 850 and Windows-1251 shown by Windows-1250, ISO 8859-2, Mac Roman, IBM 437 or IBM 850 (Cyrillic
+// only); and UTF-8 read as Windows-1252 or Windows-1251 where the page lost the bytes
 // it leaves undefined ("?", U+FFFD or nothing in their place; texts that lost one only).
 // Texts: the interface strings of the installed gettext catalogues (those the lost letters' model was
 // not counted from: LostLettersModelCatalogue) and the paragraphs of Debian's translated guides, of
@@ -51,7 +52,8 @@ enum class Lost { Control, Question, Replacement, Dropped };
 struct Form {
   const char* name;
   std::vector<const char*> pages;  // iconv names, in the order the text was misread
-  bool dos = false;                // DOS 866 shown through the page (Cyrillic only)
+  const char* written = nullptr;   // the 8-bit page the text was written in and shown through the pages
+                                   // (Cyrillic only): DOS 866 in a console, Windows-1251 opened as 1250
   Lost lost = Lost::Control;       // the C1 control of the byte's number, as Windows reads it, or lost
 };
 const Form kForms[] = {
@@ -67,12 +69,17 @@ const Form kForms[] = {
     {"UTF-8 as Windows-1251 twice", {"CP1251", "CP1251"}},
     {"UTF-8 as 1252, then as 1251", {"CP1252", "CP1251"}},
     {"UTF-8 as 1251, then as 1252", {"CP1251", "CP1252"}},
-    {"UTF-8 as 1252, lost as \"?\"", {"CP1252"}, false, Lost::Question},
-    {"UTF-8 as 1252, lost as U+FFFD", {"CP1252"}, false, Lost::Replacement},
-    {"UTF-8 as 1252, lost bytes dropped", {"CP1252"}, false, Lost::Dropped},
-    {"UTF-8 as 1251, lost as \"?\"", {"CP1251"}, false, Lost::Question},
-    {"DOS 866 as IBM 437", {"IBM437"}, true},
-    {"DOS 866 as IBM 850", {"IBM850"}, true},
+    {"UTF-8 as 1252, lost as \"?\"", {"CP1252"}, nullptr, Lost::Question},
+    {"UTF-8 as 1252, lost as U+FFFD", {"CP1252"}, nullptr, Lost::Replacement},
+    {"UTF-8 as 1252, lost bytes dropped", {"CP1252"}, nullptr, Lost::Dropped},
+    {"UTF-8 as 1251, lost as \"?\"", {"CP1251"}, nullptr, Lost::Question},
+    {"DOS 866 as IBM 437", {"IBM437"}, "CP866"},
+    {"DOS 866 as IBM 850", {"IBM850"}, "CP866"},
+    {"Windows-1251 as Windows-1250", {"CP1250"}, "CP1251"},
+    {"Windows-1251 as ISO 8859-2", {"ISO-8859-2"}, "CP1251"},
+    {"Windows-1251 as Mac Roman", {"MACINTOSH"}, "CP1251"},
+    {"Windows-1251 as IBM 437", {"IBM437"}, "CP1251"},
+    {"Windows-1251 as IBM 850", {"IBM850"}, "CP1251"},
 };
 
 enum Length { kShort, kMedium, kLong, kLengths };
@@ -109,7 +116,7 @@ std::string ReadThrough(const char* page, const std::string& bytes, Lost lost) {
 
 bool Garble(const Form& form, const std::string& text, std::string& out) {
   std::string bytes = text;
-  if (form.dos && !Convert("CP866", "UTF-8", text, bytes)) return false;
+  if (form.written && !Convert(form.written, "UTF-8", text, bytes)) return false;
   for (const char* page : form.pages) bytes = ReadThrough(page, bytes, form.lost);
   // A form of lost bytes measures only texts that lost one.
   if (form.lost != Lost::Control && bytes == ReadThrough(form.pages.back(), text, Lost::Control)) return false;
@@ -243,7 +250,7 @@ int main(int argc, char** argv) {
     int shown = 0;
     std::vector<std::string> failures;
     for (const Language& lang : kLanguages) {
-      if (form.dos && std::string(lang.script) != "Cyrillic") continue;
+      if (form.written && std::string(lang.script) != "Cyrillic") continue;
       for (int l = 0; l < kLengths; ++l) {
         const std::vector<std::string>& pool = texts[lang.locale][static_cast<size_t>(l)];
         size_t used = 0;

@@ -23,8 +23,16 @@ const MisreadPage kPages[] = {
 constexpr size_t kPageCount = sizeof kPages / sizeof kPages[0];
 // The pages UTF-8 is read through (all but the last, DOS 866, which is only a page text is written in).
 constexpr size_t kThroughPages = kPageCount - 1;
-// DOS 866 shown by these console pages.
-constexpr const char* kConsolePages[] = {"ibm437", "ibm850"};
+// 8-bit Cyrillic text shown through a page of another script: DOS 866 by the console pages, Windows-1251
+// by the Central European, Mac and console pages (a file of Windows-1251 opened as Windows-1250).
+struct ShownPage {
+  const char* shownBy;
+  const char* written;
+};
+constexpr ShownPage kShownPages[] = {{"ibm437", "ibm866"},       {"ibm850", "ibm866"},
+                                     {"windows-1250", "windows-1251"}, {"iso-8859-2", "windows-1251"},
+                                     {"macintosh", "windows-1251"},    {"ibm437", "windows-1251"},
+                                     {"ibm850", "windows-1251"}};
 
 size_t IndexOf(const MisreadPage* page) { return static_cast<size_t>(page - kPages); }
 
@@ -373,7 +381,7 @@ std::u32string UndoStep(std::u32string_view text, const MisreadStep& step, StepC
 std::vector<MisreadStep> CandidateSteps() {
   std::vector<MisreadStep> out;
   for (size_t p = 0; p < kThroughPages; ++p) out.push_back({&kPages[p], nullptr});
-  for (const char* console : kConsolePages) out.push_back({MisreadPageNamed(console), MisreadPageNamed("ibm866")});
+  for (const ShownPage& p : kShownPages) out.push_back({MisreadPageNamed(p.shownBy), MisreadPageNamed(p.written)});
   return out;
 }
 

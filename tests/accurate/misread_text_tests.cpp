@@ -513,6 +513,43 @@ TEST_F(MisreadRun, AMisreadFieldAfterALetterOfAnotherPage) {
   }
 }
 
+// Windows-1251 text shown through a page of another script (a file opened as Windows-1250, on a Mac, in
+// a console): every letter comes back, never a text half converted.
+TEST_F(MisreadRun, WindowsCyrillicShownThroughAnotherScriptsPageComesBack) {
+  const char* const texts[] = {
+      "Привет, как дела? Всё хорошо.",
+      "Завтра утром мы поедем на дачу к бабушке.",
+      "Не удалось открыть файл настроек, проверьте права доступа.",
+  };
+  for (const char* text : texts) {
+    std::string cp1251;
+    ASSERT_TRUE(WriteIn("CP1251", text, cp1251)) << text;
+    for (const char* page : {"CP1250", "ISO-8859-2", "MACINTOSH", "IBM437", "IBM850"}) {
+      const std::string shown = ReadThrough(page, cp1251);
+      const SourceRun run = RunSource(shown, true);
+      const std::string what = std::string(text) + " through " + page + ": " + shown;
+      ASSERT_EQ(run.verdict, RunVerdict::Repaired) << what;
+      EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, text) << what;
+    }
+  }
+}
+
+// Central European UTF-8 read through a Latin page: the page whose letters the language writes ("š" of
+// Czech through ISO 8859-2, not "ť" through Windows-1250).
+TEST_F(MisreadRun, TheLatinPageTheLanguageWrites) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ISO-8859-2", "skript poštovního filtru Sieve"},
+      {"ISO-8859-2", "Příliš žluťoučký kůň úpěl ďábelské ódy."},
+      {"CP1250", "Zażółć gęślą jaźń, świętość łąki."},
+  };
+  for (const auto& [page, text] : cases) {
+    const std::string garbled = ReadThrough(page, text);
+    const SourceRun run = RunSource(garbled, true);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << garbled;
+    EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, text) << garbled;
+  }
+}
+
 }  // namespace
 
 namespace {
