@@ -194,7 +194,17 @@ bool UndoWord(std::u32string_view word, const MisreadStep& step, std::u32string&
       high += c >= 0x80;
       out.push_back(c);
     }
-    if (cyrillic == 0) return false;
+    // A word of no letter that comes back as signs texts write ("Ťreport.pdfť" is "«report.pdf»"
+    // shown by ISO 8859-2) follows the words that vouch for the step.
+    if (cyrillic == 0) {
+      const bool signs = high > 0 && std::all_of(out.begin(), out.end(), [](char32_t c) {
+        return c < 0x80 || c == 0xAB || c == 0xBB || IsWrittenSign(c);
+      });
+      if (!signs) return false;
+      evidence = false;
+      if (clean) *clean = false;
+      return true;
+    }
     // Signs glued to one another that come back as a word of letters ("»«¼¿½¬á" is "помилка").
     int signs = 0;
     for (char32_t c : word) signs += c >= 0x80 && ScriptOf(c) == Script::None;
@@ -616,6 +626,9 @@ std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
       if (!bestText.empty() && counts.clean == best.clean && counts.words == best.words) {
         const double byPairs = OnlyAccentsDiffer(undone, bestText) ? AccentedLettersFit(undone) - AccentedLettersFit(bestText) : 0;
         fits = std::abs(byPairs) >= kPairsTell ? byPairs > 0 : LetterFit(undone, languages) > bestFit;
+        // Of two 8-bit pages the text may have been written in, the one that gives more letters
+        // ("оновленої" in Windows-1251, not "оновлено┐" in DOS 866).
+        if (s.truly && bestStep.truly) fits = CountScripts(undone).cyrillic > CountScripts(bestText).cyrillic;
       }
       if (bestText.empty() || counts.clean > best.clean ||
           (counts.clean == best.clean && (counts.words > best.words || (counts.words == best.words && fits)))) {

@@ -520,6 +520,9 @@ TEST_F(MisreadRun, WindowsCyrillicShownThroughAnotherScriptsPageComesBack) {
       "Привет, как дела? Всё хорошо.",
       "Завтра утром мы поедем на дачу к бабушке.",
       "Не удалось открыть файл настроек, проверьте права доступа.",
+      "Файл «отчёт.pdf» не найден — проверьте путь.",
+      "Змінна «report.pdf» не може зберігатися у малій області пам’яті.",  // Ukrainian
+      "Запис оновленої часової позначки до архіву",                     // "ї" is a box corner in DOS 866
   };
   for (const char* text : texts) {
     std::string cp1251;
