@@ -626,9 +626,13 @@ std::vector<MisreadStep> FindMisreading(std::u32string_view text) {
       if (!bestText.empty() && counts.clean == best.clean && counts.words == best.words) {
         const double byPairs = OnlyAccentsDiffer(undone, bestText) ? AccentedLettersFit(undone) - AccentedLettersFit(bestText) : 0;
         fits = std::abs(byPairs) >= kPairsTell ? byPairs > 0 : LetterFit(undone, languages) > bestFit;
-        // Of two 8-bit pages the text may have been written in, the one that gives more letters
-        // ("оновленої" in Windows-1251, not "оновлено┐" in DOS 866).
-        if (s.truly && bestStep.truly) fits = CountScripts(undone).cyrillic > CountScripts(bestText).cyrillic;
+        // Of two pages that may have shown an 8-bit text, the one that takes back more words ("«»" of
+        // Windows-1251 are "Ťť" in ISO 8859-2, but "Ť" is no byte of them in Windows-1250), then the
+        // one that gives more letters ("оновленої" in Windows-1251, not "оновлено┐" in DOS 866).
+        if (s.truly && bestStep.truly) {
+          const int letters = CountScripts(undone).cyrillic, bestLetters = CountScripts(bestText).cyrillic;
+          fits = counts.changed > best.changed || (counts.changed == best.changed && letters > bestLetters);
+        }
       }
       if (bestText.empty() || counts.clean > best.clean ||
           (counts.clean == best.clean && (counts.words > best.words || (counts.words == best.words && fits)))) {
