@@ -340,7 +340,9 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
       // the letters of two scripts may meet there ("--size=РАЗМЕР").
       lowerSeen = false;
       endRun(i);
-      if (RunMixesScripts(runScripts, runOther, runHigh) || prev == 0x3C3) t.broken = true;
+      // Greek writes σ at a word's end as ς, but before the apostrophe of an elision ("σ' αυτή").
+      const bool elision = c == '\'' || c == 0x2019 || c == 0x02BC;
+      if (RunMixesScripts(runScripts, runOther, runHigh) || (prev == 0x3C3 && !elision)) t.broken = true;
       runScripts = 0, runOther = false, runHigh = false;
     }
     beforePrev = prev;
