@@ -226,7 +226,8 @@ bool IsThaiFollowing(char32_t c) { return IsThaiVowelMark(c) || IsThaiToneMark(c
 bool ThaiFollowsRightly(char32_t prev, char32_t c) {
   if (IsThaiVowelMark(c)) return IsThaiConsonant(prev);
   if (IsThaiToneMark(c)) return IsThaiConsonant(prev) || (IsThaiVowelMark(prev) && prev != 0xE47);
-  return IsThaiConsonant(prev) || IsThaiToneMark(prev) || prev == 0xE31;
+  // ะ also closes the vowel เ–าะ after its า ("เพราะ").
+  return IsThaiConsonant(prev) || IsThaiToneMark(prev) || prev == 0xE31 || (c == 0xE30 && prev == 0xE32);
 }
 bool IsThaiRareSign(char32_t c) { return c == 0xE4F || c == 0xE5A || c == 0xE5B; }
 

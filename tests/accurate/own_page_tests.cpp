@@ -35,4 +35,21 @@ TEST_F(OwnPage, GreekIsLeftAloneInItsPages) {
   }
 }
 
+// Thai writes ะ after the า of its vowel เ–าะ ("เพราะ", "because").
+TEST_F(OwnPage, ThaiIsLeftAloneInItsPages) {
+  const char* texts[] = {
+      "ไม่มีการเขียนรายงาน apport เพราะถึงขีดจำกัด MaxReports แล้ว",
+      "เพราะฉะนั้น",
+  };
+  for (const char* page : {"TIS-620", "CP874"}) {
+    for (const char* t : texts) {
+      std::string bytes;
+      ASSERT_TRUE(IconvConvert(page, "UTF-8", t, bytes)) << page << ": " << t;
+      const SourceRun run = RunSource(bytes, false);
+      EXPECT_TRUE(run.lines.empty()) << page << ": " << t << ": offered " << BestVariant(run.lines);
+      EXPECT_EQ(run.verdict, RunVerdict::CorrectAsItStands) << page << ": " << t;
+    }
+  }
+}
+
 }  // namespace
