@@ -146,7 +146,18 @@ WordScores ScoreWordsOf(const AccurateSample& sample, const unsigned char table[
     const unsigned char* run = out + w.begin;
     double runKnown = 0, runFrequency = 0;
     int runSegments = 0;
-    if (letterCount[k] == w.length) {
+    // A byte alone glued to ASCII letters or digits is no word, whatever a table makes of it
+    // ("Зreport.pdfИ": quotes read as letters).
+    const auto asciiWordByte = [](unsigned char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    const bool gluedLetter = w.length == 1 &&
+                             ((w.begin > 0 && asciiWordByte(sample.text[w.begin - 1])) ||
+                              (w.begin + 1 < static_cast<int>(sample.text.size()) && asciiWordByte(sample.text[w.begin + 1])));
+    if (gluedLetter) {
+      runFrequency += rare;
+      runSegments = 1;
+    } else if (letterCount[k] == w.length) {
       // All letters, most words: one run, leaning on nothing.
       const double weight = anyMerged[k] ? 0
                                          : WordWeight(run, w.length, upperCount[k], w.sentenceStart, mostlySmallHere,

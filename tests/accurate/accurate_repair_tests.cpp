@@ -230,6 +230,32 @@ TEST(AccurateRepairSigns, AQuoteWhereACapitalStartsIsNoTie) {
   }
 }
 
+// Quotes around a file name that a page shows as letters ("Зeth0И" for "«eth0»") make no words of
+// their own: the reading that gives the quotes back beats the one that keeps those letters.
+TEST(AccurateRepairSigns, LettersGluedToAsciiAreNoWords) {
+  struct Case {
+    const char* text;
+    std::vector<Reading> path;
+  };
+  const Case cases[] = {
+      {"неизвестный параметр «eth0»", {{'m', 'w'}, {'k', 'i'}}},
+      {"неизвестный параметр «eth0»", {{'m', 'w'}, {'i', 'm'}}},
+      {"неизвестный параметр «eth0»", {{'m', 'k'}, {'w', 'i'}}},
+      {"неизвестный параметр «eth0»", {{'m', 'i'}, {'w', 'm'}}},
+      {"ошибка в «main.c»: строка 5", {{'m', 'w'}, {'i', 'm'}}},
+      {"ошибка в «main.c»: строка 5", {{'m', 'k'}, {'m', 'w'}}},
+      {"не найден файл «config.yaml» в каталоге", {{'m', 'k'}, {'w', 'i'}}},
+      {"не найден файл «config.yaml» в каталоге", {{'m', 'k'}, {'m', 'w'}}},
+  };
+  for (const Case& c : cases) {
+    const std::string original = Cp1251(c.text);
+    std::string garbled;
+    ASSERT_TRUE(Garble(original, c.path, garbled)) << c.text;
+    const std::string variant = BestVariant(RunDetection(garbled, 1));
+    EXPECT_EQ(Recode(garbled, variant), original) << c.text << " along " << PathText(c.path) << " gave '" << variant << "'";
+  }
+}
+
 // Russian after a long paragraph of English whose only sign above ASCII is a dash: the letter model
 // still reads the Russian, though the English alone would fill its share of the text by bytes.
 TEST(AccurateRepairAfterEnglish, RussianAfterAParagraphOfEnglishComesBack) {
