@@ -512,7 +512,9 @@ bool OneScriptOfItsOwn(std::u32string_view word) {
 }
 
 bool IsCommonAccentedLetter(char32_t c) {
-  static const std::u32string kCommon = U"éáóíúüöäñçèàâêôîûëïßãõùìòčšžřěůýłąęśćńźżőűğışøæåÉÁÓÍÚÜÖÄÑÇÈÀ";
+  static const std::u32string kCommon =
+      U"éáóíúüöäñçèàâêôîûëïßãõùìòčšžřěůýłąęśćńźżőűğışøæåÉÁÓÍÚÜÖÄÑÇÈÀ"
+      U"ėįųūāēīķļņģșțăÎĂȘȚŞŠŽČ";  // of the Baltic languages, Romanian, and the capitals that begin words
   return kCommon.find(c) != std::u32string::npos;
 }
 

@@ -546,8 +546,13 @@ TEST_F(MisreadRun, TheLatinPageTheLanguageWrites) {
       {"ISO-8859-2", "skript poštovního filtru Sieve"},
       {"ISO-8859-2", "Příliš žluťoučký kůň úpěl ďábelské ódy."},
       {"CP1250", "Zażółć gęślą jaźń, świętość łąki."},
+      // One sequence alone, of a letter the Baltic languages and Romanian write often.
+      {"MACINTOSH", "Tuvių"},
+      {"IBM850", "Anglų (Australija)"},
+      {"CP1250", "Întrerupt de un semnal"},
   };
   for (const auto& [page, text] : cases) {
+    EXPECT_NE(RunSource(text, true).verdict, RunVerdict::Repaired) << text;  // as it stands, it is right
     const std::string garbled = ReadThrough(page, text);
     const SourceRun run = RunSource(garbled, true);
     ASSERT_EQ(run.verdict, RunVerdict::Repaired) << garbled;
