@@ -65,6 +65,8 @@ TEST_F(ShortRussian, SerbianIsLeftAloneInUtf8AndWindows1251) {
     ExpectLeftAlone(t, true, t);
     ExpectLeftAlone(Through("CP1251", t), false, std::string("1251: ") + t);
   }
+  // A name that a Serbian or Macedonian capital begins, in a UTF-8 text no reading repairs.
+  for (const char* t : {"Островот на Џонстон", "Љубљана", "Град Ђурђевац"}) ExpectLeftAlone(t, true, t);
 }
 
 // A word in parts is one whose parts each begin with a capital and read as syllables; what a page
