@@ -590,6 +590,7 @@ struct AsItStands {
   bool characters = false;   // the stretch was read as characters: the two below count
   int brokenWords = 0;       // words that show a misreading's marks (DamagedTokens)
   bool fewBroken = false;    // but few among many clean ones (FewWordsDamaged)
+  bool ownCapitalsOnly = false;  // a text source whose damaged words are names a Serbian capital begins
   bool cyrillicLetters = false;
   bool otherPage = false;    // a byte source that reads as a clean text in a page of its language (ReadsAsOtherPage)
   std::u32string otherPageChars;  // its characters there, for another Cyrillic language's 8-bit page
@@ -698,6 +699,7 @@ void MakeJudgePart(const PreparedSource& source, int part, JudgeParts& j) {
         j.a.characters = true;
         j.a.brokenWords = DamagedTokens(chars);
         j.a.fewBroken = j.a.brokenWords > 0 && FewWordsDamaged(chars);
+        j.a.ownCapitalsOnly = ways && j.a.brokenWords > 0 && DamagedOnlyByOwnCapitals(chars);
         j.a.cyrillicLetters = scripts.cyrillic > 0;
         const std::string_view bytes(reinterpret_cast<const char*>(s.text.data()), s.text.size());
         if (!ways) j.a.otherPage = ReadsAsOtherPage(bytes, j.a.otherPageChars);
@@ -1804,6 +1806,10 @@ void RunReadings(const PreparedSource& source, RunState& run, SchemeSource* sche
     ListCleanPageReading(source, run, readings, as, precision);
   if (!run.Stopped() || run.found == 0) ListMisreading(source, run, firstReading);
   run.verdict = run.found > 0 ? RunVerdict::Repaired : VerdictWithoutRepair(as);
+  // A UTF-8 text that no reading repairs, whose only damage is a Serbian or Macedonian capital at the
+  // start of a name ("Островот на Џонстон"), stands as written: no page's misreading gave it.
+  if (run.verdict == RunVerdict::Hopeless && as.ownCapitalsOnly && !run.Stopped())
+    run.verdict = RunVerdict::CorrectAsItStands;
 }
 
 }  // namespace

@@ -847,6 +847,24 @@ int DamagedTokens(std::u32string_view text) {
   return n;
 }
 
+bool DamagedOnlyByOwnCapitals(std::u32string_view text) {
+  const std::vector<Token>& tokens = Tokens(text);
+  const bool otherCyrillic = WritesOtherCyrillic(text, tokens);
+  int damaged = 0;
+  for (const Token& t : tokens) {
+    if (LookOf(t, otherCyrillic) != Look::Damaged) continue;
+    ++damaged;
+    if (t.broken || t.impossibleStart || t.nonRussian != 1) return false;
+    // The word's first letter is that capital, and small Cyrillic letters follow it.
+    int first = t.begin;
+    while (first < t.end && ScriptOf(text[first]) == Script::None) ++first;
+    if (first + 1 >= t.end || !IsSerbianLetter(text[first]) || CaseOf(text[first]) != Case::Upper) return false;
+    for (int i = first + 1; i < t.end && ScriptOf(text[i]) != Script::None; ++i)
+      if (ScriptOf(text[i]) != Script::Cyrillic || CaseOf(text[i]) != Case::Lower) return false;
+  }
+  return damaged > 0;
+}
+
 bool FewWordsDamaged(std::u32string_view text) {
   const std::vector<Token>& tokens = Tokens(text);
   const bool otherCyrillic = WritesOtherCyrillic(text, tokens);

@@ -36,6 +36,11 @@ int BrokenTokens(std::u32string_view text);
 // Russian lacks, a start of ъ, ы or ь.
 int DamagedTokens(std::u32string_view text);
 
+// Every damaged word (DamagedTokens) is one of Russian letters that a capital of Serbian or Macedonian
+// begins ("Џонстон", "Љубљана"): a name of those languages, or Mac Cyrillic's capital shown by
+// Windows-1251; which one the dictionary tells where a reading knows the word.
+bool DamagedOnlyByOwnCapitals(std::u32string_view text);
+
 // A text of many words above ASCII of which only one in twenty or fewer is damaged (DamagedTokens):
 // a text as it was written, with a name, an option or a joined word of its own, not a misread one.
 bool FewWordsDamaged(std::u32string_view text);
