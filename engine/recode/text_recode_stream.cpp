@@ -51,10 +51,10 @@ class CharFacts {
   std::uint32_t Learn(char32_t c) {
     unsigned holders = 0;
     for (int p = 0; p < kCodePageCount; ++p)
-      if (ByteOfChar(static_cast<CodePage>(p), c) >= 0) holders |= 1u << p;
+      if (WayByteOf(static_cast<CodePage>(p), c) >= 0) holders |= 1u << p;
     if (holders == 0 || c == kAsideByte) holders = kAllPages;
     const unsigned relaxed = IsLetterAboveAscii(c) ? holders : kAllPages;
-    const int b = c == kAsideByte ? -1 : ByteOfChar(way_, c);
+    const int b = c == kAsideByte ? -1 : WayByteOf(way_, c);
     const std::uint32_t f = holders | relaxed << 6 | static_cast<std::uint32_t>(b + 1) << 12 | 1u << 31;
     facts_[c] = f;
     return f;

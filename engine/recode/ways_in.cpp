@@ -32,7 +32,7 @@ std::vector<char32_t> Characters(std::string_view utf8) {
 
 bool HeldBySomePage(char32_t c) {
   for (int p = 0; p < kCodePageCount; ++p)
-    if (ByteOfChar(static_cast<CodePage>(p), c) >= 0) return true;
+    if (WayByteOf(static_cast<CodePage>(p), c) >= 0) return true;
   return false;
 }
 
@@ -51,7 +51,7 @@ class PageBytes {
     if (c < 0x80) return static_cast<int>(c);
     if (c > 0xFFFF) return -1;
     std::int16_t& b = bytes_[c];
-    if (b == kUnknown) b = static_cast<std::int16_t>(ByteOfChar(page_, c));
+    if (b == kUnknown) b = static_cast<std::int16_t>(WayByteOf(page_, c));
     return b;
   }
 
@@ -81,6 +81,11 @@ void WriteInPage(const std::vector<char32_t>& chars, CodePage page, Aside&& asid
 }
 
 }  // namespace
+
+int WayByteOf(CodePage page, char32_t c) {
+  if (page == CodePage::Win1252 && c >= 0x80 && c <= 0x9F) return static_cast<int>(c);
+  return ByteOfChar(page, c);
+}
 
 bool TextThroughWay(const TextWays& text, CodePage page, std::string& bytes, std::vector<char32_t>& aside) {
   for (size_t i = 0; i < text.ways.size(); ++i) {
@@ -127,7 +132,7 @@ TextWays FindWaysIn(std::string_view utf8) {
       const CodePage page = static_cast<CodePage>(p);
       bool holds = true;
       for (char32_t c : distinct) {
-        if (c == kAsideByte || ByteOfChar(page, c) >= 0) continue;
+        if (c == kAsideByte || WayByteOf(page, c) >= 0) continue;
         if (!HeldBySomePage(c)) continue;            // kept aside on every way
         if (relaxed && !IsLetterAboveAscii(c)) continue;  // a sign this page lacks, kept aside
         holds = false;

@@ -27,6 +27,11 @@ struct TextWays {
   std::vector<std::vector<char32_t>> aside;  // per way: the kept-aside characters, in text order
 };
 
+// The byte of a character on a way in (-1: the page lacks it). A C1 control is the byte of its number
+// on the Windows-1252 way: ISO 8859-1 reads bytes 0x80..0x9F so, which Windows-1252 reads as dashes,
+// quotes and "…" ("Èòîãî \u0097" is Windows-1251 "Итого —" read as ISO 8859-1).
+int WayByteOf(CodePage page, char32_t c);
+
 // True for a text source: valid UTF-8 holding at least one character above ASCII.
 bool IsUtf8TextSource(std::string_view bytes);
 

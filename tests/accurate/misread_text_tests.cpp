@@ -539,6 +539,20 @@ TEST_F(MisreadRun, WindowsCyrillicShownThroughAnotherScriptsPageComesBack) {
   }
 }
 
+// Windows-1251 read as ISO 8859-1: the dashes, quotes and "…" are C1 controls of their bytes' numbers
+// ("\u0097" for "—"), which come back as the signs they were, never as controls (U+0085 is a line break
+// to some tools).
+TEST_F(MisreadRun, WindowsCyrillicReadAsLatin1KeepsItsSigns) {
+  for (const char* text : {"Итого — 350 руб. Вчера… сегодня…", "Привет, как дела? Всё хорошо — «да», ‘нет’."}) {
+    std::string cp1251;
+    ASSERT_TRUE(WriteIn("CP1251", text, cp1251)) << text;
+    const std::string shown = ReadThrough("ISO-8859-1", cp1251);
+    const SourceRun run = RunSource(shown, true);
+    ASSERT_EQ(run.verdict, RunVerdict::Repaired) << shown;
+    EXPECT_EQ(RecodeTextThroughLine(run.ways, run.lines.front(), 0, 0).utf8, text) << shown;
+  }
+}
+
 // Central European UTF-8 read through a Latin page: the page whose letters the language writes ("š" of
 // Czech through ISO 8859-2, not "ť" through Windows-1250).
 TEST_F(MisreadRun, TheLatinPageTheLanguageWrites) {
