@@ -264,13 +264,13 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
   bool signAfterLetter = false;  // a sign not allowed inside a word, after a letter of a bicameral script
   char32_t signChar = 0;
   bool lowerSeen = false;        // a small letter in the run of letters under way
-  int runBegin = begin;          // where that run begins
+  std::u32string runLetters;     // that run's letters (marks and a byte order mark left out)
   bool capitalInside = false;    // it holds a capital above ASCII after a small letter
   // A capital after a small letter is a misreading's mark, unless the run is a word in parts ("МегаФон").
-  auto endRun = [&](int runEnd) {
-    if (capitalInside && !CamelCaseRussian(text.substr(runBegin, runEnd - runBegin))) t.broken = true;
+  auto endRun = [&] {
+    if (capitalInside && !CamelCaseRussian(runLetters)) t.broken = true;
     capitalInside = false;
-    runBegin = runEnd + 1;
+    runLetters.clear();
   };
   char32_t prev = 0;
   for (int i = begin; i < end; ++i) {
@@ -320,6 +320,7 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
       signAfterLetter = false;
       const Case k = CaseOf(c);
       if (k == Case::Upper && lowerSeen && c >= 0x80) capitalInside = true;
+      runLetters.push_back(c);
       if (k == Case::Lower) lowerSeen = true;
       if ((prev == 0x420 || prev == 0x421) && IsUtf8TailAs1251(prev, c)) t.broken = true;
       if (IsUtf8LeadAs1252(prev) && IsUtf8TailAs1252(c)) t.broken = true;
@@ -340,7 +341,7 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
       // A run of letters ends at a sign (a hyphen starts a new capital: "Санкт-Петербург"), and
       // the letters of two scripts may meet there ("--size=РАЗМЕР").
       lowerSeen = false;
-      endRun(i);
+      endRun();
       // Greek writes σ at a word's end as ς, but before the apostrophe of an elision ("σ' αυτή").
       const bool elision = c == '\'' || c == 0x2019 || c == 0x02BC;
       if (RunMixesScripts(runScripts, runOther, runHigh) || (prev == 0x3C3 && !elision)) t.broken = true;
@@ -349,7 +350,7 @@ Token ReadToken(std::u32string_view text, int begin, int end) {
     beforePrev = prev;
     prev = c;
   }
-  endRun(end);
+  endRun();
   if (RunMixesScripts(runScripts, runOther, runHigh) || prev == 0x3C3 || IsThaiLeadingVowel(prev)) t.broken = true;
   // Latin words hold letters of ASCII; a word of accented letters only is Cyrillic read through a
   // Latin page ("Ïðèâåò").
