@@ -56,6 +56,18 @@ std::string ReadBack(const TextWays& text, size_t w) {
   return out;
 }
 
+// The text as a way reads it back: the Windows-1252 way takes a C1 control for the byte of its
+// number (Windows-1251 read as ISO 8859-1 shows its signs so), which reads back as that byte's sign.
+std::string AsWayReadsIt(const std::string& input, CodePage way) {
+  if (way != CodePage::Win1252) return input;
+  std::string out;
+  for (const char32_t c : Utf8Characters(input)) {
+    const bool control = c >= 0x80 && c <= 0x9F;
+    AppendUtf8(out, control ? CharOfByte(way, static_cast<unsigned char>(c)) : c);
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(text.ways.size() == text.bytes.size() && text.ways.size() == text.aside.size(), input);
     for (size_t w = 0; w < text.ways.size(); ++w) {
       if (w > 0) FUZZ_CHECK(static_cast<int>(text.ways[w - 1]) < static_cast<int>(text.ways[w]), input);
-      FUZZ_CHECK(ReadBack(text, w) == input, input);
+      FUZZ_CHECK(ReadBack(text, w) == AsWayReadsIt(input, text.ways[w]), input);
       if (text.ways[w] != CodePage::Win1251) continue;  // other ways need their filter into Windows-1251
       const WholeText whole = RecodeTextThrough(text, WayIn{true, text.ways[w]}, "", 0, 0);
       FUZZ_CHECK(whole.ok && whole.utf8 == input, input);
