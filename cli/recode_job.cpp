@@ -149,6 +149,27 @@ JobFailure RecodeTextSource(Input& input, const RecodeJob& job, OutputFile& out,
   return {};
 }
 
+// Writes the rest of `input` to `out` through `conv`, or as it stands where `conv` is nullptr.
+JobFailure WriteInputConverted(Input& input, EncodingConverter* conv, const RecodeJob& job, OutputFile& out,
+                               const std::string& outName) {
+  std::string converted;
+  bool unfit = false;
+  const bool read = input.Stream([&](std::string_view block) {
+    if (!conv) return out.Write(block);
+    converted.clear();
+    if (!conv->Feed(block, converted)) unfit = true;
+    return !unfit && out.Write(converted);
+  });
+  if (unfit) return Refused(outName, *conv, job, out.isDirect());
+  if (!read)
+    return out.error() ? JobFailure{outName, SystemReason(out.error())} : JobFailure{input.path(), SystemReason(input.error())};
+  if (!conv) return {};
+  converted.clear();
+  if (!conv->Finish(converted)) return Refused(outName, *conv, job, out.isDirect());
+  if (!converted.empty() && !out.Write(converted)) return {outName, SystemReason(out.error())};
+  return {};
+}
+
 }  // namespace
 
 const char* const kMsgOtherLinks = N_("replaced by a new file; its %1 other hard link(s) keep the old text (so that a failure never leaves a "
@@ -186,18 +207,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
   std::string recoded, converted;
   if (job.unchanged) {
     EncodingConverter conv(job.from, job.to, job.unfit);
-    bool unfit = false;
-    const bool read = input.Stream([&](std::string_view block) {
-      if (!job.convertUnchanged) return out.Write(block);
-      converted.clear();
-      if (!conv.Feed(block, converted)) unfit = true;
-      return !unfit && out.Write(converted);
-    });
-    if (unfit) return Refused(outName, conv, job, out.isDirect());
-    if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
-    converted.clear();
-    if (job.convertUnchanged && !conv.Finish(converted)) return Refused(outName, conv, job, out.isDirect());
-    if (!converted.empty() && !out.Write(converted)) return writeFailed();
+    if (JobFailure f = WriteInputConverted(input, job.convertUnchanged ? &conv : nullptr, job, out, outName)) return f;
     if (!out.Commit()) return writeFailed();
     SayReplaced(outName, conv, job.to);
     return {};
@@ -210,17 +220,7 @@ JobFailure RunRecodeJob(Input& input, const SourceText& source, const RecodeJob&
     // The repair reads the bytes as one page: written from that page, they keep what Windows-1251,
     // through which the chain goes, lacks.
     EncodingConverter conv({false, page}, job.to, job.unfit);
-    bool unfit = false;
-    const bool read = input.Stream([&](std::string_view block) {
-      converted.clear();
-      if (!conv.Feed(block, converted)) unfit = true;
-      return !unfit && out.Write(converted);
-    });
-    if (unfit) return Refused(outName, conv, job, out.isDirect());
-    if (!read) return out.error() ? writeFailed() : JobFailure{input.path(), SystemReason(input.error())};
-    converted.clear();
-    if (!conv.Finish(converted)) return Refused(outName, conv, job, out.isDirect());
-    if (!converted.empty() && !out.Write(converted)) return writeFailed();
+    if (JobFailure f = WriteInputConverted(input, &conv, job, out, outName)) return f;
     SayReplaced(outName, conv, job.to);
   } else {
     Encoding result;
