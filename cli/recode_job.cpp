@@ -161,8 +161,8 @@ JobFailure WriteInputConverted(Input& input, EncodingConverter* conv, const Reco
     return !unfit && out.Write(converted);
   });
   if (unfit) return Refused(outName, *conv, job, out.isDirect());
-  if (!read)
-    return out.error() ? JobFailure{outName, SystemReason(out.error())} : JobFailure{input.path(), SystemReason(input.error())};
+  if (!read && out.error()) return {outName, SystemReason(out.error())};
+  if (!read) return {input.path(), SystemReason(input.error())};
   if (!conv) return {};
   converted.clear();
   if (!conv->Finish(converted)) return Refused(outName, *conv, job, out.isDirect());
