@@ -735,7 +735,7 @@ void MakeJudgePart(const PreparedSource& source, int part, JudgeParts& j) {
 bool Koi8CleanWhereWin1251Damaged(const StandingWords& win, const StandingWords& koi) {
   constexpr int kWordsJudged = 4;
   const int own = win.highWords - win.mixedWords;
-  return own >= kWordsJudged && win.damagedWords * 2 > own && koi.damagedWords * 3 < win.damagedWords &&
+  return own >= kWordsJudged && win.damagedWords * 2 > own && koi.damagedWords * 2 < win.damagedWords &&
          koi.impossibleWords == 0 && koi.highWords >= 2 && koi.cyrillicWords * 2 >= koi.highWords;
 }
 

@@ -278,11 +278,13 @@ TEST_F(EveryCharacter, RussianInItsOwnPagesIsNotAnotherPagesText) {
   }
 }
 
-// KOI8-R's signs read as Windows-1251 are Serbian and Macedonian letters (° "њ", ÷ "џ", ² "ќ"), in
-// words that all show damage ("лПТЕОШ"): such a text is Russian in KOI8-R, repaired letter for letter.
+// KOI8-R's signs and box drawing read as Windows-1251 are Serbian, Macedonian and Belarusian letters
+// (° "њ", ÷ "џ", ║ "Ў"), in words that mostly show damage ("лПТЕОШ"): such a text is Russian in KOI8-R,
+// repaired letter for letter.
 TEST_F(EveryCharacter, Koi8SignsReadAsSerbianLettersAreNoSerbianText) {
   const char* texts[] = {"Корень √2, угол ≤ 90°, 10 ÷ 2, 45 м², © 2026.",
-                         "Температура воды 25°, площадь 40 м², доля ≥ 0,2 ÷ 3."};
+                         "Температура воды 25°, площадь 40 м², доля ≥ 0,2 ÷ 3.",
+                         "╔════╗ Отчёт за год ║ выручка ║ 25° ╚════╝"};
   for (const char* t : texts) {
     const std::string bytes = Through("KOI8-R", t);
     const SourceRun run = RunSource(bytes, false);
