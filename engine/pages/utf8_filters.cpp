@@ -47,8 +47,7 @@ std::size_t Utf8ToWin(const unsigned char* in, std::size_t n, bool final, bool b
       ++i;
       continue;
     }
-    // the Russian letters directly, everything else through the page's reverse table
-    const int target = (c >= 0x410 && c <= 0x44F) ? static_cast<int>(c - 0x410 + 0xC0) : ByteOfChar(CodePage::Win1251, c);
+    const int target = Win1251ByteOf(c);
     if (target >= 0) {
       out[w++] = static_cast<unsigned char>(target);
     } else {

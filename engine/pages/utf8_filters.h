@@ -4,6 +4,14 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/pages/unicode_pages.h"
+
+// The Windows-1251 byte of a character, -1 where the page lacks it: the Russian letters directly (the
+// most of what "uw" meets), everything else through the page's reverse table.
+inline int Win1251ByteOf(char32_t c) {
+  return (c >= 0x410 && c <= 0x44F) ? static_cast<int>(c - 0x410 + 0xC0) : ByteOfChar(CodePage::Win1251, c);
+}
+
 // "uw" over in[0..n): each well-formed UTF-8 sequence whose character Windows-1251 has becomes that
 // byte; a sequence whose character Windows-1251 lacks stays as it is, byte for byte, and is counted
 // in `kept`; bytes that are not UTF-8 pass unchanged. With `blankControls` ASCII bytes below 15

@@ -8,6 +8,7 @@
 #include "engine/faithful/scoring.h"
 #include "engine/pages/filters.h"
 #include "engine/pages/utf8.h"
+#include "engine/pages/utf8_filters.h"
 #include "engine/recode/misread_text.h"
 #include "engine/recode/recode_text.h"
 
@@ -238,7 +239,7 @@ std::size_t Utf8SequencesToWin1251Aside(const unsigned char* in, std::size_t n, 
       ++i;
       continue;
     }
-    const int target = (c >= 0x410 && c <= 0x44F) ? static_cast<int>(c - 0x410 + 0xC0) : ByteOfChar(CodePage::Win1251, c);
+    const int target = Win1251ByteOf(c);
     if (target >= 0) {
       out[w++] = static_cast<unsigned char>(target);
     } else {
